@@ -1,0 +1,18 @@
+#pragma once
+// The project's own authored settings (assets/project.json).
+
+#include "platform/core/Assets.h"
+
+#include <string>
+
+struct Project_Settings {
+    static constexpr const char* ASSET_FILE = "project.json";
+
+    float fixed_step = 1.0f / 60.0f;
+    float max_frame_time = 0.1f;
+    double headless_seconds = 3.0;
+    std::string settings_file = "settings.db";
+    std::string log_file = "kalabalik.log";
+
+    static Project_Settings load(const engine::AssetFields& fields);
+};

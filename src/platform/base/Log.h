@@ -1,0 +1,50 @@
+#pragma once
+// The engine log: one line per entry, with a level, to standard error and to a file in the data folder.
+//
+// Game code writes its own lines exactly as the game defines them; the log adds only a level prefix.
+// Tests capture entries with `LogCapture` to check which line fired and how often.
+// The log is process-wide and used on the main thread; posting from other threads goes through the
+// main-thread queue.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { INFO, WARNING, ERROR };
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+/// Writes one line at the level. Never throws.
+void log(LogLevel level, std::string_view text);
+inline void log_info(std::string_view text) { log(LogLevel::INFO, text); }
+inline void log_warning(std::string_view text) { log(LogLevel::WARNING, text); }
+inline void log_error(std::string_view text) { log(LogLevel::ERROR, text); }
+
+/// Also appends every later line to FILE (created with its folders). Returns false if it cannot be opened.
+bool log_to_file(const std::filesystem::path& file);
+/// Stops writing to the file opened by `log_to_file`.
+void log_close_file();
+/// Lines below this level are not written to standard error (files and captures see everything).
+void log_set_stderr_level(LogLevel level);
+
+/// While alive, records every entry (nested captures each see all entries).
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogEntry> entries;
+    /// How many entries at LEVEL contain TEXT.
+    [[nodiscard]] int count(LogLevel level, std::string_view text) const;
+    [[nodiscard]] int count(LogLevel level) const;
+};
+
+} // namespace engine

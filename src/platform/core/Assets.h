@@ -1,0 +1,108 @@
+#pragma once
+// Data assets: authored values in assets/*.json, and the shared in-memory records made from them.
+//
+// `Assets` reads a JSON file once and keeps it. `AssetFields` reads typed fields out of one JSON object
+// and throws `AssetError` naming the file and the field path when a field is missing or has the wrong
+// type; the launch catches it and stops with that one error (exit code 2). Records are made once per
+// run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
+// and mutable, for the whole run: they start from their authored values at each launch.
+
+#include "platform/base/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// A missing, malformed or mistyped authored value.
+class AssetError : public std::runtime_error {
+  public:
+    AssetError(std::string file, std::string field, const std::string& problem);
+    std::string file;
+    std::string field;
+};
+
+/// Typed reads from one JSON object of one asset file.
+class AssetFields {
+  public:
+    AssetFields(const nlohmann::json& node, std::string file, std::string path);
+
+    [[nodiscard]] bool has(std::string_view key) const;
+    [[nodiscard]] int integer(std::string_view key) const;
+    [[nodiscard]] float number(std::string_view key) const;
+    [[nodiscard]] bool flag(std::string_view key) const;
+    [[nodiscard]] std::string text(std::string_view key) const;
+    /// [x, y, z]
+    [[nodiscard]] Vec3 vec3(std::string_view key) const;
+    [[nodiscard]] int integer_or(std::string_view key, int fallback) const;
+    [[nodiscard]] float number_or(std::string_view key, float fallback) const;
+    [[nodiscard]] bool flag_or(std::string_view key, bool fallback) const;
+    [[nodiscard]] std::string text_or(std::string_view key, std::string_view fallback) const;
+    [[nodiscard]] std::vector<int> integers(std::string_view key) const;
+    [[nodiscard]] std::vector<float> numbers(std::string_view key) const;
+    [[nodiscard]] std::vector<std::string> texts(std::string_view key) const;
+    [[nodiscard]] std::vector<Vec3> vec3s(std::string_view key) const;
+    /// A nested object.
+    [[nodiscard]] AssetFields child(std::string_view key) const;
+    /// An array of objects.
+    [[nodiscard]] std::vector<AssetFields> list(std::string_view key) const;
+    /// The keys of this object, in file order is not kept: sorted.
+    [[nodiscard]] std::vector<std::string> keys() const;
+    [[nodiscard]] const nlohmann::json& json() const { return *m_node; }
+    [[nodiscard]] const std::string& file() const { return m_file; }
+    /// Throws an AssetError about KEY of this object.
+    [[noreturn]] void fail(std::string_view key, const std::string& problem) const;
+
+  private:
+    const nlohmann::json& field(std::string_view key) const;
+    [[nodiscard]] std::string path_of(std::string_view key) const;
+    static Vec3 to_vec3(const nlohmann::json& value, const AssetFields& owner, std::string_view key);
+
+    const nlohmann::json* m_node;
+    std::string m_file;
+    std::string m_path;
+};
+
+class Assets {
+  public:
+    /// Reads files from FOLDER (usually the project's assets/).
+    explicit Assets(std::filesystem::path folder);
+
+    /// The top object of NAME (e.g. "project.json"), read on first use. Throws AssetError.
+    [[nodiscard]] AssetFields file(std::string_view name);
+    [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
+
+    /// The run's one record of type T, made from its asset file on first use. Throws AssetError.
+    template <class T> T& record() {
+        const std::type_index type(typeid(T));
+        auto found = m_records.find(type);
+        if (found == m_records.end()) {
+            auto made = std::make_shared<T>(T::load(file(T::ASSET_FILE)));
+            found = m_records.emplace(type, std::move(made)).first;
+        }
+        return *static_cast<T*>(found->second.get());
+    }
+    /// Puts a record in place (tests, tools); replaces any earlier one.
+    template <class T> T& put_record(T value) {
+        auto made = std::make_shared<T>(std::move(value));
+        T& result = *made;
+        m_records[std::type_index(typeid(T))] = std::move(made);
+        return result;
+    }
+
+  private:
+    std::filesystem::path m_folder;
+    std::map<std::string, nlohmann::json, std::less<>> m_documents;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_records;
+};
+
+} // namespace engine

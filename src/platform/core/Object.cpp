@@ -1,0 +1,180 @@
+#include "platform/core/Object.h"
+
+#include "platform/base/Log.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Object::Object(World& world, std::string object_name) : name(std::move(object_name)), m_world(&world) {}
+
+Object::~Object() = default;
+
+void Object::set_tag(std::string_view tag) {
+    if (m_tag == tag) {
+        return;
+    }
+    std::string old_tag = std::move(m_tag);
+    m_tag = std::string(tag);
+    m_world->on_tag_changed(*this, old_tag);
+}
+
+void Object::set_active(bool active) {
+    if (m_active_self == active) {
+        return;
+    }
+    m_active_self = active;
+    refresh_activity();
+}
+
+// Recomputes effective activity here and below, calling the components' callbacks parent first.
+void Object::refresh_activity() {
+    const bool parent_active = m_parent == nullptr || m_parent->m_active_in_hierarchy;
+    const bool active = m_active_self && !m_template && parent_active && m_storage_index != SIZE_MAX;
+    if (active == m_active_in_hierarchy) {
+        return;
+    }
+    m_active_in_hierarchy = active;
+    // Callbacks may add or remove components and children: walk copies.
+    std::vector<Component*> components;
+    components.reserve(m_components.size());
+    for (const auto& component : m_components) {
+        components.push_back(component.get());
+    }
+    for (Component* component : components) {
+        if (active) {
+            m_world->activate_component(*component);
+        } else {
+            m_world->deactivate_component(*component);
+            m_world->scheduler().stop_all(*component);
+        }
+    }
+    const std::vector<Object*> children = m_children;
+    for (Object* child : children) {
+        if (child->m_parent == this) {
+            child->refresh_activity();
+        }
+    }
+}
+
+void Object::set_parent(Object* parent, bool keep_world_pose) {
+    if (parent == m_parent) {
+        return;
+    }
+    if (parent == this || (parent != nullptr && parent->is_child_of(*this))) {
+        log_warning("set_parent: '" + name + "' cannot become a child of itself or of its own descendant");
+        return;
+    }
+    const Pose pose = world_pose();
+    detach_from_parent();
+    m_parent = parent;
+    if (parent != nullptr) {
+        parent->m_children.push_back(this);
+    } else {
+        m_world->m_roots.push_back(this);
+    }
+    if (keep_world_pose) {
+        set_world_pose(pose);
+    }
+    refresh_activity();
+}
+
+void Object::detach_from_parent() {
+    std::vector<Object*>& siblings = m_parent != nullptr ? m_parent->m_children : m_world->m_roots;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_parent = nullptr;
+}
+
+size_t Object::sibling_index() const {
+    const std::vector<Object*>& siblings = m_parent != nullptr ? m_parent->m_children : m_world->m_roots;
+    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Object::set_sibling_index(size_t index) {
+    std::vector<Object*>& siblings = m_parent != nullptr ? m_parent->m_children : m_world->m_roots;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+Object* Object::find_child(std::string_view path) const {
+    const Object* node = this;
+    while (!path.empty() && node != nullptr) {
+        const size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Object* next = nullptr;
+        for (const Object* child : node->m_children) {
+            if (child->name == segment) {
+                next = child;
+                break;
+            }
+        }
+        node = next;
+    }
+    return const_cast<Object*>(node == this ? nullptr : node);
+}
+
+bool Object::is_child_of(const Object& ancestor) const {
+    for (const Object* node = m_parent; node != nullptr; node = node->m_parent) {
+        if (node == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Object::path() const {
+    if (m_parent == nullptr) {
+        return name;
+    }
+    return m_parent->path() + "/" + name;
+}
+
+Pose Object::world_pose() const {
+    if (m_parent == nullptr) {
+        return local_pose();
+    }
+    return m_parent->world_pose().compose(local_pose());
+}
+
+void Object::set_position(Vec3 world_position) {
+    local_position = m_parent == nullptr ? world_position : m_parent->world_pose().inverse_transform_point(world_position);
+}
+
+void Object::set_rotation(Quat world_rotation) {
+    local_rotation = m_parent == nullptr ? world_rotation : (m_parent->rotation().inverse() * world_rotation).normalized();
+}
+
+void Object::set_world_pose(const Pose& pose) {
+    if (m_parent == nullptr) {
+        local_position = pose.position;
+        local_rotation = pose.rotation;
+        local_scale = pose.scale;
+        return;
+    }
+    const Pose parent_pose = m_parent->world_pose();
+    local_position = parent_pose.inverse_transform_point(pose.position);
+    local_rotation = (parent_pose.rotation.inverse() * pose.rotation).normalized();
+    auto safe_divide = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.0f; };
+    local_scale = {safe_divide(pose.scale.x, parent_pose.scale.x), safe_divide(pose.scale.y, parent_pose.scale.y),
+                   safe_divide(pose.scale.z, parent_pose.scale.z)};
+}
+
+void Object::look_at(Vec3 target, Vec3 world_up) {
+    const Vec3 direction = target - position();
+    if (direction.length_squared() > 1e-12f) {
+        set_rotation(Quat::look_rotation(direction, world_up));
+    }
+}
+
+Component& Object::adopt(std::unique_ptr<Component> component) {
+    Component& result = *component;
+    result.m_object = this;
+    m_components.push_back(std::move(component));
+    m_world->on_component_added(result);
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// Scene objects ("nodes"): a name, a tag, a layer, an active flag, a transform, children and components.
+//
+// Objects are made and owned by the `World` (create_object, instantiate) and removed by request
+// (`World::remove`), which takes effect at the end of the frame; until then the object still exists and
+// still counts as its parent's child. The transform is local to the parent; world values are derived.
+// Effective activity is the object's own flag and every ancestor's; an object under a template root is
+// never active and never found.
+
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+class Object : public Handled {
+  public:
+    Object(World& world, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    int layer = 0;
+    Vec3 local_position;
+    Quat local_rotation;
+    Vec3 local_scale = Vec3::one();
+
+    [[nodiscard]] World& world() const { return *m_world; }
+    [[nodiscard]] const std::string& tag() const { return m_tag; }
+    /// Changes the tag (kept in the world's tag index).
+    void set_tag(std::string_view tag);
+    [[nodiscard]] bool compare_tag(std::string_view tag) const { return m_tag == tag; }
+
+    // Activity.
+    [[nodiscard]] bool active_self() const { return m_active_self; }
+    [[nodiscard]] bool active_in_hierarchy() const { return m_active_in_hierarchy; }
+    /// Sets the own active flag; components awake, enable or disable at once as effective activity changes.
+    void set_active(bool active);
+    [[nodiscard]] bool is_template() const { return m_template; }
+    [[nodiscard]] bool removal_pending() const { return m_removal_pending; }
+
+    // Hierarchy.
+    [[nodiscard]] Object* parent() const { return m_parent; }
+    [[nodiscard]] const std::vector<Object*>& children() const { return m_children; }
+    [[nodiscard]] size_t child_count() const { return m_children.size(); }
+    /// The child at INDEX, or null when out of range.
+    [[nodiscard]] Object* child(size_t index) const { return index < m_children.size() ? m_children[index] : nullptr; }
+    /// Moves this object under PARENT (null: a root), as its last child; keeps the world pose if asked.
+    void set_parent(Object* parent, bool keep_world_pose = true);
+    [[nodiscard]] size_t sibling_index() const;
+    void set_sibling_index(size_t index);
+    /// A descendant by relative path ("Panel/Button"), active or not; null if none.
+    [[nodiscard]] Object* find_child(std::string_view path) const;
+    [[nodiscard]] bool is_child_of(const Object& ancestor) const;
+    /// The path from the root, "Canvas/Variable_Joystick".
+    [[nodiscard]] std::string path() const;
+
+    // World transform.
+    [[nodiscard]] Pose world_pose() const;
+    [[nodiscard]] Pose local_pose() const { return {local_position, local_rotation, local_scale}; }
+    [[nodiscard]] Vec3 position() const { return world_pose().position; }
+    [[nodiscard]] Quat rotation() const { return world_pose().rotation; }
+    [[nodiscard]] Vec3 lossy_scale() const { return world_pose().scale; }
+    void set_position(Vec3 world_position);
+    void set_rotation(Quat world_rotation);
+    void set_world_pose(const Pose& pose);
+    [[nodiscard]] Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
+    [[nodiscard]] Vec3 right() const { return rotation().rotate(Vec3::right()); }
+    [[nodiscard]] Vec3 up() const { return rotation().rotate(Vec3::up()); }
+    /// Turns the object so its forward points at TARGET.
+    void look_at(Vec3 target, Vec3 world_up = Vec3::up());
+
+    // Components.
+    template <class T, class... Args> T& add_component(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& result = *component;
+        adopt(std::move(component));
+        return result;
+    }
+    /// Attaches an existing component (used by copies).
+    Component& adopt(std::unique_ptr<Component> component);
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    /// The first component of type T (removed ones excluded), or null.
+    template <class T> [[nodiscard]] T* get_component() const {
+        for (const auto& component : m_components) {
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->m_removal_requested) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> [[nodiscard]] std::vector<T*> get_components() const {
+        std::vector<T*> result;
+        collect_components(result);
+        return result;
+    }
+    /// T on this object or any descendant (depth first); inactive ones only when asked.
+    template <class T> [[nodiscard]] T* get_component_in_children(bool include_inactive = false) const {
+        if (include_inactive || m_active_in_hierarchy) {
+            if (T* own = get_component<T>()) {
+                return own;
+            }
+        }
+        for (Object* child : m_children) {
+            if (T* found = child->get_component_in_children<T>(include_inactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> [[nodiscard]] std::vector<T*> get_components_in_children(bool include_inactive = false) const {
+        std::vector<T*> result;
+        collect_in_children(result, include_inactive);
+        return result;
+    }
+    /// T on this object or the nearest ancestor, or null.
+    template <class T> [[nodiscard]] T* get_component_in_parent() const {
+        for (const Object* node = this; node != nullptr; node = node->m_parent) {
+            if (T* found = node->get_component<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    friend class World;
+    friend class Component;
+    template <class T> void collect_components(std::vector<T*>& out) const {
+        for (const auto& component : m_components) {
+            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->m_removal_requested) {
+                out.push_back(typed);
+            }
+        }
+    }
+    template <class T> void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
+        if (include_inactive || m_active_in_hierarchy) {
+            collect_components(out);
+        }
+        for (Object* child : m_children) {
+            child->collect_in_children(out, include_inactive);
+        }
+    }
+    void detach_from_parent();
+    void refresh_activity();
+
+    World* m_world;
+    std::string m_tag = "Untagged";
+    Object* m_parent = nullptr;
+    std::vector<Object*> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    bool m_active_self = true;
+    bool m_active_in_hierarchy = false;
+    bool m_template = false;
+    bool m_removal_pending = false;
+    bool m_keep_across_scenes = false;
+    size_t m_storage_index = 0;
+};
+
+template <class T> T* Component::get_component() const { return m_object->get_component<T>(); }
+
+} // namespace engine

@@ -1,0 +1,200 @@
+#pragma once
+// The world: owns every scene object, runs the frame and holds the engine's services.
+//
+// The frame (`step`) is, in order: 0 drain the main-thread queue; 1 start components that have not
+// started; 2 physics; 3 update; 4 timed calls and routines; 5 navigation, then animation; 6 late update;
+// 7 tweens; 8 draw; 9 end of frame: removals take effect, settings are committed, then a requested
+// scene load replaces the scene. Each phase is timed into `profile()`.
+//
+// Objects are created with `create_object` or copied from a template with `instantiate`, and removed
+// with `remove` (end of frame). Lookups by name and path, tag and component type see active objects
+// only. Systems (physics, navigation, ...) are created on first use by `system<T>()`.
+// Main thread only; exceptions thrown by components are logged, never passed on.
+
+#include "platform/base/MainThreadQueue.h"
+#include "platform/base/Random.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/System.h"
+#include "platform/core/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Settings;
+class Assets;
+
+/// Microseconds spent in each phase of the last frame.
+struct FrameProfile {
+    double start_us = 0, physics_us = 0, update_us = 0, timed_us = 0, navigation_animation_us = 0;
+    double late_update_us = 0, tweens_us = 0, draw_us = 0, end_us = 0, total_us = 0;
+};
+
+/// Builds a scene's objects into the world.
+using SceneBuilder = std::function<void(World&)>;
+
+struct WorldDesc {
+    uint64_t seed = 1;                 ///< seed of the world's random source
+    Settings* settings = nullptr;      ///< the stored settings (not owned); null: an in-memory store is made
+    Assets* assets = nullptr;          ///< the data assets (not owned); may be null in small tests
+};
+
+class World {
+  public:
+    explicit World(WorldDesc desc = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects.
+    /// A new active object under PARENT (null: a root).
+    Object& create_object(std::string name, Object* parent = nullptr);
+    /// A new root that serves as a template: it and its subtree never run and are never found.
+    Object& create_template(std::string name);
+    /// A deep copy of ORIGINAL's subtree under PARENT, keeping its local pose; references inside the copy
+    /// are remapped to the copies. The copy is never a template.
+    Object& instantiate(const Object& original, Object* parent = nullptr);
+    /// As above, placed at a world position and rotation.
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+    /// Requests removal of OBJECT and its subtree at the end of the frame.
+    void remove(Object& object);
+    /// Requests removal of one component at the end of the frame.
+    void remove(Component& component);
+    /// Marks a root object to survive scene loads.
+    void keep_across_scenes(Object& object);
+    [[nodiscard]] const std::vector<Object*>& roots() const { return m_roots; }
+    [[nodiscard]] size_t object_count() const { return m_objects.size(); }
+
+    // Lookups (active objects only).
+    /// An active object by name, or by path from the first name ("Canvas/Variable_Joystick").
+    [[nodiscard]] Object* find(std::string_view name_or_path) const;
+    [[nodiscard]] Object* find_with_tag(std::string_view tag) const;
+    [[nodiscard]] std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+    template <class T> [[nodiscard]] T* find_component() const {
+        for (Component* component : m_live_components) {
+            if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && component->is_active_and_enabled()) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class T> [[nodiscard]] std::vector<T*> find_components() const {
+        std::vector<T*> result;
+        for (Component* component : m_live_components) {
+            if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && component->is_active_and_enabled()) {
+                result.push_back(typed);
+            }
+        }
+        return result;
+    }
+
+    // Scenes.
+    void register_scene(std::string name, SceneBuilder builder);
+    [[nodiscard]] bool has_scene(std::string_view name) const;
+    /// Loads the scene at the end of this frame; false (one warning) if no such scene is registered.
+    bool request_scene(std::string_view name);
+    /// Replaces the scene now (launch, tests); never call it from a component.
+    bool load_scene_now(std::string_view name);
+    [[nodiscard]] const std::string& scene_name() const { return m_scene_name; }
+
+    // The frame.
+    /// Steps one frame of REAL_DELTA real seconds (scaled by the time scale for game time).
+    void step(float real_delta);
+    /// Steps one frame of the fixed step.
+    void step_fixed() { step(m_time.fixed_step); }
+    [[nodiscard]] Time& time() { return m_time; }
+    [[nodiscard]] const Time& time() const { return m_time; }
+    [[nodiscard]] const FrameProfile& profile() const { return m_profile; }
+    /// True while the frame's phases run (between drain and end of frame).
+    [[nodiscard]] bool in_frame() const { return m_in_frame; }
+
+    // Services.
+    [[nodiscard]] Random& random() { return m_random; }
+    [[nodiscard]] Settings& settings() { return *m_settings; }
+    /// The data assets; aborts with a log line when the world was made without them.
+    [[nodiscard]] Assets& assets();
+    [[nodiscard]] bool has_assets() const { return m_assets != nullptr; }
+    [[nodiscard]] MainThreadQueue& main_thread() { return m_main_thread; }
+    [[nodiscard]] Scheduler& scheduler() { return m_scheduler; }
+    /// The world's instance of system T, made on first use.
+    template <class T> T& system() {
+        auto found = m_system_index.find(std::type_index(typeid(T)));
+        if (found != m_system_index.end()) {
+            return static_cast<T&>(*found->second);
+        }
+        auto made = std::make_unique<T>(*this);
+        T& result = *made;
+        m_system_index.emplace(std::type_index(typeid(T)), made.get());
+        m_systems.push_back(std::move(made));
+        return result;
+    }
+    template <class T> [[nodiscard]] T* find_system() const {
+        auto found = m_system_index.find(std::type_index(typeid(T)));
+        return found != m_system_index.end() ? static_cast<T*>(found->second) : nullptr;
+    }
+
+  private:
+    friend class Object;
+    friend class Component;
+
+    // Lifecycle plumbing (Object and Component call these).
+    void register_object(std::unique_ptr<Object> object);
+    void on_component_added(Component& component);
+    void on_tag_changed(Object& object, const std::string& old_tag);
+    void activate_component(Component& component);
+    void deactivate_component(Component& component);
+    void call_safely(Component& component, void (Component::*callback)(), const char* what);
+
+    // Frame phases.
+    void run_starts();
+    void run_updates(std::vector<Component*>& list, void (Component::*callback)(), const char* what);
+    void run_systems(Phase phase);
+    void end_frame();
+    void apply_removals();
+    void destroy_object(Object& object);
+    void destroy_component(Component& component);
+    void compact_lists();
+    void replace_scene(const std::string& name);
+
+    Object& copy_subtree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made);
+    void wake_subtree(Object& root);
+
+    Time m_time;
+    FrameProfile m_profile;
+    Random m_random;
+    std::unique_ptr<Settings> m_owned_settings;
+    Settings* m_settings = nullptr;
+    Assets* m_assets = nullptr;
+    MainThreadQueue m_main_thread;
+    Scheduler m_scheduler;
+
+    std::vector<std::unique_ptr<Object>> m_objects;
+    std::vector<Object*> m_roots;
+    std::unordered_map<std::string, std::vector<Object*>> m_tagged;
+    std::vector<Component*> m_live_components;
+    std::vector<Component*> m_pending_start;
+    std::vector<Component*> m_update_list;
+    std::vector<Component*> m_late_update_list;
+    std::vector<Object*> m_removal_requests;
+    std::vector<Component*> m_component_removals;
+    bool m_lists_dirty = false;
+    bool m_in_frame = false;
+    bool m_applying_removals = false;
+
+    std::map<std::string, SceneBuilder, std::less<>> m_scenes;
+    std::string m_scene_name;
+    std::optional<std::string> m_requested_scene;
+
+    std::vector<std::unique_ptr<System>> m_systems;
+    std::unordered_map<std::type_index, System*> m_system_index;
+};
+
+} // namespace engine
