@@ -19,6 +19,13 @@ namespace engine {
 
 class World;
 
+/// Layers by number (0 to 31); physics and rays filter with masks of (1 << layer).
+constexpr int LAYER_DEFAULT = 0;
+constexpr int LAYER_TRANSPARENT_FX = 1;
+constexpr int LAYER_IGNORE_RAYCAST = 2;
+constexpr int LAYER_UI = 5;
+constexpr uint32_t ALL_LAYERS = 0xffffffffu;
+
 class Object : public Handled {
   public:
     Object(World& world, std::string name);

@@ -1,0 +1,96 @@
+#include "platform/base/DataFolder.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThreadQueue.h"
+#include "platform/base/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <thread>
+
+TEST(RandomSource, SameSeedSameSequenceAndRangesHoldTheirBounds) {
+    engine::Random a(7);
+    engine::Random b(7);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(a.next_u32(), b.next_u32());
+    }
+    std::set<int> half_open;
+    std::set<int> inclusive;
+    bool float_low = false;
+    bool float_high = false;
+    for (int i = 0; i < 20000; ++i) {
+        half_open.insert(a.range(100, 105));
+        inclusive.insert(a.range_inclusive(100, 105));
+        const float f = a.range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+        float_low |= f < -0.999f;
+        float_high |= f > 0.999f;
+    }
+    EXPECT_EQ(half_open, (std::set<int>{100, 101, 102, 103, 104}));
+    EXPECT_EQ(inclusive, (std::set<int>{100, 101, 102, 103, 104, 105}));
+    EXPECT_TRUE(float_low && float_high);
+    EXPECT_EQ(a.range(5, 5), 5) << "an empty range yields its low end";
+}
+
+TEST(RandomSource, PickIsUniformOverTheList) {
+    engine::Random random(3);
+    const std::vector<std::string> names{"Ayşe", "Mehmet", "Zeynep", "Can"};
+    std::map<std::string, int> counts;
+    for (int i = 0; i < 8000; ++i) {
+        ++counts[random.pick(names)];
+    }
+    for (const auto& name : names) {
+        EXPECT_GT(counts[name], 1800);
+        EXPECT_LT(counts[name], 2200);
+    }
+}
+
+TEST(MainThread, WorkPostedFromOtherThreadsRunsAtTheDrainInOrder) {
+    engine::MainThreadQueue queue;
+    std::vector<int> seen;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&queue, &seen, t] {
+            for (int i = 0; i < 100; ++i) {
+                queue.post([&seen, t, i] { seen.push_back(t * 1000 + i); });
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(queue.drain(), 400u);
+    EXPECT_EQ(seen.size(), 400u);
+    for (int t = 0; t < 4; ++t) {
+        int last = -1;
+        for (int value : seen) {
+            if (value / 1000 == t) {
+                EXPECT_GT(value, last);
+                last = value;
+            }
+        }
+    }
+}
+
+TEST(DataFolderAndLog, FolderChoiceAndLogFile) {
+    EXPECT_EQ(engine::resolve_data_folder(std::filesystem::path("/tmp/x")), std::filesystem::path("/tmp/x"));
+    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(engine::resolve_data_folder(std::nullopt), std::filesystem::path("/tmp/xdg/kalabalik"));
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/oyuncu", 1);
+    EXPECT_EQ(engine::resolve_data_folder(std::nullopt), std::filesystem::path("/home/oyuncu/.local/share/kalabalik"));
+
+    const auto folder = std::filesystem::temp_directory_path() / ("kalabalik-log-" + std::to_string(getpid()));
+    ASSERT_TRUE(engine::log_to_file(folder / "kalabalik.log"));
+    engine::log_warning("Yeterli miktarda paranız bulunmamaktadır!");
+    engine::log_close_file();
+    std::ifstream file(folder / "kalabalik.log");
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "[warning] Yeterli miktarda paranız bulunmamaktadır!");
+    std::filesystem::remove_all(folder);
+}
