@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> prefs_arguments;
     CLI::App* prefs = app.add_subcommand("prefs", "Read and write the stored settings: list|get|set|delete|reset");
     prefs->allow_extras();
+    prefs->fallthrough(false);
     prefs->prefix_command();
 
     try {

@@ -99,12 +99,17 @@ class Settings {
     OpenResult failure(int code, std::string_view what, const std::filesystem::path& file) const;
     /// Runs SQL without results; false on failure (the message stays in the connection).
     bool exec(const char* sql);
+    /// Refuses a settings table of another layout (someone else's file, or a future one).
     OpenResult check_schema(const std::filesystem::path& file);
+    /// Reads every row into memory; a row of no known type makes the file unusable.
     OpenResult load_all(const std::filesystem::path& file);
     /// One transaction with every pending change; on failure rolls back and gives the REASON.
     bool write_changes(std::string& reason);
+    /// Upserts or deletes KEY with the kept prepared statements.
     bool write_one(const std::string& key);
+    /// Finalizes the statements and closes the connection (a no-op when closed).
     void close_database();
+    /// Holds VALUE and marks KEY changed, unless the same bits are stored already.
     void set_value(std::string_view key, SettingValue value);
 
     std::filesystem::path m_file;

@@ -1,0 +1,234 @@
+#include "app/Prefs_Command.h"
+
+#include "platform/settings/Settings.h"
+#include "state/Stored_Keys.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using engine::SettingType;
+using engine::SettingValue;
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_STORE_FAILED = 1;
+constexpr int EXIT_BAD_USAGE = 2;
+
+constexpr const char* USAGE = "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY | reset";
+
+const char* type_name(SettingType type) {
+    switch (type) {
+    case SettingType::INTEGER:
+        return "int";
+    case SettingType::FLOAT:
+        return "float";
+    case SettingType::STRING:
+        return "string";
+    }
+    return "?";
+}
+
+std::optional<SettingType> parse_type(const std::string& text) {
+    for (const SettingType type : {SettingType::INTEGER, SettingType::FLOAT, SettingType::STRING}) {
+        if (text == type_name(type)) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+// The whole of TEXT as a value of TYPE, or nothing.
+std::optional<SettingValue> parse_value(SettingType type, const std::string& text) {
+    const char* end = text.data() + text.size();
+    if (type == SettingType::INTEGER) {
+        int32_t value = 0;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        return error == std::errc() && stop == end && !text.empty() ? std::optional<SettingValue>(value) : std::nullopt;
+    }
+    if (type == SettingType::FLOAT) {
+        float value = 0.0f;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        return error == std::errc() && stop == end && !text.empty() && std::isfinite(value)
+                   ? std::optional<SettingValue>(value)
+                   : std::nullopt;
+    }
+    return SettingValue(text);
+}
+
+// The shortest text that reads back as the same value.
+std::string format_value(const SettingValue& value) {
+    if (const int32_t* integer = std::get_if<int32_t>(&value)) {
+        return std::to_string(*integer);
+    }
+    if (const float* real = std::get_if<float>(&value)) {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *real);
+        return std::string(buffer, result.ptr);
+    }
+    return std::get<std::string>(value);
+}
+
+std::string escaped(const std::string& text) {
+    std::string result;
+    for (const char letter : text) {
+        switch (letter) {
+        case '\t':
+            result += "\\t";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '\\':
+            result += "\\\\";
+            break;
+        default:
+            result += letter;
+        }
+    }
+    return result;
+}
+
+// The value a read of an absent KEY yields in the game, or nothing when the game has no such key.
+std::optional<SettingValue> absent_value(const std::string& key) {
+    const state::Key_Info* info = state::Find_Key(key);
+    if (info == nullptr) {
+        return std::nullopt;
+    }
+    switch (info->type) {
+    case SettingType::INTEGER:
+        return SettingValue(int32_t{0});
+    case SettingType::FLOAT:
+        return SettingValue(0.0f);
+    case SettingType::STRING:
+        return SettingValue(std::string());
+    }
+    return std::nullopt;
+}
+
+// One command, checked completely before the store is opened.
+struct Request {
+    std::string command;
+    std::string key;
+    SettingValue value = int32_t{0};
+};
+
+int bad_usage(std::ostream& err, const std::string& message) {
+    err << "prefs: " << message << '\n';
+    return EXIT_BAD_USAGE;
+}
+
+// The problem with ARGUMENTS for COMMAND, or empty when their count fits.
+std::string arity_problem(const std::vector<std::string>& arguments) {
+    const std::string& command = arguments[0];
+    const size_t expected = command == "list" || command == "reset"   ? 1
+                            : command == "get" || command == "delete" ? 2
+                            : command == "set"                        ? 4
+                                                                      : 0;
+    if (expected == 0) {
+        return "unknown command \"" + command + "\"; " + USAGE;
+    }
+    if (arguments.size() != expected) {
+        return std::string(arguments.size() < expected ? "missing arguments for " : "too many arguments for ") +
+               command + "; " + USAGE;
+    }
+    if (expected >= 2 && arguments[1].empty()) {
+        return "the key is empty";
+    }
+    return {};
+}
+
+// Fills REQUEST from `set KEY TYPE VALUE`; returns the problem, or empty.
+std::string parse_set(const std::vector<std::string>& arguments, Request& request) {
+    const std::optional<SettingType> type = parse_type(arguments[2]);
+    if (!type) {
+        return "unknown type \"" + arguments[2] + "\"; the types are int, float and string";
+    }
+    const std::optional<SettingValue> value = parse_value(*type, arguments[3]);
+    if (!value) {
+        return "\"" + arguments[3] + "\" is not a valid " + type_name(*type) +
+               (*type == SettingType::INTEGER ? " (a whole number from -2147483648 to 2147483647)"
+                                              : " (a finite number)");
+    }
+    const state::Key_Info* known = state::Find_Key(request.key);
+    if (known != nullptr && known->type != *type) {
+        // The game would read such a value as absent.
+        return request.key + " is stored as " + type_name(known->type) + " in the game";
+    }
+    request.value = *value;
+    return {};
+}
+
+void list_entries(const engine::Settings& settings, std::ostream& out) {
+    for (const auto& [key, value] : settings.entries()) {
+        out << escaped(key) << '\t' << type_name(static_cast<SettingType>(value.index())) << '\t'
+            << escaped(format_value(value)) << '\n';
+    }
+}
+
+void print_value(const engine::Settings& settings, const std::string& key, std::ostream& out) {
+    const auto found = settings.entries().find(key);
+    if (found != settings.entries().end()) {
+        out << format_value(found->second) << '\n';
+        return;
+    }
+    const std::optional<SettingValue> absent = absent_value(key);
+    out << (absent ? format_value(*absent) : std::string()) << '\n';
+}
+
+void change(engine::Settings& settings, const Request& request) {
+    if (request.command == "reset") {
+        settings.delete_all();
+    } else if (request.command == "delete") {
+        settings.delete_key(request.key);
+    } else if (const int32_t* integer = std::get_if<int32_t>(&request.value)) {
+        settings.set_int(request.key, *integer);
+    } else if (const float* real = std::get_if<float>(&request.value)) {
+        settings.set_float(request.key, *real);
+    } else {
+        settings.set_string(request.key, std::get<std::string>(request.value));
+    }
+}
+
+int execute(const Request& request, const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+    const auto settings = engine::Settings::open(file);
+    if (settings->file().empty()) {
+        // The store fell back to memory (its warning says why): nothing read or written would be real.
+        err << "prefs: cannot use " << file.string() << '\n';
+        return EXIT_STORE_FAILED;
+    }
+    if (request.command == "list") {
+        list_entries(*settings, out);
+        return EXIT_DONE;
+    }
+    if (request.command == "get") {
+        print_value(*settings, request.key, out);
+        return EXIT_DONE;
+    }
+    change(*settings, request);
+    if (!settings->commit()) {
+        err << "prefs: could not write " << file.string() << '\n';
+        return EXIT_STORE_FAILED;
+    }
+    return EXIT_DONE;
+}
+
+} // namespace
+
+int run_prefs_command(const std::vector<std::string>& arguments, const std::filesystem::path& data_folder,
+                      std::ostream& out, std::ostream& err) {
+    if (arguments.empty()) {
+        return bad_usage(err, USAGE);
+    }
+    if (const std::string problem = arity_problem(arguments); !problem.empty()) {
+        return bad_usage(err, problem);
+    }
+    Request request{.command = arguments[0], .key = arguments.size() > 1 ? arguments[1] : std::string(), .value = {}};
+    if (request.command == "set") {
+        if (const std::string problem = parse_set(arguments, request); !problem.empty()) {
+            return bad_usage(err, problem);
+        }
+    }
+    return execute(request, data_folder / "settings.db", out, err);
+}

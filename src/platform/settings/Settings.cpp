@@ -1,0 +1,219 @@
+#include "platform/settings/Settings.h"
+
+#include "platform/base/Log.h"
+#include "platform/settings/internal/SettingsTable.h"
+
+#include <bit>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace engine {
+namespace {
+
+using namespace settings_table;
+
+// Floats compare by bits, so that writing -0.0 over 0.0 is a change.
+bool same_value(const SettingValue& stored, const SettingValue& value) {
+    if (stored.index() != value.index()) {
+        return false;
+    }
+    if (const float* stored_float = std::get_if<float>(&stored)) {
+        return std::bit_cast<uint32_t>(*stored_float) == std::bit_cast<uint32_t>(std::get<float>(value));
+    }
+    return stored == value;
+}
+
+int bind_value(sqlite3_stmt* statement, const SettingValue& value) {
+    if (const int32_t* integer = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(statement, 2, TYPE_CODE_INTEGER);
+        return sqlite3_bind_int(statement, 3, *integer);
+    }
+    if (const float* real = std::get_if<float>(&value)) {
+        sqlite3_bind_int(statement, 2, TYPE_CODE_FLOAT);
+        return sqlite3_bind_double(statement, 3, static_cast<double>(*real));
+    }
+    const std::string& text = std::get<std::string>(value);
+    sqlite3_bind_int(statement, 2, TYPE_CODE_STRING);
+    return sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Runs a bound statement once and leaves it ready for the next use.
+bool step_once(sqlite3_stmt* statement) {
+    const int code = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return code == SQLITE_DONE;
+}
+
+} // namespace
+
+std::unique_ptr<Settings> Settings::open(const std::filesystem::path& file) {
+    auto store = std::make_unique<Settings>(ConstructionKey{});
+    store->open_file(file);
+    return store;
+}
+
+std::unique_ptr<Settings> Settings::in_memory() {
+    return std::make_unique<Settings>(ConstructionKey{});
+}
+
+Settings::~Settings() {
+    commit();
+    close_database();
+}
+
+int32_t Settings::get_int(std::string_view key, int32_t fallback) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return fallback;
+    }
+    const int32_t* value = std::get_if<int32_t>(&found->second);
+    return value != nullptr ? *value : fallback;
+}
+
+float Settings::get_float(std::string_view key, float fallback) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return fallback;
+    }
+    const float* value = std::get_if<float>(&found->second);
+    return value != nullptr ? *value : fallback;
+}
+
+std::string Settings::get_string(std::string_view key, std::string_view fallback) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return std::string(fallback);
+    }
+    const std::string* value = std::get_if<std::string>(&found->second);
+    return value != nullptr ? *value : std::string(fallback);
+}
+
+void Settings::set_int(std::string_view key, int32_t value) {
+    set_value(key, value);
+}
+
+void Settings::set_float(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        // SQLite would store a NaN as NULL, which no later launch could read back.
+        log_warning("stored settings: ignored a NaN written to \"" + std::string(key) + "\"");
+        return;
+    }
+    set_value(key, value);
+}
+
+void Settings::set_string(std::string_view key, std::string_view value) {
+    set_value(key, std::string(value));
+}
+
+bool Settings::has_key(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
+
+void Settings::delete_key(std::string_view key) {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return;
+    }
+    m_changed.insert(found->first);
+    m_values.erase(found);
+}
+
+void Settings::delete_all() {
+    for (const auto& [key, value] : m_values) {
+        m_changed.insert(key);
+    }
+    m_values.clear();
+}
+
+std::optional<SettingType> Settings::type_of(std::string_view key) const {
+    const auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        return std::nullopt;
+    }
+    return static_cast<SettingType>(found->second.index());
+}
+
+void Settings::set_value(std::string_view key, SettingValue value) {
+    auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        found = m_values.emplace(std::string(key), std::move(value)).first;
+    } else if (same_value(found->second, value)) {
+        // Rewriting what is stored already (a setting echoed every frame) costs no commit.
+        return;
+    } else {
+        found->second = std::move(value);
+    }
+    if (m_changed.find(key) == m_changed.end()) {
+        m_changed.insert(found->first);
+    }
+}
+
+bool Settings::commit() {
+    if (m_changed.empty()) {
+        return true;
+    }
+    if (m_database == nullptr) {
+        m_changed.clear();
+        return true;
+    }
+    std::string reason;
+    if (!write_changes(reason)) {
+        if (!m_commit_failing) {
+            log_warning("stored settings: could not write " + m_file.string() + " (" + reason +
+                        "); the changes stay pending");
+        }
+        m_commit_failing = true;
+        return false;
+    }
+    m_changed.clear();
+    m_commit_failing = false;
+    return true;
+}
+
+bool Settings::write_changes(std::string& reason) {
+    if (!exec("BEGIN IMMEDIATE")) {
+        reason = sqlite3_errmsg(m_database);
+        return false;
+    }
+    bool written = true;
+    for (const std::string& key : m_changed) {
+        if (!write_one(key)) {
+            written = false;
+            break;
+        }
+    }
+    if (written && exec("COMMIT")) {
+        return true;
+    }
+    reason = sqlite3_errmsg(m_database);
+    if (sqlite3_get_autocommit(m_database) == 0) {
+        sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return false;
+}
+
+bool Settings::write_one(const std::string& key) {
+    const auto found = m_values.find(key);
+    sqlite3_stmt* statement = found == m_values.end() ? m_delete : m_upsert;
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (found != m_values.end()) {
+        bind_value(statement, found->second);
+    }
+    return step_once(statement);
+}
+
+bool Settings::exec(const char* sql) {
+    return sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Settings::close_database() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_delete);
+    m_upsert = nullptr;
+    m_delete = nullptr;
+    sqlite3_close_v2(m_database);
+    m_database = nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,145 @@
+// The prefs command against a real store in a temporary data folder.
+#include "app/Prefs_Command.h"
+#include "platform/settings/Settings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Prefs : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Parameterised test names hold a '/', which would nest the folder.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_folder = fs::temp_directory_path() / ("kalabalik-prefs-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    struct Result {
+        int code;
+        std::string out;
+        std::string err;
+    };
+
+    Result run(const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = run_prefs_command(arguments, m_folder, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    /// What a fresh open of the store finds.
+    std::map<std::string, engine::SettingValue, std::less<>> stored() {
+        return engine::Settings::open(m_folder / "settings.db")->entries();
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(Prefs, SetGetListDeleteResetRoundTrip) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"set", "username", "string", "a1b2c3-Çaylak Şövalye"},
+                                               {"set", "Coin", "int", "-2147483648"},
+                                               {"set", "Music_Level", "float", "0.1"},
+                                               {"set", "Not_A_Game_Key", "string", "tab\there"},
+                                               {"set", "Coin", "int", "250"}}) {
+        const Result result = run(arguments);
+        ASSERT_EQ(result.code, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(run({"get", "Coin"}).out, "250\n");
+    EXPECT_EQ(run({"get", "Music_Level"}).out, "0.1\n");
+    EXPECT_EQ(run({"get", "username"}).out, "a1b2c3-Çaylak Şövalye\n");
+    EXPECT_EQ(stored().at("Music_Level"), engine::SettingValue(0.1f)) << "committed, as a float";
+
+    const Result listed = run({"list"});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.out, "Coin\tint\t250\n"
+                          "Music_Level\tfloat\t0.1\n"
+                          "Not_A_Game_Key\tstring\ttab\\there\n"
+                          "username\tstring\ta1b2c3-Çaylak Şövalye\n");
+
+    EXPECT_EQ(run({"delete", "Coin"}).code, 0);
+    EXPECT_EQ(run({"get", "Coin"}).out, "0\n");
+    EXPECT_FALSE(stored().contains("Coin"));
+    EXPECT_EQ(run({"delete", "Coin"}).code, 0) << "deleting an absent key is no error";
+
+    EXPECT_EQ(run({"reset"}).code, 0);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(run({"list"}).out, "");
+}
+
+TEST_F(Prefs, AbsentKeysPrintTheGamesAbsentValue) {
+    struct Case {
+        const char* key;
+        const char* printed;
+    };
+    for (const Case& test_case : {Case{"Current_Point", "0\n"}, Case{"Sound_Level", "0\n"}, Case{"Rank_Names", "\n"},
+                                  Case{"No_Such_Key", "\n"}}) {
+        const Result result = run({"get", test_case.key});
+        EXPECT_EQ(result.code, 0) << test_case.key;
+        EXPECT_EQ(result.out, test_case.printed) << test_case.key;
+    }
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* says; // part of the one error line
+};
+
+class PrefsBadUsage : public Prefs, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(PrefsBadUsage, FailsWithOneLineAndExit2AndChangesNothing) {
+    ASSERT_EQ(run({"set", "Coin", "int", "5"}).code, 0);
+    ASSERT_EQ(run({"set", "Extra", "string", "kalsın"}).code, 0);
+    const auto before = stored();
+
+    const Result result = run(GetParam().arguments);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("prefs: ")) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "exactly one line: " << result.err;
+    EXPECT_NE(result.err.find(GetParam().says), std::string::npos) << result.err;
+    EXPECT_EQ(stored(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsBadUsage,
+    testing::Values(BadCase{"no_command", {}, "usage"}, BadCase{"unknown_command", {"show"}, "unknown command"},
+                    BadCase{"trailing_letters", {"set", "Coin", "int", "12abc"}, "12abc"},
+                    BadCase{"above_32_bits", {"set", "Coin", "int", "2147483648"}, "not a valid int"},
+                    BadCase{"below_32_bits", {"set", "Coin", "int", "-2147483649"}, "not a valid int"},
+                    BadCase{"empty_int", {"set", "Coin", "int", ""}, "not a valid int"},
+                    BadCase{"fraction_as_int", {"set", "Coin", "int", "1.5"}, "not a valid int"},
+                    BadCase{"nan", {"set", "X", "float", "nan"}, "not a valid float"},
+                    BadCase{"infinity", {"set", "X", "float", "inf"}, "not a valid float"},
+                    BadCase{"beyond_float", {"set", "X", "float", "1e50"}, "not a valid float"},
+                    BadCase{"float_with_unit", {"set", "X", "float", "0.5dB"}, "not a valid float"},
+                    BadCase{"unknown_type", {"set", "X", "bool", "1"}, "unknown type"},
+                    BadCase{"game_key_of_another_type", {"set", "Coin", "float", "1.5"}, "Coin is stored as int"},
+                    BadCase{"set_without_value", {"set", "Coin", "int"}, "missing arguments"},
+                    BadCase{"get_without_key", {"get"}, "missing arguments"},
+                    BadCase{"delete_without_key", {"delete"}, "missing arguments"},
+                    BadCase{"list_with_extra", {"list", "Coin"}, "too many arguments"},
+                    BadCase{"reset_with_extra", {"reset", "now"}, "too many arguments"},
+                    BadCase{"empty_key", {"delete", ""}, "key is empty"}),
+    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Prefs, AnUnusableDataFolderIsAFailureNotSilence) {
+    fs::create_directories(m_folder / "settings.db"); // a folder where the file should be
+    const Result result = run({"set", "Coin", "int", "1"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_TRUE(result.err.starts_with("prefs: ")) << result.err;
+}
+
+} // namespace
