@@ -74,12 +74,13 @@ Object& World::create_object(std::string name, Object* parent) {
     return object;
 }
 
-Object& World::create_template(std::string name) {
+Object& World::create_template(std::string name, Object* parent) {
     auto made = std::make_unique<Object>(*this, std::move(name));
     Object& object = *made;
     object.m_template = true;
     register_object(std::move(made));
-    m_roots.push_back(&object);
+    object.m_parent = parent;
+    (parent != nullptr ? parent->m_children : m_roots).push_back(&object);
     return object;
 }
 

@@ -57,8 +57,8 @@ class World {
     // Objects.
     /// A new active object under PARENT (null: a root).
     Object& create_object(std::string name, Object* parent = nullptr);
-    /// A new root that serves as a template: it and its subtree never run and are never found.
-    Object& create_template(std::string name);
+    /// A new template under PARENT (null: a root): it and its subtree never run and are never found.
+    Object& create_template(std::string name, Object* parent = nullptr);
     /// A deep copy of ORIGINAL's subtree under PARENT, keeping its local pose; references inside the copy
     /// are remapped to the copies. The copy is never a template.
     Object& instantiate(const Object& original, Object* parent = nullptr);

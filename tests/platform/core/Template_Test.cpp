@@ -68,3 +68,23 @@ TEST(Template, CopyOfAnActiveObjectRunsItsLifecycleOnce) {
     EXPECT_EQ(*journal, (Journal{"o.awake", "o.enable"})) << "only the copy wakes";
     EXPECT_EQ(copy.name, "orig");
 }
+
+TEST(Template, TemplateUnderAParentStaysDormantAndItsCopiesRun) {
+    World world;
+    auto journal = std::make_shared<Journal>();
+    Object& registry = world.create_object("Managements");
+    Object& follower = world.create_template("Follower_0", &registry);
+    add_probe(follower, journal, "t");
+    EXPECT_TRUE(journal->empty());
+    EXPECT_EQ(registry.child(0), &follower);
+    EXPECT_EQ(world.find("Follower_0"), nullptr);
+    world.step_fixed();
+    EXPECT_TRUE(journal->empty()) << "a template never runs";
+
+    Object& container = world.create_object("Player_Crowd");
+    Object& copy = world.instantiate(follower, &container);
+    EXPECT_TRUE(copy.active_in_hierarchy());
+    EXPECT_EQ(copy.parent(), &container);
+    world.step_fixed();
+    EXPECT_EQ(*journal, (Journal{"t.awake", "t.enable", "t.start", "t.update", "t.late"}));
+}

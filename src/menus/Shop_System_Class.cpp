@@ -1,0 +1,55 @@
+#include "menus/Shop_System_Class.h"
+
+namespace {
+
+template <class T, class Read>
+std::array<T, CHARACTER_COUNT> read_ten(const engine::AssetFields& fields, const char* key, Read read) {
+    const auto values = read(key);
+    if (values.size() != CHARACTER_COUNT) {
+        fields.fail(key, "expected one entry per character (10), found " + std::to_string(values.size()));
+    }
+    std::array<T, CHARACTER_COUNT> result{};
+    for (int i = 0; i < CHARACTER_COUNT; ++i) {
+        result[static_cast<size_t>(i)] = values[static_cast<size_t>(i)];
+    }
+    return result;
+}
+
+} // namespace
+
+bool Is_Shop_State(const std::string& state) {
+    return state == "Locked" || state == "Buy" || state == "Selectable" || state == "Selected";
+}
+
+int Shop_System_Class::Selected_Character(int fallback) const {
+    int selected = fallback;
+    for (int i = 0; i < CHARACTER_COUNT; ++i) {
+        if (Shop_State[static_cast<size_t>(i)] == "Selected") {
+            selected = i;
+        }
+    }
+    return selected;
+}
+
+Shop_System_Class Shop_System_Class::load(const engine::AssetFields& fields) {
+    auto texts = [&](const char* key) { return fields.texts(key); };
+    auto integers = [&](const char* key) { return fields.integers(key); };
+    Shop_System_Class shop;
+    shop.Character_Name = read_ten<std::string>(fields, "Character_Name", texts);
+    shop.Character_Aka = read_ten<std::string>(fields, "Character_Aka", texts);
+    shop.Shop_State = read_ten<std::string>(fields, "Shop_State", texts);
+    shop.Price = read_ten<int>(fields, "Price", integers);
+    shop.Character_Index = read_ten<int>(fields, "Character_Index", integers);
+    shop.Unlock_Level = read_ten<int>(fields, "Unlock_Level", integers);
+    for (int i = 0; i < CHARACTER_COUNT; ++i) {
+        if (!Is_Shop_State(shop.Shop_State[static_cast<size_t>(i)])) {
+            fields.fail("Shop_State[" + std::to_string(i) + "]",
+                        "expected one of Locked, Buy, Selectable, Selected");
+        }
+        const int slot = shop.Character_Index[static_cast<size_t>(i)];
+        if (slot < -4 || slot > 5) {
+            fields.fail("Character_Index[" + std::to_string(i) + "]", "carousel slots run from -4 to 5");
+        }
+    }
+    return shop;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The character shop: which of the ten characters are owned, which one is selected, prices and carousel
+// slots. One shared record for the run; it starts from assets/shop.json at every launch and is never stored.
+
+#include "platform/core/Assets.h"
+
+#include <array>
+#include <string>
+
+constexpr int CHARACTER_COUNT = 10;
+/// The hidden tenth character.
+constexpr int HIDDEN_CHARACTER_INDEX = 9;
+
+struct Shop_System_Class {
+    static constexpr const char* ASSET_FILE = "shop.json";
+
+    std::array<std::string, CHARACTER_COUNT> Character_Name;
+    std::array<std::string, CHARACTER_COUNT> Character_Aka;
+    std::array<std::string, CHARACTER_COUNT> Shop_State;
+    std::array<int, CHARACTER_COUNT> Price{};
+    std::array<int, CHARACTER_COUNT> Character_Index{};
+    std::array<int, CHARACTER_COUNT> Unlock_Level{};
+
+    /// The selected character: the highest index whose state is "Selected", or FALLBACK when none is.
+    [[nodiscard]] int Selected_Character(int fallback) const;
+
+    static Shop_System_Class load(const engine::AssetFields& fields);
+};
+
+/// True for the four shop states shared by characters and clothes.
+bool Is_Shop_State(const std::string& state);

@@ -1,0 +1,20 @@
+#pragma once
+// The round's shared record: every crowd's current size and the round's outcome.
+
+#include "platform/core/Assets.h"
+
+#include <array>
+#include <string>
+
+constexpr int CROWD_COUNT = 5;
+
+struct In_Game_Data_Class {
+    static constexpr const char* ASSET_FILE = "round.json";
+
+    int Kill = 0;
+    /// Slot 0 the player's crowd, 1 to 4 the rivals'.
+    std::array<int, CROWD_COUNT> Crowd_Sizes{};
+    std::string Game_State = "null";
+
+    static In_Game_Data_Class load(const engine::AssetFields& fields);
+};
