@@ -36,22 +36,19 @@ void Object::refresh_activity() {
         return;
     }
     m_active_in_hierarchy = active;
-    // Callbacks may add or remove components and children: walk copies.
-    std::vector<Component*> components;
-    components.reserve(m_components.size());
-    for (const auto& component : m_components) {
-        components.push_back(component.get());
-    }
-    for (Component* component : components) {
+    // Callbacks may add components or children (appended, so walking by index sees them) and removals
+    // wait for the end of the frame, so no copy of either list is needed.
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component& component = *m_components[i];
         if (active) {
-            m_world->activate_component(*component);
+            m_world->activate_component(component);
         } else {
-            m_world->deactivate_component(*component);
-            m_world->scheduler().stop_all(*component);
+            m_world->deactivate_component(component);
+            m_world->scheduler().stop_all(component);
         }
     }
-    const std::vector<Object*> children = m_children;
-    for (Object* child : children) {
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        Object* child = m_children[i];
         if (child->m_parent == this) {
             child->refresh_activity();
         }

@@ -9,7 +9,7 @@
 #include "platform/core/Handle.h"
 
 #include <cstddef>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,7 +25,7 @@ class RefRemap {
     RefRemap& operator=(const RefRemap&) = delete;
 
     /// Notes that ORIGINAL's copy is COPY.
-    void map(const Handled& original, Handled& copy) { m_targets[original.handle().index] = &copy; }
+    void map(const Handled& original, Handled& copy) { m_targets.push_back({original.handle().index, &copy}); }
     /// Points every recorded Ref whose target was mapped at that target's copy.
     void apply();
 
@@ -33,7 +33,7 @@ class RefRemap {
     friend class RefBase;
     static RefRemap*& active();
     std::vector<RefBase*> m_recorded;
-    std::unordered_map<uint32_t, Handled*> m_targets;
+    std::vector<std::pair<uint32_t, Handled*>> m_targets; // sorted by index in apply()
     RefRemap* m_previous = nullptr;
 };
 

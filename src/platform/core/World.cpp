@@ -103,6 +103,8 @@ Object& World::copy_subtree(const Object& original, Object* parent, RefRemap& re
     if (parent != nullptr) {
         parent->m_children.push_back(&copy);
     }
+    copy.m_components.reserve(original.m_components.size());
+    copy.m_children.reserve(original.m_children.size());
     for (const auto& component : original.m_components) {
         if (component->m_removal_requested) {
             continue;
