@@ -230,7 +230,7 @@ Object* World::find_with_tag(std::string_view tag) const {
         }
         return nullptr;
     }
-    auto found = m_tagged.find(std::string(tag));
+    auto found = m_tagged.find(tag);
     if (found == m_tagged.end()) {
         return nullptr;
     }
@@ -252,7 +252,7 @@ std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
         }
         return result;
     }
-    auto found = m_tagged.find(std::string(tag));
+    auto found = m_tagged.find(tag);
     if (found != m_tagged.end()) {
         for (Object* object : found->second) {
             if (object->active_in_hierarchy()) {
@@ -323,6 +323,7 @@ void World::step(float real_delta) {
 
     timed(m_profile.start_us, [&] {
         m_main_thread.drain();
+        run_systems(Phase::INPUT);
         run_starts();
     });
     timed(m_profile.physics_us, [&] { run_systems(Phase::PHYSICS); });
@@ -375,7 +376,14 @@ void World::run_updates(std::vector<Component*>& list, void (Component::*callbac
 
 void World::run_systems(Phase phase) {
     for (size_t i = 0; i < m_systems.size(); ++i) {
-        m_systems[i]->run_phase(phase);
+        try {
+            m_systems[i]->run_phase(phase);
+        } catch (const std::exception& error) {
+            log_error(std::string("a system's phase ") + std::to_string(static_cast<int>(phase)) +
+                      " threw: " + error.what());
+        } catch (...) {
+            log_error("a system's phase " + std::to_string(static_cast<int>(phase)) + " threw an unknown exception");
+        }
     }
 }
 

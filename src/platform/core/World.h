@@ -1,8 +1,8 @@
 #pragma once
 // The world: owns every scene object, runs the frame and holds the engine's services.
 //
-// The frame (`step`) is, in order: 0 drain the main-thread queue; 1 start components that have not
-// started; 2 physics; 3 update; 4 timed calls and routines; 5 navigation, then animation; 6 late update;
+// The frame (`step`) is, in order: 0 drain the main-thread queue, then systems' input phase; 1 start
+// components that have not started; 2 physics; 3 update; 4 timed calls and routines; 5 navigation, then animation; 6 late update;
 // 7 tweens; 8 draw; 9 end of frame: removals take effect, settings are committed, then a requested
 // scene load replaces the scene. Each phase is timed into `profile()`.
 //
@@ -178,7 +178,11 @@ class World {
 
     std::vector<std::unique_ptr<Object>> m_objects;
     std::vector<Object*> m_roots;
-    std::unordered_map<std::string, std::vector<Object*>> m_tagged;
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::vector<Object*>, TagHash, std::equal_to<>> m_tagged;
     std::vector<Component*> m_live_components;
     std::vector<Component*> m_pending_start;
     std::vector<Component*> m_update_list;

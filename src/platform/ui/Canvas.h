@@ -1,0 +1,53 @@
+#pragma once
+// The canvas: the root of an interface, laid out on a reference size and scaled to the screen.
+//
+// Put a `Canvas` on a root object and build the interface under it from objects with `RectTransform`s.
+// The client sets `screen_size` (pixels) when the window opens or changes; until then it is the
+// reference size. The scale factor blends matching the width and the height: with
+// m = `match_width_or_height`, scale = 2^((1 - m)·log2(screen.x / reference.x) + m·log2(screen.y / reference.y)),
+// so m = 0 keeps the reference width across the screen (the default: a portrait phone keeps its
+// columns, a taller phone gets more height), m = 1 keeps the height, 0.5 splits the difference.
+// The canvas's own rectangle is screen / scale canvas units; `update_layout` puts the canvas object at
+// the screen's centre with that scale, so world positions of interface objects are screen pixels.
+// Draw order: canvases by `sort_order` (then by when they were enabled), inside a canvas depth first,
+// a parent before its children and later siblings on top (`draw_order`). Only root canvases are laid
+// out on the screen; a canvas under another object keeps its transform and its reference size.
+
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+
+#include <vector>
+
+namespace engine {
+
+class Canvas : public ComponentBase<Canvas> {
+  public:
+    ENGINE_COMPONENT(Canvas)
+
+    static constexpr Vec2 DEFAULT_REFERENCE_SIZE{1080, 1920};
+
+    Vec2 reference_size = DEFAULT_REFERENCE_SIZE; ///< the size the interface is authored for, canvas units
+    Vec2 screen_size = DEFAULT_REFERENCE_SIZE;    ///< the screen in pixels (set by the client)
+    float match_width_or_height = 0.0f;           ///< 0 match the width, 1 the height, between: a blend
+    int sort_order = 0;                           ///< higher draws later (on top) and is hit first
+
+    /// Screen pixels per canvas unit (1 when the sizes are unusable).
+    [[nodiscard]] float scale_factor() const;
+    /// The canvas rectangle's size in canvas units.
+    [[nodiscard]] Vec2 size() const;
+    /// Places the canvas object on the screen and lays out every rect node under it (inactive ones too).
+    void update_layout();
+    /// The active objects under the canvas (itself first) in the order they are drawn.
+    [[nodiscard]] std::vector<Object*> draw_order() const;
+
+    void on_enable() override;
+    void on_disable() override;
+
+  private:
+    [[nodiscard]] bool usable_sizes() const;
+};
+
+/// The active canvases of WORLD in draw order (bottom first).
+[[nodiscard]] std::vector<Canvas*> canvases_in_order(World& world);
+
+} // namespace engine
