@@ -56,6 +56,8 @@ class Component : public Handled {
     [[nodiscard]] virtual std::string_view type_name() const = 0;
 
     [[nodiscard]] Object& object() const { return *m_object; }
+    /// False until the component has been added to an object (a fresh copy or a test double).
+    [[nodiscard]] bool attached() const { return m_object != nullptr; }
     [[nodiscard]] World& world() const;
     [[nodiscard]] bool enabled() const { return m_enabled; }
     /// Enables or disables this component; calls on_enable/on_disable when its effective state changes.
