@@ -1,0 +1,256 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/audio/internal/AudioBackend.h"
+#include "platform/base/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace engine {
+
+using audio_internal::AudioBackend;
+using audio_internal::VoiceParameters;
+
+AudioSystem::AudioSystem(World& world) : m_world(world) {}
+
+// Voices and buffers belong to the backend, which releases them; the emitters are gone by now.
+AudioSystem::~AudioSystem() = default;
+
+bool AudioSystem::open_device(const std::string& device_name) {
+    if (m_backend != nullptr) {
+        log_warning("audio: open_device called after the output was already in use (" + m_backend->name() +
+                    "); kept it");
+        return false;
+    }
+    std::string reason;
+    m_backend = audio_internal::make_openal_backend(device_name, reason);
+    if (m_backend == nullptr) {
+        m_backend = audio_internal::make_null_backend();
+        log_info("audio: no sound device (" + reason + "); sounds play silently on the null backend");
+        return false;
+    }
+    log_info("audio: playing through " + m_backend->name());
+    return true;
+}
+
+AudioBackend& AudioSystem::backend() {
+    if (m_backend == nullptr) {
+        m_backend = audio_internal::make_null_backend();
+        log_info("audio: no sound device opened; sounds play silently on the null backend");
+    }
+    return *m_backend;
+}
+
+bool AudioSystem::has_device() {
+    return backend().is_device();
+}
+
+std::string AudioSystem::backend_name() {
+    return backend().name();
+}
+
+size_t AudioSystem::load_sound_bank(Assets& assets) {
+    return load_sound_bank(assets.file(SOUNDS_FILE));
+}
+
+namespace {
+
+constexpr unsigned MAX_SYNTHESIS_THREADS = 4;
+
+// Recipes are independent, so a few worker threads render them side by side; each result depends on
+// its recipe alone, so the clips are the same whatever the thread count.
+std::vector<std::vector<int16_t>> render_all(const SoundBook& book) {
+    std::vector<std::vector<int16_t>> rendered(book.recipes.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < rendered.size(); i = next++) {
+            rendered[i] = render_sound(book.recipes[i], book.sample_rate);
+        }
+    };
+    const unsigned helpers = std::min(MAX_SYNTHESIS_THREADS, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers && i + 1 < rendered.size(); ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    threads.clear(); // joins the helpers before the results move out
+    return rendered;
+}
+
+} // namespace
+
+size_t AudioSystem::load_sound_bank(const AssetFields& file) {
+    const SoundBook book = load_sound_book(file); // throws before anything is added
+    std::vector<std::vector<int16_t>> rendered = render_all(book);
+    for (size_t i = 0; i < book.recipes.size(); ++i) {
+        add_clip(book.recipes[i].name, std::move(rendered[i]), book.sample_rate);
+    }
+    return book.recipes.size();
+}
+
+AudioClipId AudioSystem::add_clip(std::string name, std::vector<int16_t> samples, int sample_rate) {
+    if (const AudioClipId existing = find_clip(name)) {
+        log_warning("audio: a clip named '" + name + "' already exists; kept the first one");
+        return existing;
+    }
+    AudioClip& clip = m_clips.emplace_back(
+        AudioClip{.name = std::move(name), .sample_rate = sample_rate, .samples = std::move(samples)});
+    clip.backend_buffer = backend().create_buffer(clip.samples, sample_rate);
+    if (clip.backend_buffer == 0 && backend().is_device() && !m_buffer_failure_logged) {
+        m_buffer_failure_logged = true;
+        log_warning("audio: the device refused the clip '" + clip.name +
+                    "'; it and any later refused clip play silently");
+    }
+    return AudioClipId{static_cast<uint32_t>(m_clips.size())};
+}
+
+AudioClipId AudioSystem::find_clip(std::string_view name) const {
+    for (size_t i = 0; i < m_clips.size(); ++i) {
+        if (m_clips[i].name == name) {
+            return AudioClipId{static_cast<uint32_t>(i + 1)};
+        }
+    }
+    return {};
+}
+
+const AudioClip* AudioSystem::clip(AudioClipId id) const {
+    return id.index >= 1 && id.index <= m_clips.size() ? &m_clips[id.index - 1] : nullptr;
+}
+
+void AudioSystem::set_master_volume(float volume) {
+    if (std::isnan(volume)) {
+        log_warning("audio: ignored a NaN master volume");
+        return;
+    }
+    m_master_volume = clamp(volume, 0.0f, 1.0f);
+    backend().set_listener_gain(m_master_volume);
+}
+
+float AudioSystem::output_gain() {
+    return backend().listener_gain();
+}
+
+namespace {
+
+VoiceParameters parameters_of(const AudioSource& source) {
+    return VoiceParameters{.gain = std::isnan(source.volume) ? 0.0f : clamp(source.volume, 0.0f, 1.0f),
+                           .pitch = AudioSource::effective_pitch(source.pitch),
+                           .loop = source.loop,
+                           .spatial = source.spatial,
+                           .position = source.object().position(),
+                           .min_distance = std::max(0.01f, source.min_distance),
+                           .max_distance = std::max(source.min_distance, source.max_distance)};
+}
+
+} // namespace
+
+void AudioSystem::register_source(AudioSource& source) {
+    if (std::find(m_sources.begin(), m_sources.end(), &source) != m_sources.end()) {
+        return;
+    }
+    m_sources.push_back(&source);
+    source.m_playback.system = this;
+    source.m_playback.voice = backend().create_voice();
+    if (source.m_playback.voice == 0 && !m_voice_shortage_logged) {
+        m_voice_shortage_logged = true;
+        log_warning("audio: the device has no more voices; '" + source.object().name +
+                    "' and any later emitter without one play silently");
+    }
+}
+
+void AudioSystem::unregister_source(AudioSource& source) {
+    std::erase(m_sources, &source);
+    AudioSource::Playback& playback = source.m_playback;
+    playback.playing = false;
+    if (playback.voice != 0) {
+        backend().destroy_voice(playback.voice);
+    }
+    playback.voice = 0;
+    playback.system = nullptr;
+}
+
+void AudioSystem::start(AudioSource& source) {
+    const AudioClip* chosen = clip(source.clip);
+    if (chosen == nullptr) {
+        log_warning("audio: '" + source.object().name + "' has no clip to play" +
+                    (source.clip ? " (unknown clip id " + std::to_string(source.clip.index) + ")" : ""));
+        return;
+    }
+    AudioSource::Playback& playback = source.m_playback;
+    playback.playing = true;
+    playback.looping = source.loop;
+    playback.clip_seconds = chosen->length_seconds();
+    playback.banked_position = 0.0;
+    playback.banked_at = m_world.time().unscaled_time;
+    playback.banked_pitch = AudioSource::effective_pitch(source.pitch);
+    if (playback.voice != 0) {
+        backend().play(playback.voice, chosen->backend_buffer, parameters_of(source));
+    }
+}
+
+void AudioSystem::stop(AudioSource& source) {
+    source.m_playback.playing = false;
+    if (source.m_playback.voice != 0) {
+        backend().stop(source.m_playback.voice);
+    }
+}
+
+// Pitch and loop changes rebase the timeline at this frame's time, so it stays exact; a finished
+// playback simply ends (the device's voice runs out by itself).
+void AudioSystem::update_source(AudioSource& source, double now, bool send) {
+    AudioSource::Playback& playback = source.m_playback;
+    if (!playback.playing) {
+        return;
+    }
+    const float pitch = AudioSource::effective_pitch(source.pitch);
+    if (pitch != playback.banked_pitch || source.loop != playback.looping) {
+        playback.banked_position = source.playback_position();
+        playback.banked_at = now;
+        playback.banked_pitch = pitch;
+        playback.looping = source.loop;
+    }
+    if (!source.is_playing()) {
+        playback.playing = false;
+        return;
+    }
+    if (send && playback.voice != 0) {
+        backend().update(playback.voice, parameters_of(source));
+    }
+}
+
+void AudioSystem::run_phase(Phase phase) {
+    if (phase != Phase::DRAW) {
+        return;
+    }
+    AudioBackend& output = backend();
+    const bool send = output.is_device();
+    if (!m_listeners.empty()) {
+        m_listener_pose = m_listeners.back()->object().world_pose();
+        if (send) {
+            output.set_listener_pose(m_listener_pose);
+        }
+    }
+    const double now = m_world.time().unscaled_time;
+    for (AudioSource* source : m_sources) {
+        update_source(*source, now, send);
+    }
+}
+
+void AudioSystem::register_listener(AudioListener& listener) {
+    std::erase(m_listeners, &listener);
+    m_listeners.push_back(&listener);
+}
+
+void AudioSystem::unregister_listener(AudioListener& listener) {
+    std::erase(m_listeners, &listener);
+}
+
+} // namespace engine
