@@ -1,0 +1,97 @@
+#include "platform/core/Object.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/Contacts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using physics_detail::Slot;
+
+bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool include_triggers) const {
+    if (slot.collider == nullptr || (slot.collider->layer_bit() & layer_mask) == 0) {
+        return false;
+    }
+    const bool trigger = slot.collider->is_trigger && !slot.controller;
+    return (include_triggers || !trigger) && !slot.collider->object().removal_pending();
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask,
+                                                  bool include_triggers) const {
+    std::vector<RaycastHit> hits;
+    raycast_all(origin, direction, length, layer_mask, include_triggers, hits);
+    return hits;
+}
+
+void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask,
+                               bool include_triggers, std::vector<RaycastHit>& out) const {
+    out.clear();
+    const Vec3 unit = direction.normalized();
+    if (unit == Vec3::zero() || !unit.is_finite() || !origin.is_finite() || !(length >= 0.0f)) {
+        return;
+    }
+    const float reach = std::isfinite(length) ? length : 1.0e30f;
+    const Vec3 end = origin + unit * std::min(reach, 1.0e6f);
+    const physics_detail::Bounds ray_bounds{{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
+                                            {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
+    for (const Slot& slot : m_contacts->slots) {
+        if (!passes_filter(slot, layer_mask, include_triggers)) {
+            continue;
+        }
+        const WorldShape shape = slot.collider->world_shape();
+        float distance = 0.0f;
+        Vec3 normal;
+        if (shape.is_valid() && physics_detail::bounds_overlap(ray_bounds, physics_detail::bounds_of(shape), 0.0f) &&
+            physics_detail::ray_hit(shape, origin, unit, reach, distance, normal)) {
+            out.push_back({slot.collider, origin + unit * distance, normal, distance});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask,
+                                                    bool include_triggers) const {
+    std::vector<Collider*> found;
+    WorldShape probe;
+    probe.centre = centre;
+    probe.radius = radius;
+    if (!probe.is_valid()) {
+        return found;
+    }
+    const physics_detail::Bounds probe_bounds = physics_detail::bounds_of(probe);
+    for (const Slot& slot : m_contacts->slots) {
+        if (!passes_filter(slot, layer_mask, include_triggers)) {
+            continue;
+        }
+        const WorldShape shape = slot.collider->world_shape();
+        if (shape.is_valid() && physics_detail::bounds_overlap(probe_bounds, physics_detail::bounds_of(shape), 0.0f) &&
+            physics_detail::shapes_touch(probe, shape, 0.0f)) {
+            found.push_back(slot.collider);
+        }
+    }
+    return found;
+}
+
+bool PhysicsWorld::check_sphere(Vec3 centre, float radius, uint32_t layer_mask, bool include_triggers) const {
+    return !overlap_sphere(centre, radius, layer_mask, include_triggers).empty();
+}
+
+std::vector<StaticSolidCollider> PhysicsWorld::static_solid_colliders() const {
+    std::vector<StaticSolidCollider> found;
+    for (const Slot& slot : m_contacts->slots) {
+        if (slot.collider == nullptr || slot.collider->is_trigger || slot.controller ||
+            slot.collider->attached_body() != nullptr ||
+            slot.collider->object().get_component<CharacterController>() != nullptr) {
+            continue;
+        }
+        const WorldShape shape = slot.collider->world_shape();
+        if (shape.is_valid()) {
+            found.push_back({slot.collider, shape});
+        }
+    }
+    return found;
+}
+
+} // namespace engine

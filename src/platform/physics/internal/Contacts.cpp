@@ -1,0 +1,283 @@
+#include "platform/physics/internal/Contacts.h"
+
+#include "platform/base/Log.h"
+#include "platform/core/Object.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+namespace engine::physics_detail {
+namespace {
+
+constexpr float CELL_LIMIT = 1.0e9f;
+
+uint32_t hash_cell(int32_t x, int32_t z, uint32_t mask) {
+    return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u)) & mask;
+}
+
+int64_t cell_count(const Slot& slot) {
+    return (int64_t{slot.cell_max_x} - slot.cell_min_x + 1) * (int64_t{slot.cell_max_z} - slot.cell_min_z + 1);
+}
+
+void warn_bad_shape(const Collider& collider) {
+    log_warning("physics: " + std::string(collider.type_name()) + " on '" + collider.object().name +
+                "' has a negative or non-finite size or position; it is left out of contacts and queries");
+}
+
+} // namespace
+
+uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, bool controller) {
+    uint32_t index;
+    if (!free_slots.empty()) {
+        index = free_slots.back();
+        free_slots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& slot = slots[index];
+    slot = Slot{};
+    slot.collider = &collider;
+    slot.body_object = body_object;
+    slot.moving = moving;
+    slot.controller = controller;
+    return index;
+}
+
+void Contacts::remove(uint32_t index) {
+    if (index < slots.size() && slots[index].collider != nullptr) {
+        slots[index].collider = nullptr;
+        slots[index].valid = false;
+        released_slots.push_back(index);
+    }
+}
+
+int32_t Contacts::cell_of(float coordinate) const {
+    const float cell = std::floor(clamp(coordinate / cell_size, -CELL_LIMIT, CELL_LIMIT));
+    return static_cast<int32_t>(clamp(cell, -1.0e9f, 1.0e9f));
+}
+
+bool Contacts::refresh_slot(Slot& slot) {
+    Collider& collider = *slot.collider;
+    slot.valid = false;
+    if (collider.object().removal_pending()) {
+        return false;
+    }
+    slot.shape = collider.world_shape();
+    if (!slot.shape.is_valid()) {
+        if (!collider.m_warned) {
+            collider.m_warned = true;
+            warn_bad_shape(collider);
+        }
+        return false;
+    }
+    slot.trigger = collider.is_trigger && !slot.controller;
+    slot.bounds = bounds_of(slot.shape);
+    // Cells cover the bounds grown by the contact offset, so pairs within it always share a cell.
+    slot.cell_min_x = cell_of(slot.bounds.min.x - CONTACT_OFFSET);
+    slot.cell_min_z = cell_of(slot.bounds.min.z - CONTACT_OFFSET);
+    slot.cell_max_x = cell_of(slot.bounds.max.x + CONTACT_OFFSET);
+    slot.cell_max_z = cell_of(slot.bounds.max.z + CONTACT_OFFSET);
+    slot.valid = true;
+    return true;
+}
+
+void Contacts::refresh_shapes() {
+    for (Slot& slot : slots) {
+        if (slot.collider != nullptr) {
+            refresh_slot(slot);
+        }
+    }
+}
+
+void Contacts::find_pairs() {
+    current.clear();
+    fill_grid();
+    const uint32_t buckets = static_cast<uint32_t>(bucket_start.size()) - 1;
+    for (uint32_t bucket = 0; bucket < buckets; ++bucket) {
+        if (bucket_start[bucket + 1] - bucket_start[bucket] > 1) {
+            test_bucket(bucket_start[bucket], bucket_start[bucket + 1]);
+        }
+    }
+    test_oversized();
+    merge_controller_hits();
+    sort_current();
+}
+
+void Contacts::fill_grid() {
+    oversized.clear();
+    size_t total = 0;
+    for (uint32_t index = 0; index < slots.size(); ++index) {
+        const Slot& slot = slots[index];
+        if (!slot.valid) {
+            continue;
+        }
+        const int64_t cells = cell_count(slot);
+        if (cells > MAX_CELLS_PER_COLLIDER) {
+            oversized.push_back(index);
+        } else {
+            total += static_cast<size_t>(cells);
+        }
+    }
+    const uint32_t buckets = std::bit_ceil(static_cast<uint32_t>(std::max<size_t>(total, 64)));
+    const uint32_t mask = buckets - 1;
+    bucket_start.assign(buckets + 1, 0);
+    entries.resize(total);
+    for (const uint32_t pass : {0u, 1u}) {
+        for (uint32_t index = 0; index < slots.size(); ++index) {
+            const Slot& slot = slots[index];
+            if (!slot.valid || cell_count(slot) > MAX_CELLS_PER_COLLIDER) {
+                continue;
+            }
+            for (int32_t x = slot.cell_min_x; x <= slot.cell_max_x; ++x) {
+                for (int32_t z = slot.cell_min_z; z <= slot.cell_max_z; ++z) {
+                    const uint32_t bucket = hash_cell(x, z, mask);
+                    if (pass == 0) {
+                        ++bucket_start[bucket + 1];
+                    } else {
+                        entries[bucket_cursor[bucket]++] = {slot.bounds, index, x, z, slot.cell_min_x,
+                                                            slot.cell_min_z};
+                    }
+                }
+            }
+        }
+        if (pass == 0) {
+            for (uint32_t bucket = 0; bucket < buckets; ++bucket) {
+                bucket_start[bucket + 1] += bucket_start[bucket];
+            }
+            bucket_cursor.assign(bucket_start.begin(), bucket_start.end() - 1);
+        }
+    }
+}
+
+void Contacts::test_bucket(uint32_t begin, uint32_t end) {
+    for (uint32_t i = begin; i < end; ++i) {
+        const CellEntry& a = entries[i];
+        for (uint32_t j = i + 1; j < end; ++j) {
+            const CellEntry& b = entries[j];
+            // Same cell (buckets may mix cells), near enough, and this cell holds the corner of their
+            // overlap, so a pair sharing several cells is tested once.
+            if (a.cell_x == b.cell_x && a.cell_z == b.cell_z && bounds_overlap(a.bounds, b.bounds, CONTACT_OFFSET) &&
+                std::max(a.first_cell_x, b.first_cell_x) == a.cell_x &&
+                std::max(a.first_cell_z, b.first_cell_z) == a.cell_z) {
+                test_pair(a.slot, b.slot);
+            }
+        }
+    }
+}
+
+void Contacts::test_oversized() {
+    for (const uint32_t big : oversized) {
+        for (uint32_t other = 0; other < slots.size(); ++other) {
+            const bool also_big = cell_count(slots[other]) > MAX_CELLS_PER_COLLIDER;
+            if (other != big && slots[other].valid && (!also_big || other > big)) {
+                test_pair(big, other);
+            }
+        }
+    }
+}
+
+void Contacts::test_pair(uint32_t a, uint32_t b) {
+    const Slot& first = slots[a];
+    const Slot& second = slots[b];
+    const bool trigger = first.trigger || second.trigger;
+    if ((!trigger && !first.moving && !second.moving) || first.body_object == second.body_object) {
+        return;
+    }
+    const float margin = trigger ? 0.0f : CONTACT_OFFSET;
+    if (bounds_overlap(first.bounds, second.bounds, margin) && shapes_touch(first.shape, second.shape, margin)) {
+        current.push_back(pair_key(a, b));
+    }
+}
+
+void Contacts::merge_controller_hits() {
+    for (const uint64_t key : controller_hits) {
+        const auto a = static_cast<uint32_t>(key >> 32);
+        const auto b = static_cast<uint32_t>(key & 0xffffffffu);
+        if (a < slots.size() && b < slots.size() && slots[a].valid && slots[b].valid) {
+            current.push_back(key);
+        }
+    }
+    controller_hits.clear();
+}
+
+void Contacts::sort_current() {
+    if (slots.size() > 0xffff) {
+        std::sort(current.begin(), current.end());
+    } else {
+        // Both slots fit in 16 bits: a radix sort of 32-bit keys, four passes of one byte.
+        sort_keys.resize(current.size());
+        sort_scratch.resize(current.size());
+        for (size_t i = 0; i < current.size(); ++i) {
+            sort_keys[i] = (static_cast<uint32_t>(current[i] >> 32) << 16) | static_cast<uint32_t>(current[i] & 0xffffu);
+        }
+        for (int shift = 0; shift < 32; shift += 8) {
+            uint32_t counts[257] = {};
+            for (const uint32_t key : sort_keys) {
+                ++counts[((key >> shift) & 0xffu) + 1];
+            }
+            for (int digit = 0; digit < 256; ++digit) {
+                counts[digit + 1] += counts[digit];
+            }
+            for (const uint32_t key : sort_keys) {
+                sort_scratch[counts[(key >> shift) & 0xffu]++] = key;
+            }
+            sort_keys.swap(sort_scratch);
+        }
+        for (size_t i = 0; i < current.size(); ++i) {
+            current[i] = (uint64_t{sort_keys[i] >> 16} << 32) | (sort_keys[i] & 0xffffu);
+        }
+    }
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+}
+
+bool Contacts::both_alive(uint64_t key) const {
+    const Slot& a = slots[key >> 32];
+    const Slot& b = slots[key & 0xffffffffu];
+    return a.collider != nullptr && b.collider != nullptr && !a.collider->object().removal_pending() &&
+           !b.collider->object().removal_pending();
+}
+
+void Contacts::diff() {
+    events.clear();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < current.size() || j < previous.size()) {
+        const bool take_current = j == previous.size() || (i < current.size() && current[i] < previous[j]);
+        const bool take_previous = i == current.size() || (j < previous.size() && previous[j] < current[i]);
+        const uint64_t key = take_current ? current[i] : previous[j];
+        const auto a = static_cast<uint32_t>(key >> 32);
+        const auto b = static_cast<uint32_t>(key & 0xffffffffu);
+        const bool trigger = slots[a].trigger || slots[b].trigger;
+        if (take_current) {
+            events.push_back({trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b,
+                              slots[a].collider, slots[b].collider});
+            ++i;
+        } else if (take_previous) {
+            if (trigger && both_alive(key)) {
+                events.push_back({EventKind::TRIGGER_EXIT, a, b, slots[a].collider, slots[b].collider});
+            }
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void Contacts::finish() {
+    previous.swap(current);
+    current.clear();
+    if (!released_slots.empty()) {
+        // Forget pairs of colliders that left, before their slots can be handed out again.
+        std::erase_if(previous, [this](uint64_t key) {
+            return slots[key >> 32].collider == nullptr || slots[key & 0xffffffffu].collider == nullptr;
+        });
+        free_slots.insert(free_slots.end(), released_slots.begin(), released_slots.end());
+        released_slots.clear();
+    }
+}
+
+} // namespace engine::physics_detail

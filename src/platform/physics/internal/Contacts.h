@@ -1,0 +1,104 @@
+#pragma once
+// The contact store of a PhysicsWorld: collider slots, the ground-plane grid, touching pairs and events.
+//
+// Each step runs, in order: refresh_shapes (poses to shapes, bad ones left out with one warning),
+// find_pairs (grid, then exact tests, into a sorted list of pair keys), diff (against last step's list:
+// enters and exits), dispatch (callbacks, each re-checked against what earlier callbacks changed), finish
+// (the list becomes last step's; slots freed since the last finish become reusable only now, so a pair
+// key never names two different colliders). Buffers keep their capacity from step to step.
+
+#include "platform/physics/internal/Narrow.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class Object;
+}
+
+namespace engine::physics_detail {
+
+constexpr uint32_t NO_SLOT = UINT32_MAX;
+/// Solid pairs within this distance count as touching, so resting contacts hold from step to step.
+constexpr float CONTACT_OFFSET = 0.01f;
+/// Colliders covering more grid cells than this are tested against everyone instead.
+constexpr int64_t MAX_CELLS_PER_COLLIDER = 64;
+
+struct Slot {
+    Collider* collider = nullptr;   ///< null while free
+    Object* body_object = nullptr;  ///< the body's object (or the collider's): pairs within it are skipped
+    WorldShape shape;
+    Bounds bounds;
+    int32_t cell_min_x = 0, cell_min_z = 0, cell_max_x = 0, cell_max_z = 0;
+    bool valid = false;       ///< takes part in this step
+    bool trigger = false;
+    bool moving = false;      ///< on a body or a controller
+    bool controller = false;
+};
+
+enum class EventKind : uint8_t { TRIGGER_ENTER, TRIGGER_EXIT, COLLISION_ENTER };
+
+struct Event {
+    EventKind kind;
+    uint32_t first;
+    uint32_t second;
+    Collider* first_collider;
+    Collider* second_collider;
+};
+
+/// One collider in one cell, with a copy of its bounds so a bucket is scanned without touching the slots.
+struct CellEntry {
+    Bounds bounds;
+    uint32_t slot;
+    int32_t cell_x;
+    int32_t cell_z;
+    int32_t first_cell_x;  ///< the collider's lowest cell
+    int32_t first_cell_z;
+};
+
+struct Contacts {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free_slots;
+    std::vector<uint32_t> released_slots;
+    float cell_size = 2.0f;
+
+    std::vector<uint64_t> current;
+    std::vector<uint64_t> previous;
+    std::vector<uint64_t> controller_hits;
+    std::vector<Event> events;
+
+    // Grid scratch.
+    std::vector<CellEntry> entries;
+    std::vector<uint32_t> bucket_start;
+    std::vector<uint32_t> bucket_cursor;
+    std::vector<uint32_t> oversized;
+    std::vector<uint32_t> sort_keys;
+    std::vector<uint32_t> sort_scratch;
+
+    uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
+    void remove(uint32_t slot);
+    /// Reads every collider's shape from its object's pose.
+    void refresh_shapes();
+    /// Recomputes one slot's shape, validity and cells; returns whether it is valid.
+    bool refresh_slot(Slot& slot);
+    void find_pairs();
+    void diff();
+    void finish();
+
+  private:
+    void fill_grid();
+    void test_bucket(uint32_t begin, uint32_t end);
+    void test_oversized();
+    void test_pair(uint32_t a, uint32_t b);
+    void merge_controller_hits();
+    void sort_current();
+    [[nodiscard]] int32_t cell_of(float coordinate) const;
+    [[nodiscard]] bool both_alive(uint64_t key) const;
+};
+
+/// The key of the pair (A, B), smaller slot first.
+inline uint64_t pair_key(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
+}
+
+} // namespace engine::physics_detail

@@ -1,0 +1,209 @@
+// Contact events: trigger enter and exit, body collisions, and what removal and deactivation do to them.
+
+#include "PhysicsTestScene.h"
+
+#include "platform/base/Log.h"
+
+using engine::Vec3;
+using physics_test::PhysicsScene;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Contacts : public PhysicsScene {};
+
+TEST_F(Contacts, EnterOnceWhileInsideExitOnLeavingAndEnterAgainOnReturn) {
+    engine::Object& zone = sphere("Zone", {0, 0, 0}, 1.0f);
+    engine::Object& walker = sphere("Walker", {5, 0, 0}, 0.5f, false);
+    step();
+    EXPECT_TRUE(events(zone).empty());
+
+    walker.set_position({1.2f, 0, 0});
+    step();
+    step();
+    step();
+    EXPECT_EQ(events(zone), Strings{"enter Walker"});
+    EXPECT_EQ(events(walker), Strings{"enter Zone"});
+
+    walker.set_position({3, 0, 0});
+    step();
+    walker.set_position({0.5f, 0, 0});
+    step();
+    EXPECT_EQ(events(zone), (Strings{"enter Walker", "exit Walker", "enter Walker"}));
+    EXPECT_EQ(events(walker), (Strings{"enter Zone", "exit Zone", "enter Zone"}));
+    EXPECT_EQ(physics.contact_count(), 1u);
+}
+
+struct MoverCase {
+    const char* name;
+    bool other_is_trigger;
+    bool trigger_moves;  // false: the other collider moves onto a still trigger
+};
+
+class WhicheverMoves : public PhysicsScene, public ::testing::WithParamInterface<MoverCase> {};
+
+TEST_P(WhicheverMoves, EnterAndExitReachBothSides) {
+    const MoverCase& c = GetParam();
+    engine::Object& trigger = sphere("Trigger", {0, 0, 0}, 0.5f, true);
+    engine::Object& other = box("Other", {4, 0, 0}, {1, 1, 1}, c.other_is_trigger);
+    engine::Object& mover = c.trigger_moves ? trigger : other;
+    const Vec3 home = mover.position();
+    step();
+    mover.set_position(c.trigger_moves ? Vec3{3.2f, 0, 0} : Vec3{0.8f, 0, 0});
+    step();
+    mover.set_position(home);
+    step();
+    EXPECT_EQ(events(trigger), (Strings{"enter Other", "exit Other"}));
+    EXPECT_EQ(events(other), (Strings{"enter Trigger", "exit Trigger"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, WhicheverMoves,
+                         ::testing::Values(MoverCase{"TriggerMovesOntoSolid", false, true},
+                                           MoverCase{"SolidMovesIntoTrigger", false, false},
+                                           MoverCase{"TriggerMovesOntoTrigger", true, true},
+                                           MoverCase{"TriggerMovesIntoTrigger", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Contacts, RemovedOrDeactivatedWhileTouchingGetsNoExit) {
+    engine::Object& zone = sphere("Zone", {0, 0, 0}, 1.0f);
+    engine::Object& removed = sphere("Removed", {0.6f, 0, 0});
+    engine::Object& hidden = sphere("Hidden", {-0.6f, 0, 0});
+    step();
+    ASSERT_EQ(events(zone), (Strings{"enter Removed", "enter Hidden"}));
+
+    world.remove(removed);
+    hidden.set_active(false);
+    step();
+    step();
+    EXPECT_EQ(events(zone), (Strings{"enter Removed", "enter Hidden"}));
+    EXPECT_EQ(events(hidden), Strings{"enter Zone"});
+
+    // Coming back while still in place is a new touch.
+    hidden.set_active(true);
+    step();
+    EXPECT_EQ(events(zone), (Strings{"enter Removed", "enter Hidden", "enter Hidden"}));
+}
+
+/// Removes the other object when it touches, as a pickup or a recruitment does (Shy excepted).
+class RemoveOnEnter : public engine::ComponentBase<RemoveOnEnter> {
+  public:
+    ENGINE_COMPONENT(RemoveOnEnter)
+    int enters = 0;
+    void on_trigger_enter(engine::Collider& other) override {
+        ++enters;
+        if (other.object().name != "Shy") {
+            world().remove(other.object());
+        }
+    }
+};
+
+/// Deactivates its own object on enter.
+class HideOnEnter : public engine::ComponentBase<HideOnEnter> {
+  public:
+    ENGINE_COMPONENT(HideOnEnter)
+    void on_trigger_enter(engine::Collider&) override { object().set_active(false); }
+};
+
+TEST_F(Contacts, CallbacksThatRemoveOrDeactivateStopLaterEventsOfThoseObjects) {
+    engine::Object& taker = sphere("Taker", {0, 0, 0}, 1.0f);
+    auto& remover = taker.add_component<RemoveOnEnter>();
+    Strings journal;
+    sphere("First", {0.5f, 0, 0}).get_component<physics_test::Recorder>()->journal = &journal;
+    sphere("Second", {0.4f, 0, 0}).get_component<physics_test::Recorder>()->journal = &journal;  // touches First
+    engine::Object& shy = sphere("Shy", {-0.7f, 0, 0}, 0.3f);
+    shy.add_component<HideOnEnter>();
+    step();
+    // First and Second wait for removal once the taker has them, so their touch of each other is dropped.
+    EXPECT_EQ(remover.enters, 3);
+    EXPECT_EQ(journal, (Strings{"First: enter Taker", "Second: enter Taker"}));
+    EXPECT_EQ(events(shy), Strings{"enter Taker"});
+    EXPECT_FALSE(shy.active_self());
+    step();
+    step();
+    EXPECT_EQ(events(taker), (Strings{"enter First", "enter Second", "enter Shy"}));
+    EXPECT_EQ(remover.enters, 3);
+    EXPECT_EQ(physics.contact_count(), 0u);
+}
+
+TEST_F(Contacts, SolidPairsCollideOnlyWhenABodyOrControllerTakesPart) {
+    engine::Object& wall = box("Wall", {0, 0, 0}, {1, 1, 1});
+    engine::Object& post = box("Post", {0.9f, 0, 0}, {1, 1, 1});
+    engine::Object& body = sphere("Body", {-0.9f, 0, 0}, 0.5f, false);
+    body.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
+    engine::Object& other_body = sphere("Other_Body", {-1.7f, 0, 0}, 0.5f, false);
+    other_body.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
+    step();
+    step();
+    EXPECT_EQ(events(wall), Strings{"hit Body"});
+    EXPECT_EQ(events(post), Strings{});
+    EXPECT_EQ(events(body), (Strings{"hit Wall", "hit Other_Body"}));
+    EXPECT_EQ(events(other_body), Strings{"hit Body"});
+
+    other_body.set_position({-5, 0, 0});
+    step();
+    other_body.set_position({-1.7f, 0, 0});
+    step();
+    EXPECT_EQ(events(other_body), (Strings{"hit Body", "hit Body"}));
+}
+
+TEST_F(Contacts, ControllerHittingABodyCollidesOnBothSides) {
+    engine::Object& crate = box("Crate", {2, 1, 0}, {1, 2, 1});
+    crate.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
+    engine::Object& hero = make("Hero", {0, 0, 0});
+    auto& controller =
+        hero.add_component<engine::CharacterController>(engine::CharacterControllerDesc{.centre = {0, 1, 0}});
+    step();
+    EXPECT_TRUE(events(crate).empty());
+    for (int i = 0; i < 10; ++i) {
+        controller.move({0.2f, 0, 0});
+        step();
+    }
+    EXPECT_NEAR(hero.position().x, 1.0f, 0.02f);
+    EXPECT_EQ(events(crate), Strings{"hit Hero"});
+    EXPECT_EQ(events(hero), Strings{"hit Crate"});
+}
+
+TEST_F(Contacts, BadSizesAndPositionsAreWarnedOnceAndLeftOut) {
+    engine::LogCapture log;
+    engine::Object& zone = sphere("Zone", {0, 0, 0}, 1.0f);
+    engine::Object& negative = sphere("Negative", {0.5f, 0, 0}, -1.0f);
+    engine::Object& flat = box("Flat", {0, 0, 0.5f}, {1, -2, 1}, true);
+    engine::Object& lost = sphere("Lost", {-0.5f, 0, 0});
+    engine::Object& fine = sphere("Fine", {0, 0, -0.5f});
+    lost.set_position({std::nanf(""), 0, 0});
+    for (int i = 0; i < 3; ++i) {
+        step();
+    }
+    EXPECT_EQ(events(zone), Strings{"enter Fine"});
+    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Negative"), 1);
+    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Flat"), 1);
+    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Lost"), 1);
+    EXPECT_EQ(log.count(engine::LogLevel::WARNING), 3);
+
+    // Far away and back, the bad colliders never take part and raise no new warnings.
+    lost.set_position({std::numeric_limits<float>::infinity(), 0, 0});
+    step();
+    EXPECT_EQ(log.count(engine::LogLevel::WARNING), 3);
+    for (const engine::RaycastHit& hit : physics.raycast_all({-5, 0, 0}, {1, 0, 0}, 10)) {
+        EXPECT_TRUE(&hit.collider->object() == &zone || &hit.collider->object() == &fine);
+    }
+    EXPECT_TRUE(events(negative).empty() && events(flat).empty() && events(lost).empty());
+
+    // Fixed, it joins in.
+    lost.set_position({-0.5f, 0, 0});
+    step();
+    EXPECT_EQ(events(zone), (Strings{"enter Fine", "enter Lost"}));
+}
+
+TEST_F(Contacts, CollidersOfOneObjectNeverTouchEachOther) {
+    engine::Object& both = sphere("Both", {0, 0, 0}, 1.0f);
+    both.add_component<engine::CapsuleCollider>();
+    engine::Object& child = world.create_object("Child", &both);
+    child.add_component<engine::SphereCollider>(engine::SphereColliderDesc{.is_trigger = true});
+    both.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
+    step();
+    EXPECT_TRUE(events(both).empty());
+    EXPECT_EQ(physics.contact_count(), 0u);
+}
+
+} // namespace
