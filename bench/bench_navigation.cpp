@@ -1,0 +1,195 @@
+// Navigation on a city block: the bake, and one navigation step with 250, 1,000 and 2,000 followers
+// chasing 5 patrolling leaders, the way the game's crowds do.
+//
+// The block: 20 x 16 tiles of 4 units (80 x 64 units) of ground, with 5 x 4 buildings of 2 x 2 tiles
+// (8 x 8 units, some turned 15 degrees) and streets 2 tiles wide between them. Each leader is an agent
+// walking a loop of street corners without braking; each follower, every frame after movement, sets
+// its destination to its leader's position when farther than its stopping distance and otherwise sets
+// its velocity to zero. Stopping distances follow the crowd rule: 1.5 for the first ten of a crowd,
+// then a unit more for every further ten. A second run has every follower stop at 1.5 (packed crowds).
+// Prints the mean navigation step per run and, last, the ratio of per-agent costs 2000 / 250.
+
+#include "platform/base/Log.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/Navigation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr float TILE = 4.0f;
+constexpr int TILES_X = 20;
+constexpr int TILES_Z = 16;
+constexpr int LEADERS = 5;
+constexpr int WARM_UP_FRAMES = 300;
+constexpr int MEASURED_FRAMES = 600;
+
+NavBakeInput city_block() {
+    NavBakeInput input;
+    const float width = TILE * TILES_X;
+    const float depth = TILE * TILES_Z;
+    input.ground.push_back({{width / 2, -0.5f, depth / 2}, {width / 2, 0.5f, depth / 2}, 0});
+    for (int column = 0; column < 5; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            const Vec3 centre{TILE * (2.0f + 4.0f * static_cast<float>(column)), 6.0f,
+                              TILE * (2.0f + 4.0f * static_cast<float>(row))};
+            const float yaw = (column + row) % 3 == 0 ? 15.0f : 0.0f;
+            input.obstacles.push_back({centre, {TILE, 6.0f, TILE}, yaw});
+        }
+    }
+    return input;
+}
+
+/// A street corner between buildings: I in 0..5 along x, J in 0..4 along z.
+Vec3 corner(int i, int j) { return {TILE * 4.0f * static_cast<float>(i), 0, TILE * 4.0f * static_cast<float>(j)}; }
+
+class BenchPatrol : public ComponentBase<BenchPatrol> {
+  public:
+    ENGINE_COMPONENT(BenchPatrol)
+    std::vector<Vec3> points;
+    size_t next = 0;
+    void start() override { go_on(); }
+    void update() override {
+        NavAgent* agent = get_component<NavAgent>();
+        if (!agent->path_pending() && agent->remaining_distance() <= 1.0f) {
+            go_on();
+        }
+    }
+    void go_on() {
+        get_component<NavAgent>()->set_destination(points[next]);
+        next = (next + 1) % points.size();
+    }
+};
+
+class BenchFollow : public ComponentBase<BenchFollow> {
+  public:
+    ENGINE_COMPONENT(BenchFollow)
+    Ref<Object> leader;
+    void late_update() override {
+        NavAgent* agent = get_component<NavAgent>();
+        const Vec3 target = leader->position();
+        if (distance(object().position(), target) > agent->stopping_distance) {
+            agent->set_destination(target);
+        } else {
+            agent->set_velocity(Vec3::zero());
+        }
+    }
+};
+
+struct RunResult {
+    double mean_us = 0;
+    double worst_us = 0;
+    NavigationStats stats;
+};
+
+Object& make_leader(World& world, int index) {
+    static const int loops[LEADERS][4][2] = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{2, 1}, {4, 1}, {4, 2}, {2, 2}},
+                                             {{1, 2}, {2, 2}, {2, 4}, {1, 4}}, {{3, 2}, {5, 2}, {5, 4}, {3, 4}},
+                                             {{0, 0}, {5, 0}, {5, 1}, {0, 1}}};
+    Object& leader = world.create_object("leader");
+    leader.set_position(corner(loops[index][0][0], loops[index][0][1]));
+    NavAgent& agent = leader.add_component<NavAgent>();
+    agent.speed = 6.0f;
+    agent.acceleration = 20.0f;
+    agent.auto_braking = false;
+    BenchPatrol& patrol = leader.add_component<BenchPatrol>();
+    for (const auto& point : loops[index]) {
+        patrol.points.push_back(corner(point[0], point[1]));
+    }
+    return leader;
+}
+
+void make_followers(World& world, Object& leader, int count, bool packed) {
+    Random& random = world.random();
+    for (int i = 0; i < count; ++i) {
+        Object& follower = world.create_object("follower");
+        const float angle = random.range(0.0f, 2.0f * PI);
+        const float reach = random.range(1.0f, 12.0f);
+        follower.set_position(leader.position() + Vec3{std::cos(angle) * reach, 0, std::sin(angle) * reach});
+        NavAgent& agent = follower.add_component<NavAgent>();
+        agent.speed = 7.0f;
+        agent.acceleration = 20.0f;
+        agent.radius = 0.4f;
+        agent.stopping_distance = packed || i < 10 ? 1.5f : static_cast<float>(i / 10);
+        follower.add_component<BenchFollow>().leader = leader;
+    }
+}
+
+RunResult run(int followers, bool packed) {
+    World world(WorldDesc{.seed = 7});
+    Navigation& navigation = world.system<Navigation>();
+    navigation.bake(city_block());
+    for (int k = 0; k < LEADERS; ++k) {
+        make_followers(world, make_leader(world, k), followers / LEADERS, packed);
+    }
+    for (int frame = 0; frame < WARM_UP_FRAMES; ++frame) {
+        world.step_fixed();
+    }
+    RunResult result;
+    for (int frame = 0; frame < MEASURED_FRAMES; ++frame) {
+        world.step_fixed();
+        const double us = world.profile().navigation_animation_us;
+        result.mean_us += us / MEASURED_FRAMES;
+        result.worst_us = std::max(result.worst_us, us);
+    }
+    result.stats = navigation.stats();
+    return result;
+}
+
+double bake_ms() {
+    World world;
+    Navigation& navigation = world.system<Navigation>();
+    double best = 1e30;
+    int polygons = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        polygons = navigation.bake(city_block()).polygon_count;
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::printf("bake of the %g x %g city block (20 x 16 tiles, 20 buildings): %.2f ms, %d polygons\n",
+                TILE * TILES_X, TILE * TILES_Z, best, polygons);
+    return best;
+}
+
+double per_agent_ratio(bool packed) {
+    const int counts[] = {250, 1000, 2000};
+    double per_agent[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const RunResult result = run(counts[i], packed);
+        const int agents = counts[i] + LEADERS;
+        per_agent[i] = result.mean_us / agents;
+        std::printf("%s %4d followers: navigation step mean %.3f ms, worst %.3f ms, %.3f us/agent; "
+                    "paths planned %llu, shared %llu, targets slid %llu, queued now %d\n",
+                    packed ? "packed" : "crowd ", counts[i], result.mean_us / 1000.0, result.worst_us / 1000.0,
+                    per_agent[i], static_cast<unsigned long long>(result.stats.paths_planned),
+                    static_cast<unsigned long long>(result.stats.paths_shared),
+                    static_cast<unsigned long long>(result.stats.targets_moved), result.stats.queued_requests);
+    }
+    return per_agent[2] / per_agent[0];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    log_set_stderr_level(LogLevel::WARNING);
+    if (argc == 3) {  // one run, for profiling: bench_navigation FOLLOWERS PACKED(0/1)
+        const RunResult result = run(std::atoi(argv[1]), std::atoi(argv[2]) != 0);
+        std::printf("navigation step mean %.3f ms, worst %.3f ms, resting at the end %d\n", result.mean_us / 1000.0,
+                    result.worst_us / 1000.0, result.stats.agents_resting);
+        return 0;
+    }
+    bake_ms();
+    const double packed_ratio = per_agent_ratio(true);
+    std::printf("packed per-agent cost 2000/250: %.2f\n", packed_ratio);
+    const double ratio = per_agent_ratio(false);
+    std::printf("navigation per-agent cost 2000/250: %.2f\n", ratio);
+    return 0;
+}

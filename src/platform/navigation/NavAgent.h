@@ -1,0 +1,65 @@
+#pragma once
+// A navigation agent: walks its object over the navmesh towards a destination, steered by the crowd.
+//
+// Add it to an object, set the public fields (they are read every frame, so writing `speed` mid-round takes
+// effect on the next navigation step), then `set_destination`. The agent joins the crowd of the world's
+// Navigation system on enable and leaves it on disable or removal; it moves its object in the NAVIGATION
+// phase (between update and late update) and turns it to face its velocity at `angular_speed`. Moving the
+// object from game code teleports the agent: it is warped to the nearest point of the navmesh.
+//
+// Calls on a disabled agent are our own misuse: they do nothing and write one warning per agent. Without a
+// navmesh the agent stands still (the system writes one warning); destinations set meanwhile are planned
+// once a navmesh is baked.
+
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+
+namespace engine {
+
+class Navigation;
+
+class NavAgent : public ComponentBase<NavAgent> {
+  public:
+    ENGINE_COMPONENT(NavAgent)
+
+    float speed = 3.5f;             ///< top speed, units per second
+    float acceleration = 8.0f;      ///< units per second squared, speeding up and braking
+    float angular_speed = 120.0f;   ///< degrees per second the object turns to face its velocity
+    float stopping_distance = 0.0f; ///< the agent stops this far (along its path) from the destination
+    bool auto_braking = true;       ///< slow down on approach so as to stop at the stopping distance
+    float radius = 0.5f;            ///< for keeping agents apart (the navmesh clearance is a bake setting)
+    float height = 2.0f;
+
+    void on_enable() override;
+    void on_disable() override;
+
+    /// Heads for DESTINATION (off the navmesh: its nearest point). False on a disabled agent.
+    bool set_destination(Vec3 destination);
+    /// Where the agent is heading (the navmesh point nearest to what was asked), or its position.
+    [[nodiscard]] Vec3 destination() const;
+    /// The agent's current velocity (units per second); zero when it is not walking.
+    [[nodiscard]] Vec3 velocity() const;
+    /// Overrides the velocity now; zero stops the agent this frame (it accelerates again if it has a path).
+    void set_velocity(Vec3 velocity);
+    /// Forgets the destination and path; the agent brakes to a stop.
+    void reset_path();
+    /// True while the path to the last destination is still being planned.
+    [[nodiscard]] bool path_pending() const;
+    /// True while the agent has a path (also once it has arrived, until reset_path).
+    [[nodiscard]] bool has_path() const;
+    /// Distance left along the path to the destination (0 without a path).
+    [[nodiscard]] float remaining_distance() const;
+    /// Puts the agent (and its object) at the navmesh point nearest to POSITION; false without a navmesh.
+    bool warp(Vec3 position);
+    /// True while the agent stands on a navmesh.
+    [[nodiscard]] bool is_on_navmesh() const;
+
+  private:
+    /// The system, if this agent is registered with it (warns once otherwise when WARN is set).
+    Navigation* registered(bool warn) const;
+
+    int m_slot = -1;                // our slot in the Navigation system while enabled
+    mutable bool m_warned = false;  // the misuse warning has been written
+};
+
+} // namespace engine

@@ -1,0 +1,246 @@
+// The NAVIGATION phase: warp teleported agents, set speed limits, plan, let the crowd move, write back.
+
+#include "platform/navigation/internal/NavigationState.h"
+
+#include "platform/core/Object.h"
+#include "platform/navigation/NavAgent.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using detail::AgentRecord;
+
+namespace {
+
+/// An object further than this from where its agent put it was moved by game code.
+constexpr float TELEPORT_DISTANCE = 0.01f;
+/// Within this of the stopping distance an agent counts as arrived (the crowd's own slow-down is asymptotic).
+constexpr float ARRIVAL_TOLERANCE = 0.05f;
+/// Slower than this (units per second) an agent keeps its heading.
+constexpr float TURN_MIN_SPEED = 0.1f;
+/// An arrived agent slower than this and moved less than REST_MOTION a frame for REST_FRAMES frames rests.
+constexpr float REST_SPEED = 0.05f;
+constexpr float REST_MOTION = 0.002f;
+constexpr int REST_FRAMES = 10;
+/// A resting agent that a walking one comes this close to (a share of their radii summed) wakes to give way.
+constexpr float WAKE_REACH = 1.05f;
+
+/// The speed the agent may walk at now: zero once arrived, and with braking no faster than lets it stop.
+float speed_limit(const NavAgent& agent, const dtCrowdAgent& crowd_agent, float remaining) {
+    if (crowd_agent.targetState != DT_CROWDAGENT_TARGET_VALID) {
+        return agent.speed;
+    }
+    const float left = remaining - std::max(agent.stopping_distance, ARRIVAL_TOLERANCE);
+    if (left <= 0.0f) {
+        return 0.0f;
+    }
+    if (!agent.auto_braking) {
+        return agent.speed;
+    }
+    return std::min(agent.speed, std::sqrt(2.0f * std::max(agent.acceleration, 0.0f) * left));
+}
+
+/// Distance from the agent along its corners, then straight on to the end of its corridor.
+float corner_distance(const dtCrowdAgent& ag) {
+    float total = 0.0f;
+    const float* from = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        total += dtVdist(from, &ag.cornerVerts[i * 3]);
+        from = &ag.cornerVerts[i * 3];
+    }
+    if (ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) == 0) {
+        total += dtVdist(from, ag.corridor.getTarget());
+    }
+    return total;
+}
+
+/// Turns OBJECT about the vertical towards VELOCITY by at most MAX_DEGREES.
+void turn_towards(Object& object, const float* velocity, float max_degrees) {
+    if (velocity[0] * velocity[0] + velocity[2] * velocity[2] < TURN_MIN_SPEED * TURN_MIN_SPEED) {
+        return;
+    }
+    const Vec3 forward = object.forward();
+    const float current = std::atan2(forward.x, forward.z) * RADIANS_TO_DEGREES;
+    const float wanted = std::atan2(velocity[0], velocity[2]) * RADIANS_TO_DEGREES;
+    float difference = std::remainder(wanted - current, 360.0f);
+    difference = clamp(difference, -max_degrees, max_degrees);
+    object.set_rotation(Quat::angle_axis(current + difference, Vec3::up()));
+}
+
+} // namespace
+
+void Navigation::State::step(float delta, const NavigationDesc& desc) {
+    prepare_agents(desc);
+    plan_paths(desc);
+    crowd->update(delta, nullptr);
+    coast(delta, desc);
+    write_back(delta);
+    wake_touched(desc);
+    ++steps;
+}
+
+bool Navigation::State::steers_now(const AgentRecord& r, const NavigationDesc& desc) const {
+    const int groups = std::max(desc.steering_groups, 1);
+    return static_cast<uint64_t>(r.crowd_index % groups) == steps % static_cast<uint64_t>(groups);
+}
+
+void Navigation::State::coast(float delta, const NavigationDesc& desc) {
+    // Agents whose turn it was not were left out of the crowd update: they go on at their velocity,
+    // kept on the navmesh by their corridor, and are back to walking for the next frame.
+    for (AgentRecord& r : records) {
+        if (r.agent == nullptr || r.crowd_index < 0 || r.resting || steers_now(r, desc)) {
+            continue;
+        }
+        dtCrowdAgent& ag = *crowd->getEditableAgent(r.crowd_index);
+        float next[3];
+        dtVmad(next, ag.npos, ag.vel, delta);
+        ag.corridor.movePosition(next, query.get(), &filter);
+        dtVcopy(ag.npos, ag.corridor.getPos());
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) {
+            ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+        }
+        ag.state = DT_CROWDAGENT_STATE_WALKING;
+    }
+}
+
+void Navigation::State::prepare_agents(const NavigationDesc& desc) {
+    for (AgentRecord& r : records) {
+        if (r.agent == nullptr) {
+            continue;
+        }
+        if (r.crowd_index < 0) {
+            if (crowd_count < desc.max_agents) {
+                enter_crowd(r, desc);
+            }
+            continue;
+        }
+        const Vec3 position = r.agent->object().position();
+        if ((position - r.written_position).length_squared() > TELEPORT_DISTANCE * TELEPORT_DISTANCE) {
+            warp(r, position);
+        }
+        dtCrowdAgent& ag = *crowd->getEditableAgent(r.crowd_index);
+        const float top_speed = speed_limit(*r.agent, ag, remaining_estimate(r));
+        update_rest(r, ag, top_speed > 0.0f && ag.targetState == DT_CROWDAGENT_TARGET_VALID);
+        if (r.resting) {
+            continue;
+        }
+        if (!steers_now(r, desc)) {
+            ag.state = DT_CROWDAGENT_STATE_INVALID;  // coasts this frame (see coast)
+            continue;
+        }
+        const dtCrowdAgentParams params = crowd_params(*r.agent, top_speed, desc);
+        crowd->updateAgentParameters(r.crowd_index, &params);
+    }
+}
+
+void Navigation::State::update_rest(AgentRecord& r, dtCrowdAgent& ag, bool wants_to_move) {
+    if (r.resting) {
+        if (wants_to_move) {
+            wake(r, ag);
+        }
+        return;
+    }
+    const bool still = !wants_to_move && dtVlenSqr(ag.vel) < REST_SPEED * REST_SPEED && r.last_motion < REST_MOTION;
+    r.still_frames = still ? r.still_frames + 1 : 0;
+    if (r.still_frames >= REST_FRAMES && ag.state == DT_CROWDAGENT_STATE_WALKING) {
+        rest(r, ag);
+    }
+}
+
+void Navigation::State::plan_paths(const NavigationDesc& desc) {
+    const detail::PathEndsSource ends_of = [this](const detail::PathRequest& request, detail::PathEnds& ends) {
+        AgentRecord& r = record(request.slot);
+        const dtCrowdAgent* ag = crowd_agent(r);
+        if (r.agent == nullptr || r.generation != request.generation || !r.queued || ag == nullptr) {
+            return false;
+        }
+        ends.start_ref = ag->corridor.getFirstPoly();
+        dtVcopy(ends.start, ag->npos);
+        ends.end_ref = r.destination_ref;
+        detail::copy_to(ends.end, r.destination);
+        if (ends.start_ref == 0 || ends.end_ref == 0) {
+            r.queued = false;
+            return false;
+        }
+        return true;
+    };
+    const detail::PathSink sink = [this](const detail::PathRequest& request, const detail::PathEnds& ends,
+                                         const dtPolyRef* polys, int count) {
+        apply_path(request, ends, polys, count);
+    };
+    planner.run(desc.path_iterations_per_frame, ends_of, sink);
+}
+
+void Navigation::State::apply_path(const detail::PathRequest& request, const detail::PathEnds& ends,
+                                   const dtPolyRef* polys, int count) {
+    AgentRecord& r = record(request.slot);
+    dtCrowdAgent& ag = *crowd->getEditableAgent(r.crowd_index);
+    r.queued = false;
+    if (count == 0) {
+        crowd->resetMoveTarget(r.crowd_index);
+        return;
+    }
+    // A search that spanned frames may start behind the agent: keep the part from where it stands now.
+    const dtPolyRef* start = std::find(polys, polys + count, ag.corridor.getFirstPoly());
+    if (start == polys + count) {
+        request_path(r);
+        return;
+    }
+    const int length = std::min(static_cast<int>(polys + count - start), detail::PathPlanner::MAX_PATH);
+    const dtPolyRef last = start[length - 1];
+    float target[3];
+    dtVcopy(target, ends.end);
+    if (last != ends.end_ref) {
+        query->closestPointOnPoly(last, ends.end, target, nullptr);  // unreachable: go as near as we can
+    }
+    ag.corridor.setCorridor(target, start, length);
+    ag.boundary.reset();
+    ag.partial = last != ends.end_ref;
+    ag.targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag.targetRef = last;
+    dtVcopy(ag.targetPos, target);
+    ag.targetPathqRef = DT_PATHQ_INVALID;
+    ag.targetReplan = false;
+    ag.targetReplanTime = 0.0f;
+    r.remaining_known = false;
+}
+
+void Navigation::State::write_back(float delta) {
+    for (AgentRecord& r : records) {
+        if (r.agent == nullptr || r.crowd_index < 0 || r.resting) {
+            continue;
+        }
+        const dtCrowdAgent& ag = *crowd->getAgent(r.crowd_index);
+        Object& object = r.agent->object();
+        const Vec3 position = detail::to_vec3(ag.npos);
+        object.set_position(position);
+        r.last_motion = (position - r.written_position).length();
+        r.written_position = position;
+        turn_towards(object, ag.vel, std::max(r.agent->angular_speed, 0.0f) * delta);
+        r.remaining_known = ag.targetState == DT_CROWDAGENT_TARGET_VALID;
+        r.remaining = r.remaining_known ? corner_distance(ag) : 0.0f;
+    }
+}
+
+void Navigation::State::wake_touched(const NavigationDesc& desc) {
+    for (const AgentRecord& r : records) {
+        if (r.agent == nullptr || r.crowd_index < 0 || r.resting || !steers_now(r, desc)) {
+            continue;
+        }
+        const dtCrowdAgent& ag = *crowd->getAgent(r.crowd_index);
+        for (int j = 0; j < ag.nneis; ++j) {
+            AgentRecord& other = record(slot_of_crowd_index[static_cast<size_t>(ag.neis[j].idx)]);
+            dtCrowdAgent& nei = *crowd->getEditableAgent(ag.neis[j].idx);
+            const float reach = WAKE_REACH * (ag.params.radius + nei.params.radius);
+            if (other.resting && dtVdist2DSqr(ag.npos, nei.npos) < reach * reach) {
+                wake(other, nei);
+            }
+        }
+    }
+}
+
+} // namespace engine
