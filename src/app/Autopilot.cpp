@@ -1,0 +1,119 @@
+#include "Autopilot.h"
+
+#include "crowd/Player.h"
+#include "crowd/Stray.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "rivals/Enemy.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float DANGER_RANGE = 14.0f;   // a stronger rival this close is run from
+constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
+constexpr double DETOUR_SECONDS = 1.2;
+
+engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
+
+engine::Vec2 normalised(engine::Vec2 v) {
+    const float length = v.length();
+    return length > 1e-6f ? v * (1.0f / length) : engine::Vec2{};
+}
+
+} // namespace
+
+void Autopilot::feed(engine::World& world) {
+    engine::Object* leader = world.find_with_tag("Player");
+    if (leader == nullptr || leader->get_component<Player>() == nullptr) {
+        drag_stick(world, std::nullopt);
+        return;
+    }
+    drag_stick(world, choose_direction(world, *leader));
+}
+
+std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
+    std::optional<engine::Vec2> wanted = flee_direction(world, leader);
+    if (!wanted) {
+        wanted = stray_direction(world, leader);
+    }
+    if (!wanted) {
+        return std::nullopt;
+    }
+    return unstick(*wanted, leader.position(), world.time().time);
+}
+
+std::optional<engine::Vec2> Autopilot::flee_direction(engine::World& world, engine::Object& leader) const {
+    const int own_size = leader.get_component<Player>()->Crowd_Size;
+    engine::Vec2 away;
+    bool threatened = false;
+    for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
+        const Enemy* enemy = rival->get_component<Enemy>();
+        const engine::Vec2 offset = flat(leader.position() - rival->position());
+        if (enemy != nullptr && enemy->Crowd_Size > own_size && offset.length() < DANGER_RANGE) {
+            away = away + normalised(offset) * (DANGER_RANGE - offset.length());
+            threatened = true;
+        }
+    }
+    if (!threatened) {
+        return std::nullopt;
+    }
+    return normalised(away);
+}
+
+std::optional<engine::Vec2> Autopilot::stray_direction(engine::World& world, engine::Object& leader) const {
+    float best = std::numeric_limits<float>::max();
+    std::optional<engine::Vec2> direction;
+    for (const Stray* stray : world.find_components<Stray>()) {
+        if (stray->object().removal_pending()) {
+            continue;
+        }
+        const engine::Vec2 offset = flat(stray->object().position() - leader.position());
+        if (offset.length() < best) {
+            best = offset.length();
+            direction = normalised(offset);
+        }
+    }
+    return direction;
+}
+
+// Walls and buildings stop a straight line: when the leader makes no headway, slide along a side street.
+engine::Vec2 Autopilot::unstick(engine::Vec2 wanted, engine::Vec3 position, double now) {
+    if (now < m_detour_until) {
+        return m_detour;
+    }
+    if (distance(position, m_last_position) > 0.5f) {
+        m_last_position = position;
+        m_last_progress_time = now;
+    } else if (now - m_last_progress_time > STUCK_SECONDS) {
+        const float side = m_random.range(0, 2) == 0 ? 1.0f : -1.0f;
+        m_detour = normalised(engine::Vec2{-wanted.y * side, wanted.x * side} + wanted * -0.3f);
+        m_detour_until = now + DETOUR_SECONDS;
+        m_last_progress_time = now;
+        return m_detour;
+    }
+    return wanted;
+}
+
+void Autopilot::drag_stick(engine::World& world, std::optional<engine::Vec2> direction) {
+    engine::Input& input = world.system<engine::Input>();
+    const engine::Screen& screen = world.system<engine::RenderSystem>().screen;
+    const float scale = static_cast<float>(screen.width) / 1080.0f;
+    const engine::Vec2 anchor{static_cast<float>(screen.width) * 0.5f, 420.0f * scale};
+    if (!direction) {
+        if (m_touching) {
+            input.set_pointer(anchor, false);
+            m_touching = false;
+        }
+        return;
+    }
+    if (!m_touching) {
+        input.set_pointer(anchor, true); // the floating stick appears where the finger lands
+        m_touching = true;
+        return;
+    }
+    const float reach = 150.0f * scale; // the stick's radius on screen: full deflection
+    input.set_pointer(anchor + *direction * reach, true);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The autopilot: an input device that plays a round as a player would. Before every frame it looks at
+// the street (where the strays and the stronger rivals are) and drags the on-screen joystick towards a
+// stray or away from danger through the same pointer input a finger would give. It never changes game
+// state directly.
+
+#include "platform/base/Math.h"
+#include "platform/base/Random.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+class World;
+class Object;
+} // namespace engine
+
+class Autopilot {
+  public:
+    explicit Autopilot(uint64_t seed) : m_random(seed ^ 0x5eedULL) {}
+
+    /// Feeds this frame's input into WORLD's input system; call once before each step.
+    void feed(engine::World& world);
+
+  private:
+    /// The world direction (x, z) to walk in, or none to let go of the stick.
+    std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
+    std::optional<engine::Vec2> flee_direction(engine::World& world, engine::Object& leader) const;
+    std::optional<engine::Vec2> stray_direction(engine::World& world, engine::Object& leader) const;
+    engine::Vec2 unstick(engine::Vec2 wanted, engine::Vec3 position, double now);
+    void drag_stick(engine::World& world, std::optional<engine::Vec2> direction);
+
+    engine::Random m_random;
+    bool m_touching = false;
+    engine::Vec3 m_last_position;
+    double m_last_progress_time = 0.0;
+    double m_detour_until = -1.0;
+    engine::Vec2 m_detour;
+};

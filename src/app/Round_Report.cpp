@@ -1,0 +1,31 @@
+#include "Round_Report.h"
+
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "round/In_Game_Data_Class.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+std::string Round_Report_Json(engine::World& world, uint64_t frames) {
+    const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
+    nlohmann::json report = {
+        {"scene", world.scene_name()},
+        {"frames", frames},
+        {"seconds", world.time().time},
+        {"crowd_sizes", round.Crowd_Sizes},
+        {"game_state", round.Game_State},
+    };
+    return report.dump();
+}
+
+std::string Round_Report_Text(engine::World& world, uint64_t frames) {
+    const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
+    std::ostringstream text;
+    text << "kalabalik: played " << world.scene_name() << " headless for " << frames << " frames ("
+         << world.time().time << " s); crowd sizes: you " << round.Crowd_Sizes[0] << ", rivals "
+         << round.Crowd_Sizes[1] << " " << round.Crowd_Sizes[2] << " " << round.Crowd_Sizes[3] << " "
+         << round.Crowd_Sizes[4];
+    return text.str();
+}

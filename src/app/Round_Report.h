@@ -1,0 +1,14 @@
+#pragma once
+// What a headless run prints about the round it played.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+/// One JSON line: the scene, frames, game seconds and the crowd-size table ("crowd_sizes", five slots).
+std::string Round_Report_Json(engine::World& world, uint64_t frames);
+/// The same for a person.
+std::string Round_Report_Text(engine::World& world, uint64_t frames);

@@ -1,0 +1,147 @@
+#include "rivals/Enemy.h"
+
+#include "crowd/NPC_Follow.h"
+#include "menus/Characters.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/ui/TextLabel.h"
+#include "rivals/Patrol.h"
+#include "rivals/Player_Names_Class.h"
+#include "round/In_Game_Data_Class.h"
+
+void Enemy::awake() {
+    if (player_Names_Class != nullptr && !player_Names_Class->Player_Names.empty()) {
+        Name = world().random().pick(player_Names_Class->Player_Names);
+    }
+    if (engine::TextLabel* label = Name_Text.get()) {
+        label->text = Name;
+    }
+    Enemy_Anim = get_component<engine::Animator>();
+    for (int i = 0; i < 5; ++i) {
+        Spawner();
+    }
+}
+
+int Enemy::Follower_Count() const {
+    const engine::Object* container = Enemy_Parent.get();
+    return container != nullptr ? static_cast<int>(container->child_count()) : 0;
+}
+
+void Enemy::Add_Follower() {
+    ::Characters* registry = Characters.get();
+    engine::Object* container = Enemy_Parent.get();
+    engine::Object* follower_template = registry != nullptr ? registry->Template_Of(Enemy_Type_Index) : nullptr;
+    if (follower_template == nullptr || container == nullptr) {
+        return;
+    }
+    engine::Object& follower =
+        world().instantiate(*follower_template, object().position(), engine::Quat::identity(), container);
+    if (auto* follow = follower.get_component<NPC_Follow>()) {
+        follow->transformToFollow = object();
+        follow->Main_Follow = object();
+        follow->Follow_State = true;
+    }
+    follower.set_tag("Enemy_Stray");
+}
+
+void Enemy::Spawner() {
+    Add_Follower();
+    Crowd_Size += 1;
+}
+
+void Enemy::update() { Refresh(); }
+
+void Enemy::Refresh() {
+    Crowd_Size = Follower_Count();
+    if (Crowd_Size != Temp_Size) {
+        const std::string shown = std::to_string(Crowd_Size + 1);
+        if (engine::TextLabel* label = Size_Text.get()) {
+            label->text = shown;
+        }
+        if (engine::TextLabel* label = Size_Text_2.get()) {
+            label->text = shown;
+        }
+        if (In_Game_Data_Class != nullptr && Player_Index >= 0 &&
+            Player_Index < static_cast<int>(In_Game_Data_Class->Crowd_Sizes.size())) {
+            In_Game_Data_Class->Crowd_Sizes[static_cast<size_t>(Player_Index)] = Crowd_Size;
+        }
+        Temp_Size = Crowd_Size;
+    }
+    if (Crowd_Size == 0 && Fight_State) {
+        Fight_State = false;
+        if (auto* patrol = get_component<Patrol>()) {
+            patrol->Fight_State = false;
+        }
+        Stop_Fight();
+    }
+}
+
+void Enemy::late_update() {
+    const engine::Vec3 angles = object().local_rotation.to_euler();
+    object().local_rotation = engine::Quat::euler({0.0f, angles.y, 0.0f});
+}
+
+void Enemy::Stop_Fight() {
+    if (engine::Animator* animator = Enemy_Anim.get()) {
+        animator->reset_trigger("Fight");
+        animator->play("Idle");
+    }
+}
+
+void Enemy::Plus10() {
+    Crowd_Size += 10;
+    for (int i = 0; i < 10; ++i) {
+        Add_Follower();
+    }
+}
+
+void Enemy::Gorvu_x2() {
+    const int followers = Follower_Count();
+    if (followers >= 2) {
+        for (int i = 0; i < followers / 2; ++i) {
+            Spawner();
+        }
+    }
+}
+
+void Enemy::Gorvu_x4() {
+    const int followers = Follower_Count();
+    for (int i = 0; i < 3 * followers; ++i) {
+        Spawner();
+    }
+}
+
+void Enemy::Energy_Boost() {
+    for (auto& trail : Trails) {
+        if (engine::Object* shown = trail.get()) {
+            shown->set_active(true);
+        }
+    }
+    Set_Speeds(BOOSTED_SPEED);
+    invoke("Energy_Stop", 2.0);
+}
+
+void Enemy::Energy_Stop() {
+    for (auto& trail : Trails) {
+        if (engine::Object* shown = trail.get()) {
+            shown->set_active(false);
+        }
+    }
+    Set_Speeds(NORMAL_SPEED);
+}
+
+void Enemy::Set_Speeds(float speed) {
+    if (engine::Object* container = Enemy_Parent.get()) {
+        for (engine::Object* follower : container->children()) {
+            if (auto* agent = follower->get_component<engine::NavAgent>()) {
+                agent->speed = speed;
+            }
+        }
+    }
+    if (auto* patrol = get_component<Patrol>()) {
+        if (engine::NavAgent* agent = patrol->agent.get()) {
+            agent->speed = speed;
+        }
+    }
+}

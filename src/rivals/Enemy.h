@@ -1,0 +1,63 @@
+#pragma once
+// A rival leader: its crowd (container, size, labels, name) and the rewards that change it.
+
+#include "platform/core/Object.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class TextLabel;
+class Animator;
+} // namespace engine
+class Characters;
+struct In_Game_Data_Class;
+struct Player_Names_Class;
+
+class Enemy : public engine::ComponentBase<Enemy> {
+  public:
+    ENGINE_COMPONENT(Enemy)
+
+    int Crowd_Size = 0;
+    engine::Ref<engine::TextLabel> Size_Text;
+    engine::Ref<engine::TextLabel> Size_Text_2;
+    engine::Ref<engine::TextLabel> Name_Text;
+    engine::Ref<engine::TextLabel> Size_Text_Leaderboard;
+    engine::Ref<engine::Object> Enemy_Parent;
+    engine::Ref<engine::Object> Bar;
+    int Player_Index = 1;
+    ::In_Game_Data_Class* In_Game_Data_Class = nullptr;
+    Player_Names_Class* player_Names_Class = nullptr;
+    std::string Name;
+    int Enemy_Type_Index = 0;
+    bool Fight_State = false;
+    engine::Ref<::Characters> Characters;
+    engine::Ref<engine::Object> Popup_Crowd;
+    engine::Ref<engine::Object> Join_Particle;
+    std::vector<engine::Ref<engine::Object>> Trails;
+
+    void awake() override;
+    void update() override;
+    void late_update() override;
+
+    void Spawner();
+    void Stop_Fight();
+    void Plus10();
+    void Gorvu_x2();
+    void Gorvu_x4();
+    void Energy_Boost();
+    void Energy_Stop();
+    ENGINE_OPERATIONS(Enemy, Energy_Stop, Stop_Fight)
+
+    static constexpr float BOOSTED_SPEED = 15.0f;
+    static constexpr float NORMAL_SPEED = 10.0f;
+
+  private:
+    void Refresh();
+    void Add_Follower();
+    [[nodiscard]] int Follower_Count() const;
+    void Set_Speeds(float speed);
+
+    engine::Ref<engine::Animator> Enemy_Anim;
+    int Temp_Size = 0;
+};

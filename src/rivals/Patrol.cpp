@@ -1,0 +1,95 @@
+#include "rivals/Patrol.h"
+
+#include "crowd/Player.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
+#include "rivals/Enemy.h"
+
+void Patrol::start() {
+    agent = get_component<engine::NavAgent>();
+    if (engine::NavAgent* own = agent.get()) {
+        own->auto_braking = false;
+    }
+    GotoNextPoint();
+}
+
+void Patrol::GotoNextPoint() {
+    if (points.empty()) {
+        return;
+    }
+    engine::Object* point = points[static_cast<size_t>(destPoint)].get();
+    engine::NavAgent* own = agent.get();
+    if (point == nullptr || own == nullptr) {
+        return;
+    }
+    own->set_destination(point->position());
+    destPoint = (destPoint + 1) % static_cast<int>(points.size());
+}
+
+void Patrol::update() {
+    if (Bonus_State) {
+        return;
+    }
+    engine::Object* player_object = Player.get();
+    if (player_object != nullptr && engine::distance(object().position(), player_object->position()) <= CHASE_RANGE) {
+        if (Fight_State) {
+            Follow_State = false;
+            Fight_Steering();
+            return;
+        }
+        const auto* rival = get_component<Enemy>();
+        const auto* player = player_object->get_component<::Player>();
+        if (rival != nullptr && player != nullptr && rival->Crowd_Size > player->Crowd_Size) {
+            if (engine::NavAgent* own = agent.get()) {
+                own->set_destination(player_object->position());
+                Face(own->destination());
+            }
+            Set_Speed_Parameter(1.0f);
+            Follow_State = true;
+            return;
+        }
+    }
+    Patrol_Steering();
+}
+
+void Patrol::Patrol_Steering() {
+    Follow_State = false;
+    if (Fight_State) {
+        Fight_Steering();
+        return;
+    }
+    engine::NavAgent* own = agent.get();
+    if (own == nullptr) {
+        return;
+    }
+    if (!own->path_pending() && own->remaining_distance() <= 1.0f) {
+        GotoNextPoint();
+        Set_Speed_Parameter(0.0f);
+    } else {
+        Face(own->destination());
+        Set_Speed_Parameter(1.0f);
+    }
+}
+
+void Patrol::Fight_Steering() {
+    engine::NavAgent* own = agent.get();
+    if (own == nullptr) {
+        return;
+    }
+    Face(own->destination());
+    if (engine::Object* target = transformToFollow.get()) {
+        own->set_destination(target->position());
+    }
+}
+
+void Patrol::Face(engine::Vec3 point) {
+    point.y = object().position().y;
+    object().look_at(point);
+}
+
+void Patrol::Set_Speed_Parameter(float value) {
+    if (auto* animator = get_component<engine::Animator>()) {
+        animator->set_float("Speed", value);
+    }
+}

@@ -1,0 +1,336 @@
+#include "scenes/Game_Scene.h"
+
+#include "arena/Follow_the_Target.h"
+#include "audio/Sound_Manager_Builder.h"
+#include "crowd/NPC_Follow.h"
+#include "crowd/Npc_Spawner.h"
+#include "crowd/Player.h"
+#include "crowd/Stray.h"
+#include "menus/Characters.h"
+#include "menus/Shop_System_Class.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/VariableJoystick.h"
+#include "rivals/Enemy.h"
+#include "rivals/Patrol.h"
+#include "rivals/Player_Names_Class.h"
+#include "round/Count_Down.h"
+#include "round/Game_Preparation.h"
+#include "round/In_Game_Data_Class.h"
+#include "scenes/Arena_Builder.h"
+#include "scenes/Look_Builder.h"
+#include "scenes/Scene_Data.h"
+#include "scenes/Scene_Parts.h"
+
+namespace {
+
+// Everything the builders share while the scene is put together.
+struct Build {
+    engine::World& world;
+    const Game_Scene_Data& data;
+    const Character_Looks& looks;
+    std::shared_ptr<const engine::AnimatorController> character_controller;
+    engine::Object* templates = nullptr;      // dormant holder of the popups, labels and effects
+    engine::Object* strays_group = nullptr;
+    engine::Object* managements = nullptr;
+    engine::Object* size_label = nullptr;
+    engine::Object* point_cursor = nullptr;
+    engine::Object* plus_10_popup = nullptr;
+    engine::Object* popup_crowd = nullptr;
+    engine::Object* join_particle = nullptr;
+    engine::Object* join_particle_2 = nullptr;
+    engine::Object* selected_leader = nullptr;
+    std::vector<engine::Object*> rivals;
+};
+
+engine::Vec3 scale_of(const Character_Looks& looks) { return engine::Vec3::one() * looks.scale; }
+
+void add_animator(Build& build, engine::Object& object, bool root_motion) {
+    auto& animator = object.add_component<engine::Animator>(build.character_controller);
+    animator.apply_root_motion = root_motion;
+}
+
+void build_camera_and_light(Build& build) {
+    engine::World& world = build.world;
+    engine::Object& camera_object = world.create_object("Main Camera");
+    camera_object.set_tag(engine::Camera::MAIN_TAG);
+    auto& camera = camera_object.add_component<engine::Camera>();
+    camera.field_of_view = build.data.camera_field_of_view;
+    camera.clear_color = {0.62f, 0.82f, 0.96f, 1.0f};
+    camera_object.set_position(build.data.player_start + build.data.camera_offset);
+    camera_object.look_at(build.data.player_start);
+    auto& follow = camera_object.add_component<Follow_the_Target>();
+    follow.offset = build.data.camera_offset;
+    follow.smooth_speed = build.data.camera_smooth_speed;
+    follow.set_enabled(false); // the leader switches it on and points it at itself
+    camera_object.add_component<engine::AudioListener>();
+
+    engine::Object& sun = world.create_object("Sun");
+    sun.local_rotation = engine::Quat::euler({55.0f, 35.0f, 0.0f});
+    sun.add_component<engine::Light>().intensity = 1.0f;
+}
+
+void build_interface(Build& build) {
+    engine::World& world = build.world;
+    world.system<engine::EventSystem>();
+    engine::Object& canvas = world.create_object("Canvas");
+    canvas.layer = engine::LAYER_UI;
+    canvas.add_component<engine::Canvas>();
+    const Game_Scene_Data& data = build.data;
+    engine::Object& area = Add_Rect(world, "Variable_Joystick", canvas,
+                                    {.position = {0, 0}, .size = {0, data.joystick_area_height},
+                                     .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}});
+    area.add_component<engine::Image>().color = engine::Color::clear();
+    engine::Object& ring = Add_Rect(world, "Background", area,
+                                    {.position = {0, 350}, .size = {data.joystick_background_size, data.joystick_background_size},
+                                     .anchor_min = {0.5f, 0}, .anchor_max = {0.5f, 0}});
+    auto& ring_image = ring.add_component<engine::Image>();
+    ring_image.color = {1, 1, 1, 0.35f};
+    ring_image.picture = "circle";
+    ring_image.raycast_target = false;
+    engine::Object& knob = Add_Rect(world, "Handle", ring, {.size = {data.joystick_handle_size, data.joystick_handle_size}});
+    auto& knob_image = knob.add_component<engine::Image>();
+    knob_image.color = {1, 1, 1, 0.85f};
+    knob_image.picture = "circle";
+    knob_image.raycast_target = false;
+    auto& joystick = area.add_component<engine::VariableJoystick>();
+    joystick.background = ring.get_component<engine::RectTransform>();
+    joystick.handle = knob.get_component<engine::RectTransform>();
+    joystick.dead_zone = data.joystick_dead_zone;
+}
+
+void build_templates(Build& build) {
+    engine::World& world = build.world;
+    const Game_Scene_Data& data = build.data;
+    build.templates = &world.create_template("Templates");
+    engine::Object& holder = *build.templates;
+    engine::Object& size_label = world.create_template("Size_Text", &holder);
+    auto& label = size_label.add_component<engine::TextLabel>();
+    label.text = "1";
+    label.font_size = data.size_label_size;
+    label.color = data.size_label_colour;
+    label.outline = true;
+    label.outline_color = {0.1f, 0.1f, 0.12f, 1.0f};
+    build.size_label = &size_label;
+
+    engine::Object& cursor = world.create_template("Point_Cursor", &holder);
+    cursor.local_scale = {0.45f, 0.18f, 0.45f};
+    auto& marker = cursor.add_component<engine::MeshRenderer>();
+    marker.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::SPHERE);
+    marker.material = world.system<engine::RenderSystem>().materials().find_or_create(
+        "Point_Cursor", engine::MaterialDesc{.color = data.cursor_colour, .emission = 0.5f});
+    build.point_cursor = &cursor;
+
+    const float seconds = data.strays.popup_seconds;
+    build.plus_10_popup = &Make_Popup_Template(world, holder, "Plus_10_Popup", "+10", 2.2f, {1.0f, 0.85f, 0.2f, 1}, 1.5f);
+    build.popup_crowd = &Make_Popup_Template(world, holder, "Popup_Crowd", "+1", 1.2f, {0.4f, 1.0f, 0.45f, 1}, seconds);
+    build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", {1, 1, 1, 1}, 1.2f, data.strays.effect_seconds);
+    build.join_particle_2 =
+        &Make_Effect_Template(world, holder, "Join_Particle_2", {0.45f, 1.0f, 0.55f, 1}, 1.8f, data.strays.effect_seconds);
+}
+
+void build_character_registry(Build& build, Shop_System_Class& shop) {
+    engine::World& world = build.world;
+    const Follower_Data& followers = build.data.followers;
+    engine::Object& managements = world.create_object("Managements");
+    managements.set_tag("Managements");
+    build.managements = &managements;
+    for (int index = 0; index < CHARACTER_COUNT; ++index) {
+        const Character_Look& look = build.looks.looks[static_cast<size_t>(index)];
+        engine::Object& follower = world.create_template("Follower_" + look.name, &managements);
+        follower.set_tag("Player_Stray");
+        follower.local_scale = scale_of(build.looks);
+        Dress_Character(follower, look);
+        add_animator(build, follower, false);
+        auto& agent = follower.add_component<engine::NavAgent>();
+        agent.speed = followers.speed;
+        agent.acceleration = followers.acceleration;
+        agent.angular_speed = followers.angular_speed;
+        agent.stopping_distance = followers.stopping_distance;
+        agent.radius = followers.radius;
+        follower.add_component<engine::SphereCollider>(engine::SphereColliderDesc{
+            .centre = {0, 0.9f, 0}, .radius = followers.trigger_radius / build.looks.scale, .is_trigger = true});
+        follower.add_component<NPC_Follow>();
+    }
+    auto& registry = managements.add_component<Characters>();
+    registry.shop_System_Class = &shop;
+}
+
+void build_crowd_containers(Build& build) {
+    engine::World& world = build.world;
+    engine::Object& group = world.create_object("Strays_Group");
+    build.strays_group = &group;
+    world.create_object("Player_Crowd", &group);
+    for (int i = 1; i <= 4; ++i) {
+        world.create_object("Enemy_Crowd_" + std::to_string(i), &group);
+    }
+}
+
+void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& round) {
+    engine::World& world = build.world;
+    engine::Object& players = world.create_object("Players");
+    players.set_active(false); // activated below, once every leader is in place, so preparation picks one
+    for (int index = 0; index < CHARACTER_COUNT; ++index) {
+        const Character_Look& look = build.looks.looks[static_cast<size_t>(index)];
+        engine::Object& leader = world.create_object("Player_" + look.name, &players);
+        leader.set_tag("Player");
+        leader.local_position = build.data.player_start;
+        leader.local_scale = scale_of(build.looks);
+        Dress_Character(leader, look);
+        add_animator(build, leader, false);
+        auto& player = leader.add_component<Player>();
+        player.Player_Parent = build.strays_group->child(0);
+        player.Size_Text_Prb = build.size_label;
+        player.Point_Cursor = build.point_cursor;
+        player.Plus_10_Popup = build.plus_10_popup;
+        player.Player_Index = 0;
+        player.In_Game_Data_Class = &round;
+        player.characters = build.managements->get_component<Characters>();
+    }
+    auto& preparation = players.add_component<Game_Preparation>();
+    preparation.shop_System_Class = &shop;
+    players.set_active(true);
+    const int selected = shop.Selected_Character(0);
+    build.selected_leader = players.child(static_cast<size_t>(selected));
+}
+
+void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Names_Class& names) {
+    engine::World& world = build.world;
+    const Rival_Data& rivals = build.data.rivals;
+    const int type_index = rivals.type_indexes[slot];
+    const Character_Look& look = build.looks.looks[static_cast<size_t>(type_index)];
+    engine::Object& points = world.create_object("Patrol_Points_" + std::to_string(slot + 1));
+    for (const engine::Vec3& point : rivals.patrol_loops[slot]) {
+        world.create_object("Point", &points).local_position = point;
+    }
+    engine::Object& rival = world.create_object("Enemy_" + std::to_string(slot + 1));
+    rival.set_active(false); // held back until the countdown releases it
+    rival.set_tag("Enemy");
+    rival.local_position = rivals.starts[slot];
+    rival.local_scale = scale_of(build.looks);
+    Dress_Character(rival, look);
+    add_animator(build, rival, false);
+    rival.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
+    rival.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.centre = {0, 0.98f, 0}, .height = 1.93f});
+    auto& agent = rival.add_component<engine::NavAgent>();
+    agent.speed = rivals.speed;
+    agent.acceleration = rivals.acceleration;
+    agent.angular_speed = rivals.angular_speed;
+    agent.stopping_distance = rivals.stopping_distance;
+    auto& name_label = Add_World_Label(world, "Name_Text", &rival, "", 0.9f, {1, 1, 1, 1});
+    name_label.object().local_position = {0, 3.6f, 0};
+    name_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+    auto& size_label = Add_World_Label(world, "Size_Text", &rival, "1", 1.3f, {1.0f, 0.9f, 0.3f, 1});
+    size_label.object().local_position = {0, 2.9f, 0};
+    size_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+
+    auto& enemy = rival.add_component<Enemy>();
+    enemy.Enemy_Parent = build.strays_group->child(slot + 1);
+    enemy.Player_Index = static_cast<int>(slot) + 1;
+    enemy.In_Game_Data_Class = &round;
+    enemy.player_Names_Class = &names;
+    enemy.Enemy_Type_Index = type_index;
+    enemy.Characters = build.managements->get_component<Characters>();
+    enemy.Name_Text = name_label;
+    enemy.Size_Text = size_label;
+    auto& patrol = rival.add_component<Patrol>();
+    for (engine::Object* point : points.children()) {
+        patrol.points.emplace_back(point);
+    }
+    patrol.Player = build.selected_leader;
+    build.rivals.push_back(&rival);
+}
+
+void build_strays(Build& build) {
+    engine::World& world = build.world;
+    const Stray_Data& data = build.data.strays;
+    std::vector<engine::Ref<engine::Object>> stray_templates;
+    for (const Character_Look& look : build.looks.strays) {
+        engine::Object& stray = world.create_template("Stray_" + look.name, build.templates);
+        stray.local_scale = scale_of(build.looks);
+        Dress_Character(stray, look);
+        add_animator(build, stray, true);
+        stray.add_component<engine::SphereCollider>(
+            engine::SphereColliderDesc{.centre = {0, 1, 0}, .radius = data.lure_radius / build.looks.scale, .is_trigger = true});
+        engine::Object& detector = world.create_object("Detector", &stray);
+        detector.local_position = {0, 0.9f, 0};
+        detector.local_scale = engine::Vec3::one() * (data.detector_scale / build.looks.scale);
+        auto& behaviour = stray.add_component<Stray>();
+        behaviour.Popup_Crowd = build.popup_crowd;
+        behaviour.Join_Particle = build.join_particle;
+        behaviour.Join_Particle_2 = build.join_particle_2;
+        behaviour.Crowd_Particle_Pos = data.crowd_particle_pos;
+        stray_templates.emplace_back(stray);
+    }
+    engine::Object& spawner = world.create_object("Npc_Spawner");
+    spawner.set_active(false);
+    engine::Object& points = world.create_object("Spawn_Points", &spawner);
+    for (const engine::Vec3& point : data.spawn_points) {
+        world.create_object("Spawn_Point", &points).local_position = point;
+    }
+    spawner.add_component<Npc_Spawner>().Npc_Array = stray_templates;
+    spawner.set_active(true);
+}
+
+void build_countdown(Build& build) {
+    engine::World& world = build.world;
+    engine::Object& canvas = *world.find("Canvas");
+    engine::Object& countdown = Add_Rect(world, "Count_Down", canvas, {.position = {0, 200}, .size = {800, 300}});
+    auto& label = countdown.add_component<engine::TextLabel>();
+    label.font_size = 220.0f;
+    label.outline = true;
+    label.text = "";
+    auto& animator = countdown.add_component<engine::Animator>(
+        world.assets().record<engine::AnimationLibrary>().controller("Count_Down"));
+    (void)animator;
+    auto& count_down = countdown.add_component<Count_Down>();
+    for (engine::Object* rival : build.rivals) {
+        count_down.Enemies.emplace_back(rival);
+    }
+}
+
+} // namespace
+
+void Build_Game_Scene(engine::World& world) {
+    engine::Assets& assets = world.assets();
+    const Game_Scene_Data& data = assets.record<Game_Scene_Data>();
+    const Character_Looks& looks = assets.record<Character_Looks>();
+    Shop_System_Class& shop = assets.record<Shop_System_Class>();
+    In_Game_Data_Class& round = assets.record<In_Game_Data_Class>();
+    Player_Names_Class& names = assets.record<Player_Names_Class>();
+    round.Game_State = "null";
+    round.Crowd_Sizes.fill(0);
+
+    Build build{world, data, looks, assets.record<engine::AnimationLibrary>().controller("Character")};
+    Build_Arena(world, data.arena);
+    world.system<engine::Navigation>().bake_from_scene();
+    Build_Sound_Manager(world);
+    build_camera_and_light(build);
+    build_interface(build);
+    build_templates(build);
+    build_character_registry(build, shop);
+    build_crowd_containers(build);
+    build_leaders(build, shop, round);
+    for (size_t slot = 0; slot < 4; ++slot) {
+        build_rival(build, slot, round, names);
+    }
+    build_strays(build);
+    build_countdown(build);
+}

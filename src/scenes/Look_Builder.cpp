@@ -1,0 +1,36 @@
+#include "scenes/Look_Builder.h"
+
+#include "platform/core/World.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/RenderSystem.h"
+
+namespace {
+
+std::shared_ptr<engine::Material> garment(engine::World& world, const Character_Look& look, const char* part,
+                                          engine::Color colour) {
+    return world.system<engine::RenderSystem>().materials().find_or_create(look.name + "/" + part,
+                                                                           engine::MaterialDesc{.color = colour});
+}
+
+} // namespace
+
+void Dress_Character(engine::Object& object, const Character_Look& look) {
+    engine::World& world = object.world();
+    auto& model = object.add_component<engine::CharacterModel>();
+    model.use_build(look.proportions);
+    using engine::CharacterPart;
+    const auto jacket = garment(world, look, "jacket", look.jacket);
+    const auto trousers = garment(world, look, "trousers", look.trousers);
+    const auto shoes = garment(world, look, "shoes", look.shoes);
+    model.set_part_material(CharacterPart::HEAD, garment(world, look, "skin", look.skin));
+    model.set_part_material(CharacterPart::BODY, garment(world, look, "shirt", look.shirt));
+    model.set_part_material(CharacterPart::JACKET, jacket);
+    model.set_part_material(CharacterPart::TROUSERS, trousers);
+    model.set_part_material(CharacterPart::HAT, garment(world, look, "hat", look.hat));
+    model.set_part_material(CharacterPart::LEFT_ARM, jacket);
+    model.set_part_material(CharacterPart::RIGHT_ARM, jacket);
+    model.set_part_material(CharacterPart::LEFT_LEG, trousers);
+    model.set_part_material(CharacterPart::RIGHT_LEG, trousers);
+    model.set_part_material(CharacterPart::LEFT_SHOE, shoes);
+    model.set_part_material(CharacterPart::RIGHT_SHOE, shoes);
+}

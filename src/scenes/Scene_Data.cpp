@@ -1,0 +1,160 @@
+#include "scenes/Scene_Data.h"
+
+#include "menus/Shop_System_Class.h"
+
+engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key) {
+    const auto colour = engine::Color::from_hex(fields.text(key));
+    if (!colour) {
+        fields.fail(key, "expected a colour like \"#RRGGBB\"");
+    }
+    return *colour;
+}
+
+namespace {
+
+engine::CharacterProportions read_proportions(const engine::AssetFields& fields) {
+    engine::CharacterProportions p;
+    p.leg_length = fields.number_or("leg_length", p.leg_length);
+    p.torso_length = fields.number_or("torso_length", p.torso_length);
+    p.torso_width = fields.number_or("torso_width", p.torso_width);
+    p.torso_depth = fields.number_or("torso_depth", p.torso_depth);
+    p.head_radius = fields.number_or("head_radius", p.head_radius);
+    p.arm_length = fields.number_or("arm_length", p.arm_length);
+    p.arm_radius = fields.number_or("arm_radius", p.arm_radius);
+    p.leg_radius = fields.number_or("leg_radius", p.leg_radius);
+    p.hat_height = fields.number_or("hat_height", p.hat_height);
+    return p;
+}
+
+Character_Look read_look(const engine::AssetFields& fields) {
+    return {fields.text("name"),
+            Read_Colour(fields, "skin"),
+            Read_Colour(fields, "shirt"),
+            Read_Colour(fields, "jacket"),
+            Read_Colour(fields, "trousers"),
+            Read_Colour(fields, "shoes"),
+            Read_Colour(fields, "hat"),
+            read_proportions(fields.child("proportions"))};
+}
+
+std::vector<engine::Color> read_colours(const engine::AssetFields& fields, const char* key) {
+    std::vector<engine::Color> colours;
+    const auto texts = fields.texts(key);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const auto colour = engine::Color::from_hex(texts[i]);
+        if (!colour) {
+            fields.fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a colour like \"#RRGGBB\"");
+        }
+        colours.push_back(*colour);
+    }
+    if (colours.empty()) {
+        fields.fail(key, "needs at least one colour");
+    }
+    return colours;
+}
+
+Arena_Data read_arena(const engine::AssetFields& fields) {
+    Arena_Data arena;
+    arena.block_size = fields.number("block_size");
+    arena.street_width = fields.number("street_width");
+    arena.blocks_x = fields.integer("blocks_x");
+    arena.blocks_z = fields.integer("blocks_z");
+    arena.building_gap = fields.number("building_gap");
+    arena.building_heights = fields.numbers("building_heights");
+    arena.building_colours = read_colours(fields, "building_colours");
+    arena.ground_colour = Read_Colour(fields, "ground_colour");
+    arena.road_marking_colour = Read_Colour(fields, "road_marking_colour");
+    arena.kerb_colour = Read_Colour(fields, "kerb_colour");
+    arena.wall_height = fields.number("wall_height");
+    if (arena.blocks_x < 1 || arena.blocks_z < 1 || arena.block_size <= 2.0f * arena.building_gap ||
+        arena.street_width <= 0.0f) {
+        fields.fail("blocks_x", "the arena needs at least one block and positive sizes");
+    }
+    if (arena.building_heights.empty()) {
+        fields.fail("building_heights", "needs at least one height");
+    }
+    return arena;
+}
+
+Rival_Data read_rivals(const engine::AssetFields& fields) {
+    Rival_Data rivals;
+    rivals.type_indexes = fields.integers("type_indexes");
+    rivals.starts = fields.vec3s("starts");
+    for (const auto& loop : fields.list("patrol_loops")) {
+        rivals.patrol_loops.push_back(loop.vec3s("points"));
+    }
+    rivals.speed = fields.number("speed");
+    rivals.acceleration = fields.number("acceleration");
+    rivals.angular_speed = fields.number("angular_speed");
+    rivals.stopping_distance = fields.number("stopping_distance");
+    rivals.release_after = fields.number("release_after");
+    if (rivals.type_indexes.size() != 4 || rivals.starts.size() != 4 || rivals.patrol_loops.size() != 4) {
+        fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
+    }
+    for (size_t i = 0; i < rivals.type_indexes.size(); ++i) {
+        if (rivals.type_indexes[i] < 0 || rivals.type_indexes[i] >= CHARACTER_COUNT) {
+            fields.fail("type_indexes[" + std::to_string(i) + "]", "a character index runs from 0 to 9");
+        }
+    }
+    return rivals;
+}
+
+Stray_Data read_strays(const engine::AssetFields& fields) {
+    Stray_Data strays;
+    strays.spawn_points = fields.vec3s("spawn_points");
+    if (strays.spawn_points.empty()) {
+        fields.fail("spawn_points", "needs at least one spawn point");
+    }
+    strays.detector_scale = fields.number("detector_scale");
+    strays.lure_radius = fields.number("lure_radius");
+    strays.crowd_particle_pos = fields.vec3("crowd_particle_pos");
+    strays.popup_seconds = fields.number("popup_seconds");
+    strays.effect_seconds = fields.number("effect_seconds");
+    return strays;
+}
+
+} // namespace
+
+Character_Looks Character_Looks::load(const engine::AssetFields& fields) {
+    Character_Looks result;
+    result.scale = fields.number("scale");
+    for (const auto& look : fields.list("looks")) {
+        result.looks.push_back(read_look(look));
+    }
+    for (const auto& look : fields.list("strays")) {
+        result.strays.push_back(read_look(look));
+    }
+    if (result.looks.size() != CHARACTER_COUNT) {
+        fields.fail("looks", "expected one look per character (10)");
+    }
+    if (result.strays.empty()) {
+        fields.fail("strays", "needs at least one stray look");
+    }
+    return result;
+}
+
+Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
+    Game_Scene_Data data;
+    data.arena = read_arena(fields.child("arena"));
+    const engine::AssetFields player = fields.child("player");
+    data.player_start = player.vec3("start");
+    data.size_label_colour = Read_Colour(player, "size_label_colour");
+    data.size_label_size = player.number("size_label_size");
+    data.cursor_colour = Read_Colour(player, "cursor_colour");
+    const engine::AssetFields followers = fields.child("followers");
+    data.followers = {followers.number("speed"),        followers.number("acceleration"),
+                      followers.number("angular_speed"), followers.number("stopping_distance"),
+                      followers.number("radius"),        followers.number("trigger_radius")};
+    data.rivals = read_rivals(fields.child("rivals"));
+    data.strays = read_strays(fields.child("strays"));
+    const engine::AssetFields camera = fields.child("camera");
+    data.camera_offset = camera.vec3("offset");
+    data.camera_field_of_view = camera.number("field_of_view");
+    data.camera_smooth_speed = camera.number("smooth_speed");
+    const engine::AssetFields joystick = fields.child("joystick");
+    data.joystick_area_height = joystick.number("area_height");
+    data.joystick_background_size = joystick.number("background_size");
+    data.joystick_handle_size = joystick.number("handle_size");
+    data.joystick_dead_zone = joystick.number("dead_zone");
+    return data;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Small builders shared by the scenes: interface rects, labels, templates of popups and effects.
+
+#include "platform/base/Math.h"
+#include "platform/core/Object.h"
+#include "platform/render/Color.h"
+
+#include <string>
+
+namespace engine {
+class RectTransform;
+class TextLabel;
+} // namespace engine
+
+struct Rect_Spec {
+    engine::Vec2 position;
+    engine::Vec2 size{100, 100};
+    engine::Vec2 anchor_min{0.5f, 0.5f};
+    engine::Vec2 anchor_max{0.5f, 0.5f};
+    engine::Vec2 pivot{0.5f, 0.5f};
+};
+
+/// An interface node with its rect under PARENT.
+engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Spec& spec);
+
+/// A world-space label on a new object under PARENT (null: a root), outlined for readability.
+engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
+                                   const std::string& text, float size, engine::Color colour);
+
+/// A template of a rising popup label that removes itself after SECONDS.
+engine::Object& Make_Popup_Template(engine::World& world, engine::Object& holder, const std::string& name,
+                                    const std::string& text, float size, engine::Color colour, float seconds);
+
+/// A template of a short burst of colour (a join effect) that removes itself after SECONDS.
+engine::Object& Make_Effect_Template(engine::World& world, engine::Object& holder, const std::string& name,
+                                     engine::Color colour, float size, float seconds);
