@@ -159,7 +159,7 @@ void World::remove(Object& object) {
         stack.insert(stack.end(), node->m_children.begin(), node->m_children.end());
     }
     m_removal_requests.push_back(&object);
-    if (!m_in_frame && !m_applying_removals) {
+    if (!m_in_frame && !m_applying_removals && m_callback_depth == 0) {
         apply_removals();
     }
 }
@@ -170,7 +170,7 @@ void World::remove(Component& component) {
     }
     component.m_removal_requested = true;
     m_component_removals.push_back(&component);
-    if (!m_in_frame && !m_applying_removals) {
+    if (!m_in_frame && !m_applying_removals && m_callback_depth == 0) {
         apply_removals();
     }
 }
@@ -273,6 +273,13 @@ void World::on_component_added(Component& component) {
 }
 
 void World::call_safely(Component& component, void (Component::*callback)(), const char* what) {
+    // Outside a frame removals apply at once, but never under a running callback: the component must
+    // outlive the call (and whoever added it). Those wait for the end of the next frame.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_callback_depth);
     try {
         (component.*callback)();
     } catch (const std::exception& error) {
@@ -292,7 +299,8 @@ void World::activate_component(Component& component) {
         component.m_awoken = true;
         call_safely(component, &Component::awake, "awake");
     }
-    if (component.m_enabled && !component.m_active_and_enabled && component.m_object->m_active_in_hierarchy) {
+    if (component.m_enabled && !component.m_active_and_enabled && component.m_object->m_active_in_hierarchy &&
+        !component.m_removal_requested) {
         component.m_active_and_enabled = true;
         call_safely(component, &Component::on_enable, "on_enable");
     }

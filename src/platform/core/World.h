@@ -192,6 +192,7 @@ class World {
     bool m_lists_dirty = false;
     bool m_in_frame = false;
     bool m_applying_removals = false;
+    int m_callback_depth = 0;
 
     std::map<std::string, SceneBuilder, std::less<>> m_scenes;
     std::string m_scene_name;

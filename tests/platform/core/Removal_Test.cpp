@@ -95,3 +95,22 @@ TEST(Removal, NeverActiveObjectGetsNoDestroyCallback) {
     world.remove(object);
     EXPECT_TRUE(journal->empty());
 }
+
+namespace {
+// Removes itself while it wakes, as a second copy of a one-per-scene component does.
+struct Self_Remover : engine::ComponentBase<Self_Remover> {
+    void awake() override { world().remove(*this); }
+    void on_enable() override { enabled_after_removal = true; }
+    bool enabled_after_removal = false;
+};
+} // namespace
+
+TEST(Removal, AComponentRemovingItselfInAwakeOutsideAFrameOutlivesTheCall) {
+    World world;
+    Object& object = world.create_object("a");
+    Self_Remover& remover = object.add_component<Self_Remover>(); // under ASan a use-after-free fails here
+    EXPECT_FALSE(remover.enabled_after_removal);
+    EXPECT_EQ(object.get_component<Self_Remover>(), nullptr);
+    world.step_fixed();
+    EXPECT_TRUE(object.components().empty());
+}
