@@ -8,6 +8,11 @@
 // Set-up runs at start rather than at creation, so the creator's target, leader and parent are in place.
 void NPC_Follow::start() {
     parent = object().parent();
+    // A crowd's followers share its container's layer, which the scene keeps from touching itself:
+    // contacts within one crowd mean nothing and would cost most of the contact step.
+    if (engine::Object* container = parent.get()) {
+        object().layer = container->layer;
+    }
     agent = get_component<engine::NavAgent>();
     navAgent = agent;
     if (engine::Object* managements = world().find_with_tag("Managements")) {

@@ -16,6 +16,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -40,6 +41,9 @@
 #include "scenes/Scene_Parts.h"
 
 namespace {
+
+// Layers 8 to 12: one per crowd container, for its followers.
+constexpr int FIRST_CROWD_LAYER = 8;
 
 // Everything the builders share while the scene is put together.
 struct Build {
@@ -177,9 +181,11 @@ void build_crowd_containers(Build& build) {
     engine::World& world = build.world;
     engine::Object& group = world.create_object("Strays_Group");
     build.strays_group = &group;
-    world.create_object("Player_Crowd", &group);
-    for (int i = 1; i <= 4; ++i) {
-        world.create_object("Enemy_Crowd_" + std::to_string(i), &group);
+    engine::PhysicsWorld& physics = world.system<engine::PhysicsWorld>();
+    for (int i = 0; i < CROWD_COUNT; ++i) {
+        engine::Object& container = world.create_object(i == 0 ? std::string("Player_Crowd") : "Enemy_Crowd_" + std::to_string(i), &group);
+        container.layer = FIRST_CROWD_LAYER + i;
+        physics.set_layer_collision(container.layer, container.layer, false);
     }
 }
 

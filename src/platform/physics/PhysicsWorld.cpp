@@ -161,4 +161,30 @@ size_t PhysicsWorld::collider_count() const {
 
 size_t PhysicsWorld::contact_count() const { return m_contacts->previous.size(); }
 
+
+void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log_warning("physics: layers run from 0 to 31; set_layer_collision(" + std::to_string(a) + ", " +
+                    std::to_string(b) + ") ignored");
+        return;
+    }
+    auto& masks = m_contacts->layer_masks;
+    const auto set = [&](int from, int to) {
+        if (collide) {
+            masks[static_cast<size_t>(from)] |= 1u << static_cast<uint32_t>(to);
+        } else {
+            masks[static_cast<size_t>(from)] &= ~(1u << static_cast<uint32_t>(to));
+        }
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        return false;
+    }
+    return (m_contacts->layer_masks[static_cast<size_t>(a)] & (1u << static_cast<uint32_t>(b))) != 0;
+}
+
 } // namespace engine

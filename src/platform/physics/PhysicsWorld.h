@@ -69,6 +69,10 @@ class PhysicsWorld final : public System {
 
     /// The grid's cell size on the ground plane (default 2 units); about twice a typical collider's radius.
     void set_cell_size(float size);
+    /// Whether colliders on layers A and B make contacts (both ways); all pairs do by default. Queries
+    /// are not affected. Layers outside 0..31 are ignored with one warning.
+    void set_layer_collision(int a, int b, bool collide);
+    [[nodiscard]] bool layers_collide(int a, int b) const;
     [[nodiscard]] float cell_size() const;
     /// Colliders registered now.
     [[nodiscard]] size_t collider_count() const;

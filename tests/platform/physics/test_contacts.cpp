@@ -207,3 +207,21 @@ TEST_F(Contacts, CollidersOfOneObjectNeverTouchEachOther) {
 }
 
 } // namespace
+
+TEST_F(Contacts, LayersSetApartMakeNoContactsButStillMeetOthers) {
+    engine::Object& first = sphere("First", {0, 0, 0}, 0.6f);
+    engine::Object& second = sphere("Second", {1, 0, 0}, 0.6f);
+    engine::Object& outsider = sphere("Outsider", {0.5f, 0.5f, 0}, 0.6f);
+    first.layer = second.layer = 9;
+    physics.set_layer_collision(9, 9, false);
+    EXPECT_FALSE(physics.layers_collide(9, 9));
+    EXPECT_TRUE(physics.layers_collide(9, 0));
+    step();
+    EXPECT_EQ(events(first), Strings{"enter Outsider"});
+    EXPECT_EQ(events(second), Strings{"enter Outsider"});
+    EXPECT_EQ(events(outsider).size(), 2u);
+
+    physics.set_layer_collision(9, 9, true);
+    step();
+    EXPECT_EQ(events(first), (Strings{"enter Outsider", "enter Second"}));
+}

@@ -74,6 +74,8 @@ bool Contacts::refresh_slot(Slot& slot) {
         return false;
     }
     slot.trigger = collider.is_trigger && !slot.controller;
+    const int layer = collider.object().layer;
+    slot.layer = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
     slot.bounds = bounds_of(slot.shape);
     // Cells cover the bounds grown by the contact offset, so pairs within it always share a cell.
     slot.cell_min_x = cell_of(slot.bounds.min.x - CONTACT_OFFSET);
@@ -138,7 +140,7 @@ void Contacts::fill_grid() {
                         ++bucket_start[bucket + 1];
                     } else {
                         entries[bucket_cursor[bucket]++] = {slot.bounds, index, x, z, slot.cell_min_x,
-                                                            slot.cell_min_z};
+                                                            slot.cell_min_z, 1u << slot.layer, layer_masks[slot.layer]};
                     }
                 }
             }
@@ -157,6 +159,9 @@ void Contacts::test_bucket(uint32_t begin, uint32_t end) {
         const CellEntry& a = entries[i];
         for (uint32_t j = i + 1; j < end; ++j) {
             const CellEntry& b = entries[j];
+            if ((a.layer_mask & b.layer_bit) == 0) {
+                continue; // layers set apart: the cheapest reject first
+            }
             // Same cell (buckets may mix cells), near enough, and this cell holds the corner of their
             // overlap, so a pair sharing several cells is tested once.
             if (a.cell_x == b.cell_x && a.cell_z == b.cell_z && bounds_overlap(a.bounds, b.bounds, CONTACT_OFFSET) &&
@@ -183,7 +188,8 @@ void Contacts::test_pair(uint32_t a, uint32_t b) {
     const Slot& first = slots[a];
     const Slot& second = slots[b];
     const bool trigger = first.trigger || second.trigger;
-    if ((!trigger && !first.moving && !second.moving) || first.body_object == second.body_object) {
+    if ((!trigger && !first.moving && !second.moving) || first.body_object == second.body_object ||
+        (layer_masks[first.layer] & (1u << second.layer)) == 0) {
         return;
     }
     const float margin = trigger ? 0.0f : CONTACT_OFFSET;

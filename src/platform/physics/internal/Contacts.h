@@ -10,6 +10,7 @@
 #include "platform/physics/internal/Narrow.h"
 
 #include <cstdint>
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,7 @@ struct Slot {
     bool trigger = false;
     bool moving = false;      ///< on a body or a controller
     bool controller = false;
+    uint8_t layer = 0;        ///< the object's layer (0..31) at the last refresh
 };
 
 enum class EventKind : uint8_t { TRIGGER_ENTER, TRIGGER_EXIT, COLLISION_ENTER };
@@ -54,6 +56,8 @@ struct CellEntry {
     int32_t cell_z;
     int32_t first_cell_x;  ///< the collider's lowest cell
     int32_t first_cell_z;
+    uint32_t layer_bit;    ///< 1 << the collider's layer
+    uint32_t layer_mask;   ///< the layers it makes contacts with
 };
 
 struct Contacts {
@@ -61,6 +65,15 @@ struct Contacts {
     std::vector<uint32_t> free_slots;
     std::vector<uint32_t> released_slots;
     float cell_size = 2.0f;
+    /// Per layer, the layers it makes contacts with (bit per layer); all by default.
+    std::array<uint32_t, 32> layer_masks = make_all_layers();
+    static constexpr std::array<uint32_t, 32> make_all_layers() {
+        std::array<uint32_t, 32> masks{};
+        for (uint32_t& mask : masks) {
+            mask = 0xffffffffu;
+        }
+        return masks;
+    }
 
     std::vector<uint64_t> current;
     std::vector<uint64_t> previous;
