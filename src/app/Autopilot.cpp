@@ -4,6 +4,7 @@
 #include "crowd/Stray.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "rivals/Enemy.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr float DANGER_RANGE = 14.0f;   // a stronger rival this close is run from
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
+constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
 
 engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
 
@@ -42,7 +44,27 @@ std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, en
     if (!wanted) {
         return std::nullopt;
     }
-    return unstick(*wanted, leader.position(), world.time().time);
+    return unstick(clear_way(world, leader, *wanted), leader.position(), world.time().time);
+}
+
+// Like a player looking ahead: of sixteen headings, the one closest to WANTED with open street in front.
+engine::Vec2 Autopilot::clear_way(engine::World& world, engine::Object& leader, engine::Vec2 wanted) {
+    const engine::PhysicsWorld& physics = world.system<engine::PhysicsWorld>();
+    const engine::Vec3 eye = leader.position() + engine::Vec3{0, 1.0f, 0};
+    engine::Vec2 best = wanted;
+    float best_score = -1e9f;
+    for (int i = 0; i < 16; ++i) {
+        const float angle = static_cast<float>(i) * engine::PI / 8.0f;
+        const engine::Vec2 heading{std::cos(angle), std::sin(angle)};
+        physics.raycast_all(eye, {heading.x, 0, heading.y}, LOOK_AHEAD, engine::ALL_LAYERS, false, m_hits);
+        const float open = m_hits.empty() ? LOOK_AHEAD : m_hits.front().distance;
+        const float score = heading.x * wanted.x + heading.y * wanted.y + (open >= LOOK_AHEAD ? 0.6f : open / LOOK_AHEAD - 1.0f);
+        if (score > best_score) {
+            best_score = score;
+            best = heading;
+        }
+    }
+    return best;
 }
 
 std::optional<engine::Vec2> Autopilot::flee_direction(engine::World& world, engine::Object& leader) const {

@@ -6,9 +6,11 @@
 
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class World;
@@ -27,10 +29,12 @@ class Autopilot {
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
     std::optional<engine::Vec2> flee_direction(engine::World& world, engine::Object& leader) const;
     std::optional<engine::Vec2> stray_direction(engine::World& world, engine::Object& leader) const;
+    engine::Vec2 clear_way(engine::World& world, engine::Object& leader, engine::Vec2 wanted);
     engine::Vec2 unstick(engine::Vec2 wanted, engine::Vec3 position, double now);
     void drag_stick(engine::World& world, std::optional<engine::Vec2> direction);
 
     engine::Random m_random;
+    std::vector<engine::RaycastHit> m_hits;
     bool m_touching = false;
     engine::Vec3 m_last_position;
     double m_last_progress_time = 0.0;

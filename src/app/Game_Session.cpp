@@ -3,6 +3,7 @@
 #include "Autopilot.h"
 #include "Project_Settings.h"
 #include "Round_Report.h"
+#include "Window_Loop.h"
 #include "audio/Sound_Catalogue.h"
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/AnimatorController.h"
@@ -82,6 +83,10 @@ int run_game_session(const Launch_Options& options) {
         std::cerr << "kalabalik: no scene named '" << scene << "'\n";
         return 2;
     }
+    const bool windowed = !options.headless;
+    if (windowed && !options.offscreen) {
+        world.system<engine::AudioSystem>().open_device(); // pictures offscreen need no sound
+    }
     try {
         load_authored_data(world);
         world.load_scene_now(scene);
@@ -89,19 +94,34 @@ int run_game_session(const Launch_Options& options) {
         engine::log_error(error.what());
         return 2;
     }
-    if (!options.headless && !options.offscreen) {
-        std::cout << "kalabalik: the window client is not built yet; running headless instead\n";
-    }
     std::optional<Autopilot> autopilot;
     if (options.autoplay) {
         autopilot.emplace(options.seed);
     }
-    const double seconds = options.seconds.value_or(project.headless_seconds);
-    const uint64_t frames = run_headless(world, seconds, autopilot ? &*autopilot : nullptr);
-    settings->commit();
+    uint64_t frames = 0;
+    if (windowed) {
+        Window_Loop_Options loop{.offscreen = options.offscreen,
+                                 .screenshots = options.screenshots,
+                                 .max_game_seconds = options.seconds,
+                                 .fixed_step = project.fixed_step,
+                                 .max_frame_time = project.max_frame_time};
+        if (autopilot) {
+            loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
+        }
+        const int code = run_window_loop(world, loop);
+        settings->commit();
+        if (code != 0) {
+            return code;
+        }
+        frames = world.time().frame;
+    } else {
+        const double seconds = options.seconds.value_or(project.headless_seconds);
+        frames = run_headless(world, seconds, autopilot ? &*autopilot : nullptr);
+        settings->commit();
+    }
     if (options.report == "json") {
         std::cout << Round_Report_Json(world, frames) << "\n";
-    } else {
+    } else if (!windowed || options.offscreen) {
         std::cout << Round_Report_Text(world, frames) << "\n";
     }
     engine::log_info("session ended after " + std::to_string(frames) + " frames");

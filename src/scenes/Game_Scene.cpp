@@ -33,6 +33,7 @@
 #include "rivals/Patrol.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/Count_Down.h"
+#include "round/Count_Down_Text.h"
 #include "round/Game_Preparation.h"
 #include "round/In_Game_Data_Class.h"
 #include "scenes/Arena_Builder.h"
@@ -241,10 +242,10 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     agent.angular_speed = rivals.angular_speed;
     agent.stopping_distance = rivals.stopping_distance;
     auto& name_label = Add_World_Label(world, "Name_Text", &rival, "", 0.9f, {1, 1, 1, 1});
-    name_label.object().local_position = {0, 3.6f, 0};
+    name_label.object().local_position = {0, 4.2f, 0};
     name_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
     auto& size_label = Add_World_Label(world, "Size_Text", &rival, "1", 1.3f, {1.0f, 0.9f, 0.3f, 1});
-    size_label.object().local_position = {0, 2.9f, 0};
+    size_label.object().local_position = {0, 3.2f, 0};
     size_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
 
     auto& enemy = rival.add_component<Enemy>();
@@ -298,14 +299,16 @@ void build_strays(Build& build) {
 void build_countdown(Build& build) {
     engine::World& world = build.world;
     engine::Object& canvas = *world.find("Canvas");
-    engine::Object& countdown = Add_Rect(world, "Count_Down", canvas, {.position = {0, 200}, .size = {800, 300}});
+    engine::Object& countdown = Add_Rect(world, "Count_Down", canvas, {.position = {0, 560}, .size = {900, 300}});
     auto& label = countdown.add_component<engine::TextLabel>();
     label.font_size = 220.0f;
+    label.color = {1.0f, 0.86f, 0.2f, 1.0f};
     label.outline = true;
     label.text = "";
     auto& animator = countdown.add_component<engine::Animator>(
         world.assets().record<engine::AnimationLibrary>().controller("Count_Down"));
     (void)animator;
+    countdown.add_component<Count_Down_Text>();
     auto& count_down = countdown.add_component<Count_Down>();
     for (engine::Object* rival : build.rivals) {
         count_down.Enemies.emplace_back(rival);

@@ -1,0 +1,81 @@
+// Drawing cost of a crowd scene offscreen: 1,000 characters, 100 buildings and 20 labels with the
+// interface on top, at 540 × 960 on this machine's GL (Mesa's software renderer here).
+// Prints frames per second and draw calls per frame; the last line is "draw calls per frame: N".
+// Options: --screenshot FILE writes the scene's picture, --small 1 draws the tests' small scene instead;
+// the usual Google Benchmark flags also work.
+
+#include "../tests/platform/client/Street_Scene.h"
+#include "platform/client/Client.h"
+#include "platform/core/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+engine::World* g_world = nullptr;
+engine::Client* g_client = nullptr;
+
+void BM_Draw_Frame(benchmark::State& state) {
+    for (auto _ : state) {
+        g_world->step(1.0f / 60.0f);
+        g_client->finish(); // count the rendering, not only the submission
+    }
+    const engine::DrawStats& stats = g_client->stats();
+    state.counters["draw_calls"] = double(stats.draw_calls);
+    state.counters["triangles"] = double(stats.triangles);
+    state.counters["instances"] = double(stats.instances);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    StreetSceneDesc desc{.characters = 1000, .buildings = 100, .labels = 20};
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0) {
+            screenshot = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--small") == 0) {
+            desc = {};
+        }
+    }
+    engine::World world;
+    StreetScene scene(world, desc);
+    engine::Client& client = world.system<engine::Client>();
+    const engine::ClientResult opened = client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false});
+    if (!opened.ok()) {
+        std::fprintf(stderr, "bench_draw: %s\n", opened.error.c_str());
+        return 2;
+    }
+    g_world = &world;
+    g_client = &client;
+    world.step(1.0f / 60.0f);
+    if (!screenshot.empty()) {
+        client.save_screenshot(screenshot);
+    }
+    // Timed by hand too, so the figures below do not depend on the benchmark library's output format.
+    benchmark::RegisterBenchmark("BM_Draw_Frame", BM_Draw_Frame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    constexpr int FRAMES = 60;
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < FRAMES; ++i) {
+        world.step(1.0f / 60.0f);
+        client.finish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const engine::DrawStats& stats = client.stats();
+    std::printf("scene: %zu instances drawn (%zu outside the view), %zu triangles, %zu world labels, %zu batches\n",
+                stats.instances, client.draw_list().culled_count(), stats.triangles, stats.labels,
+                client.draw_list().batches().size());
+    std::printf("frames per second: %.1f\n", double(FRAMES) / seconds);
+    std::printf("draw calls per frame: %d\n", stats.draw_calls);
+    client.close();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The desktop game's frame loop with a window or offscreen, around the engine's client.
+//
+// `run_window_loop` opens the client (a window, or SDL's offscreen target with --offscreen), then
+// steps the world once per displayed frame until the window is closed, SIGINT or SIGTERM arrives, or
+// the game time reaches `max_game_seconds`. A window steps by the measured frame time (clamped to
+// `max_frame_time`) and waits for vsync; offscreen steps by `fixed_step`, as fast as it can, so its
+// screenshots are the same every run, and stops after its last screenshot when no end time is given.
+// Each screenshot is written after the first frame whose game time reaches its time; a file that
+// cannot be written costs one error line and the game goes on. Returns the exit code: 0, or 2 (one
+// line on standard error) when there is no display or the client cannot start. It commits nothing:
+// the caller commits the stored settings after it returns. Headless runs never call it.
+
+#include "Launch_Options.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+struct Window_Loop_Options {
+    bool offscreen = false;
+    std::vector<Screenshot_Request> screenshots;
+    std::optional<double> max_game_seconds;
+    float fixed_step = 1.0f / 60.0f;  ///< game seconds per offscreen frame
+    float max_frame_time = 0.1f;      ///< a window's measured frame time is clamped to this
+    int width = 540;
+    int height = 960;
+    std::string title = "Kalabalık";
+    /// Called before every frame, after the window's events (the autopilot feeds its input here).
+    std::function<void(engine::World&)> before_frame;
+};
+
+/// The message for a run with no display and neither --offscreen nor --headless.
+inline constexpr const char* NO_DISPLAY_MESSAGE =
+    "kalabalik: no display found; use --offscreen (pictures without a display) or --headless (no drawing)";
+
+/// Runs the windowed or offscreen game on WORLD; returns the process exit code.
+int run_window_loop(engine::World& world, const Window_Loop_Options& options);

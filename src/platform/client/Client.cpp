@@ -1,0 +1,390 @@
+#include "platform/client/Client.h"
+
+#include "platform/base/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+
+#include <SDL2/SDL.h>
+#include <GLES3/gl3.h>
+#include <stb/stb_image_write.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace engine {
+
+namespace {
+std::atomic<int> g_context_creations{0};
+
+bool has_display_variable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::optional<Key> key_of(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_LEFT: return Key::LEFT_ARROW;
+    case SDLK_RIGHT: return Key::RIGHT_ARROW;
+    case SDLK_UP: return Key::UP_ARROW;
+    case SDLK_DOWN: return Key::DOWN_ARROW;
+    case SDLK_a: return Key::A;
+    case SDLK_d: return Key::D;
+    case SDLK_w: return Key::W;
+    case SDLK_s: return Key::S;
+    case SDLK_SPACE: return Key::SPACE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::ENTER;
+    case SDLK_ESCAPE: return Key::ESCAPE;
+    default: return std::nullopt;
+    }
+}
+
+SDL_Window* as_window(void* window) { return static_cast<SDL_Window*>(window); }
+} // namespace
+
+/// SDL state that stays out of the header: the context, finger ids, motion waiting to be fed.
+struct Client::Sdl {
+    SDL_GLContext context = nullptr;
+    bool video_started = false;
+    std::vector<std::pair<SDL_FingerID, int>> fingers; ///< SDL finger → touch id (1 and up)
+    int next_touch = 1;
+    std::optional<Vec2> pointer_moved;                   ///< the latest mouse position not yet fed
+    std::vector<std::pair<int, Vec2>> touches_moved;      ///< the latest move of each touch not yet fed
+
+    int touch_for(SDL_FingerID finger, bool make) {
+        for (const auto& [known, id] : fingers) {
+            if (known == finger) {
+                return id;
+            }
+        }
+        if (!make) {
+            return -1;
+        }
+        fingers.emplace_back(finger, next_touch++);
+        return fingers.back().second;
+    }
+    void forget(SDL_FingerID finger) {
+        std::erase_if(fingers, [finger](const auto& entry) { return entry.first == finger; });
+        if (fingers.empty()) {
+            next_touch = 1;
+        }
+    }
+};
+
+Client::Client(World& world) : m_world(world), m_sdl(std::make_unique<Sdl>()) {}
+
+Client::~Client() { close(); }
+
+int Client::context_creations() { return g_context_creations.load(); }
+
+// ---- opening and closing
+
+ClientResult Client::open(const ClientDesc& desc) {
+    if (is_open()) {
+        log_warning("the client is already open; open() ignored");
+        return {};
+    }
+    ClientResult result = open_window(desc);
+    if (result.ok()) {
+        result = open_drawing(desc);
+    }
+    if (!result.ok()) {
+        close();
+    }
+    return result;
+}
+
+ClientResult Client::open_window(const ClientDesc& desc) {
+    m_offscreen = desc.offscreen;
+    if (!desc.offscreen && !has_display_variable()) {
+        return {ClientFailure::NO_DISPLAY, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+    }
+    // The game handles SIGINT itself; the mouse is fed as a touch by us, not by SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (desc.offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return {desc.offscreen ? ClientFailure::VIDEO : ClientFailure::NO_DISPLAY,
+                std::string("cannot start SDL video: ") + SDL_GetError()};
+    }
+    m_sdl->video_started = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desc.gl_major_version);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.resizable && !desc.offscreen) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          desc.width, desc.height, flags);
+    if (window == nullptr) {
+        return {ClientFailure::WINDOW, std::string("cannot open the window: ") + SDL_GetError()};
+    }
+    m_window = window;
+    m_sdl->context = SDL_GL_CreateContext(window);
+    if (m_sdl->context == nullptr) {
+        return {ClientFailure::CONTEXT, "cannot make an OpenGL ES " + std::to_string(desc.gl_major_version) +
+                                            ".0 context: " + SDL_GetError()};
+    }
+    ++g_context_creations;
+    SDL_GL_MakeCurrent(window, m_sdl->context);
+    if (desc.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
+        SDL_GL_SetSwapInterval(1); // adaptive vsync is not everywhere
+    } else if (!desc.vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    SDL_GL_GetDrawableSize(window, &m_width, &m_height);
+    return {};
+}
+
+ClientResult Client::open_drawing(const ClientDesc& desc) {
+    m_atlas = std::make_unique<TextAtlas>();
+    if (std::string error = m_atlas->create(desc.font_file); !error.empty()) {
+        return {ClientFailure::FONT, error};
+    }
+    m_renderer = std::make_unique<Renderer>();
+    if (std::string error = m_renderer->create(); !error.empty()) {
+        return {ClientFailure::SHADER, error};
+    }
+    m_painter = std::make_unique<UiPainter>();
+    if (std::string error = m_painter->create(); !error.empty()) {
+        return {ClientFailure::SHADER, error};
+    }
+    m_atlas->upload();
+    sync_screen();
+    return {};
+}
+
+void Client::close() {
+    // GL objects go before the context they live in.
+    m_painter.reset();
+    m_renderer.reset();
+    m_atlas.reset();
+    if (m_sdl->context != nullptr) {
+        SDL_GL_DeleteContext(m_sdl->context);
+        m_sdl->context = nullptr;
+    }
+    if (m_window != nullptr) {
+        SDL_DestroyWindow(as_window(m_window));
+        m_window = nullptr;
+    }
+    if (m_sdl->video_started) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_sdl->video_started = false;
+    }
+    m_list.clear();
+}
+
+// ---- the frame
+
+void Client::sync_screen() {
+    if (!is_open()) {
+        return;
+    }
+    SDL_GL_GetDrawableSize(as_window(m_window), &m_width, &m_height);
+    m_world.system<RenderSystem>().screen = {m_width, m_height};
+    if (EventSystem* events = m_world.find_system<EventSystem>()) {
+        for (Canvas* canvas : events->canvases()) {
+            canvas->screen_size = {float(m_width), float(m_height)};
+        }
+    }
+}
+
+void Client::run_phase(Phase phase) {
+    if (!is_open()) {
+        return;
+    }
+    if (phase == Phase::INPUT) {
+        sync_screen();
+    } else if (phase == Phase::DRAW) {
+        draw();
+    }
+}
+
+void Client::draw() {
+    m_stats = {};
+    sync_screen(); // canvases made during this frame get the screen size before they are drawn
+    glViewport(0, 0, m_width, m_height);
+    Camera* camera = Camera::main(m_world);
+    const Color clear = camera != nullptr ? camera->clear_color : Color{0.53f, 0.74f, 0.90f, 1.0f};
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera != nullptr) {
+        m_list.build(m_world, *camera);
+        m_renderer->draw(m_world, m_list, *m_atlas, m_stats);
+    } else {
+        m_list.clear();
+    }
+    m_painter->paint(m_world, *m_atlas, m_width, m_height, m_stats);
+}
+
+void Client::present() {
+    if (is_open()) {
+        SDL_GL_SwapWindow(as_window(m_window));
+    }
+}
+
+void Client::finish() const {
+    if (is_open()) {
+        glFinish();
+    }
+}
+
+// ---- screenshots
+
+std::vector<uint8_t> Client::read_pixels() const {
+    std::vector<uint8_t> pixels;
+    if (!is_open() || m_width <= 0 || m_height <= 0) {
+        return pixels;
+    }
+    const size_t row = size_t(m_width) * 4;
+    std::vector<uint8_t> bottom_up(row * size_t(m_height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    pixels.resize(bottom_up.size());
+    for (int y = 0; y < m_height; ++y) {
+        std::copy_n(&bottom_up[size_t(m_height - 1 - y) * row], row, &pixels[size_t(y) * row]);
+    }
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255; // the frame is opaque whatever alpha blending left in the target
+    }
+    return pixels;
+}
+
+bool Client::save_screenshot(const std::filesystem::path& file) {
+    const std::vector<uint8_t> pixels = read_pixels();
+    if (pixels.empty()) {
+        log_error("cannot write the screenshot " + file.string() + ": nothing has been drawn");
+        return false;
+    }
+    if (stbi_write_png(file.string().c_str(), m_width, m_height, 4, pixels.data(), m_width * 4) == 0) {
+        log_error("cannot write the screenshot " + file.string());
+        return false;
+    }
+    return true;
+}
+
+// ---- input
+
+Vec2 Client::mouse_pixel(int x, int y) const {
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(as_window(m_window), &window_width, &window_height);
+    const float sx = window_width > 0 ? float(m_width) / float(window_width) : 1.0f;
+    const float sy = window_height > 0 ? float(m_height) / float(window_height) : 1.0f;
+    return {float(x) * sx, float(m_height) - float(y) * sy};
+}
+
+void Client::flush_motion() {
+    Input& input = m_world.system<Input>();
+    if (m_sdl->pointer_moved) {
+        input.set_pointer(*m_sdl->pointer_moved, false);
+        if (m_mouse_down) {
+            input.touch_moved(0, *m_sdl->pointer_moved);
+        }
+        m_sdl->pointer_moved.reset();
+    }
+    for (const auto& [id, position] : m_sdl->touches_moved) {
+        input.touch_moved(id, position);
+    }
+    m_sdl->touches_moved.clear();
+}
+
+bool Client::poll_events() {
+    bool keep_running = true;
+    if (!is_open()) {
+        return keep_running;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handle_event(&event, keep_running);
+    }
+    // Only the latest position of each pointer is fed: Input applies one change per pointer a frame.
+    flush_motion();
+    return keep_running;
+}
+
+void Client::handle_event(const void* raw, bool& keep_running) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    Input& input = m_world.system<Input>();
+    const auto finger_pixel = [this](float x, float y) {
+        return Vec2{x * float(m_width), (1.0f - y) * float(m_height)};
+    };
+    switch (event.type) {
+    case SDL_QUIT:
+        keep_running = false;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            keep_running = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            m_mouse_down = false;
+            input.release_all();
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            sync_screen();
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat == 0) {
+            if (const std::optional<Key> key = key_of(event.key.keysym.sym)) {
+                input.set_key(*key, event.type == SDL_KEYDOWN);
+            }
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            m_sdl->pointer_moved = mouse_pixel(event.motion.x, event.motion.y);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+            flush_motion();
+            const Vec2 at = mouse_pixel(event.button.x, event.button.y);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (down != m_mouse_down) {
+                input.set_pointer(at, false);
+                down ? input.touch_began(0, at) : input.touch_ended(0, at);
+                m_mouse_down = down;
+            }
+        }
+        break;
+    case SDL_FINGERDOWN:
+        flush_motion();
+        input.touch_began(m_sdl->touch_for(event.tfinger.fingerId, true), finger_pixel(event.tfinger.x, event.tfinger.y));
+        break;
+    case SDL_FINGERMOTION:
+        if (const int id = m_sdl->touch_for(event.tfinger.fingerId, false); id > 0) {
+            const Vec2 at = finger_pixel(event.tfinger.x, event.tfinger.y);
+            auto known = std::find_if(m_sdl->touches_moved.begin(), m_sdl->touches_moved.end(),
+                                      [id](const auto& entry) { return entry.first == id; });
+            known != m_sdl->touches_moved.end() ? void(known->second = at) : void(m_sdl->touches_moved.emplace_back(id, at));
+        }
+        break;
+    case SDL_FINGERUP:
+        if (const int id = m_sdl->touch_for(event.tfinger.fingerId, false); id > 0) {
+            flush_motion();
+            input.touch_ended(id, finger_pixel(event.tfinger.x, event.tfinger.y));
+            m_sdl->forget(event.tfinger.fingerId);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace engine

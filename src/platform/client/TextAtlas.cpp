@@ -1,0 +1,223 @@
+#include "platform/client/TextAtlas.h"
+
+#include "platform/base/Log.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+constexpr char32_t REPLACEMENT = 0xFFFD;
+constexpr char32_t FALLBACK = U'?';
+/// Distance-field values: 128 on the edge, falling by 128 over PADDING pixels outside.
+constexpr unsigned char ON_EDGE = 128;
+constexpr float DISTANCE_SCALE = 128.0f / float(TextAtlas::PADDING);
+constexpr char32_t TURKISH[] = {0x130, 0x131, 0x15E, 0x15F, 0x11E, 0x11F, 0xC7, 0xE7, 0xD6, 0xF6, 0xDC, 0xFC};
+
+/// The length of a UTF-8 sequence from its lead byte (0: not a lead byte).
+int sequence_length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    return (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+} // namespace
+
+char32_t next_code_point(std::string_view text, size_t& position) {
+    const auto lead = static_cast<unsigned char>(text[position]);
+    const int length = sequence_length(lead);
+    if (length == 0 || position + size_t(length) > text.size()) {
+        ++position;
+        return REPLACEMENT;
+    }
+    if (length == 1) {
+        ++position;
+        return lead;
+    }
+    static constexpr unsigned char LEAD_MASK[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t value = lead & LEAD_MASK[length];
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[position + size_t(i)]);
+        if ((next & 0xC0) != 0x80) {
+            ++position;
+            return REPLACEMENT;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    position += size_t(length);
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return value < SMALLEST[length] || value > 0x10FFFF || surrogate ? REPLACEMENT : value;
+}
+
+struct TextAtlas::Font {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+};
+
+TextAtlas::TextAtlas() : m_font(std::make_unique<Font>()) {}
+
+TextAtlas::~TextAtlas() {
+    if (m_texture != 0) {
+        glDeleteTextures(1, &m_texture);
+    }
+}
+
+std::string TextAtlas::create(const std::filesystem::path& font_file) {
+    std::ifstream in(font_file, std::ios::binary);
+    m_font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        m_font->data.clear();
+    }
+    const int offset = m_font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(m_font->data.data(), 0);
+    if (offset < 0 || stbtt_InitFont(&m_font->info, m_font->data.data(), offset) == 0) {
+        return "cannot read the font " + font_file.string() + " (install fonts-dejavu-core)";
+    }
+    m_scale = stbtt_ScaleForPixelHeight(&m_font->info, float(BAKE_PIXEL_HEIGHT));
+    int ascent = 0;
+    int descent = 0;
+    int gap = 0;
+    stbtt_GetFontVMetrics(&m_font->info, &ascent, &descent, &gap);
+    m_ascent = float(ascent) * m_scale;
+    m_pixels.assign(size_t(ATLAS_SIZE) * ATLAS_SIZE, 0);
+    for (char32_t c = 32; c < 127; ++c) {
+        bake(c);
+    }
+    for (char32_t c : TURKISH) {
+        bake(c);
+    }
+    bake(REPLACEMENT);
+    return {};
+}
+
+bool TextAtlas::font_has(char32_t code_point) const {
+    return !m_font->data.empty() && stbtt_FindGlyphIndex(&m_font->info, int(code_point)) != 0;
+}
+
+float TextAtlas::kerning(char32_t left, char32_t right) const {
+    return m_font->data.empty() ? 0.0f
+                                : float(stbtt_GetCodepointKernAdvance(&m_font->info, int(left), int(right))) * m_scale;
+}
+
+bool TextAtlas::place(int width, int height, int& x, int& y) {
+    if (m_shelf_x + width > ATLAS_SIZE) {
+        m_shelf_x = 0;
+        m_shelf_y += m_shelf_height + 1;
+        m_shelf_height = 0;
+    }
+    if (width > ATLAS_SIZE || m_shelf_y + height > ATLAS_SIZE) {
+        return false;
+    }
+    x = m_shelf_x;
+    y = m_shelf_y;
+    m_shelf_x += width + 1;
+    m_shelf_height = std::max(m_shelf_height, height);
+    return true;
+}
+
+bool TextAtlas::bake(char32_t code_point) {
+    if (m_font->data.empty() || !font_has(code_point)) {
+        return false;
+    }
+    Glyph glyph;
+    int advance = 0;
+    int bearing = 0;
+    stbtt_GetCodepointHMetrics(&m_font->info, int(code_point), &advance, &bearing);
+    glyph.advance = float(advance) * m_scale;
+    int width = 0;
+    int height = 0;
+    int x_offset = 0;
+    int y_offset = 0;
+    unsigned char* field = stbtt_GetCodepointSDF(&m_font->info, m_scale, int(code_point), PADDING, ON_EDGE,
+                                                 DISTANCE_SCALE, &width, &height, &x_offset, &y_offset);
+    if (field != nullptr) {
+        int x = 0;
+        int y = 0;
+        if (!place(width, height, x, y)) {
+            stbtt_FreeSDF(field, nullptr);
+            return false;
+        }
+        // The field's rows run downwards; the atlas keeps GL's bottom-up order.
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(&m_pixels[size_t(y + height - 1 - row) * ATLAS_SIZE + size_t(x)], field + row * width,
+                        size_t(width));
+        }
+        stbtt_FreeSDF(field, nullptr);
+        glyph.has_bitmap = true;
+        glyph.uv_min = {float(x) / ATLAS_SIZE, float(y) / ATLAS_SIZE};
+        glyph.uv_max = {float(x + width) / ATLAS_SIZE, float(y + height) / ATLAS_SIZE};
+        glyph.size = {float(width), float(height)};
+        glyph.offset = {float(x_offset), -float(y_offset + height)};
+        m_dirty = true;
+    }
+    m_glyphs.emplace(code_point, glyph);
+    return true;
+}
+
+const Glyph& TextAtlas::glyph(char32_t code_point) {
+    if (auto found = m_glyphs.find(code_point); found != m_glyphs.end()) {
+        return found->second;
+    }
+    if (bake(code_point)) {
+        return m_glyphs.at(code_point);
+    }
+    if (font_has(code_point) && !m_warned_full) {
+        m_warned_full = true;
+        log_warning("the glyph atlas is full; further new letters are drawn as '?'");
+    }
+    static const Glyph NONE;
+    auto fallback = m_glyphs.find(FALLBACK);
+    return fallback != m_glyphs.end() ? fallback->second : NONE;
+}
+
+float TextAtlas::line_width(std::string_view text, float line_height) {
+    float width = 0.0f;
+    char32_t previous = 0;
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = next_code_point(text, at);
+        width += glyph(c).advance + (previous != 0 ? kerning(previous, c) : 0.0f);
+        previous = c;
+    }
+    return width * line_height / float(BAKE_PIXEL_HEIGHT);
+}
+
+float TextAtlas::outline_edge(float width_fraction) {
+    const float pixels = std::clamp(width_fraction, 0.0f, 1.0f) * float(BAKE_PIXEL_HEIGHT);
+    const float reach = std::min(pixels, float(PADDING) * 0.9f);
+    return 0.5f - reach * DISTANCE_SCALE / 255.0f;
+}
+
+void TextAtlas::upload() {
+    if (m_pixels.empty()) {
+        return;
+    }
+    const bool first = m_texture == 0;
+    if (first) {
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (!first && !m_dirty) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, m_pixels.data());
+    m_dirty = false;
+}
+
+} // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The interface pass: draws every enabled canvas on top of the scene, in the canvases' draw order —
+// images (plain, rounded, circles, rings), text, buttons and controls with their pressed and disabled
+// looks, sliders, on/off switches and the joystick — all in one instanced draw.
+//
+// `paint` first lays out the canvases (EventSystem::update_layout, so this frame's tweens show), then
+// walks each canvas depth first. An Image is tinted by a Selectable on the same object (Button, Slider,
+// Toggle). Built-in picture names: "rounded" (rounded corners), "circle", "ring"; any other name is
+// drawn as a plain rectangle with one warning per name. A slider gets a track (when it has no Image),
+// a fill and a handle from its normalized value; a switch without an Image or checkmark is drawn as a
+// pill with a knob; the joystick's background and handle, when they have no Image, as a ring and a
+// knob. Needs the GL context current from create to destruction.
+
+#include "platform/client/internal/QuadBatch.h"
+#include "platform/ui/RectTransform.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+class Object;
+class TextAtlas;
+class Image;
+class Slider;
+class Toggle;
+class Selectable;
+struct DrawStats;
+
+class UiPainter {
+  public:
+    /// Compiles the interface shader; the error names what failed (empty: ready).
+    [[nodiscard]] std::string create();
+    /// Draws WORLD's interface over a SCREEN_WIDTH × SCREEN_HEIGHT target; adds to STATS.
+    void paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats);
+    /// Quads the last paint drew.
+    [[nodiscard]] size_t quad_count() const { return m_last_quads; }
+
+  private:
+    /// A node's part in a joystick, when it has one.
+    enum class JoystickPart { NONE, BACKGROUND, HANDLE };
+
+    void paint_node(Object& node, float canvas_scale, TextAtlas& atlas);
+    void paint_image(const Image& image, const Rect& rect, const Selectable* control, float canvas_scale);
+    void paint_slider(const Slider& slider, const Rect& rect, bool has_image);
+    void paint_toggle(const Toggle& toggle, const Rect& rect);
+    void paint_joystick_part(JoystickPart part, const Rect& rect);
+    void collect_joystick_parts(const std::vector<Object*>& nodes);
+    [[nodiscard]] JoystickPart joystick_part(const Object& node) const;
+
+    client_internal::QuadBatch m_quads;
+    std::vector<const Object*> m_joystick_backgrounds;
+    std::vector<const Object*> m_joystick_handles;
+    std::set<std::string, std::less<>> m_warned_pictures;
+    size_t m_last_quads = 0;
+};
+
+/// The screen rectangle (pixels) of RECT on NODE, from the layout already applied.
+[[nodiscard]] Rect laid_out_rect(const Object& node, const RectTransform& rect);
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#include "platform/client/internal/QuadBatch.h"
+
+#include "platform/client/internal/Shaders.h"
+
+#include <cstddef>
+
+namespace engine::client_internal {
+
+namespace {
+void set_color(float (&out)[4], Color color) {
+    out[0] = color.r;
+    out[1] = color.g;
+    out[2] = color.b;
+    out[3] = color.a;
+}
+} // namespace
+
+QuadBatch::~QuadBatch() {
+    if (m_program != 0) {
+        glDeleteProgram(m_program);
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteBuffers(1, &m_corners);
+    }
+}
+
+std::string QuadBatch::create() {
+    ProgramResult made = make_program("interface", QUAD_VERTEX_SHADER, QUAD_FRAGMENT_SHADER);
+    if (made.program == 0) {
+        return made.error;
+    }
+    m_program = made.program;
+    m_screen_uniform = glGetUniformLocation(m_program, "u_screen");
+    glUseProgram(m_program);
+    glUniform1i(glGetUniformLocation(m_program, "u_atlas"), 0);
+
+    static constexpr float CORNERS[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_corners);
+    glBindBuffer(GL_ARRAY_BUFFER, m_corners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(CORNERS), CORNERS, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    m_instances.create(GL_ARRAY_BUFFER);
+    m_instances.upload(nullptr, sizeof(QuadInstance) * 64);
+    for (GLuint column = 0; column < 5; ++column) {
+        glEnableVertexAttribArray(1 + column);
+        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
+                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
+        glVertexAttribDivisor(1 + column, 1);
+    }
+    glBindVertexArray(0);
+    return {};
+}
+
+void QuadBatch::add_rect(float x0, float y0, float x1, float y1, Color color, float radius, float depth) {
+    QuadInstance quad;
+    quad.rect[0] = x0;
+    quad.rect[1] = y0;
+    quad.rect[2] = x1;
+    quad.rect[3] = y1;
+    set_color(quad.color, color);
+    quad.params[0] = QUAD_ROUNDED_RECT;
+    quad.params[1] = radius;
+    quad.params[3] = depth;
+    m_quads.push_back(quad);
+}
+
+void QuadBatch::add_ring(float center_x, float center_y, float radius, float thickness, Color color) {
+    QuadInstance quad;
+    quad.rect[0] = center_x - radius;
+    quad.rect[1] = center_y - radius;
+    quad.rect[2] = center_x + radius;
+    quad.rect[3] = center_y + radius;
+    set_color(quad.color, color);
+    quad.params[0] = QUAD_RING;
+    quad.params[1] = thickness;
+    m_quads.push_back(quad);
+}
+
+int QuadBatch::draw(int screen_width, int screen_height, GLuint atlas) {
+    if (m_quads.empty() || m_program == 0) {
+        return 0;
+    }
+    glUseProgram(m_program);
+    glUniform2f(m_screen_uniform, float(screen_width), float(screen_height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBindVertexArray(m_vao);
+    // The VAO keeps the attribute pointers; re-uploading the same buffer object keeps them valid.
+    m_instances.upload(m_quads.data(), m_quads.size() * sizeof(QuadInstance));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(m_quads.size()));
+    glBindVertexArray(0);
+    return 1;
+}
+
+} // namespace engine::client_internal

@@ -1,0 +1,58 @@
+#pragma once
+// Screen quads drawn in one instanced call: rectangles (sharp or rounded), rings and text glyphs.
+//
+// Fill a batch with `add` during a frame, in back-to-front order (later quads draw on top), then
+// `draw` it once and `clear` it. Positions are pixels from the bottom-left of the drawing target;
+// each quad also carries a depth (normalized device z) so world labels can be hidden behind the scene
+// while the interface ignores depth. Glyph quads sample the text atlas bound by the caller. The vector
+// keeps its capacity, so a steady interface adds no allocation per frame. Needs a current GL context
+// from `create` to destruction.
+
+#include "platform/client/internal/Gl.h"
+#include "platform/render/Color.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::client_internal {
+
+/// One quad as the quad shader reads it (five vec4 attributes).
+struct QuadInstance {
+    float rect[4] = {0, 0, 0, 0};          ///< x0, y0, x1, y1 in pixels
+    float uv[4] = {0, 0, 0, 0};            ///< atlas rect for glyphs
+    float color[4] = {1, 1, 1, 1};
+    float outline[4] = {0, 0, 0, 0};       ///< glyph outline colour (alpha 0: none)
+    float params[4] = {0, 0, 0.5f, 0};     ///< kind, size (radius or thickness), outline edge, depth
+};
+
+class QuadBatch {
+  public:
+    QuadBatch() = default;
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    /// Compiles the quad shader and makes the buffers; the error names what failed (empty: ready).
+    [[nodiscard]] std::string create();
+    /// Appends QUAD.
+    void add(const QuadInstance& quad) { m_quads.push_back(quad); }
+    /// A filled rectangle (RADIUS > 0 rounds its corners) at DEPTH.
+    void add_rect(float x0, float y0, float x1, float y1, Color color, float radius = 0.0f, float depth = 0.0f);
+    /// A ring filling the square around CENTER with outer RADIUS and THICKNESS.
+    void add_ring(float center_x, float center_y, float radius, float thickness, Color color);
+    /// Draws every quad for a SCREEN_WIDTH × SCREEN_HEIGHT target with ATLAS bound to unit 0; returns draws made.
+    int draw(int screen_width, int screen_height, GLuint atlas);
+    void clear() { m_quads.clear(); }
+    [[nodiscard]] size_t size() const { return m_quads.size(); }
+    [[nodiscard]] const std::vector<QuadInstance>& quads() const { return m_quads; }
+
+  private:
+    GLuint m_program = 0;
+    GLuint m_vao = 0;
+    GLuint m_corners = 0;
+    GLint m_screen_uniform = -1;
+    StreamBuffer m_instances;
+    std::vector<QuadInstance> m_quads;
+};
+
+} // namespace engine::client_internal

@@ -1,0 +1,91 @@
+// Opening the client: failures that name what failed, and a headless world that never touches GL.
+
+#include "Street_Scene.h"
+
+#include "platform/client/Client.h"
+#include "platform/client/internal/Gl.h"
+#include "platform/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+/// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(ClientSetup, HeadlessWorldStepsWithoutEverMakingAContext) {
+    const int before = engine::Client::context_creations();
+    engine::World world;
+    StreetScene scene(world);
+    for (int i = 0; i < 30; ++i) {
+        world.step_fixed();
+    }
+    EXPECT_EQ(world.find_system<engine::Client>(), nullptr);
+    EXPECT_EQ(engine::Client::context_creations(), before);
+}
+
+TEST(ClientSetup, WindowWithoutADisplaySaysSoAndLeavesNothingOpen) {
+    const ScopedVariable x11("DISPLAY", nullptr);
+    const ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    const int before = engine::Client::context_creations();
+    engine::World world;
+    engine::Client& client = world.system<engine::Client>();
+    const engine::ClientResult result = client.open({.offscreen = false});
+    EXPECT_EQ(result.failure, engine::ClientFailure::NO_DISPLAY);
+    EXPECT_FALSE(client.is_open());
+    EXPECT_EQ(engine::Client::context_creations(), before);
+}
+
+TEST(ClientSetup, ContextThatCannotBeMadeNamesTheVersionAndLeavesNothingOpen) {
+    engine::World world;
+    engine::Client& client = world.system<engine::Client>();
+    const engine::ClientResult result = client.open({.offscreen = true, .gl_major_version = 9});
+    EXPECT_EQ(result.failure, engine::ClientFailure::CONTEXT);
+    EXPECT_NE(result.error.find("OpenGL ES 9.0"), std::string::npos) << result.error;
+    EXPECT_FALSE(client.is_open());
+    world.step_fixed(); // a closed client draws nothing and does not fail
+    // The same client opens fine afterwards.
+    EXPECT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
+}
+
+TEST(ClientSetup, MissingFontIsAFailureNamingTheFile) {
+    engine::World world;
+    engine::Client& client = world.system<engine::Client>();
+    const engine::ClientResult result = client.open({.offscreen = true, .font_file = "/nonexistent/Font.ttf"});
+    EXPECT_EQ(result.failure, engine::ClientFailure::FONT);
+    EXPECT_NE(result.error.find("/nonexistent/Font.ttf"), std::string::npos);
+    EXPECT_FALSE(client.is_open());
+}
+
+TEST(ClientSetup, ShaderThatDoesNotCompileNamesTheShaderAndTheReason) {
+    engine::World world;
+    engine::Client& client = world.system<engine::Client>();
+    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
+    const char* vertex = "#version 300 es\nvoid main() { gl_Position = undefined_thing; }\n";
+    const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1); }\n";
+    const auto made = engine::client_internal::make_program("outline", vertex, fragment);
+    EXPECT_EQ(made.program, 0u);
+    EXPECT_NE(made.error.find("the outline vertex shader does not compile"), std::string::npos) << made.error;
+    EXPECT_NE(made.error.find("undefined_thing"), std::string::npos) << made.error;
+}
+
+} // namespace
