@@ -117,10 +117,10 @@ void Player::Half() {
     if (container == nullptr) {
         return;
     }
-    // Removal waits for the end of the frame, so the child positions stay put while this runs.
-    const size_t followers = container->child_count();
-    for (size_t i = followers / 2; i < followers; ++i) {
-        world().remove(*container->child(i));
+    // The later-joined half goes; taken from a copy, since outside a frame a removal applies at once.
+    const std::vector<engine::Object*> followers = container->children();
+    for (size_t i = followers.size() / 2; i < followers.size(); ++i) {
+        world().remove(*followers[i]);
     }
     Crowd_Size = Crowd_Size / 2;
 }

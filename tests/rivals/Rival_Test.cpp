@@ -1,0 +1,115 @@
+#include "../crowd/Crowd_Fixture.h"
+
+#include "crowd/JoystickPlayerExample.h"
+
+namespace {
+
+void set_crowd(engine::World& world, engine::Object& container, int wanted) {
+    while (static_cast<int>(container.child_count()) > wanted) {
+        world.remove(*container.children().back());
+        world.step_fixed();
+    }
+}
+
+} // namespace
+
+TEST_F(CrowdFixture, ARivalStartsWithFiveFollowersAndAName) {
+    start_round();
+    Enemy& rival = make_rival({0, 0, 0});
+    EXPECT_EQ(rival_crowd.child_count(), 5u);
+    EXPECT_TRUE(rival.Name == "Ayşe" || rival.Name == "Kerem");
+    for (engine::Object* follower : rival_crowd.children()) {
+        EXPECT_EQ(follower->tag(), "Enemy_Stray");
+        EXPECT_EQ(follower->get_component<NPC_Follow>()->Main_Follow.get(), &rival.object());
+    }
+    step();
+    EXPECT_EQ(rival.Crowd_Size, 5);
+    EXPECT_EQ(round.Crowd_Sizes[1], 5);
+}
+
+TEST_F(CrowdFixture, ARivalChasesOnlyAWeakerPlayerWithinTwentyUnits) {
+    start_round();
+    Player& player = make_player({0, 0, 0});
+    Enemy& rival = make_rival({15, 0, 0});
+    Patrol* patrol = rival.get_component<Patrol>();
+    struct Case {
+        int rival_followers, player_followers;
+        float distance;
+        bool chases;
+    };
+    const Case cases[] = {{8, 8, 15, false}, {9, 8, 15, true}, {9, 8, 20, true}, {9, 8, 20.5f, false}};
+    for (const Case& c : cases) {
+        rival.Plus10();
+        step();
+        set_crowd(world, rival_crowd, c.rival_followers);
+        set_crowd(world, player_crowd, 0);
+        for (int i = 0; i < c.player_followers; ++i) {
+            player.Gorvu_x2(2);
+        }
+        // No ground here: the leader's gravity must not add height to the distance.
+        player.get_component<JoystickPlayerExample>()->set_enabled(false);
+        player.object().set_position({0, 0, 0});
+        rival.object().set_position({c.distance, 0, 0});
+        patrol->Follow_State = false;
+        step();
+        EXPECT_EQ(patrol->Follow_State, c.chases) << c.rival_followers << " vs " << c.player_followers << " at "
+                                                  << c.distance;
+    }
+}
+
+TEST_F(CrowdFixture, RivalRewards) {
+    start_round();
+    Enemy& rival = make_rival({0, 0, 0});
+    struct Case {
+        const char* name;
+        int before;
+        void (*reward)(Enemy&);
+        int after;
+    };
+    const Case cases[] = {
+        {"pit x2 of 1 adds none", 1, [](Enemy& e) { e.Gorvu_x2(); }, 1},
+        {"pit x2 of 5 adds two", 5, [](Enemy& e) { e.Gorvu_x2(); }, 7},
+        {"pit x4 of 2 makes eight", 2, [](Enemy& e) { e.Gorvu_x4(); }, 8},
+        {"plus ten", 0, [](Enemy& e) { e.Plus10(); }, 10},
+    };
+    for (const Case& c : cases) {
+        rival.Plus10();
+        step();
+        set_crowd(world, rival_crowd, c.before);
+        step();
+        c.reward(rival);
+        EXPECT_EQ(static_cast<int>(rival_crowd.child_count()), c.after) << c.name;
+        step();
+        EXPECT_EQ(rival.Crowd_Size, c.after) << c.name;
+        EXPECT_EQ(round.Crowd_Sizes[1], c.after) << c.name;
+        EXPECT_EQ(rival_crowd.children().back()->tag(), "Enemy_Stray") << c.name;
+    }
+}
+
+TEST_F(CrowdFixture, ARivalWhoseCrowdEmptiesStopsFighting) {
+    start_round();
+    Enemy& rival = make_rival({0, 0, 0});
+    Patrol* patrol = rival.get_component<Patrol>();
+    rival.Fight_State = true;
+    patrol->Fight_State = true;
+    set_crowd(world, rival_crowd, 0);
+    step();
+    EXPECT_FALSE(rival.Fight_State);
+    EXPECT_FALSE(patrol->Fight_State);
+}
+
+TEST_F(CrowdFixture, RivalEnergyBoostsEndTwoSecondsAfterTheFirst) {
+    start_round();
+    Enemy& rival = make_rival({0, 0, 0});
+    step();
+    auto* leader_agent = rival.get_component<engine::NavAgent>();
+    auto* follower_agent = rival_crowd.child(0)->get_component<engine::NavAgent>();
+    rival.Energy_Boost();
+    EXPECT_EQ(leader_agent->speed, 15.0f);
+    EXPECT_EQ(follower_agent->speed, 15.0f);
+    seconds(1.0);
+    rival.Energy_Boost();
+    seconds(1.05);
+    EXPECT_EQ(leader_agent->speed, 10.0f);
+    EXPECT_EQ(follower_agent->speed, 10.0f);
+}

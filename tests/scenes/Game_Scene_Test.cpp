@@ -1,0 +1,148 @@
+#include "audio/SoundManager.h"
+#include "crowd/Player.h"
+#include "menus/Characters.h"
+#include "crowd/NPC_Follow.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "platform/ui/VariableJoystick.h"
+#include "rivals/Enemy.h"
+#include "rivals/Patrol.h"
+#include "scenes/Game_Scene.h"
+#include "scenes/Scene_Data.h"
+#include "scenes/Scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class GameScene : public ::testing::Test {
+  protected:
+    engine::Assets assets{KALABALIK_ASSET_DIR};
+    engine::World world{{.seed = 2, .assets = &assets}};
+    void SetUp() override {
+        Register_Scenes(world);
+        world.system<engine::AudioSystem>().load_sound_bank(assets);
+        ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
+    }
+};
+
+std::string run(const std::string& command) {
+    std::array<char, 4096> buffer{};
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
+        output += buffer.data();
+    }
+    return output;
+}
+
+} // namespace
+
+TEST_F(GameScene, TheSceneHoldsWhatTheRoundNeeds) {
+    world.step_fixed();
+    engine::Object* managements = world.find_with_tag("Managements");
+    ASSERT_NE(managements, nullptr);
+    const Characters* registry = managements->get_component<Characters>();
+    ASSERT_EQ(registry->Characters_List.size(), 10u);
+    for (const auto& follower_template : registry->Characters_List) {
+        EXPECT_NE(follower_template->get_component<NPC_Follow>(), nullptr);
+    }
+    const std::vector<engine::Object*> leaders = world.find_all_with_tag("Player");
+    ASSERT_EQ(leaders.size(), 1u) << "only the selected character's leader is active";
+    EXPECT_EQ(leaders[0]->get_component<Player>()->Player_Type_Index, registry->Character_Index);
+    engine::Object* group = world.find("Strays_Group");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->child_count(), 5u);
+    EXPECT_EQ(leaders[0]->get_component<Player>()->Player_Parent.get(), group->child(0));
+    EXPECT_NE(world.find("Canvas/Variable_Joystick")->get_component<engine::VariableJoystick>(), nullptr);
+    EXPECT_NE(SoundManager::Try_Instance(), nullptr);
+    EXPECT_TRUE(world.find_all_with_tag("Enemy").empty()) << "rivals wait for the countdown";
+}
+
+TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
+    for (int i = 0; i < 60 * 5; ++i) {
+        world.step_fixed();
+    }
+    const std::vector<engine::Object*> rivals = world.find_all_with_tag("Enemy");
+    ASSERT_EQ(rivals.size(), 4u);
+    std::vector<int> slots;
+    for (engine::Object* rival : rivals) {
+        const Enemy* enemy = rival->get_component<Enemy>();
+        slots.push_back(enemy->Player_Index);
+        EXPECT_GE(enemy->Crowd_Size, 5);
+        EXPECT_FALSE(enemy->Name.empty());
+        EXPECT_EQ(rival->get_component<Patrol>()->points.size(), 4u);
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
+    engine::Assets assets(KALABALIK_ASSET_DIR);
+    const nlohmann::json scene = assets.file("game_scene.json").json();
+    const nlohmann::json looks = assets.file("characters.json").json();
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&, nlohmann::json&)> spoil;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"no spawn points", [](auto& s, auto&) { s["strays"]["spawn_points"] = nlohmann::json::array(); },
+         "strays.spawn_points"},
+        {"a rival's character outside the registry", [](auto& s, auto&) { s["rivals"]["type_indexes"][2] = 10; },
+         "rivals.type_indexes[2]"},
+        {"three rivals", [](auto& s, auto&) { s["rivals"]["starts"].erase(0); }, "rivals.type_indexes"},
+        {"a colour that is none", [](auto& s, auto&) { s["arena"]["ground_colour"] = "grey"; }, "arena.ground_colour"},
+        {"nine looks", [](auto&, auto& l) { l["looks"].erase(9); }, "looks"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json spoiled_scene = scene;
+        nlohmann::json spoiled_looks = looks;
+        c.spoil(spoiled_scene, spoiled_looks);
+        try {
+            (void)Game_Scene_Data::load(engine::AssetFields(spoiled_scene, "assets/game_scene.json", ""));
+            (void)Character_Looks::load(engine::AssetFields(spoiled_looks, "assets/characters.json", ""));
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const engine::AssetError& error) {
+            EXPECT_EQ(error.field, c.field) << c.what;
+        }
+    }
+}
+
+TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
+    const std::string data = "/tmp/kalabalik-round-test-" + std::to_string(getpid());
+    const std::string command = std::string(KALABALIK_BINARY) + " --headless --autoplay --scene Game_Scene --seconds 20 "
+                                "--report json --data-dir " + data + " 2>/dev/null --seed ";
+    const std::string first = run(command + "4");
+    const std::string again = run(command + "4");
+    const std::string other = run(command + "5");
+    std::filesystem::remove_all(data);
+    ASSERT_NE(first.find("\"crowd_sizes\":["), std::string::npos) << first;
+    EXPECT_EQ(first, again);
+    const auto sizes = nlohmann::json::parse(first.substr(first.find('{')))["crowd_sizes"];
+    ASSERT_EQ(sizes.size(), 5u);
+    EXPECT_GT(sizes[0].get<int>(), 0) << "the autopilot recruits strays";
+    for (int slot = 1; slot < 5; ++slot) {
+        EXPECT_GE(sizes[slot].get<int>(), 5) << "every rival starts with five";
+    }
+    EXPECT_NE(first, other) << "another seed, another round";
+}
+
+TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
+    const std::string folder = "/tmp/kalabalik-bad-assets-" + std::to_string(getpid());
+    std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
+    std::ofstream(folder + "/rivals.json") << R"({"Player_Names": []})";
+    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --seconds 1 --asset-dir " + folder +
+                                   " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
+    std::filesystem::remove_all(folder);
+    EXPECT_NE(output.find("[error] assets/rivals.json: field 'Player_Names': needs at least one name"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
+}
