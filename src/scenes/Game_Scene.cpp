@@ -178,6 +178,23 @@ void build_character_registry(Build& build, Shop_System_Class& shop) {
     registry.shop_System_Class = &shop;
 }
 
+// A registry entry the crowds cannot copy would fail later, mid-round: refuse it while building.
+void check_registry(const engine::Object& managements) {
+    size_t index = 0;
+    for (const engine::Object* follower_template : managements.children()) {
+        if (follower_template->get_component<NPC_Follow>() == nullptr ||
+            follower_template->get_component<engine::NavAgent>() == nullptr) {
+            throw engine::AssetError("scene Game_Scene", "Managements/" + follower_template->name,
+                                     "follower template " + std::to_string(index) +
+                                         " lacks its NPC_Follow or navigation agent");
+        }
+        ++index;
+    }
+    if (index != CHARACTER_COUNT) {
+        throw engine::AssetError("scene Game_Scene", "Managements", "expected one follower template per character");
+    }
+}
+
 void build_crowd_containers(Build& build) {
     engine::World& world = build.world;
     engine::Object& group = world.create_object("Strays_Group");
@@ -335,6 +352,7 @@ void Build_Game_Scene(engine::World& world) {
     build_interface(build);
     build_templates(build);
     build_character_registry(build, shop);
+    check_registry(*build.managements);
     build_crowd_containers(build);
     build_leaders(build, shop, round);
     for (size_t slot = 0; slot < 4; ++slot) {
