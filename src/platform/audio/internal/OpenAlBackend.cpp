@@ -4,6 +4,10 @@
 
 #include "platform/audio/internal/AudioBackend.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <vector>
@@ -115,10 +119,33 @@ class OpenAlBackend final : public AudioBackend {
     std::vector<ALuint> m_buffers;
 };
 
+// Probing the system's audio drivers prints their own complaints on standard error when there is no
+// sound card; the one line the game logs about it says all the player needs.
+ALCdevice* open_device_quietly(const char* name) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null_device = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null_device >= 0) {
+        dup2(null_device, STDERR_FILENO);
+    }
+    ALCdevice* device = alcOpenDevice(name);
+    if (saved >= 0 && null_device >= 0) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+    }
+    if (null_device >= 0) {
+        close(null_device);
+    }
+    if (saved >= 0) {
+        close(saved);
+    }
+    return device;
+}
+
 } // namespace
 
 std::unique_ptr<AudioBackend> make_openal_backend(const std::string& device_name, std::string& reason) {
-    ALCdevice* device = alcOpenDevice(device_name.empty() ? nullptr : device_name.c_str());
+    ALCdevice* device = open_device_quietly(device_name.empty() ? nullptr : device_name.c_str());
     if (device == nullptr) {
         reason = device_name.empty() ? "no default output device" : "cannot open device '" + device_name + "'";
         return nullptr;
