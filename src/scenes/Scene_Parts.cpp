@@ -9,15 +9,15 @@
 #include "round/Text_Destroyer.h"
 #include "scenes/Effect_Pop.h"
 
-engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Spec& spec) {
+engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout) {
     engine::Object& node = world.create_object(name, &parent);
     node.layer = engine::LAYER_UI;
     auto& rect = node.add_component<engine::RectTransform>();
-    rect.anchored_position = spec.position;
-    rect.size_delta = spec.size;
-    rect.anchor_min = spec.anchor_min;
-    rect.anchor_max = spec.anchor_max;
-    rect.pivot = spec.pivot;
+    rect.anchored_position = layout.position;
+    rect.size_delta = layout.size;
+    rect.anchor_min = layout.anchor_min;
+    rect.anchor_max = layout.anchor_max;
+    rect.pivot = layout.pivot;
     return node;
 }
 

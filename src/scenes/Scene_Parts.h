@@ -12,7 +12,7 @@ class RectTransform;
 class TextLabel;
 } // namespace engine
 
-struct Rect_Spec {
+struct Rect_Layout {
     engine::Vec2 position;
     engine::Vec2 size{100, 100};
     engine::Vec2 anchor_min{0.5f, 0.5f};
@@ -21,7 +21,7 @@ struct Rect_Spec {
 };
 
 /// An interface node with its rect under PARENT.
-engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Spec& spec);
+engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout);
 
 /// A world-space label on a new object under PARENT (null: a root), outlined for readability.
 engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
