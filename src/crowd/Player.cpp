@@ -1,6 +1,7 @@
 #include "crowd/Player.h"
 
 #include "arena/Follow_the_Target.h"
+#include "crowd/Crowd_Follower.h"
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/NPC_Follow.h"
 #include "menus/Characters.h"
@@ -72,18 +73,8 @@ void Player::Refresh() {
 }
 
 void Player::Create_Follower() {
-    Characters* registry = characters.get();
-    engine::Object* container = Player_Parent.get();
-    engine::Object* follower_template = registry != nullptr ? registry->Template_Of(Player_Type_Index) : nullptr;
-    if (follower_template == nullptr || container == nullptr) {
-        return;
-    }
-    engine::Object& follower =
-        world().instantiate(*follower_template, object().position(), engine::Quat::identity(), container);
-    if (auto* follow = follower.get_component<NPC_Follow>()) {
-        follow->transformToFollow = object();
-        follow->Main_Follow = object();
-        follow->Follow_State = true;
+    if (engine::Object* container = Player_Parent.get()) {
+        Create_Crowd_Follower(characters.get(), Player_Type_Index, object().position(), object(), *container);
     }
 }
 

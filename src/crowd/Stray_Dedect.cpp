@@ -1,6 +1,7 @@
 #include "crowd/Stray_Dedect.h"
 
 #include "audio/SoundManager.h"
+#include "crowd/Crowd_Follower.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
 #include "crowd/Stray.h"
@@ -33,19 +34,7 @@ void Stray_Dedect::on_trigger_enter(engine::Collider& other) {
 }
 
 engine::Object* Stray_Dedect::Create_Follower(int character_index, engine::Object& leader, engine::Object& container) {
-    Characters* registry = stray->Characters.get();
-    engine::Object* follower_template = registry != nullptr ? registry->Template_Of(character_index) : nullptr;
-    if (follower_template == nullptr) {
-        return nullptr;
-    }
-    engine::Object& follower =
-        world().instantiate(*follower_template, object().position(), engine::Quat::identity(), &container);
-    if (auto* follow = follower.get_component<NPC_Follow>()) {
-        follow->transformToFollow = leader;
-        follow->Main_Follow = leader;
-        follow->Follow_State = true;
-    }
-    return &follower;
+    return Create_Crowd_Follower(stray->Characters.get(), character_index, object().position(), leader, container);
 }
 
 void Stray_Dedect::Recruit_For_Rival(engine::Object& rival_leader) {

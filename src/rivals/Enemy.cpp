@@ -1,5 +1,6 @@
 #include "rivals/Enemy.h"
 
+#include "crowd/Crowd_Follower.h"
 #include "crowd/NPC_Follow.h"
 #include "menus/Characters.h"
 #include "platform/animation/Animator.h"
@@ -29,20 +30,14 @@ int Enemy::Follower_Count() const {
 }
 
 void Enemy::Add_Follower() {
-    ::Characters* registry = Characters.get();
     engine::Object* container = Enemy_Parent.get();
-    engine::Object* follower_template = registry != nullptr ? registry->Template_Of(Enemy_Type_Index) : nullptr;
-    if (follower_template == nullptr || container == nullptr) {
+    if (container == nullptr) {
         return;
     }
-    engine::Object& follower =
-        world().instantiate(*follower_template, object().position(), engine::Quat::identity(), container);
-    if (auto* follow = follower.get_component<NPC_Follow>()) {
-        follow->transformToFollow = object();
-        follow->Main_Follow = object();
-        follow->Follow_State = true;
+    if (engine::Object* follower =
+            Create_Crowd_Follower(Characters.get(), Enemy_Type_Index, object().position(), object(), *container)) {
+        follower->set_tag("Enemy_Stray");
     }
-    follower.set_tag("Enemy_Stray");
 }
 
 void Enemy::Spawner() {
