@@ -259,10 +259,10 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     agent.angular_speed = rivals.angular_speed;
     agent.stopping_distance = rivals.stopping_distance;
     auto& name_label = Add_World_Label(world, "Name_Text", &rival, "", 0.9f, {1, 1, 1, 1});
-    name_label.object().local_position = {0, 4.2f, 0};
+    name_label.object().local_position = {0, 4.7f, 0};
     name_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
     auto& size_label = Add_World_Label(world, "Size_Text", &rival, "1", 1.3f, {1.0f, 0.9f, 0.3f, 1});
-    size_label.object().local_position = {0, 3.2f, 0};
+    size_label.object().local_position = {0, 3.0f, 0};
     size_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
 
     auto& enemy = rival.add_component<Enemy>();
