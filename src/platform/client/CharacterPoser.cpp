@@ -5,8 +5,6 @@
 #include "platform/render/CharacterModel.h"
 #include "platform/render/RenderSystem.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -47,31 +45,14 @@ CharacterPose pose_for_state(std::string_view state, float normalized_time, floa
     return {.swing = fallback_swing};
 }
 
-CharacterPoser::Key CharacterPoser::key_of(Vec3 position) {
-    return {std::bit_cast<uint32_t>(position.x), std::bit_cast<uint32_t>(position.y),
-            std::bit_cast<uint32_t>(position.z)};
-}
-
-void CharacterPoser::gather(World& world) {
-    m_poses.clear();
-    for (const CharacterModel* model : world.system<RenderSystem>().character_models()) {
-        if (!model->is_active_and_enabled()) {
-            continue;
-        }
-        CharacterPose pose{.swing = model->limb_swing};
-        if (const Animator* animator = animator_of(model->object())) {
-            pose = pose_for_state(animator->current_state_name(), animator->normalized_time(), model->limb_swing);
-        }
-        m_poses.push_back({key_of(model->object().position()), pose});
+CharacterPose CharacterPoser::pose_of(const CharacterModel* model, float fallback_swing) {
+    if (model == nullptr) {
+        return {.swing = fallback_swing};
     }
-    std::sort(m_poses.begin(), m_poses.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-}
-
-CharacterPose CharacterPoser::find(const Mat4& world_matrix, float fallback_swing) const {
-    const Key key = key_of({world_matrix.m[12], world_matrix.m[13], world_matrix.m[14]});
-    const auto found = std::lower_bound(m_poses.begin(), m_poses.end(), key,
-                                        [](const Entry& entry, const Key& wanted) { return entry.key < wanted; });
-    return found != m_poses.end() && found->key == key ? found->pose : CharacterPose{.swing = fallback_swing};
+    if (const Animator* animator = animator_of(model->object())) {
+        return pose_for_state(animator->current_state_name(), animator->normalized_time(), model->limb_swing);
+    }
+    return {.swing = model->limb_swing};
 }
 
 } // namespace engine

@@ -197,7 +197,7 @@ void Renderer::fill_instances(const DrawList& list) {
             InstanceData& out = m_instances[i];
             std::memcpy(out.model, instance.world.m, sizeof(out.model));
             const CharacterPose pose =
-                batch.parted ? m_poser.find(instance.world, instance.limb_swing) : CharacterPose{};
+                batch.parted ? CharacterPoser::pose_of(instance.model, instance.limb_swing) : CharacterPose{};
             out.pose[0] = pose.swing;
             out.pose[1] = pose.punch;
             out.pose[2] = pose.breathe;
@@ -335,7 +335,6 @@ void Renderer::draw_labels(World& world, const DrawList& list, TextAtlas& atlas,
 
 void Renderer::draw(World& world, const DrawList& list, TextAtlas& atlas, DrawStats& stats) {
     ++m_frame;
-    m_poser.gather(world);
     fill_instances(list);
     upload_palette(list);
     set_scene_uniforms(list);

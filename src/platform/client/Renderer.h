@@ -97,7 +97,6 @@ class Renderer {
     std::vector<InstanceData> m_instances;
     std::vector<float> m_palette;
     std::vector<float> m_shadow_discs;
-    CharacterPoser m_poser;
     uint64_t m_frame = 0;
 };
 

@@ -140,6 +140,7 @@ void DrawList::gather_models(World& world, const ViewVolume& volume) {
             continue;
         }
         entry.parted = true;
+        entry.model = model;
         entry.limb_swing = model->limb_swing;
         entry.palette_first = uint32_t(m_entry_palette.size());
         for (size_t part = 0; part < part_count(*entry.mesh); ++part) {
@@ -179,7 +180,7 @@ void DrawList::sort_entries() {
 
 void DrawList::emit_batches() {
     for (const Entry& entry : m_entries) {
-        DrawInstance instance{entry.world, entry.depth, entry.limb_swing, 0};
+        DrawInstance instance{entry.world, entry.depth, entry.limb_swing, 0, entry.model};
         if (entry.parted) {
             instance.palette_first = uint32_t(m_palette.size());
             const auto first = m_entry_palette.begin() + entry.palette_first;

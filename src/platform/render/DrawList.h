@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class CharacterModel;
+
 class World;
 class Camera;
 struct Mesh;
@@ -41,6 +43,7 @@ struct DrawInstance {
     float depth = 0.0f;           ///< distance in front of the camera along its forward, metres
     float limb_swing = 0.0f;      ///< degrees, parted meshes only
     uint32_t palette_first = 0;   ///< parted meshes only: index of part 0's colour in `palette`
+    const CharacterModel* model = nullptr; ///< the character drawn (parted meshes only), for its pose
 };
 
 /// A dark disc on the ground the client draws under a renderer or model.
@@ -86,6 +89,7 @@ class DrawList {
         float limb_swing = 0.0f;
         uint32_t palette_first = 0;
         uint32_t sequence = 0;
+        const CharacterModel* model = nullptr;
         bool transparent = false;
         bool parted = false;
     };
