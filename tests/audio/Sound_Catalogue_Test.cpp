@@ -71,9 +71,9 @@ TEST_F(Game_Catalogue_Test, The_Built_Manager_Plays_Every_Requested_Type) {
     ASSERT_EQ(manager.object().child_count(), 10u);
     EXPECT_EQ(manager.object().child(0)->name, "SoundPlayer1");
     EXPECT_EQ(manager.object().child(9)->name, "SoundPlayer10");
-    // The only initialisation warning lists the types nobody asks for that have no clip.
-    EXPECT_EQ(log.count(LogLevel::WARNING, "(these sounds cannot play): Zorvat_Catchword, Pelmur_Catchword"), 1);
-    EXPECT_EQ(log.count(LogLevel::WARNING, "Character_Change"), 0);
+    // The catalogue leaves out only the catchwords, which nobody requests, and does not list them at launch:
+    // initialisation warns about nothing.
+    EXPECT_EQ(log.count(LogLevel::WARNING), 0);
     for (const GameSound type : Requested_Types()) {
         const engine::AudioSource* emitter = manager.PlaySound(type);
         ASSERT_NE(emitter, nullptr) << Game_Sound_Name(type);
