@@ -5,6 +5,7 @@
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Stray.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/navigation/Navigation.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ class StrayFixture : public CrowdFixture {
     engine::Object& make_stray_template() {
         engine::Object& stray = world.create_template("Stray");
         stray.add_component<engine::Animator>(controller()).apply_root_motion = true;
+        stray.add_component<engine::SphereCollider>(
+            engine::SphereColliderDesc{.centre = {0, 1, 0}, .radius = 5.0f, .is_trigger = true});
         world.create_object("Detector", &stray).local_position = {0, 1, 0};
         stray.add_component<Stray>();
         return stray;
@@ -153,4 +156,34 @@ TEST_F(StrayFixture, TwoTouchesInOneFrameMakeOneFollower) {
     place_stray({0, 0, 0}); // the leader and its follower touch it in the same step
     step(2);
     EXPECT_EQ(player_crowd.child_count(), 2u);
+}
+
+TEST_F(StrayFixture, AStrayLuresOnlyAnIdleRival) {
+    world.system<engine::Navigation>().bake({.ground = {{.center = {0, -0.5f, 0}, .half_extents = {60, 0.5f, 60}}}});
+    start_round();
+    Enemy& rival = make_rival({40, 0, 0});
+    Patrol* patrol = rival.get_component<Patrol>();
+    step();
+    const struct {
+        const char* state;
+        bool Patrol::*flag;
+        bool lured;
+    } cases[] = {{"idle", nullptr, true}, {"fighting", &Patrol::Fight_State, false},
+                 {"chasing", &Patrol::Follow_State, false}, {"after a pickup", &Patrol::Bonus_State, false}};
+    for (const auto& c : cases) {
+        rival.object().set_position({40, 0, 0});
+        patrol->Fight_State = patrol->Follow_State = patrol->Bonus_State = false;
+        rival.get_component<engine::NavAgent>()->set_destination({40, 0, 30});
+        step();
+        if (c.flag != nullptr) {
+            patrol->*c.flag = true; // set just before the touch: the steering re-decides the chase every frame
+        }
+        engine::Object& stray = place_stray({20, 0, 0});
+        rival.object().set_position({23, 0, 0}); // inside the stray's lure, outside its detector
+        step();
+        const engine::Vec3 heading = rival.get_component<engine::NavAgent>()->destination();
+        EXPECT_EQ(engine::distance(heading, {20, 0, 0}) < 1.5f, c.lured) << c.state;
+        world.remove(stray);
+        step();
+    }
 }
