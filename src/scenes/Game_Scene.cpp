@@ -127,12 +127,7 @@ void build_templates(Build& build) {
     build.templates = &world.create_template("Templates");
     engine::Object& holder = *build.templates;
     engine::Object& size_label = world.create_template("Size_Text", &holder);
-    auto& label = size_label.add_component<engine::TextLabel>();
-    label.text = "1";
-    label.font_size = data.size_label_size;
-    label.color = data.size_label_colour;
-    label.outline = true;
-    label.outline_color = {0.1f, 0.1f, 0.12f, 1.0f};
+    Style_Label(size_label.add_component<engine::TextLabel>(), "1", data.size_label_size, data.size_label_colour);
     build.size_label = &size_label;
 
     engine::Object& cursor = world.create_template("Point_Cursor", &holder);

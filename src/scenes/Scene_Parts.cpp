@@ -21,10 +21,7 @@ engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::
     return node;
 }
 
-engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
-                                   const std::string& text, float size, engine::Color colour) {
-    engine::Object& node = world.create_object(name, parent);
-    auto& label = node.add_component<engine::TextLabel>();
+engine::TextLabel& Style_Label(engine::TextLabel& label, const std::string& text, float size, engine::Color colour) {
     label.text = text;
     label.font_size = size;
     label.color = colour;
@@ -33,15 +30,15 @@ engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name
     return label;
 }
 
+engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
+                                   const std::string& text, float size, engine::Color colour) {
+    return Style_Label(world.create_object(name, parent).add_component<engine::TextLabel>(), text, size, colour);
+}
+
 engine::Object& Make_Popup_Template(engine::World& world, engine::Object& holder, const std::string& name,
                                     const std::string& text, float size, engine::Color colour, float seconds) {
     engine::Object& popup = world.create_template(name, &holder);
-    auto& label = popup.add_component<engine::TextLabel>();
-    label.text = text;
-    label.font_size = size;
-    label.color = colour;
-    label.outline = true;
-    label.outline_color = {0.1f, 0.1f, 0.12f, 1.0f};
+    Style_Label(popup.add_component<engine::TextLabel>(), text, size, colour);
     auto& pop = popup.add_component<Effect_Pop>();
     pop.rise = 2.0f;
     pop.seconds = seconds;

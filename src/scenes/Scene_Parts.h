@@ -23,6 +23,9 @@ struct Rect_Layout {
 /// An interface node with its rect under PARENT.
 engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout);
 
+/// Gives LABEL its text, size and colour, outlined for readability on the street.
+engine::TextLabel& Style_Label(engine::TextLabel& label, const std::string& text, float size, engine::Color colour);
+
 /// A world-space label on a new object under PARENT (null: a root), outlined for readability.
 engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
                                    const std::string& text, float size, engine::Color colour);
