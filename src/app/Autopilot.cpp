@@ -120,22 +120,10 @@ engine::Vec2 Autopilot::unstick(engine::Vec2 wanted, engine::Vec3 position, doub
 }
 
 void Autopilot::drag_stick(engine::World& world, std::optional<engine::Vec2> direction) {
+    m_events.clear();
+    m_finger.hold_stick(world.system<engine::RenderSystem>().screen, direction, m_events);
     engine::Input& input = world.system<engine::Input>();
-    const engine::Screen& screen = world.system<engine::RenderSystem>().screen;
-    const float scale = static_cast<float>(screen.width) / 1080.0f;
-    const engine::Vec2 anchor{static_cast<float>(screen.width) * 0.5f, 420.0f * scale};
-    if (!direction) {
-        if (m_touching) {
-            input.set_pointer(anchor, false);
-            m_touching = false;
-        }
-        return;
+    for (const engine::InputEvent& event : m_events) {
+        input.push(event);
     }
-    if (!m_touching) {
-        input.set_pointer(anchor, true); // the floating stick appears where the finger lands
-        m_touching = true;
-        return;
-    }
-    const float reach = 150.0f * scale; // the stick's radius on screen: full deflection
-    input.set_pointer(anchor + *direction * reach, true);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The autopilot: an input device that plays a round as a player would. Before every frame it looks at
 // the street (where the strays and the stronger rivals are) and drags the on-screen joystick towards a
-// stray or away from danger through the same pointer input a finger would give. It never changes game
-// state directly.
+// stray or away from danger with its finger (Autopilot_Finger): finger events pushed into Input, the path
+// the client's mouse and fingers take too. It only reads the world; it never changes game state.
 
+#include "Autopilot_Finger.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,7 +22,7 @@ class Autopilot {
   public:
     explicit Autopilot(uint64_t seed) : m_random(seed ^ 0x5eedULL) {}
 
-    /// Feeds this frame's input into WORLD's input system; call once before each step.
+    /// Pushes this frame's finger events into WORLD's input system; call once before each step.
     void feed(engine::World& world);
 
   private:
@@ -35,7 +36,8 @@ class Autopilot {
 
     engine::Random m_random;
     std::vector<engine::RaycastHit> m_hits;
-    bool m_touching = false;
+    Autopilot_Finger m_finger;
+    std::vector<engine::InputEvent> m_events;
     engine::Vec3 m_last_position;
     double m_last_progress_time = 0.0;
     double m_detour_until = -1.0;

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 
 namespace engine {
 
@@ -49,33 +48,10 @@ std::optional<Key> key_of(SDL_Keycode code) {
 SDL_Window* as_window(void* window) { return static_cast<SDL_Window*>(window); }
 } // namespace
 
-/// SDL state that stays out of the header: the context, finger ids, motion waiting to be fed.
+/// SDL state that stays out of the header.
 struct Client::Sdl {
     SDL_GLContext context = nullptr;
     bool video_started = false;
-    std::vector<std::pair<SDL_FingerID, int>> fingers; ///< SDL finger → touch id (1 and up)
-    int next_touch = 1;
-    std::optional<Vec2> pointer_moved;                   ///< the latest mouse position not yet fed
-    std::vector<std::pair<int, Vec2>> touches_moved;      ///< the latest move of each touch not yet fed
-
-    int touch_for(SDL_FingerID finger, bool make) {
-        for (const auto& [known, id] : fingers) {
-            if (known == finger) {
-                return id;
-            }
-        }
-        if (!make) {
-            return -1;
-        }
-        fingers.emplace_back(finger, next_touch++);
-        return fingers.back().second;
-    }
-    void forget(SDL_FingerID finger) {
-        std::erase_if(fingers, [finger](const auto& entry) { return entry.first == finger; });
-        if (fingers.empty()) {
-            next_touch = 1;
-        }
-    }
 };
 
 Client::Client(World& world) : m_world(world), m_sdl(std::make_unique<Sdl>()) {}
@@ -106,7 +82,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     if (!desc.offscreen && !has_display_variable()) {
         return {ClientFailure::NO_DISPLAY, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
     }
-    // The game handles SIGINT itself; the mouse is fed as a touch by us, not by SDL.
+    // The game handles SIGINT itself; Input makes the mouse a touch, so SDL must not synthesise either way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -288,21 +264,6 @@ Vec2 Client::mouse_pixel(int x, int y) const {
     return {float(x) * sx, float(m_height) - float(y) * sy};
 }
 
-void Client::flush_motion() {
-    Input& input = m_world.system<Input>();
-    if (m_sdl->pointer_moved) {
-        input.set_pointer(*m_sdl->pointer_moved, false);
-        if (m_mouse_down) {
-            input.touch_moved(0, *m_sdl->pointer_moved);
-        }
-        m_sdl->pointer_moved.reset();
-    }
-    for (const auto& [id, position] : m_sdl->touches_moved) {
-        input.touch_moved(id, position);
-    }
-    m_sdl->touches_moved.clear();
-}
-
 bool Client::poll_events() {
     bool keep_running = true;
     if (!is_open()) {
@@ -312,16 +273,19 @@ bool Client::poll_events() {
     while (SDL_PollEvent(&event) != 0) {
         handle_event(&event, keep_running);
     }
-    // Only the latest position of each pointer is fed: Input applies one change per pointer a frame.
-    flush_motion();
     return keep_running;
 }
 
+// Only the translation to the engine's events happens here; Input turns them into touches, the same
+// way for the autopilot and for tests.
 void Client::handle_event(const void* raw, bool& keep_running) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
     Input& input = m_world.system<Input>();
-    const auto finger_pixel = [this](float x, float y) {
-        return Vec2{x * float(m_width), (1.0f - y) * float(m_height)};
+    const auto finger = [this, &event](InputEventKind kind) {
+        return InputEvent{.kind = kind,
+                          .source = PointerSource::FINGER,
+                          .finger = event.tfinger.fingerId,
+                          .position = {event.tfinger.x * float(m_width), (1.0f - event.tfinger.y) * float(m_height)}};
     };
     switch (event.type) {
     case SDL_QUIT:
@@ -331,8 +295,7 @@ void Client::handle_event(const void* raw, bool& keep_running) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             keep_running = false;
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            m_mouse_down = false;
-            input.release_all();
+            input.push({.kind = InputEventKind::FOCUS_LOST});
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             sync_screen();
         }
@@ -341,46 +304,30 @@ void Client::handle_event(const void* raw, bool& keep_running) {
     case SDL_KEYUP:
         if (event.key.repeat == 0) {
             if (const std::optional<Key> key = key_of(event.key.keysym.sym)) {
-                input.set_key(*key, event.type == SDL_KEYDOWN);
+                input.push({.kind = event.type == SDL_KEYDOWN ? InputEventKind::KEY_DOWN : InputEventKind::KEY_UP, .key = *key});
             }
         }
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
-            m_sdl->pointer_moved = mouse_pixel(event.motion.x, event.motion.y);
+            input.push({.kind = InputEventKind::POINTER_MOVE, .position = mouse_pixel(event.motion.x, event.motion.y)});
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-            flush_motion();
-            const Vec2 at = mouse_pixel(event.button.x, event.button.y);
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            if (down != m_mouse_down) {
-                input.set_pointer(at, false);
-                down ? input.touch_began(0, at) : input.touch_ended(0, at);
-                m_mouse_down = down;
-            }
+            input.push({.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEventKind::POINTER_DOWN : InputEventKind::POINTER_UP,
+                        .position = mouse_pixel(event.button.x, event.button.y)});
         }
         break;
     case SDL_FINGERDOWN:
-        flush_motion();
-        input.touch_began(m_sdl->touch_for(event.tfinger.fingerId, true), finger_pixel(event.tfinger.x, event.tfinger.y));
+        input.push(finger(InputEventKind::POINTER_DOWN));
         break;
     case SDL_FINGERMOTION:
-        if (const int id = m_sdl->touch_for(event.tfinger.fingerId, false); id > 0) {
-            const Vec2 at = finger_pixel(event.tfinger.x, event.tfinger.y);
-            auto known = std::find_if(m_sdl->touches_moved.begin(), m_sdl->touches_moved.end(),
-                                      [id](const auto& entry) { return entry.first == id; });
-            known != m_sdl->touches_moved.end() ? void(known->second = at) : void(m_sdl->touches_moved.emplace_back(id, at));
-        }
+        input.push(finger(InputEventKind::POINTER_MOVE));
         break;
     case SDL_FINGERUP:
-        if (const int id = m_sdl->touch_for(event.tfinger.fingerId, false); id > 0) {
-            flush_motion();
-            input.touch_ended(id, finger_pixel(event.tfinger.x, event.tfinger.y));
-            m_sdl->forget(event.tfinger.fingerId);
-        }
+        input.push(finger(InputEventKind::POINTER_UP));
         break;
     default:
         break;

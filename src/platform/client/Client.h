@@ -4,13 +4,13 @@
 //
 // Order of calls: `world.system<Client>()` makes it inert; `open(desc)` makes the window and context,
 // compiles the shaders and bakes the glyph atlas, or returns what failed (nothing is left open then).
-// Each frame: `poll_events()` feeds keys, mouse and fingers to Input (false once the window was asked
-// to close), `world.step(...)` draws in Phase::DRAW (scene, shadows, world labels, then the interface),
-// `save_screenshot` may read that frame back, and `present()` shows it (waiting for vsync in a window).
-// `close()` (or the world's teardown) releases everything. The mouse acts as a touch: its button is
-// touch 0, and the pointer position follows it without a held button, so each click presses a control
-// once. Fingers are touches 1 and up. The drawing size follows the window: the world's Screen and every
-// canvas's screen size are set at the start of each frame. A headless run never makes a Client.
+// Each frame: `poll_events()` turns the window's key, mouse, finger and focus events into the engine's
+// InputEvents and pushes them to Input (false once the window was asked to close), the same events the
+// autopilot pushes (Input.h says how the mouse and fingers become touches); `world.step(...)` draws in
+// Phase::DRAW (scene, shadows, world labels, then the interface), `save_screenshot` may read that frame
+// back, and `present()` shows it (waiting for vsync in a window). `close()` (or the world's teardown)
+// releases everything. The drawing size follows the window: the world's Screen and every canvas's
+// screen size are set at the start of each frame. A headless run never makes a Client.
 
 #include "platform/client/Renderer.h"
 #include "platform/client/TextAtlas.h"
@@ -67,7 +67,7 @@ class Client : public System {
     void close();
     [[nodiscard]] bool is_open() const { return m_window != nullptr; }
 
-    /// Feeds pending window events to Input; false once closing the window (or quitting) was asked for.
+    /// Pushes pending window events to Input; false once closing the window (or quitting) was asked for.
     bool poll_events();
     /// Shows the frame drawn in the last step (waits for vsync when it is on).
     void present();
@@ -102,7 +102,6 @@ class Client : public System {
     void draw();
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);
-    void flush_motion();
 
     World& m_world;
     std::unique_ptr<Sdl> m_sdl;
@@ -110,7 +109,6 @@ class Client : public System {
     int m_width = 0;
     int m_height = 0;
     bool m_offscreen = false;
-    bool m_mouse_down = false;
     DrawList m_list;
     DrawStats m_stats;
     std::unique_ptr<TextAtlas> m_atlas;

@@ -10,6 +10,7 @@ namespace engine {
 enum class Phase {
     INPUT,      ///< 1a: before starts, input is made fresh for the frame
     PHYSICS,    ///< 2: contacts between the current positions, with their callbacks
+    POINTERS,   ///< 2b: the interface's pointer dispatch (presses, drags, clicks), before the updates
     NAVIGATION, ///< 5a: agents move their objects
     ANIMATION,  ///< 5b: controllers advance (root motion, then events)
     TWEENS,     ///< 7: tweens advance

@@ -335,6 +335,7 @@ void World::step(float real_delta) {
         run_starts();
     });
     timed(m_profile.physics_us, [&] { run_systems(Phase::PHYSICS); });
+    timed(m_profile.pointers_us, [&] { run_systems(Phase::POINTERS); });
     timed(m_profile.update_us, [&] { run_updates(m_update_list, &Component::update, "update"); });
     timed(m_profile.timed_us, [&] { m_scheduler.run(m_time); });
     timed(m_profile.navigation_animation_us, [&] {

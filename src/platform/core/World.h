@@ -1,10 +1,11 @@
 #pragma once
 // The world: owns every scene object, runs the frame and holds the engine's services.
 //
-// The frame (`step`) is, in order: 0 drain the main-thread queue, then systems' input phase; 1 start
-// components that have not started; 2 physics; 3 update; 4 timed calls and routines; 5 navigation, then animation; 6 late update;
-// 7 tweens; 8 draw; 9 end of frame: removals take effect, settings are committed, then a requested
-// scene load replaces the scene. Each phase is timed into `profile()`.
+// The frame (`step`) is, in order: 0 drain the main-thread queue, then systems' input phase (queued
+// device events are applied); 1 start components that have not started; 2 physics; 2b pointers (the
+// interface's pointer dispatch: presses, drags and clicks); 3 update; 4 timed calls and routines; 5
+// navigation, then animation; 6 late update; 7 tweens; 8 draw; 9 end of frame: removals take effect,
+// settings are committed, then a requested scene load replaces the scene. Each phase is timed into `profile()`.
 //
 // Objects are created with `create_object` or copied from a template with `instantiate`, and removed
 // with `remove` (end of frame). Lookups by name and path, tag and component type see active objects
@@ -34,7 +35,7 @@ class Assets;
 
 /// Microseconds spent in each phase of the last frame.
 struct FrameProfile {
-    double start_us = 0, physics_us = 0, update_us = 0, timed_us = 0, navigation_animation_us = 0;
+    double start_us = 0, physics_us = 0, pointers_us = 0, update_us = 0, timed_us = 0, navigation_animation_us = 0;
     double late_update_us = 0, tweens_us = 0, draw_us = 0, end_us = 0, total_us = 0;
 };
 

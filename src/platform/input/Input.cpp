@@ -31,6 +31,97 @@ void Input::touch_began(int id, Vec2 position) { queue({.kind = EventKind::TOUCH
 void Input::touch_moved(int id, Vec2 position) { queue({.kind = EventKind::TOUCH_MOVED, .id = id, .position = position}); }
 void Input::touch_ended(int id, Vec2 position) { queue({.kind = EventKind::TOUCH_ENDED, .id = id, .position = position}); }
 
+void Input::push(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEventKind::KEY_DOWN:
+    case InputEventKind::KEY_UP:
+        set_key(event.key, event.kind == InputEventKind::KEY_DOWN);
+        break;
+    case InputEventKind::FOCUS_LOST:
+        release_all();
+        break;
+    default:
+        event.source == PointerSource::MOUSE ? push_mouse(event) : push_finger(event);
+        break;
+    }
+}
+
+void Input::push_mouse(const InputEvent& event) {
+    const Event hover{.kind = EventKind::POINTER, .down = false, .position = event.position};
+    const Event touch{.kind = EventKind::TOUCH_MOVED, .id = MOUSE_TOUCH, .position = event.position};
+    switch (event.kind) {
+    case InputEventKind::POINTER_DOWN:
+        if (!m_mouse_down) {
+            queue_move(hover);
+            queue({.kind = EventKind::TOUCH_BEGAN, .id = MOUSE_TOUCH, .position = event.position});
+            m_mouse_down = true;
+        }
+        break;
+    case InputEventKind::POINTER_MOVE:
+        queue_move(hover);
+        if (m_mouse_down) {
+            queue_move(touch);
+        }
+        break;
+    default:
+        if (m_mouse_down) {
+            queue_move(hover);
+            queue({.kind = EventKind::TOUCH_ENDED, .id = MOUSE_TOUCH, .position = event.position});
+            m_mouse_down = false;
+        }
+        break;
+    }
+}
+
+void Input::push_finger(const InputEvent& event) {
+    const int id = touch_of_finger(event.finger, event.kind == InputEventKind::POINTER_DOWN);
+    if (id < 0) {
+        return; // a finger that never went down (or went down before a lost focus)
+    }
+    if (event.kind == InputEventKind::POINTER_DOWN) {
+        queue({.kind = EventKind::TOUCH_BEGAN, .id = id, .position = event.position});
+    } else if (event.kind == InputEventKind::POINTER_MOVE) {
+        queue_move({.kind = EventKind::TOUCH_MOVED, .id = id, .position = event.position});
+    } else {
+        queue({.kind = EventKind::TOUCH_ENDED, .id = id, .position = event.position});
+        std::erase_if(m_fingers, [&event](const auto& entry) { return entry.first == event.finger; });
+        if (m_fingers.empty()) {
+            m_next_finger_touch = 1;
+        }
+    }
+}
+
+int Input::touch_of_finger(int64_t finger, bool make) {
+    for (const auto& [known, id] : m_fingers) {
+        if (known == finger) {
+            return id;
+        }
+    }
+    if (!make) {
+        return -1;
+    }
+    m_fingers.emplace_back(finger, m_next_finger_touch++);
+    return m_fingers.back().second;
+}
+
+void Input::queue_move(const Event& event) {
+    const auto same_pointer = [&event](const Event& queued) {
+        return event.kind == EventKind::POINTER ? queued.kind == EventKind::POINTER
+                                                : queued.kind != EventKind::KEY && queued.kind != EventKind::POINTER &&
+                                                      queued.id == event.id;
+    };
+    for (auto queued = m_pending.rbegin(); queued != m_pending.rend(); ++queued) {
+        if (same_pointer(*queued)) {
+            if (queued->kind == event.kind && queued->down == event.down) {
+                queued->position = event.position;
+                return;
+            }
+            break;
+        }
+    }
+    queue(event);
+}
+
 void Input::queue(const Event& event) {
     if (m_pending.size() >= MAX_PENDING) {
         if (!m_warned_overflow) {
@@ -162,6 +253,9 @@ bool Input::primary_pointer_held() const {
 
 void Input::release_all() {
     m_pending.clear();
+    m_mouse_down = false; // the devices' pointers start afresh: their next press is a new one
+    m_fingers.clear();
+    m_next_finger_touch = 1;
     for (size_t key = 0; key < m_keys.size(); ++key) {
         if (m_keys[key].held) {
             queue({.kind = EventKind::KEY, .key = static_cast<Key>(key), .down = false, .id = 0, .position = {}});

@@ -1,9 +1,17 @@
 #pragma once
 // Input: keys, the pointer and touches as the game reads them, by input name or directly.
 //
-// Devices feed the system (the client from its window events, the autopilot, tests) with `set_key`,
-// `set_pointer` and `touch_began/moved/ended`, at any time. Events wait in a queue and are applied at
-// the start of the next frame (the input phase, before components start, so start() sees them too). Applying them clears last frame's edges and sets this frame's. A key, the
+// Devices (the desktop client from its window events, the autopilot, tests) feed it `InputEvent`s with
+// `push`, at any time; that is the one path from a device to the game, so the interface reacts the same
+// whichever device pressed. The mouse becomes touch 0 (MOUSE_TOUCH), and the pointer position follows it
+// whether or not its button is held (the pointer's own button is never held by a device, so a click
+// presses a control once); fingers become touches 1 and up, numbered in the order they went down (the
+// numbering restarts once none is down). Moves of one pointer queued one after another keep only the
+// latest position. `set_key`, `set_pointer` and `touch_began/moved/ended` feed the state below directly
+// (tests that need a held mouse button or a given touch id).
+// Events wait in a queue and are applied at the start of the next frame (the input phase, before
+// components start, so start() sees them too); the interface dispatches them later in the frame (the
+// event system's pointer phase). Applying them clears last frame's edges and sets this frame's. A key, the
 // pointer or a touch changes at most once a frame: a press and release fed between two frames are seen
 // as down (held) in one frame and up in the next, so a quick tap is never lost. Events after the first
 // such repeat wait for the next frame, so their order is kept.
@@ -16,32 +24,19 @@
 
 #include "platform/base/Math.h"
 #include "platform/core/System.h"
+#include "platform/input/InputEvent.h"
 
 #include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class World;
-
-/// Keys the game and the client know.
-enum class Key {
-    LEFT_ARROW,
-    RIGHT_ARROW,
-    UP_ARROW,
-    DOWN_ARROW,
-    A,
-    D,
-    W,
-    S,
-    SPACE,
-    ENTER,
-    ESCAPE,
-    COUNT ///< number of keys, not a key
-};
 
 enum class TouchPhase { BEGAN, MOVED, STATIONARY, ENDED };
 
@@ -66,10 +61,14 @@ class Input : public System {
     static constexpr float SENSITIVITY = 3.0f;     ///< units a second towards a pressed direction
     static constexpr float GRAVITY = 3.0f;         ///< units a second back to 0 when released
     static constexpr size_t MAX_PENDING = 1024;    ///< queued events beyond this are dropped (one warning)
+    static constexpr int MOUSE_TOUCH = 0;          ///< the touch the mouse's button makes
 
     explicit Input(World& world);
 
     // Feeding (any time; applied at the start of the next frame).
+    /// One event from a device, as the header says; a finger that is not down cannot move or lift, and
+    /// the mouse's button cannot go down twice (such events are ignored).
+    void push(const InputEvent& event);
     /// KEY went down (true) or up (false).
     void set_key(Key key, bool down);
     /// The pointer (mouse) is at POSITION, with its primary button HELD or not.
@@ -112,7 +111,7 @@ class Input : public System {
 
     /// Applies the queued events (the frame calls it).
     void run_phase(Phase phase) override;
-    /// Forgets held keys, the pointer's button and touches (a lost window focus).
+    /// Forgets held keys, the pointer's button, touches and the devices' fingers (a lost window focus).
     void release_all();
 
   private:
@@ -138,6 +137,13 @@ class Input : public System {
 
     static size_t index(Key key) { return static_cast<size_t>(key); }
     void queue(const Event& event);
+    /// Queues a move of a touch (EventKind::TOUCH_MOVED) or a pointer hover (POINTER, not held), taking
+    /// over the position of the same pointer's move queued just before it.
+    void queue_move(const Event& event);
+    void push_mouse(const InputEvent& event);
+    void push_finger(const InputEvent& event);
+    /// The touch id of the device's FINGER (made when MAKE and it is new), or -1.
+    int touch_of_finger(int64_t finger, bool make);
     void begin_frame();
     void clear_edges();
     /// Applies EVENT; false (nothing changed) when it would change something a second time this frame.
@@ -157,6 +163,9 @@ class Input : public System {
     PointerState m_pointer;
     std::vector<Touch> m_touches;
     std::vector<Event> m_pending;
+    bool m_mouse_down = false;                        ///< the mouse's button, as pushed
+    std::vector<std::pair<int64_t, int>> m_fingers;   ///< a device's finger id → touch id, while down
+    int m_next_finger_touch = 1;
     std::vector<InputAxis> m_axes;
     std::set<std::string, std::less<>> m_warned_names;
     bool m_warned_overflow = false;

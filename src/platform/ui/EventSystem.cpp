@@ -96,7 +96,7 @@ Component* EventSystem::handler_at(Vec2 position) const {
 // ---- the frame
 
 void EventSystem::run_phase(Phase phase) {
-    if (phase == Phase::PHYSICS) {
+    if (phase == Phase::POINTERS) {
         update_layout();
         handle_pointers();
     }

@@ -3,14 +3,17 @@
 // keeps the current selection (the element last pressed).
 //
 // One per world (`world.system<EventSystem>()`), made with the first enabled canvas; it makes the Input
-// system first, so in each frame's physics phase Input applies its events and then this system lays out
-// every canvas and handles the pointers: the mouse (MOUSE_POINTER) and each touch, independently.
+// system first. Input applies the devices' queued events in each frame's input phase; then, in the
+// frame's own pointer phase (Phase::POINTERS, after physics and before the updates, timed as
+// `pointers_us`), this system lays out every canvas and dispatches the pointers: the mouse pointer
+// (MOUSE_POINTER, held only when fed directly) and each touch, independently. Every device's mouse and
+// fingers arrive here as touches, so a control cannot tell the client from the autopilot.
 // A press hit-tests the interface: the topmost active element under the pointer that catches pointers
 // (an image or label with raycast_target set, or a control itself) in draw order (Canvas.h), then the
 // nearest enabled PointerHandler on it or its ancestors (Selectable.h). Pressing a selectable, interactable
 // control makes it `current_selected` before its listeners can run; pressing anything else clears it.
 // The selection stays after a click until the next press. A release over the same handler clicks it.
-// Click listeners therefore run in the physics phase, before the frame's updates.
+// Click listeners therefore run in the pointer phase, after the frame's contacts and before its updates.
 // Between scenes the pointers are forgotten; a pressed control that is removed simply gets no release.
 
 #include "platform/base/Math.h"
