@@ -7,6 +7,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/Toggle.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -204,4 +205,90 @@ TEST_F(EventsTest, ThrowingListenerIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Play_Button"}));
     EXPECT_EQ(capture.count(engine::LogLevel::ERROR, "boom"), 1);
     EXPECT_EQ(world.find("Canvas/Other"), nullptr);
+}
+
+// ---- the pointer phase
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+/// Notes each phase it sees; made before the event system, so its note opens the phase.
+class Phase_Journal : public engine::System {
+  public:
+    explicit Phase_Journal(engine::World& /*world*/) {}
+    void run_phase(engine::Phase phase) override {
+        switch (phase) {
+        case engine::Phase::INPUT: journal.emplace_back("input"); break;
+        case engine::Phase::PHYSICS: journal.emplace_back("physics"); break;
+        case engine::Phase::POINTERS: journal.emplace_back("pointers"); break;
+        case engine::Phase::NAVIGATION: journal.emplace_back("navigation"); break;
+        case engine::Phase::ANIMATION: journal.emplace_back("animation"); break;
+        case engine::Phase::TWEENS: journal.emplace_back("tweens"); break;
+        case engine::Phase::DRAW: journal.emplace_back("draw"); break;
+        }
+    }
+    Journal journal;
+};
+
+/// Notes its update and what the slider reads then.
+struct Update_Note : engine::ComponentBase<Update_Note> {
+    ENGINE_COMPONENT(Update_Note)
+    Journal* journal = nullptr;
+    const engine::Slider* slider = nullptr;
+    void update() override { journal->push_back("update " + std::to_string(int(slider->value() * 10.0f + 0.5f))); }
+};
+
+} // namespace
+
+TEST(PointerPhase, ClicksAndDragsAreDispatchedAfterPhysicsAndBeforeTheUpdatesThatReadThem) {
+    engine::World world;
+    Journal& journal = world.system<Phase_Journal>().journal;
+    engine::Input& input = world.system<engine::Input>();
+    Object& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    Object& node = world.create_object("Slider", &canvas);
+    node.add_component<engine::RectTransform>().size_delta = {1000, 100}; // x 40..1040
+    auto& slider = node.add_component<engine::Slider>();
+    slider.add_listener([&journal](float) { journal.emplace_back("change"); });
+    Object& button_node = world.create_object("Button", &canvas);
+    auto& button_rect = button_node.add_component<engine::RectTransform>();
+    button_rect.anchored_position = {0, 400};
+    button_rect.size_delta = {200, 100};
+    button_node.add_component<Button>().add_listener([&journal] { journal.emplace_back("click"); });
+    Object& noter = world.create_object("Noter");
+    auto& note = noter.add_component<Update_Note>();
+    note.journal = &journal;
+    note.slider = &slider;
+    world.step(1.0f / 60.0f);
+
+    struct Frame {
+        std::vector<engine::InputEvent> events;
+        Journal expected; ///< between the physics note and the navigation note
+    };
+    const auto on_slider = [](float x) { return Vec2{40.0f + x * 1000.0f, 960.0f}; };
+    const auto mouse = [](engine::InputEventKind kind, Vec2 position) {
+        return engine::InputEvent{.kind = kind, .source = engine::PointerSource::MOUSE, .position = position};
+    };
+    const Vec2 on_button = CENTRE + Vec2{0, 400};
+    const Frame frames[] = {
+        {{mouse(engine::InputEventKind::POINTER_DOWN, on_slider(0.2f))}, {"pointers", "change", "update 2"}},
+        {{mouse(engine::InputEventKind::POINTER_MOVE, on_slider(0.7f))}, {"pointers", "change", "update 7"}},
+        {{mouse(engine::InputEventKind::POINTER_UP, on_slider(0.7f))}, {"pointers", "update 7"}},
+        {{mouse(engine::InputEventKind::POINTER_DOWN, on_button)}, {"pointers", "update 7"}},
+        {{mouse(engine::InputEventKind::POINTER_UP, on_button)}, {"pointers", "click", "update 7"}},
+    };
+    for (const Frame& frame : frames) {
+        for (const engine::InputEvent& event : frame.events) {
+            input.push(event);
+        }
+        journal.clear();
+        world.step(1.0f / 60.0f);
+        ASSERT_EQ(journal.front(), "input");
+        const auto begin = std::find(journal.begin(), journal.end(), "physics");
+        const auto end = std::find(journal.begin(), journal.end(), "navigation");
+        ASSERT_TRUE(begin != journal.end() && end != journal.end());
+        EXPECT_EQ(Journal(begin + 1, end), frame.expected);
+    }
+    EXPECT_GT(world.profile().pointers_us, 0.0) << "the pointer phase is timed on its own";
 }
