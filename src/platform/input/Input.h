@@ -6,8 +6,9 @@
 // whichever device pressed. The mouse becomes touch 0 (MOUSE_TOUCH), and the pointer position follows it
 // whether or not its button is held (the pointer's own button is never held by a device, so a click
 // presses a control once); fingers become touches 1 and up, numbered in the order they went down (the
-// numbering restarts once none is down). Moves of one pointer queued one after another keep only the
-// latest position. `set_key`, `set_pointer` and `touch_began/moved/ended` feed the state below directly
+// numbering restarts once none is down). A move of a pointer whose last queued event is a move too only
+// updates that move (the latest position is all a frame uses), so a flood of motion cannot fill the
+// queue. `set_key`, `set_pointer` and `touch_began/moved/ended` feed the state below directly
 // (tests that need a held mouse button or a given touch id).
 // Events wait in a queue and are applied at the start of the next frame (the input phase, before
 // components start, so start() sees them too); the interface dispatches them later in the frame (the
