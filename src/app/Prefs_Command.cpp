@@ -230,8 +230,8 @@ int execute(const Request& request, const std::filesystem::path& file, std::ostr
 }
 
 // The game's settings file in DATA_FOLDER, as project.json names it; empty after reporting a bad asset.
-std::filesystem::path settings_file(const std::filesystem::path& asset_folder,
-                                    const std::filesystem::path& data_folder, std::ostream& err) {
+std::filesystem::path settings_file(const std::filesystem::path& asset_folder, const std::filesystem::path& data_folder,
+                                    std::ostream& err) {
     try {
         engine::Assets assets(asset_folder);
         return data_folder / assets.record<Project_Settings>().settings_file;

@@ -59,7 +59,9 @@ void write_file(const fs::path& file, const std::string& text) {
     std::ofstream(file) << text;
 }
 
-bool one_line(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+bool one_line(const std::string& text) {
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
 
 TEST_F(Prefs, SetGetListDeleteResetRoundTrip) {
     for (const std::vector<std::string>& arguments :
@@ -154,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Prefs, AnUnusableDataFolderIsAFailureNotSilence) {
     fs::create_directories(m_folder / "settings.db"); // a folder where the file should be
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"set", "Coin", "int", "1"}, {"get", "Coin"}, {"list"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"set", "Coin", "int", "1"}, {"get", "Coin"}, {"list"}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.code, PREFS_STORE_FAILED) << arguments[0];
         EXPECT_EQ(result.out, "") << arguments[0];
@@ -165,8 +167,8 @@ TEST_F(Prefs, AnUnusableDataFolderIsAFailureNotSilence) {
 
 // Scripts must learn that the old values are gone from the store, not read a silent 0.
 TEST_F(Prefs, ADamagedFileIsMovedAsideAndSaysSoWithExit3) {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"get", "Coin"}, {"set", "Coin", "int", "5"}, {"list"}, {"reset"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"get", "Coin"}, {"set", "Coin", "int", "5"}, {"list"}, {"reset"}}) {
         write_file(m_folder / "settings.db", std::string(5000, 'z') + " no database at all");
         const Result result = run(arguments);
         EXPECT_EQ(result.code, PREFS_DONE_ON_FRESH_STORE) << arguments[0];
@@ -215,8 +217,8 @@ TEST_F(Prefs, AReadOnlyFileIsReadAndNeverReplaced) {
         EXPECT_EQ(read.code, PREFS_DONE) << read.err;
         EXPECT_EQ(read.out, "750\n");
         EXPECT_EQ(run({"list"}).out, "Coin\tint\t750\n");
-        for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-                 {"set", "Coin", "int", "5"}, {"delete", "Coin"}, {"reset"}}) {
+        for (const std::vector<std::string>& arguments :
+             std::vector<std::vector<std::string>>{{"set", "Coin", "int", "5"}, {"delete", "Coin"}, {"reset"}}) {
             const Result change = run(arguments);
             EXPECT_EQ(change.code, PREFS_STORE_FAILED) << arguments[0];
             EXPECT_TRUE(one_line(change.err)) << change.err;

@@ -355,8 +355,8 @@ void Settings::warn_refused_rows(const fs::path& file) const {
     for (const auto& [key, problem] : m_refused) {
         rows += (rows.empty() ? "\"" : ", \"") + key + "\" (" + problem + ")";
     }
-    log_warning("stored settings: " + file.string() + " holds values this game cannot read, which read as absent: " +
-                rows);
+    log_warning("stored settings: " + file.string() +
+                " holds values this game cannot read, which read as absent: " + rows);
 }
 
 Settings::OpenResult Settings::failure(int code, std::string_view what, const fs::path& file) const {

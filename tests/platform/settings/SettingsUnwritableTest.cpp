@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sched.h>
+#include <set>
 #include <sstream>
+#include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,7 +62,9 @@ Unavailable fill_a_tiny_disk(const fs::path& folder) {
     return {};
 }
 
-void free_the_tiny_disk(const fs::path& folder) { fs::remove(folder / "filler"); }
+void free_the_tiny_disk(const fs::path& folder) {
+    fs::remove(folder / "filler");
+}
 
 // No write at or beyond the first byte of any file: each fails with EFBIG instead of a signal.
 Unavailable limit_file_size(const fs::path&) {
@@ -198,8 +202,7 @@ std::multimap<std::string, std::string> run_in_child(const UnwritableCase& test_
     if (child == 0) {
         ::close(pipe_ends[0]);
         const std::string report = launch_and_relaunch(test_case, folder);
-        const bool written = ::write(pipe_ends[1], report.data(), report.size()) ==
-                             static_cast<ssize_t>(report.size());
+        const bool written = ::write(pipe_ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         ::_exit(written ? 0 : 1);
     }
     ::close(pipe_ends[1]);
