@@ -136,11 +136,17 @@ std::optional<fs::path> move_aside(const fs::path& file) {
     return target;
 }
 
-// True when FILE's write-ahead log holds frames that may not be in FILE itself yet.
-bool has_wal_content(const fs::path& file) {
-    std::error_code error;
-    const uintmax_t size = fs::file_size(with_suffix(file, "-wal"), error);
-    return !error && size > 0;
+// True when a journal beside FILE holds what FILE alone does not show: frames of the write-ahead log
+// not yet copied back, or a rollback journal left by an interrupted transaction.
+bool has_journal_content(const fs::path& file) {
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::error_code error;
+        const uintmax_t size = fs::file_size(with_suffix(file, suffix), error);
+        if (!error && size > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // FILE as an SQLite URI that opens it immutable; every byte but the plain ones is percent-encoded.
@@ -226,7 +232,7 @@ Settings::OpenResult Settings::open_writable(const fs::path& file) {
 
 Settings::OpenResult Settings::open_read_only(const fs::path& file) {
     OpenResult result = read_database(file, file.string(), SQLITE_OPEN_READONLY);
-    if (result.outcome == OpenOutcome::UNAVAILABLE && !has_wal_content(file)) {
+    if (result.outcome == OpenOutcome::UNAVAILABLE && !has_journal_content(file)) {
         // A WAL file cannot even be read where its shared-memory file cannot be made (a full disk, a
         // read-only folder). With no journal content the file alone holds every value, so read it as
         // immutable: no locks, no side files.

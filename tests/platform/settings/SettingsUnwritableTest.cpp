@@ -271,4 +271,33 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SettingsUnwritable, testing::ValuesIn(UNWRITABLE
                              return std::string(info.param.name);
                          });
 
+// A killed writer's log holds the newest values; where it cannot be read (no shared-memory file can be
+// made), reading the file alone would show older ones as current.
+TEST(SettingsUnwritableLog, NeverShowsValuesOlderThanTheLog) {
+    TestFolder folder;
+    const fs::path file = folder / "settings.db";
+    Settings::open(file)->set_int("Coin", COINS);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const auto settings = Settings::open(file);
+        settings->set_int("Coin", COINS + 10);
+        ::_exit(settings->commit() ? 0 : 1); // no close, so no checkpoint: the log keeps the frame
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(folder / "settings.db-wal"), 0u);
+    fs::remove(folder / "settings.db-shm");
+
+    const UnwritableCase read_only_folder{"read_only_folder", false, make_folder_read_only, make_folder_writable, ""};
+    const auto report = run_in_child(read_only_folder, folder.path());
+    if (report.contains("unavailable")) {
+        GTEST_SKIP() << only(report, "unavailable");
+    }
+    EXPECT_EQ(only(report, "warnings"), "1") << only(report, "warning");
+    EXPECT_NE(only(report, "coins"), std::to_string(COINS)) << "the file alone is older than the log";
+    EXPECT_EQ(only(report, "moved"), "");
+    EXPECT_EQ(only(report, "coins_after"), std::to_string(COINS + 10)) << "the log was kept";
+}
+
 } // namespace
