@@ -84,7 +84,7 @@ class Settings {
     [[nodiscard]] const std::map<std::string, SettingValue, std::less<>>& entries() const { return m_values; }
 
     /// Writes what changed since the last commit in one transaction. Returns false (one warning) on failure;
-    /// the changes then stay pending for the next commit.
+    /// the changes then stay pending for the next commit. Outside WRITABLE mode it drops them and returns true.
     bool commit();
     /// True when there are changes not yet committed.
     [[nodiscard]] bool has_pending_changes() const { return !m_changed.empty(); }
