@@ -1,5 +1,7 @@
 #include "app/Prefs_Command.h"
 
+#include "app/Project_Settings.h"
+#include "platform/core/Assets.h"
 #include "platform/settings/Settings.h"
 #include "state/Stored_Keys.h"
 
@@ -9,12 +11,9 @@
 
 namespace {
 
+using engine::SettingsMode;
 using engine::SettingType;
 using engine::SettingValue;
-
-constexpr int EXIT_DONE = 0;
-constexpr int EXIT_STORE_FAILED = 1;
-constexpr int EXIT_BAD_USAGE = 2;
 
 constexpr const char* USAGE = "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY | reset";
 
@@ -116,7 +115,7 @@ struct Request {
 
 int bad_usage(std::ostream& err, const std::string& message) {
     err << "prefs: " << message << '\n';
-    return EXIT_BAD_USAGE;
+    return PREFS_BAD_USAGE;
 }
 
 // The problem with ARGUMENTS for COMMAND, or empty when their count fits.
@@ -191,33 +190,61 @@ void change(engine::Settings& settings, const Request& request) {
     }
 }
 
-int execute(const Request& request, const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-    const auto settings = engine::Settings::open(file);
-    if (settings->file().empty()) {
-        // The store fell back to memory (its warning says why): nothing read or written would be real.
-        err << "prefs: cannot use " << file.string() << '\n';
-        return EXIT_STORE_FAILED;
-    }
+// Runs REQUEST on an open store; the exit code as if the store had been healthy.
+int run_on(engine::Settings& settings, const Request& request, std::ostream& out, std::ostream& err) {
     if (request.command == "list") {
-        list_entries(*settings, out);
-        return EXIT_DONE;
+        list_entries(settings, out);
+        return PREFS_DONE;
     }
     if (request.command == "get") {
-        print_value(*settings, request.key, out);
-        return EXIT_DONE;
+        print_value(settings, request.key, out);
+        return PREFS_DONE;
     }
-    change(*settings, request);
-    if (!settings->commit()) {
-        err << "prefs: could not write " << file.string() << '\n';
-        return EXIT_STORE_FAILED;
+    if (settings.mode() != SettingsMode::WRITABLE) {
+        err << "prefs: cannot write " << settings.file().string() << "; nothing changed\n";
+        return PREFS_STORE_FAILED;
     }
-    return EXIT_DONE;
+    change(settings, request);
+    if (!settings.commit()) {
+        err << "prefs: could not write " << settings.file().string() << "; nothing changed\n";
+        return PREFS_STORE_FAILED;
+    }
+    return PREFS_DONE;
+}
+
+int execute(const Request& request, const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+    const auto settings = engine::Settings::open(file);
+    const std::filesystem::path& moved = settings->moved_aside();
+    if (settings->mode() == SettingsMode::MEMORY) {
+        // Nothing read or written would be real (the store's warning says why).
+        err << "prefs: cannot use " << file.string()
+            << (moved.empty() ? std::string() : "; it was damaged and moved aside to " + moved.string()) << '\n';
+        return PREFS_STORE_FAILED;
+    }
+    if (!moved.empty()) {
+        err << "prefs: " << file.string() << " was damaged: moved it aside to " << moved.string()
+            << " and started with empty settings\n";
+    }
+    const int code = run_on(*settings, request, out, err);
+    return code == PREFS_DONE && !moved.empty() ? PREFS_DONE_ON_FRESH_STORE : code;
+}
+
+// The game's settings file in DATA_FOLDER, as project.json names it; empty after reporting a bad asset.
+std::filesystem::path settings_file(const std::filesystem::path& asset_folder, const std::filesystem::path& data_folder,
+                                    std::ostream& err) {
+    try {
+        engine::Assets assets(asset_folder);
+        return data_folder / assets.record<Project_Settings>().settings_file;
+    } catch (const engine::AssetError& error) {
+        err << "prefs: " << error.what() << '\n';
+        return {};
+    }
 }
 
 } // namespace
 
-int run_prefs_command(const std::vector<std::string>& arguments, const std::filesystem::path& data_folder,
-                      std::ostream& out, std::ostream& err) {
+int run_prefs_command(const std::vector<std::string>& arguments, const std::filesystem::path& asset_folder,
+                      const std::filesystem::path& data_folder, std::ostream& out, std::ostream& err) {
     if (arguments.empty()) {
         return bad_usage(err, USAGE);
     }
@@ -230,5 +257,9 @@ int run_prefs_command(const std::vector<std::string>& arguments, const std::file
             return bad_usage(err, problem);
         }
     }
-    return execute(request, data_folder / "settings.db", out, err);
+    const std::filesystem::path file = settings_file(asset_folder, data_folder, err);
+    if (file.empty()) {
+        return PREFS_BAD_USAGE;
+    }
+    return execute(request, file, out, err);
 }

@@ -10,14 +10,28 @@
 //                                     a key the game knows must be given its own type
 //   delete KEY                        absent keys are no error
 //   reset                             deletes every key
-// Changes are committed before the call returns. Exit codes: 0 done, 2 bad usage or value (one line on
-// ERR starting with "prefs: ", nothing changed), 1 the store could not be read or written.
+// The store is the game's own: the file named by settings_file in the assets' project.json, in the data
+// folder. Changes are committed before the call returns. Every failure is one line on ERR starting
+// with "prefs: " (the store's own warning, if any, goes to the log). Exit codes:
+//   0  done
+//   1  the store could not be read, or a change could not be written (a read-only file, a full disk):
+//      nothing changed
+//   2  bad usage, a bad value, or a bad project.json: nothing read or changed
+//   3  done, but the settings file was damaged: it was moved aside (ERR says where) and the command
+//      ran on a fresh, empty store
 
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-/// Runs the prefs command ARGUMENTS (what follows `prefs`) on DATA_FOLDER / "settings.db"; returns the exit code.
-int run_prefs_command(const std::vector<std::string>& arguments, const std::filesystem::path& data_folder,
-                      std::ostream& out, std::ostream& err);
+/// Exit codes of `run_prefs_command`, as listed above.
+inline constexpr int PREFS_DONE = 0;
+inline constexpr int PREFS_STORE_FAILED = 1;
+inline constexpr int PREFS_BAD_USAGE = 2;
+inline constexpr int PREFS_DONE_ON_FRESH_STORE = 3;
+
+/// Runs the prefs command ARGUMENTS (what follows `prefs`) on the game's settings file in DATA_FOLDER,
+/// named by ASSET_FOLDER / "project.json"; returns the exit code.
+int run_prefs_command(const std::vector<std::string>& arguments, const std::filesystem::path& asset_folder,
+                      const std::filesystem::path& data_folder, std::ostream& out, std::ostream& err);

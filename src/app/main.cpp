@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         options.seconds = seconds;
     }
     if (*prefs) {
-        return run_prefs_command(prefs->remaining(), engine::resolve_data_folder(options.data_dir), std::cout,
-                                 std::cerr);
+        return run_prefs_command(prefs->remaining(), options.asset_dir, engine::resolve_data_folder(options.data_dir),
+                                 std::cout, std::cerr);
     }
     if (!pair_screenshots(options, screenshot_files, screenshot_times)) {
         return 2;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -29,11 +31,19 @@ class Prefs : public testing::Test {
         std::string err;
     };
 
-    Result run(const std::vector<std::string>& arguments) {
+    Result run(const std::vector<std::string>& arguments, const fs::path& asset_folder = KALABALIK_ASSET_DIR) {
         std::ostringstream out;
         std::ostringstream err;
-        const int code = run_prefs_command(arguments, m_folder, out, err);
+        const int code = run_prefs_command(arguments, asset_folder, m_folder, out, err);
         return {code, out.str(), err.str()};
+    }
+
+    /// Runs SQL on the settings file behind the store's back.
+    void raw_exec(const std::string& sql) {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open((m_folder / "settings.db").c_str(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(database);
     }
 
     /// What a fresh open of the store finds.
@@ -43,6 +53,15 @@ class Prefs : public testing::Test {
 
     fs::path m_folder;
 };
+
+void write_file(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+bool one_line(const std::string& text) {
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
 
 TEST_F(Prefs, SetGetListDeleteResetRoundTrip) {
     for (const std::vector<std::string>& arguments :
@@ -137,9 +156,118 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Prefs, AnUnusableDataFolderIsAFailureNotSilence) {
     fs::create_directories(m_folder / "settings.db"); // a folder where the file should be
-    const Result result = run({"set", "Coin", "int", "1"});
-    EXPECT_EQ(result.code, 1);
-    EXPECT_TRUE(result.err.starts_with("prefs: ")) << result.err;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"set", "Coin", "int", "1"}, {"get", "Coin"}, {"list"}}) {
+        const Result result = run(arguments);
+        EXPECT_EQ(result.code, PREFS_STORE_FAILED) << arguments[0];
+        EXPECT_EQ(result.out, "") << arguments[0];
+        EXPECT_TRUE(result.err.starts_with("prefs: ")) << result.err;
+    }
+}
+
+// Scripts must learn that the old values are gone from the store, not read a silent 0.
+TEST_F(Prefs, ADamagedFileIsMovedAsideAndSaysSoWithExit3) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"get", "Coin"}, {"set", "Coin", "int", "5"}, {"list"}, {"reset"}}) {
+        write_file(m_folder / "settings.db", std::string(5000, 'z') + " no database at all");
+        const Result result = run(arguments);
+        EXPECT_EQ(result.code, PREFS_DONE_ON_FRESH_STORE) << arguments[0];
+        EXPECT_TRUE(result.err.starts_with("prefs: ")) << result.err;
+        EXPECT_TRUE(one_line(result.err)) << result.err;
+        EXPECT_NE(result.err.find("moved it aside to " + (m_folder / "settings.db.corrupt-").string()),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(run({"get", "Coin"}).code, PREFS_DONE) << "the fresh store is healthy";
+    }
+    EXPECT_EQ(run({"get", "Coin"}).out, "0\n") << "the last command was a reset";
+    int moved = 0;
+    for (const auto& entry : fs::directory_iterator(m_folder)) {
+        moved += entry.path().filename().string().starts_with("settings.db.corrupt-") ? 1 : 0;
+    }
+    EXPECT_EQ(moved, 4);
+}
+
+// While alive, the process acts as an unprivileged user, for whom file permissions hold.
+class AsPlainUser {
+  public:
+    AsPlainUser() : m_was_root(::geteuid() == 0) {
+        if (m_was_root) {
+            EXPECT_EQ(::seteuid(65534), 0);
+        }
+    }
+    ~AsPlainUser() {
+        if (m_was_root) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    AsPlainUser(const AsPlainUser&) = delete;
+    AsPlainUser& operator=(const AsPlainUser&) = delete;
+
+  private:
+    bool m_was_root;
+};
+
+TEST_F(Prefs, AReadOnlyFileIsReadAndNeverReplaced) {
+    ASSERT_EQ(run({"set", "Coin", "int", "750"}).code, PREFS_DONE);
+    raw_exec("PRAGMA journal_mode=DELETE"); // the mode the brief's players met
+    fs::permissions(m_folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        AsPlainUser plain_user;
+        const Result read = run({"get", "Coin"});
+        EXPECT_EQ(read.code, PREFS_DONE) << read.err;
+        EXPECT_EQ(read.out, "750\n");
+        EXPECT_EQ(run({"list"}).out, "Coin\tint\t750\n");
+        for (const std::vector<std::string>& arguments :
+             std::vector<std::vector<std::string>>{{"set", "Coin", "int", "5"}, {"delete", "Coin"}, {"reset"}}) {
+            const Result change = run(arguments);
+            EXPECT_EQ(change.code, PREFS_STORE_FAILED) << arguments[0];
+            EXPECT_TRUE(one_line(change.err)) << change.err;
+            EXPECT_NE(change.err.find("cannot write"), std::string::npos) << change.err;
+        }
+    }
+    fs::permissions(m_folder / "settings.db", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run({"get", "Coin"}).out, "750\n");
+    for (const auto& entry : fs::directory_iterator(m_folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("settings.db.corrupt")) << entry.path();
+    }
+}
+
+TEST_F(Prefs, AnInfiniteFloatOnDiskReadsAsAbsentAndTheRestStays) {
+    ASSERT_EQ(run({"set", "Coin", "int", "750"}).code, PREFS_DONE);
+    ASSERT_EQ(run({"set", "Music_Level", "float", "0.5"}).code, PREFS_DONE);
+    raw_exec("UPDATE settings SET value = 9e999 WHERE key = 'Music_Level'");
+    const Result read = run({"get", "Music_Level"});
+    EXPECT_EQ(read.code, PREFS_DONE);
+    EXPECT_EQ(read.out, "0\n") << "the absent value of a game float";
+    EXPECT_EQ(run({"list"}).out, "Coin\tint\t750\n");
+    EXPECT_EQ(run({"delete", "Music_Level"}).code, PREFS_DONE);
+    EXPECT_EQ(engine::Settings::open(m_folder / "settings.db")->entries().size(), 1u);
+    ASSERT_EQ(run({"set", "Music_Level", "float", "0.25"}).code, PREFS_DONE);
+    EXPECT_EQ(run({"get", "Music_Level"}).out, "0.25\n");
+}
+
+// The game opens the file project.json names; prefs must edit that same file.
+TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
+    const fs::path assets = m_folder / "assets";
+    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "headless_seconds": 1.0,
+                                           "settings_file": "oyuncu.db", "log_file": "x.log"})");
+    ASSERT_EQ(run({"set", "Coin", "int", "42"}, assets).code, PREFS_DONE);
+    EXPECT_EQ(engine::Settings::open(m_folder / "oyuncu.db")->get_int("Coin"), 42);
+    EXPECT_FALSE(fs::exists(m_folder / "settings.db"));
+    EXPECT_EQ(run({"get", "Coin"}, assets).out, "42\n");
+}
+
+TEST_F(Prefs, ABadProjectFileIsOneLineAndExit2) {
+    const fs::path assets = m_folder / "assets";
+    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "headless_seconds": 1.0,
+                                           "settings_file": "../elsewhere.db", "log_file": "x.log"})");
+    const Result result = run({"set", "Coin", "int", "42"}, assets);
+    EXPECT_EQ(result.code, PREFS_BAD_USAGE);
+    EXPECT_TRUE(one_line(result.err)) << result.err;
+    EXPECT_NE(result.err.find("project.json"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("settings_file"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(m_folder / "elsewhere.db"));
+    EXPECT_FALSE(fs::exists(m_folder.parent_path() / "elsewhere.db"));
 }
 
 } // namespace

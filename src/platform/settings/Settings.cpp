@@ -94,9 +94,10 @@ void Settings::set_int(std::string_view key, int32_t value) {
 }
 
 void Settings::set_float(std::string_view key, float value) {
-    if (std::isnan(value)) {
-        // SQLite would store a NaN as NULL, which no later launch could read back.
-        log_warning("stored settings: ignored a NaN written to \"" + std::string(key) + "\"");
+    if (!std::isfinite(value)) {
+        // SQLite would store a NaN as NULL, which no later launch could read back; and loading refuses an
+        // infinity, so storing one would only lose it at the next launch.
+        log_warning("stored settings: ignored a float that is not finite written to \"" + std::string(key) + "\"");
         return;
     }
     set_value(key, value);
@@ -111,19 +112,24 @@ bool Settings::has_key(std::string_view key) const {
 }
 
 void Settings::delete_key(std::string_view key) {
-    const auto found = m_values.find(key);
-    if (found == m_values.end()) {
-        return;
+    if (const auto found = m_values.find(key); found != m_values.end()) {
+        m_changed.insert(found->first);
+        m_values.erase(found);
+    } else if (const auto refused = m_refused.find(key); refused != m_refused.end()) {
+        m_changed.insert(refused->first);
+        m_refused.erase(refused);
     }
-    m_changed.insert(found->first);
-    m_values.erase(found);
 }
 
 void Settings::delete_all() {
     for (const auto& [key, value] : m_values) {
         m_changed.insert(key);
     }
+    for (const auto& [key, problem] : m_refused) {
+        m_changed.insert(key);
+    }
     m_values.clear();
+    m_refused.clear();
 }
 
 std::optional<SettingType> Settings::type_of(std::string_view key) const {
@@ -138,6 +144,8 @@ void Settings::set_value(std::string_view key, SettingValue value) {
     auto found = m_values.find(key);
     if (found == m_values.end()) {
         found = m_values.emplace(std::string(key), std::move(value)).first;
+        // The upsert replaces an unreadable row under the same key.
+        m_refused.erase(found->first);
     } else if (same_value(found->second, value)) {
         // Rewriting what is stored already (a setting echoed every frame) costs no commit.
         return;

@@ -5,12 +5,15 @@
 // at the end of every frame (and the app on a clean exit): when something changed since the last
 // commit, every change is written to SQLite in one transaction (WAL, synchronous FULL), so a crash
 // loses at most the writes of the unfinished frame and never corrupts the file.
-// A file that cannot be opened or fails its integrity check is moved aside (kept for the player),
-// one warning is logged, and the store starts empty.
-// A read with another type than the one stored yields the default. Main thread only.
-// The destructor commits what is still pending, so a clean exit keeps the last frame's writes.
-// A file that is merely busy (another process holds its lock) is never moved aside: the store then
-// lives in memory for this run. A failing commit warns once per run of failures, not every frame.
+// Only a damaged file (SQLite cannot read it as a database, or it fails its integrity check) or a
+// database of another layout is moved aside (kept for the player); one warning says where, and the
+// store starts empty. A healthy file that cannot be written now (a full disk, a read-only file or
+// folder, another process holding its lock) is never moved: its values are loaded read-only, one
+// warning is logged, and changes live in memory for this run (mode READ_ONLY). A row this store
+// cannot read (an infinite float, an unknown type) reads as absent, with one warning naming its key;
+// the rest of the file loads. A read with another type than the one stored yields the default.
+// Main thread only. The destructor commits what is still pending, so a clean exit keeps the last
+// frame's writes. A failing commit warns once per run of failures, not every frame.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +32,13 @@ namespace engine {
 
 enum class SettingType { INTEGER, FLOAT, STRING };
 
+/// Where a store's changes go.
+enum class SettingsMode {
+    WRITABLE,  ///< open on its file: commits write it
+    READ_ONLY, ///< loaded from its file, which cannot be written now: changes stay in memory this run
+    MEMORY,    ///< nothing on disk (in_memory, or a file that could not even be read): starts empty
+};
+
 /// One stored value with its type.
 using SettingValue = std::variant<int32_t, float, std::string>;
 
@@ -40,8 +50,8 @@ class Settings {
   public:
     /// Only `open` and `in_memory` make stores; the key keeps the constructor theirs.
     explicit Settings(ConstructionKey) {}
-    /// Opens (or creates) the store in FILE. Never fails: a bad file is moved aside and a fresh one made;
-    /// if even that cannot be written the store lives in memory only, with one warning.
+    /// Opens (or creates) the store in FILE. Never fails: a damaged file is moved aside and a fresh one made;
+    /// a file that cannot be written is read (READ_ONLY); if even that fails the store lives in memory only.
     static std::unique_ptr<Settings> open(const std::filesystem::path& file);
     /// A store that is never written to disk (tests, tools).
     static std::unique_ptr<Settings> in_memory();
@@ -57,15 +67,15 @@ class Settings {
     [[nodiscard]] std::string get_string(std::string_view key, std::string_view fallback = "") const;
     /// Holds VALUE under KEY at once; the disk sees it at the next commit.
     void set_int(std::string_view key, int32_t value);
-    /// As set_int. A NaN cannot be stored: the call is ignored with one warning.
+    /// As set_int. A NaN or an infinity cannot be stored: the call is ignored with one warning.
     void set_float(std::string_view key, float value);
     /// As set_int; any bytes (UTF-8 expected).
     void set_string(std::string_view key, std::string_view value);
     /// True when a value of any type is stored under KEY.
     [[nodiscard]] bool has_key(std::string_view key) const;
-    /// Removes KEY; later reads yield their fallback. Absent keys are a no-op.
+    /// Removes KEY (also a row that could not be read); later reads yield their fallback. Absent keys are a no-op.
     void delete_key(std::string_view key);
-    /// Deletes every key (the prefs tool's reset; the game never calls it).
+    /// Deletes every key, unreadable rows too (the prefs tool's reset; the game never calls it).
     void delete_all();
 
     /// The type stored under KEY, if any.
@@ -74,35 +84,50 @@ class Settings {
     [[nodiscard]] const std::map<std::string, SettingValue, std::less<>>& entries() const { return m_values; }
 
     /// Writes what changed since the last commit in one transaction. Returns false (one warning) on failure;
-    /// the changes then stay pending for the next commit.
+    /// the changes then stay pending for the next commit. Outside WRITABLE mode it drops them and returns true.
     bool commit();
     /// True when there are changes not yet committed.
     [[nodiscard]] bool has_pending_changes() const { return !m_changed.empty(); }
-    /// The file behind the store (empty when in memory, also when opening fell back to memory).
+    /// The file whose values the store holds (empty in MEMORY mode).
     [[nodiscard]] const std::filesystem::path& file() const { return m_file; }
+    /// Whether commits reach the file.
+    [[nodiscard]] SettingsMode mode() const { return m_mode; }
+    /// Where `open` moved a damaged file (empty when it moved none).
+    [[nodiscard]] const std::filesystem::path& moved_aside() const { return m_moved_aside; }
 
   private:
     /// How an attempt to open the file ended.
-    enum class OpenOutcome { OPENED, FILE_UNUSABLE, UNAVAILABLE };
+    enum class OpenOutcome { OPENED, FILE_DAMAGED, UNAVAILABLE };
     struct OpenResult {
         OpenOutcome outcome = OpenOutcome::OPENED;
         std::string reason;
     };
 
-    /// Opens FILE, moving it aside and starting fresh when it is unusable; falls back to memory.
+    /// Opens FILE writable; else reads it; moves it aside and starts fresh only when it is damaged.
     void open_file(const std::filesystem::path& file);
-    /// One attempt: opens, checks and loads FILE; on failure leaves the store closed and empty.
-    OpenResult open_database(const std::filesystem::path& file);
-    /// Pragmas, integrity check, table, schema check, load, prepared statements.
+    /// Moves the damaged FILE aside and opens a fresh one there (or stays in memory), with one warning.
+    void replace_damaged(const std::filesystem::path& file, const std::string& reason);
+    /// One writable attempt: opens, checks and loads FILE; on failure leaves the store closed and empty.
+    OpenResult open_writable(const std::filesystem::path& file);
+    /// Loads FILE without writing anything to it, then closes it; on failure leaves the store empty.
+    OpenResult open_read_only(const std::filesystem::path& file);
+    /// Opens NAME (FILE, or a URI for it) with FLAGS, checks and loads it, and closes it again.
+    OpenResult read_database(const std::filesystem::path& file, const std::string& name, int flags);
+    /// Read-only check, pragmas, then `check_and_load`, then the prepared statements.
     OpenResult prepare_database(const std::filesystem::path& file);
-    /// Sorts a failed SQLite call: a bad file of ours, or a path or moment that cannot be used.
+    /// Integrity check, table (made only when WRITABLE), schema check, load.
+    OpenResult check_and_load(const std::filesystem::path& file, bool writable);
+    /// Sorts a failed SQLite call: a damaged file of ours, or a file that cannot be used right now.
     OpenResult failure(int code, std::string_view what, const std::filesystem::path& file) const;
     /// Runs SQL without results; false on failure (the message stays in the connection).
     bool exec(const char* sql);
-    /// Refuses a settings table of another layout (someone else's file, or a future one).
-    OpenResult check_schema(const std::filesystem::path& file);
-    /// Reads every row into memory; a row of no known type makes the file unusable.
+    /// Refuses a settings table of another layout (someone else's file, or a future one). HAS_TABLE
+    /// tells whether there is a settings table at all (a read-only file may have none yet).
+    OpenResult check_schema(const std::filesystem::path& file, bool& has_table);
+    /// Reads every row into memory; a row this store cannot read is left out and its key kept in m_refused.
     OpenResult load_all(const std::filesystem::path& file);
+    /// One warning naming the rows `load_all` left out (none when it left out none).
+    void warn_refused_rows(const std::filesystem::path& file) const;
     /// One transaction with every pending change; on failure rolls back and gives the REASON.
     bool write_changes(std::string& reason);
     /// Upserts or deletes KEY with the kept prepared statements.
@@ -113,12 +138,16 @@ class Settings {
     void set_value(std::string_view key, SettingValue value);
 
     std::filesystem::path m_file;
+    std::filesystem::path m_moved_aside;
+    SettingsMode m_mode = SettingsMode::MEMORY;
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     bool m_commit_failing = false;
     std::map<std::string, SettingValue, std::less<>> m_values;
     std::set<std::string, std::less<>> m_changed;
+    /// Keys of rows on disk that could not be read, with why; they read as absent until written or deleted.
+    std::map<std::string, std::string, std::less<>> m_refused;
 };
 
 } // namespace engine

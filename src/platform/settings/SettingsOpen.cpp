@@ -1,9 +1,11 @@
-// Opening the stored settings: checking the file, moving a bad one aside, loading every value.
+// Opening the stored settings: checking the file, moving a damaged one aside, reading one that cannot be
+// written, loading every value.
 #include "platform/base/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/settings/internal/SettingsTable.h"
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -37,31 +39,50 @@ std::string column_text(sqlite3_stmt* statement, int column) {
                            : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-// The value of one row, or nothing when the row holds what this store never writes.
-std::optional<SettingValue> read_value(sqlite3_stmt* statement) {
-    if (sqlite3_column_type(statement, 0) != SQLITE_TEXT || sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
-        return std::nullopt;
+// The value of one row, or why it holds what this store never writes.
+struct RowValue {
+    std::optional<SettingValue> value;
+    const char* problem = "";
+};
+
+RowValue read_float(sqlite3_stmt* statement) {
+    const double value = sqlite3_column_double(statement, 2);
+    if (!std::isfinite(value)) {
+        // The store refuses to write one, so one on disk came from elsewhere.
+        return {std::nullopt, "a float that is not finite"};
+    }
+    if (std::abs(value) > std::numeric_limits<float>::max()) {
+        return {std::nullopt, "a float beyond the 32-bit range"};
+    }
+    return {SettingValue(static_cast<float>(value))};
+}
+
+RowValue read_value(sqlite3_stmt* statement) {
+    if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) {
+        return {std::nullopt, "a key that is not text"};
+    }
+    if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
+        return {std::nullopt, "no type code"};
     }
     const int stored_type = sqlite3_column_type(statement, 2);
     const sqlite3_int64 type_code = sqlite3_column_int64(statement, 1);
     if (type_code == TYPE_CODE_INTEGER && stored_type == SQLITE_INTEGER) {
         const sqlite3_int64 value = sqlite3_column_int64(statement, 2);
         if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-            return std::nullopt;
+            return {std::nullopt, "an integer beyond 32 bits"};
         }
-        return SettingValue(static_cast<int32_t>(value));
+        return {SettingValue(static_cast<int32_t>(value))};
     }
     if (type_code == TYPE_CODE_FLOAT && stored_type == SQLITE_FLOAT) {
-        const double value = sqlite3_column_double(statement, 2);
-        if (std::isfinite(value) && std::abs(value) > std::numeric_limits<float>::max()) {
-            return std::nullopt;
-        }
-        return SettingValue(static_cast<float>(value));
+        return read_float(statement);
     }
     if (type_code == TYPE_CODE_STRING && stored_type == SQLITE_TEXT) {
-        return SettingValue(column_text(statement, 2));
+        return {SettingValue(column_text(statement, 2))};
     }
-    return std::nullopt;
+    if (type_code < TYPE_CODE_INTEGER || type_code > TYPE_CODE_STRING) {
+        return {std::nullopt, "an unknown type code"};
+    }
+    return {std::nullopt, "a value that does not match its type code"};
 }
 
 // The check's verdict can run to many lines under a "*** in database main ***" heading; keep one.
@@ -115,6 +136,36 @@ std::optional<fs::path> move_aside(const fs::path& file) {
     return target;
 }
 
+// True when a journal beside FILE holds what FILE alone does not show: frames of the write-ahead log
+// not yet copied back, or a rollback journal left by an interrupted transaction.
+bool has_journal_content(const fs::path& file) {
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::error_code error;
+        const uintmax_t size = fs::file_size(with_suffix(file, suffix), error);
+        if (!error && size > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// FILE as an SQLite URI that opens it immutable; every byte but the plain ones is percent-encoded.
+std::string immutable_uri(const fs::path& file) {
+    constexpr const char* HEX = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char letter : file.string()) {
+        const auto byte = static_cast<unsigned char>(letter);
+        if (std::isalnum(byte) != 0 || letter == '/' || letter == '-' || letter == '_' || letter == '.') {
+            uri += letter;
+        } else {
+            uri += '%';
+            uri += HEX[byte >> 4];
+            uri += HEX[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
 void Settings::open_file(const fs::path& file) {
@@ -122,44 +173,98 @@ void Settings::open_file(const fs::path& file) {
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), error);
     }
-    const OpenResult first = open_database(file);
-    if (first.outcome == OpenOutcome::OPENED) {
+    OpenResult result = open_writable(file);
+    if (result.outcome == OpenOutcome::UNAVAILABLE) {
+        // Not writable now says nothing about the values in it: read them, and leave the file as it is.
+        const OpenResult read = open_read_only(file);
+        if (read.outcome == OpenOutcome::OPENED) {
+            log_warning("stored settings: cannot write " + file.string() + " (" + result.reason +
+                        "); loaded its values, and changes are kept in memory only this run");
+            warn_refused_rows(file);
+            return;
+        }
+        if (read.outcome == OpenOutcome::UNAVAILABLE) {
+            log_warning("stored settings: cannot open " + file.string() + " (" + result.reason +
+                        "); settings are kept in memory only this run");
+            return;
+        }
+        result = read;
+    }
+    if (result.outcome == OpenOutcome::OPENED) {
+        warn_refused_rows(file);
         return;
     }
+    replace_damaged(file, result.reason);
+}
+
+void Settings::replace_damaged(const fs::path& file, const std::string& reason) {
     const std::string memory_only = "; settings are kept in memory only this run";
-    if (first.outcome == OpenOutcome::UNAVAILABLE) {
-        log_warning("stored settings: cannot open " + file.string() + " (" + first.reason + ")" + memory_only);
-        return;
-    }
-    const std::string unusable = "stored settings: " + file.string() + " is unusable (" + first.reason + ")";
+    const std::string damaged = "stored settings: " + file.string() + " is damaged (" + reason + ")";
     const std::optional<fs::path> moved = move_aside(file);
     if (!moved) {
-        log_warning(unusable + " and could not be moved aside" + memory_only);
+        log_warning(damaged + " and could not be moved aside" + memory_only);
         return;
     }
-    const OpenResult fresh = open_database(file);
+    m_moved_aside = *moved;
+    const OpenResult fresh = open_writable(file);
     if (fresh.outcome == OpenOutcome::OPENED) {
-        log_warning(unusable + "; moved it aside to " + moved->string() + " and started with empty settings");
+        log_warning(damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
         return;
     }
-    log_warning(unusable + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
+    log_warning(damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
                 fresh.reason + ")" + memory_only);
 }
 
-Settings::OpenResult Settings::open_database(const fs::path& file) {
+Settings::OpenResult Settings::open_writable(const fs::path& file) {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(file.c_str(), &m_database, flags, nullptr);
     OpenResult result = code == SQLITE_OK ? prepare_database(file) : failure(code, "open", file);
     if (result.outcome == OpenOutcome::OPENED) {
         m_file = file;
+        m_mode = SettingsMode::WRITABLE;
     } else {
         close_database();
         m_values.clear();
+        m_refused.clear();
+    }
+    return result;
+}
+
+Settings::OpenResult Settings::open_read_only(const fs::path& file) {
+    OpenResult result = read_database(file, file.string(), SQLITE_OPEN_READONLY);
+    if (result.outcome == OpenOutcome::UNAVAILABLE && !has_journal_content(file)) {
+        // A WAL file cannot even be read where its shared-memory file cannot be made (a full disk, a
+        // read-only folder). With no journal content the file alone holds every value, so read it as
+        // immutable: no locks, no side files.
+        result = read_database(file, immutable_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        if (result.outcome == OpenOutcome::FILE_DAMAGED) {
+            // Without locks a writer elsewhere could have torn what was read: no verdict on the file.
+            result.outcome = OpenOutcome::UNAVAILABLE;
+        }
+    }
+    if (result.outcome == OpenOutcome::OPENED) {
+        m_file = file;
+        m_mode = SettingsMode::READ_ONLY;
+    }
+    return result;
+}
+
+Settings::OpenResult Settings::read_database(const fs::path& file, const std::string& name, int flags) {
+    const int code = sqlite3_open_v2(name.c_str(), &m_database, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    OpenResult result = code == SQLITE_OK ? check_and_load(file, false) : failure(code, "open", file);
+    close_database();
+    if (result.outcome != OpenOutcome::OPENED) {
+        m_values.clear();
+        m_refused.clear();
     }
     return result;
 }
 
 Settings::OpenResult Settings::prepare_database(const fs::path& file) {
+    if (sqlite3_db_readonly(m_database, "main") == 1) {
+        // SQLite fell back to reading (the file's permissions): no commit could ever succeed.
+        return {OpenOutcome::UNAVAILABLE, "the file is read-only"};
+    }
     sqlite3_busy_timeout(m_database, BUSY_TIMEOUT_MS);
     if (!exec("PRAGMA journal_mode=WAL")) {
         return failure(sqlite3_errcode(m_database), "journal mode", file);
@@ -167,24 +272,7 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file) {
     if (!exec("PRAGMA synchronous=FULL")) {
         return failure(sqlite3_errcode(m_database), "synchronous", file);
     }
-    const Statement check = prepare(m_database, "PRAGMA quick_check");
-    if (!check) {
-        return failure(sqlite3_errcode(m_database), "check", file);
-    }
-    const int code = sqlite3_step(check.get());
-    if (code != SQLITE_ROW) {
-        return failure(code, "check", file);
-    }
-    if (const std::string verdict = column_text(check.get(), 0); verdict != "ok") {
-        return {OpenOutcome::FILE_UNUSABLE, "check: " + first_finding(verdict)};
-    }
-    if (!exec(CREATE_TABLE)) {
-        return failure(sqlite3_errcode(m_database), "create table", file);
-    }
-    if (OpenResult schema = check_schema(file); schema.outcome != OpenOutcome::OPENED) {
-        return schema;
-    }
-    if (OpenResult loaded = load_all(file); loaded.outcome != OpenOutcome::OPENED) {
+    if (OpenResult loaded = check_and_load(file, true); loaded.outcome != OpenOutcome::OPENED) {
         return loaded;
     }
     m_upsert = prepare(m_database, UPSERT, SQLITE_PREPARE_PERSISTENT).release();
@@ -195,7 +283,30 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file) {
     return {};
 }
 
-Settings::OpenResult Settings::check_schema(const fs::path& file) {
+Settings::OpenResult Settings::check_and_load(const fs::path& file, bool writable) {
+    sqlite3_busy_timeout(m_database, BUSY_TIMEOUT_MS);
+    const Statement check = prepare(m_database, "PRAGMA quick_check");
+    if (!check) {
+        return failure(sqlite3_errcode(m_database), "check", file);
+    }
+    const int code = sqlite3_step(check.get());
+    if (code != SQLITE_ROW) {
+        return failure(code, "check", file);
+    }
+    if (const std::string verdict = column_text(check.get(), 0); verdict != "ok") {
+        return {OpenOutcome::FILE_DAMAGED, "check: " + first_finding(verdict)};
+    }
+    if (writable && !exec(CREATE_TABLE)) {
+        return failure(sqlite3_errcode(m_database), "create table", file);
+    }
+    bool has_table = false;
+    if (OpenResult schema = check_schema(file, has_table); schema.outcome != OpenOutcome::OPENED) {
+        return schema;
+    }
+    return has_table ? load_all(file) : OpenResult{};
+}
+
+Settings::OpenResult Settings::check_schema(const fs::path& file, bool& has_table) {
     const Statement statement = prepare(m_database, TABLE_INFO);
     if (!statement) {
         return failure(sqlite3_errcode(m_database), "schema", file);
@@ -210,8 +321,12 @@ Settings::OpenResult Settings::check_schema(const fs::path& file) {
     if (code != SQLITE_DONE) {
         return failure(code, "schema", file);
     }
+    has_table = !columns.empty();
+    if (!has_table) {
+        return {};
+    }
     if (columns != std::vector<std::string>{"key", "type", "value"} || !key_is_primary) {
-        return {OpenOutcome::FILE_UNUSABLE, "the settings table has another layout"};
+        return {OpenOutcome::FILE_DAMAGED, "the settings table has another layout"};
     }
     return {};
 }
@@ -223,11 +338,14 @@ Settings::OpenResult Settings::load_all(const fs::path& file) {
     }
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        std::optional<SettingValue> value = read_value(statement.get());
-        if (!value) {
-            return {OpenOutcome::FILE_UNUSABLE, "a row holds a value of no known type"};
+        RowValue row = read_value(statement.get());
+        std::string key = column_text(statement.get(), 0);
+        if (row.value) {
+            m_values.insert_or_assign(std::move(key), std::move(*row.value));
+        } else {
+            // One odd row must not cost the rest of the player's progress.
+            m_refused.insert_or_assign(std::move(key), row.problem);
         }
-        m_values.insert_or_assign(column_text(statement.get(), 0), std::move(*value));
     }
     if (code != SQLITE_DONE) {
         return failure(code, "read", file);
@@ -235,16 +353,28 @@ Settings::OpenResult Settings::load_all(const fs::path& file) {
     return {};
 }
 
+void Settings::warn_refused_rows(const fs::path& file) const {
+    if (m_refused.empty()) {
+        return;
+    }
+    std::string rows;
+    for (const auto& [key, problem] : m_refused) {
+        rows += (rows.empty() ? "\"" : ", \"") + key + "\" (" + problem + ")";
+    }
+    log_warning("stored settings: " + file.string() +
+                " holds values this game cannot read, which read as absent: " + rows);
+}
+
 Settings::OpenResult Settings::failure(int code, std::string_view what, const fs::path& file) const {
     std::string reason =
         std::string(what) + ": " + (m_database != nullptr ? sqlite3_errmsg(m_database) : sqlite3_errstr(code));
-    // A busy or full disk says nothing about the file; and only a file of ours is ever moved.
+    // Only SQLite's own verdict on the bytes condemns a file: a full disk, a read-only file or folder,
+    // a lock or a failing read say nothing about them. And only a plain file is ever moved.
     const int primary = code & 0xff;
-    const bool passing = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-                         primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+    const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::error_code error;
     const bool regular_file = fs::is_regular_file(file, error);
-    return {passing || !regular_file ? OpenOutcome::UNAVAILABLE : OpenOutcome::FILE_UNUSABLE, std::move(reason)};
+    return {damaged && regular_file ? OpenOutcome::FILE_DAMAGED : OpenOutcome::UNAVAILABLE, std::move(reason)};
 }
 
 } // namespace engine

@@ -25,7 +25,6 @@ constexpr float FLOATS[] = {0.1f,
                             std::numeric_limits<float>::denorm_min(),
                             std::numeric_limits<float>::max(),
                             std::numeric_limits<float>::lowest(),
-                            std::numeric_limits<float>::infinity(),
                             123456.789f};
 constexpr int32_t INTEGERS[] = {0, -1, 1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
 const std::string STRINGS[] = {"Çaylak Şövalye",    "İğneada ığdır ÜÖÇŞĞ",       "",
@@ -178,12 +177,6 @@ const BadFileCase BAD_FILES[] = {
          return foreign_database_bytes(folder, "CREATE TABLE settings(name TEXT, setting BLOB); "
                                                "INSERT INTO settings VALUES('Coin', 5)");
      }},
-    {"unknown_type_code",
-     [](const TestFolder& folder) {
-         return foreign_database_bytes(folder, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER "
-                                               "NOT NULL, value NOT NULL) WITHOUT ROWID; "
-                                               "INSERT INTO settings VALUES('Coin', 9, x'00ff')");
-     }},
 };
 
 class SettingsBadFile : public testing::TestWithParam<BadFileCase> {};
@@ -240,6 +233,90 @@ TEST(SettingsFile, TwoBadFilesInOneSecondAreBothKept) {
         kept += entry.path().filename().string().starts_with("settings.db.corrupt-") ? 1 : 0;
     }
     EXPECT_EQ(kept, 2);
+}
+
+// --- Rows this store never writes, in a healthy file ---
+
+struct UnreadableRowCase {
+    const char* name;
+    const char* row; // type code and value, as SQL
+    const char* problem;
+};
+
+const UnreadableRowCase UNREADABLE_ROWS[] = {
+    {"infinite_float", "1, 9e999", "not finite"},
+    {"negative_infinite_float", "1, -9e999", "not finite"},
+    {"float_beyond_32_bits", "1, 1e300", "beyond the 32-bit range"},
+    {"integer_beyond_32_bits", "0, 4294967296", "beyond 32 bits"},
+    {"unknown_type_code", "9, x'00ff'", "unknown type code"},
+    {"text_under_the_integer_code", "0, 'çok'", "does not match its type code"},
+};
+
+class SettingsUnreadableRow : public testing::TestWithParam<UnreadableRowCase> {};
+
+TEST_P(SettingsUnreadableRow, ReadsAsAbsentWithOneWarningAndTheRestLoads) {
+    TestFolder folder;
+    const fs::path file = folder / "settings.db";
+    const std::string bad_row = std::string("INSERT INTO settings VALUES('Bad_Row', ") + GetParam().row + ")";
+    const std::string rows_on_disk = "SELECT count(*) FROM settings WHERE key = 'Bad_Row'";
+    {
+        const auto settings = Settings::open(file);
+        settings->set_int("Coin", 750);
+        settings->set_string("username", "ab12cd-Ayşe");
+    }
+    ASSERT_TRUE(RawDatabase(file).exec(bad_row));
+    {
+        LogCapture capture;
+        const auto settings = Settings::open(file);
+        ASSERT_EQ(capture.count(LogLevel::WARNING), 1);
+        EXPECT_EQ(capture.count(LogLevel::WARNING, "\"Bad_Row\" ("), 1) << capture.entries[0].text;
+        EXPECT_EQ(capture.count(LogLevel::WARNING, GetParam().problem), 1) << capture.entries[0].text;
+        EXPECT_EQ(settings->mode(), engine::SettingsMode::WRITABLE);
+        EXPECT_TRUE(settings->moved_aside().empty());
+        EXPECT_EQ(settings->get_int("Coin"), 750);
+        EXPECT_EQ(settings->get_string("username"), "ab12cd-Ayşe");
+        EXPECT_FALSE(settings->has_key("Bad_Row"));
+        EXPECT_EQ(settings->get_float("Bad_Row", 2.5f), 2.5f);
+        EXPECT_EQ(settings->get_int("Bad_Row", -7), -7);
+        EXPECT_EQ(settings->entries().size(), 2u);
+
+        settings->set_int("Coin", 751);
+        ASSERT_TRUE(settings->commit());
+        EXPECT_EQ(RawDatabase(file).text(rows_on_disk), "1") << "left as it is until asked";
+        settings->delete_key("Bad_Row");
+        ASSERT_TRUE(settings->commit());
+        EXPECT_EQ(RawDatabase(file).text(rows_on_disk), "0") << "deleting the key removes the row";
+    }
+    ASSERT_TRUE(RawDatabase(file).exec(bad_row));
+    {
+        const auto settings = Settings::open(file);
+        settings->set_float("Bad_Row", 0.5f);
+    }
+    LogCapture capture;
+    const auto reopened = Settings::open(file);
+    EXPECT_EQ(capture.count(LogLevel::WARNING), 0) << "writing the key replaced the row";
+    EXPECT_EQ(reopened->get_float("Bad_Row"), 0.5f);
+    EXPECT_EQ(reopened->get_int("Coin"), 751);
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("settings.db.corrupt")) << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsUnreadableRow, testing::ValuesIn(UNREADABLE_ROWS),
+                         [](const testing::TestParamInfo<UnreadableRowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SettingsFile, ResetDeletesUnreadableRowsToo) {
+    TestFolder folder;
+    const fs::path file = folder / "settings.db";
+    Settings::open(file)->set_int("Coin", 750);
+    ASSERT_TRUE(RawDatabase(file).exec("INSERT INTO settings VALUES('Music_Level', 1, 9e999)"));
+    {
+        const auto settings = Settings::open(file);
+        settings->delete_all();
+    }
+    EXPECT_EQ(RawDatabase(file).text("SELECT count(*) FROM settings"), "0");
 }
 
 struct UnusablePathCase {

@@ -126,13 +126,21 @@ TEST(SettingsValues, RewritingTheStoredValueIsNoChange) {
     EXPECT_TRUE(std::signbit(settings->get_float("Music_Level")));
 }
 
-TEST(SettingsValues, NanIsRefusedWithOneWarningAndTheOldValueStays) {
-    const auto settings = Settings::in_memory();
-    settings->set_float("Sound_Level", 0.5f);
-    LogCapture capture;
-    settings->set_float("Sound_Level", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "Sound_Level"), 1);
-    EXPECT_EQ(settings->get_float("Sound_Level"), 0.5f);
+// Loading refuses these too, so a stored one would only be lost at the next launch.
+TEST(SettingsValues, FloatsThatAreNotFiniteAreRefusedWithOneWarningAndTheOldValueStays) {
+    for (const float refused : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity()}) {
+        const auto settings = Settings::in_memory();
+        settings->set_float("Sound_Level", 0.5f);
+        ASSERT_TRUE(settings->commit());
+        LogCapture capture;
+        settings->set_float("Sound_Level", refused);
+        settings->set_float("Music_Level", refused);
+        EXPECT_EQ(capture.count(LogLevel::WARNING, "Sound_Level"), 1) << refused;
+        EXPECT_EQ(settings->get_float("Sound_Level"), 0.5f) << refused;
+        EXPECT_FALSE(settings->has_key("Music_Level")) << refused;
+        EXPECT_FALSE(settings->has_pending_changes()) << refused;
+    }
 }
 
 } // namespace
