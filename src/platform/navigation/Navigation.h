@@ -7,7 +7,8 @@
 //
 // Each frame, in the NAVIGATION phase: agents moved by game code are warped to the navmesh, paths are
 // planned within a per-frame budget (queued requests wait, `path_pending` is true meanwhile), DetourCrowd
-// steers and moves the agents, and agents write their positions and turn their objects.
+// steers and moves the agents, overlapping agents are pushed apart, and agents write their positions and
+// turn their objects.
 //
 // Path planning is ours, not DetourCrowd's queue (it serves ~100 A* steps per update for the whole crowd
 // and starves with thousands): a destination that moves a little (a follower chasing its leader) slides
@@ -15,11 +16,12 @@
 // heading for the same polygon reuse a path already found (one standing on it takes its tail).
 // To keep thousands of agents cheap, agents steer in turns (`steering_groups`: each is steered and
 // collided every Nth frame and coasts along its corridor in between), and an agent that has arrived and
-// stands still rests (it blocks others but costs nothing) until its destination moves away or a walking
-// agent touches it. After moving, agents that overlap are pushed apart, every frame, walking or arrived,
-// so agents created on one spot spread into a crowd (DetourCrowd's own collision leaves agents on exactly
-// the same spot where they are). Each agent looks at a bounded number of neighbours, so a pile costs no
-// more per agent than a crowd.
+// stands still rests (it blocks others but costs nothing) until its destination moves away or an agent
+// that moves touches it. After moving, agents that overlap are pushed apart (in their steering turns, along
+// the navmesh), walking or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own
+// collision leaves agents on exactly the same spot where they are). A resting agent that is overlapped
+// wakes to give way. Each agent looks at a bounded number of neighbours, so a pile costs no more per agent
+// than a crowd.
 // The crowd makes room for the agents present at the bake (at least `initial_capacity`) and doubles as
 // more join, up to `max_agents`; agents beyond that stand still, and one warning says so.
 // Same inputs give the same outputs: no threads, no clocks.
@@ -50,7 +52,7 @@ constexpr int MAX_CROWD_AGENTS = 16383;
 
 /// Settings of the crowd and the planner; the defaults suit up to a few thousand agents.
 struct NavigationDesc {
-    int initial_capacity = 256;               ///< room made at a bake (more if more agents are present)
+    int initial_capacity = 256;               ///< [>= 1] room made at a bake (more if more agents are present)
     int max_agents = MAX_CROWD_AGENTS;        ///< [1..MAX_CROWD_AGENTS] agents beyond this stand still (one warning)
     float max_agent_radius = 0.5f;            ///< agent radii are clamped to this
     NavAvoidance avoidance = NavAvoidance::SEPARATION;
@@ -71,7 +73,7 @@ struct NavigationStats {
     uint64_t paths_shared = 0;     ///< paths taken from another agent's search
     uint64_t targets_moved = 0;    ///< destinations handled by sliding the corridor's end
     uint64_t warps = 0;            ///< agents put back on the navmesh after game code moved them
-    uint64_t pushes = 0;           ///< agents pushed out of an overlap with others
+    uint64_t pushes = 0;           ///< pushes out of overlaps with others (one per agent and frame)
     int queued_requests = 0;       ///< paths waiting for the planner right now
 };
 

@@ -5,9 +5,9 @@
 // they already move; agents created on one spot and arrived stay a pile. This pass takes every agent as a
 // disc and gives each one that may move a push out of the discs it overlaps: half of each overlap (the
 // other disc takes the other half), summed, and at most MAX_PUSH_SHARE of its radius per frame. Discs on
-// exactly the same spot part along directions drawn from their ids. A grid of one agent's diameter finds
-// neighbours; each disc looks at no more than NEIGHBOURS_PER_CELL entries of each of the nine cells
-// around it, so a pile of thousands costs what a crowd does and spreads from its edge outwards.
+// exactly the same spot part along directions drawn from their ids. A grid on the ground plane finds
+// neighbours; each disc looks at no more than NEIGHBOURS_PER_CELL entries of each cell within its reach,
+// so a pile of thousands costs what a crowd does and spreads from its edge outwards.
 // Plain data in, plain data out; no Detour types. Buffers keep their capacity from call to call.
 
 #include "platform/base/Math.h"
@@ -41,7 +41,7 @@ struct SeparationResult {
 
 class OverlapSeparation {
   public:
-    /// Fills OUT for DISCS; CELL_SIZE is at least the largest diameter (larger only costs time).
+    /// Fills OUT for DISCS. CELL_SIZE [> 0]: larger cells mean fewer of them to visit, each fuller.
     void run(const std::vector<Disc>& discs, float cell_size, SeparationResult& out);
 
   private:
