@@ -7,7 +7,10 @@
 // its destination to its leader's position when farther than its stopping distance and otherwise sets
 // its velocity to zero. Stopping distances follow the crowd rule: 1.5 for the first ten of a crowd,
 // then a unit more for every further ten. A second run has every follower stop at 1.5 (packed crowds).
-// Prints the mean navigation step per run and, last, the ratio of per-agent costs 2000 / 250.
+// Prints the mean navigation step per run and the ratio of per-agent costs 2000 / 250.
+// Then a bunched crowd: 2,000 and 8,000 followers created on their standing leaders' exact spots, as the
+// game creates them. Prints, after 5 s, how many are in the crowd, how many are still piled (within a
+// tenth of a radius of another) and the step's cost per agent; last, that cost at 8,000 over 2,000.
 
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
@@ -144,6 +147,78 @@ RunResult run(int followers, bool packed) {
     return result;
 }
 
+struct BunchedResult {
+    double per_agent_us = 0;
+    int in_crowd = 0;
+    int piled = 0;
+};
+
+/// Followers within a tenth of a radius of another one (a grid of that size finds them).
+int count_piled(const std::vector<Object*>& followers, float reach) {
+    std::vector<std::pair<int64_t, size_t>> cells;
+    for (size_t i = 0; i < followers.size(); ++i) {
+        const Vec3 p = followers[i]->position();
+        const auto x = static_cast<int64_t>(std::floor(p.x / reach)), z = static_cast<int64_t>(std::floor(p.z / reach));
+        cells.push_back({(x << 32) ^ (z & 0xffffffff), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    int piled = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const bool same_as_next = i + 1 < cells.size() && cells[i + 1].first == cells[i].first;
+        const bool same_as_previous = i > 0 && cells[i - 1].first == cells[i].first;
+        piled += same_as_next || same_as_previous ? 1 : 0;
+    }
+    return piled;
+}
+
+BunchedResult run_bunched(int followers) {
+    World world(WorldDesc{.seed = 7});
+    Navigation& navigation = world.system<Navigation>();
+    navigation.bake(city_block());
+    std::vector<Object*> members;
+    for (int k = 0; k < LEADERS; ++k) {
+        Object& leader = world.create_object("leader");
+        leader.set_position(corner(1 + k % 4, 1 + k / 4));
+        leader.add_component<NavAgent>();
+        for (int i = 0; i < followers / LEADERS; ++i) {
+            Object& follower = world.create_object("follower");
+            follower.set_position(leader.position());
+            NavAgent& agent = follower.add_component<NavAgent>();
+            agent.speed = 7.0f;
+            agent.acceleration = 20.0f;
+            agent.radius = 0.4f;
+            agent.stopping_distance = i < 10 ? 1.5f : static_cast<float>(i / 10);
+            follower.add_component<BenchFollow>().leader = leader;
+            members.push_back(&follower);
+        }
+    }
+    for (int frame = 0; frame < WARM_UP_FRAMES; ++frame) {
+        world.step_fixed();
+    }
+    double total_us = 0;
+    for (int frame = 0; frame < MEASURED_FRAMES / 2; ++frame) {
+        world.step_fixed();
+        total_us += world.profile().navigation_animation_us;
+    }
+    BunchedResult result;
+    result.per_agent_us = total_us / (MEASURED_FRAMES / 2) / (followers + LEADERS);
+    result.in_crowd = navigation.stats().agents_in_crowd;
+    result.piled = count_piled(members, 0.04f);
+    return result;
+}
+
+double bunched_ratio() {
+    const int counts[] = {2000, 8000};
+    double per_agent[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const BunchedResult result = run_bunched(counts[i]);
+        per_agent[i] = result.per_agent_us;
+        std::printf("bunched %4d followers: %d agents in the crowd, %d still piled, %.3f us/agent\n", counts[i],
+                    result.in_crowd, result.piled, result.per_agent_us);
+    }
+    return per_agent[1] / per_agent[0];
+}
+
 double bake_ms() {
     World world;
     Navigation& navigation = world.system<Navigation>();
@@ -191,5 +266,7 @@ int main(int argc, char** argv) {
     std::printf("packed per-agent cost 2000/250: %.2f\n", packed_ratio);
     const double ratio = per_agent_ratio(false);
     std::printf("navigation per-agent cost 2000/250: %.2f\n", ratio);
+    const double bunched = bunched_ratio();
+    std::printf("bunched per-agent cost 8000/2000: %.2f\n", bunched);
     return 0;
 }

@@ -2,7 +2,10 @@
 // clumps, half spheres and half capsules of a follower's size) among 150 static buildings. The same scene
 // runs through Bullet (dynamic AABB tree broad phase, ghost objects, discrete collision detection, then the
 // touching pairs read from the pair cache) as the peer. Each side is timed per step; the medians are printed
-// and the last line is the ratio of ours to Bullet's.
+// and the ratio of ours to Bullet's.
+// Then a bunched crowd: N trigger followers of one layer that makes no contacts with itself, piled on one
+// point (as a crowd is just after it doubles), around its leader on another layer. The contact step per
+// body should not grow with N; the last line is that cost at 8,000 over 2,000.
 
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -222,6 +225,48 @@ template <class Side> std::vector<double> run(Side& side, const Scene& scene) {
     return times;
 }
 
+// ---- a bunched crowd
+
+constexpr int CROWD_LAYER = 8;
+
+/// The median contact step, in microseconds per body, of COUNT followers piled around one leader.
+double pile_step_per_body(int count) {
+    engine::World world;
+    engine::PhysicsWorld& physics = world.system<engine::PhysicsWorld>();
+    physics.set_layer_collision(CROWD_LAYER, CROWD_LAYER, false);
+    engine::Object& leader = world.create_object("Leader");
+    leader.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{
+        .centre = {0, CAPSULE_HEIGHT / 2, 0}, .radius = FOLLOWER_RADIUS, .height = CAPSULE_HEIGHT, .is_trigger = true});
+    engine::Object& crowd = world.create_object("Crowd");
+    std::vector<engine::Object*> followers;
+    for (int i = 0; i < count; ++i) {
+        engine::Object& follower = world.create_object("Follower", &crowd);
+        follower.layer = CROWD_LAYER;
+        follower.add_component<engine::SphereCollider>(engine::SphereColliderDesc{
+            .centre = {0, FOLLOWER_RADIUS, 0}, .radius = FOLLOWER_RADIUS, .is_trigger = true});
+        followers.push_back(&follower);
+    }
+    std::vector<double> times;
+    for (int step = 0; step < WARMUP_STEPS + MEASURED_STEPS / 3; ++step) {
+        // A small sway so every step reads fresh poses, as a game step would.
+        const float sway = 0.01f * static_cast<float>(step % 7);
+        for (size_t i = 0; i < followers.size(); ++i) {
+            followers[i]->local_position = {sway * static_cast<float>(i % 3), 0, sway};
+        }
+        const Clock::time_point begin = Clock::now();
+        physics.step(DT);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+        if (step >= WARMUP_STEPS) {
+            times.push_back(us);
+        }
+    }
+    if (physics.contact_count() != static_cast<size_t>(count)) {
+        std::printf("pile of %d: %zu touching pairs, expected one per follower (with the leader)\n", count,
+                    physics.contact_count());
+    }
+    return median(times) / count;
+}
+
 } // namespace
 
 int main() {
@@ -238,5 +283,14 @@ int main() {
     std::printf("contact step median, ours: %.1f us\n", ours_median);
     std::printf("contact step median, bullet: %.1f us\n", bullet_median);
     std::printf("contact step ours/bullet: %.3f\n", ours_median / bullet_median);
+
+    const int pile_counts[] = {2000, 4000, 8000};
+    double pile_per_body[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        pile_per_body[i] = pile_step_per_body(pile_counts[i]);
+        std::printf("bunched crowd of %d on one point: contact step %.3f us per body\n", pile_counts[i],
+                    pile_per_body[i]);
+    }
+    std::printf("bunched crowd contact step per body 8000/2000: %.2f\n", pile_per_body[2] / pile_per_body[0]);
     return 0;
 }

@@ -60,6 +60,7 @@ NavigationStats Navigation::stats() const {
     stats.paths_shared = m_state->planner.counters().shared;
     stats.queued_requests = m_state->planner.queued();
     stats.agents_in_crowd = m_state->agents_in_crowd();
+    stats.crowd_capacity = m_state->crowd ? m_state->crowd_capacity : 0;
     stats.agents_resting = static_cast<int>(std::count_if(m_state->records.begin(), m_state->records.end(),
                                                           [](const detail::AgentRecord& r) { return r.resting; }));
     return stats;

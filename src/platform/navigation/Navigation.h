@@ -7,7 +7,8 @@
 //
 // Each frame, in the NAVIGATION phase: agents moved by game code are warped to the navmesh, paths are
 // planned within a per-frame budget (queued requests wait, `path_pending` is true meanwhile), DetourCrowd
-// steers and moves the agents, and agents write their positions and turn their objects.
+// steers and moves the agents, overlapping agents are pushed apart, and agents write their positions and
+// turn their objects.
 //
 // Path planning is ours, not DetourCrowd's queue (it serves ~100 A* steps per update for the whole crowd
 // and starves with thousands): a destination that moves a little (a follower chasing its leader) slides
@@ -15,8 +16,15 @@
 // heading for the same polygon reuse a path already found (one standing on it takes its tail).
 // To keep thousands of agents cheap, agents steer in turns (`steering_groups`: each is steered and
 // collided every Nth frame and coasts along its corridor in between), and an agent that has arrived and
-// stands still rests (it blocks others but costs nothing) until its destination moves away or a walking
-// agent touches it. Same inputs give the same outputs: no threads, no clocks.
+// stands still rests (it blocks others but costs nothing) until its destination moves away or an agent
+// that moves touches it. After moving, agents that overlap are pushed apart (in their steering turns, along
+// the navmesh), walking or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own
+// collision leaves agents on exactly the same spot where they are). A resting agent that is overlapped
+// wakes to give way. Each agent looks at a bounded number of neighbours, so a pile costs no more per agent
+// than a crowd.
+// The crowd makes room for the agents present at the bake (at least `initial_capacity`) and doubles as
+// more join, up to `max_agents`; agents beyond that stand still, and one warning says so.
+// Same inputs give the same outputs: no threads, no clocks.
 // Main thread only.
 
 #include "platform/base/Math.h"
@@ -39,9 +47,13 @@ enum class NavAvoidance : uint8_t {
     FULL,       ///< DetourCrowd's velocity-sampling avoidance (several times dearer)
 };
 
+/// DetourCrowd's limit: its proximity grid numbers its items (four per agent) in 16 bits.
+constexpr int MAX_CROWD_AGENTS = 16383;
+
 /// Settings of the crowd and the planner; the defaults suit up to a few thousand agents.
 struct NavigationDesc {
-    int max_agents = 3000;                    ///< agents beyond this stand still (one warning)
+    int initial_capacity = 256;               ///< [>= 1] room made at a bake (more if more agents are present)
+    int max_agents = MAX_CROWD_AGENTS;        ///< [1..MAX_CROWD_AGENTS] agents beyond this stand still (one warning)
     float max_agent_radius = 0.5f;            ///< agent radii are clamped to this
     NavAvoidance avoidance = NavAvoidance::SEPARATION;
     float separation_weight = 2.0f;           ///< how hard agents steer apart (SEPARATION)
@@ -55,11 +67,13 @@ struct NavigationDesc {
 /// Counters since the last bake, for tests and benchmarks.
 struct NavigationStats {
     int agents_in_crowd = 0;
+    int crowd_capacity = 0;        ///< room in the crowd now (it doubles when full, up to max_agents)
     int agents_resting = 0;        ///< arrived agents left out of steering until something moves them
     uint64_t paths_planned = 0;    ///< A* searches run to completion
     uint64_t paths_shared = 0;     ///< paths taken from another agent's search
     uint64_t targets_moved = 0;    ///< destinations handled by sliding the corridor's end
     uint64_t warps = 0;            ///< agents put back on the navmesh after game code moved them
+    uint64_t pushes = 0;           ///< pushes out of overlaps with others (one per agent and frame)
     int queued_requests = 0;       ///< paths waiting for the planner right now
 };
 

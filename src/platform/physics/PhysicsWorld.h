@@ -10,6 +10,8 @@
 // any is sent, so callbacks may remove, deactivate or create objects: a collider that leaves (removed,
 // deactivated, disabled) gets no exit, and an object waiting for removal gets no more callbacks.
 // Queries (`raycast_all`, `overlap_sphere`) read current poses and may be called at any time.
+// Layers set apart with `set_layer_collision` cost nothing pair by pair: a crowd of one layer bunched in
+// one cell costs its size plus the pairs that may touch, not its size squared.
 // It does not solve body against body, nor turn anything. Steps allocate only while the scene grows.
 
 #include "platform/core/Object.h"

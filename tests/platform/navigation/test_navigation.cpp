@@ -389,3 +389,147 @@ TEST_F(NavigationTest, SameInputsGiveTheSameWalk) {
     World second;
     EXPECT_EQ(walk(first), walk(second));
 }
+
+// ---- crowds on one spot and crowds larger than the room made for them
+
+namespace {
+
+enum class Errand { NONE, ARRIVED_THERE, STOPPED_SHORT, TOLD_TO_STOP };
+
+struct PileCase {
+    const char* name;
+    Errand errand;
+    float closest;       // the least gap between two, as a share of their radii summed
+    bool comes_to_rest;  // false: each keeps walking back to the shared spot, and the others hold it off
+};
+
+/// Stops its agent every frame, as a follower within its stopping distance does.
+class StopEveryFrame : public ComponentBase<StopEveryFrame> {
+  public:
+    ENGINE_COMPONENT(StopEveryFrame)
+    void late_update() override { get_component<NavAgent>()->set_velocity(Vec3::zero()); }
+};
+
+class PileTest : public NavigationTest, public ::testing::WithParamInterface<PileCase> {};
+
+} // namespace
+
+TEST_P(PileTest, AgentsCreatedOnOneSpotSpreadIntoACrowd) {
+    constexpr int COUNT = 40;
+    constexpr float RADIUS = 0.5f;
+    const Vec3 spot{3, 0, 2};
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < COUNT; ++i) {
+        NavAgent& agent = make_agent(spot);
+        agent.radius = RADIUS;
+        if (GetParam().errand != Errand::NONE) {
+            agent.stopping_distance = GetParam().errand == Errand::ARRIVED_THERE ? 0.0f : 5.0f;
+            agent.set_destination(spot);
+        }
+        if (GetParam().errand == Errand::TOLD_TO_STOP) {
+            agent.object().add_component<StopEveryFrame>();
+        }
+        agents.push_back(&agent);
+    }
+    run(4.0f);
+    float nearest_pair = 1e9f;
+    float farthest = 0.0f;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        const Vec3 at = agents[i]->object().position();
+        farthest = std::max(farthest, flat_distance(at, spot));
+        for (size_t j = i + 1; j < agents.size(); ++j) {
+            nearest_pair = std::min(nearest_pair, flat_distance(at, agents[j]->object().position()));
+        }
+    }
+    // Apart by about their radii summed, and still a crowd: 40 discs of 1 packed fill a circle of about 3.3.
+    EXPECT_GE(nearest_pair, GetParam().closest * 2 * RADIUS);
+    EXPECT_LE(farthest, 6.0f);
+    if (GetParam().comes_to_rest) {
+        EXPECT_EQ(navigation.stats().agents_resting, COUNT) << "once apart they cost nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errands, PileTest,
+                         ::testing::Values(PileCase{"NoDestination", Errand::NONE, 0.8f, true},
+                                           PileCase{"PressingForTheSpot", Errand::ARRIVED_THERE, 0.4f, false},
+                                           PileCase{"StoppedShortOfIt", Errand::STOPPED_SHORT, 0.8f, true},
+                                           PileCase{"ToldToStopEveryFrame", Errand::TOLD_TO_STOP, 0.8f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NavigationTest, AnAgentOnTheSpotOfARestingOneWakesItAndBothMoveApart) {
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    NavAgent& sitter = make_agent({2, 0, 2}, "sitter");
+    run(1.0f);
+    ASSERT_EQ(navigation.stats().agents_resting, 1);
+    NavAgent& newcomer = make_agent({2, 0, 2}, "newcomer");
+    run(2.0f);
+    EXPECT_GE(flat_distance(sitter.object().position(), newcomer.object().position()), 0.9f);
+    EXPECT_GT(flat_distance(sitter.object().position(), {2, 0, 2}), 0.2f) << "the sitter gave way too";
+    EXPECT_EQ(navigation.stats().agents_resting, 2);
+}
+
+TEST_F(NavigationTest, MoreAgentsThanTheRoomMadeAtTheBakeAllWalk) {
+    navigation.configure(NavigationDesc{.initial_capacity = 4});
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    EXPECT_EQ(navigation.stats().crowd_capacity, 4);
+    std::vector<NavAgent*> agents;
+    const auto add_walkers = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const float z = -15.0f + static_cast<float>(agents.size());
+            NavAgent& agent = make_agent({-15, 0, z});
+            agent.radius = 0.3f;  // a metre apart, so neighbours do not jostle
+            agent.set_destination({15, 0, z});
+            agents.push_back(&agent);
+        }
+    };
+    add_walkers(3);
+    run(1.0f);
+    const float early_progress = agents.front()->object().position().x + 15.0f;
+    ASSERT_GT(early_progress, 1.0f);
+    add_walkers(27);  // the crowd grows from 4 to 32 while the first three walk
+    run(0.1f);
+    EXPECT_GT(agents.front()->object().position().x + 15.0f, early_progress) << "walkers carried over walk on";
+    EXPECT_EQ(navigation.stats().warps, 0u);
+    run(10.0f);
+    const NavigationStats stats = navigation.stats();
+    EXPECT_EQ(stats.agents_in_crowd, 30);
+    EXPECT_EQ(stats.crowd_capacity, 32);
+    for (NavAgent* agent : agents) {
+        EXPECT_LT(flat_distance(agent->object().position(), agent->destination()), 0.1f);
+    }
+}
+
+TEST_F(NavigationTest, TheRoomMadeAtABakeFitsTheAgentsAlreadyThere) {
+    navigation.configure(NavigationDesc{.initial_capacity = 4});
+    for (int i = 0; i < 20; ++i) {
+        make_agent({-15, 0, -15.0f + static_cast<float>(i)});
+    }
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    EXPECT_EQ(navigation.stats().agents_in_crowd, 20);
+    EXPECT_EQ(navigation.stats().crowd_capacity, 32);
+}
+
+TEST_F(NavigationTest, AgentsBeyondMaxAgentsStandStillWithOneWarningUntilRoomIsFreed) {
+    navigation.configure(NavigationDesc{.initial_capacity = 2, .max_agents = 6});
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    LogCapture capture;
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 9; ++i) {
+        NavAgent& agent = make_agent({-15, 0, -15.0f + 2.0f * static_cast<float>(i)});
+        agent.set_destination({15, 0, -15.0f + 2.0f * static_cast<float>(i)});
+        agents.push_back(&agent);
+    }
+    run(1.0f);
+    EXPECT_EQ(capture.count(LogLevel::WARNING, "crowd is full"), 1);
+    EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
+    EXPECT_EQ(navigation.stats().agents_in_crowd, 6);
+    EXPECT_EQ(navigation.stats().crowd_capacity, 6);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        EXPECT_EQ(agents[i]->object().position().x > -14.0f, i < 6) << "agent " << i;
+    }
+    world.remove(agents.front()->object());
+    run(10.0f);
+    EXPECT_LT(flat_distance(agents[6]->object().position(), agents[6]->destination()), 0.1f) << "it took the free room";
+    EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
+}

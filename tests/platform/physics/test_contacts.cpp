@@ -4,6 +4,9 @@
 
 #include "platform/base/Log.h"
 
+#include <algorithm>
+#include <utility>
+
 using engine::Vec3;
 using physics_test::PhysicsScene;
 using Strings = std::vector<std::string>;
@@ -225,3 +228,48 @@ TEST_F(Contacts, LayersSetApartMakeNoContactsButStillMeetOthers) {
     step();
     EXPECT_EQ(events(first), (Strings{"enter Outsider", "enter Second"}));
 }
+
+struct PileCase {
+    const char* name;
+    int apart;    // on layer 9, which makes no contacts with itself nor with layer 11
+    int social;   // on layer 10, which touches everyone
+    int aloof;    // on layer 11, which makes no contacts with itself nor with layer 9
+};
+
+class BunchedLayers : public PhysicsScene, public ::testing::WithParamInterface<PileCase> {};
+
+// A crowd piled on one point fills one grid cell; small and large cells are searched differently.
+TEST_P(BunchedLayers, PiledCollidersTouchExactlyTheLayersThatMeet) {
+    const PileCase pile = GetParam();
+    physics.set_layer_collision(9, 9, false);
+    physics.set_layer_collision(11, 11, false);
+    physics.set_layer_collision(9, 11, false);
+    sphere("Leader", {0, 0, 0});
+    std::vector<engine::Object*> piled;
+    for (const auto& [layer, count] : {std::pair{9, pile.apart}, {10, pile.social}, {11, pile.aloof}}) {
+        for (int i = 0; i < count; ++i) {
+            engine::Object& member = sphere("Layer" + std::to_string(layer), {0, 0, 0});
+            member.layer = layer;
+            piled.push_back(&member);
+        }
+    }
+    step();
+    step();
+    const size_t apart = static_cast<size_t>(pile.apart), social = static_cast<size_t>(pile.social),
+                 aloof = static_cast<size_t>(pile.aloof);
+    const size_t with_leader = apart + social + aloof;
+    const size_t with_social = social * (social - 1) / 2 + apart * social + aloof * social;
+    EXPECT_EQ(physics.contact_count(), with_leader + with_social);
+
+    Strings expected{"enter Leader"};
+    expected.insert(expected.end(), social, "enter Layer10");
+    Strings first_apart = events(*piled.front());
+    std::sort(first_apart.begin(), first_apart.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(first_apart, expected);  // entered once, over two steps
+}
+
+INSTANTIATE_TEST_SUITE_P(Piles, BunchedLayers,
+                         ::testing::Values(PileCase{"Small", 3, 2, 2}, PileCase{"Large", 40, 12, 25},
+                                           PileCase{"OneLayerOnly", 300, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });

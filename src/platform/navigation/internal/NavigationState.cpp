@@ -7,6 +7,9 @@
 #include <DetourCommon.h>
 
 #include <algorithm>
+#include <bit>
+#include <string>
+#include <utility>
 
 namespace engine {
 
@@ -26,6 +29,40 @@ void configure_avoidance(dtCrowd& crowd) {
     params.adaptiveRings = 2;
     params.adaptiveDepth = 1;
     crowd.setObstacleAvoidanceParams(0, &params);
+}
+
+/// Room for COUNT agents: the next power of two, within [1, LIMIT].
+int room_for(int count, int limit) { return std::clamp(static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(count, 1)))), 1, limit); }
+
+/// Copies what a crowd agent is doing into a fresh agent of another crowd (placed at its position).
+void carry_over(const dtCrowdAgent& from, dtCrowdAgent& to) {
+    to.state = from.state;
+    to.partial = from.partial;
+    to.topologyOptTime = from.topologyOptTime;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    for (const auto& [source, target] : {std::pair{from.disp, to.disp}, {from.dvel, to.dvel}, {from.nvel, to.nvel},
+                                         {from.vel, to.vel}}) {
+        dtVcopy(target, source);
+    }
+    to.corridor.reset(from.corridor.getFirstPoly(), from.npos);
+    if (from.corridor.getPathCount() > 0) {
+        to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+    }
+    to.ncorners = from.ncorners;
+    std::copy_n(from.cornerVerts, DT_CROWDAGENT_MAX_CORNERS * 3, to.cornerVerts);
+    std::copy_n(from.cornerFlags, DT_CROWDAGENT_MAX_CORNERS, to.cornerFlags);
+    std::copy_n(from.cornerPolys, DT_CROWDAGENT_MAX_CORNERS, to.cornerPolys);
+    to.targetState = from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+    to.targetPathqRef = DT_PATHQ_INVALID;
+    if (from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+        to.targetState = DT_CROWDAGENT_TARGET_REQUESTING;  // the old crowd's own queue is gone: ask the new one
+    }
 }
 
 } // namespace
@@ -57,9 +94,13 @@ void Navigation::State::drop_mesh() {
 }
 
 bool Navigation::State::rebuild_crowd(const NavigationDesc& desc) {
+    // Room for the agents already there, so a scene that creates its crowd before the bake sets it once.
+    crowd_limit = std::clamp(desc.max_agents, 1, MAX_CROWD_AGENTS);
+    crowd_capacity = room_for(std::max(desc.initial_capacity, agent_count()), crowd_limit);
     crowd.reset(dtAllocCrowd());
-    if (!crowd || !crowd->init(std::max(1, desc.max_agents), desc.max_agent_radius, mesh.get())) {
+    if (!crowd || !crowd->init(crowd_capacity, desc.max_agent_radius, mesh.get())) {
         crowd.reset();
+        crowd_capacity = 0;
         return false;
     }
     configure_avoidance(*crowd);
@@ -67,7 +108,7 @@ bool Navigation::State::rebuild_crowd(const NavigationDesc& desc) {
     projections = {};
     warned_full = false;
     crowd_count = 0;
-    slot_of_crowd_index.assign(static_cast<size_t>(std::max(1, desc.max_agents)), -1);
+    slot_of_crowd_index.assign(static_cast<size_t>(crowd_capacity), -1);
     for (AgentRecord& record : records) {
         record.crowd_index = -1;
         record.queued = false;
@@ -75,6 +116,41 @@ bool Navigation::State::rebuild_crowd(const NavigationDesc& desc) {
             enter_crowd(record, desc);
         }
     }
+    return true;
+}
+
+bool Navigation::State::grow_crowd(const NavigationDesc& desc) {
+    if (crowd_capacity >= crowd_limit) {
+        if (!warned_full) {
+            warned_full = true;
+            log_warning("navigation: the crowd is full (" + std::to_string(crowd_limit) +
+                        " agents); further agents stand still");
+        }
+        return false;
+    }
+    const int capacity = std::min(crowd_limit, crowd_capacity * 2);
+    detail::CrowdPtr bigger(dtAllocCrowd());
+    if (!bigger || !bigger->init(capacity, desc.max_agent_radius, mesh.get())) {
+        crowd_limit = crowd_capacity;  // no more room to be had: the next attempt warns that the crowd is full
+        log_error("navigation: cannot make room for " + std::to_string(capacity) + " agents");
+        return grow_crowd(desc);
+    }
+    configure_avoidance(*bigger);
+    std::vector<int> slots(static_cast<size_t>(capacity), -1);
+    for (size_t slot = 0; slot < records.size(); ++slot) {
+        AgentRecord& r = records[slot];
+        if (r.agent == nullptr || r.crowd_index < 0) {
+            continue;
+        }
+        const dtCrowdAgent& old = *crowd->getAgent(r.crowd_index);
+        const int index = bigger->addAgent(old.npos, &old.params);  // cannot fail: there is room for all
+        carry_over(old, *bigger->getEditableAgent(index));
+        slots[static_cast<size_t>(index)] = static_cast<int>(slot);
+        r.crowd_index = index;
+    }
+    crowd = std::move(bigger);
+    slot_of_crowd_index = std::move(slots);
+    crowd_capacity = capacity;
     return true;
 }
 
@@ -180,16 +256,14 @@ bool Navigation::State::enter_crowd(AgentRecord& r, const NavigationDesc& desc) 
     if (!project(r.agent->object().position(), start)) {
         return false;
     }
+    if (crowd_count >= crowd_capacity && !grow_crowd(desc)) {
+        return false;
+    }
     const dtCrowdAgentParams params = crowd_params(*r.agent, r.agent->speed, desc);
     float position[3];
     detail::copy_to(position, start.point);
     r.crowd_index = crowd->addAgent(position, &params);
     if (r.crowd_index < 0) {
-        if (!warned_full && crowd_count >= desc.max_agents) {
-            warned_full = true;
-            log_warning("navigation: the crowd is full (" + std::to_string(desc.max_agents) +
-                        " agents); further agents stand still");
-        }
         return false;
     }
     ++crowd_count;

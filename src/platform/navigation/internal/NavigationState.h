@@ -9,6 +9,7 @@
 
 #include "platform/navigation/Navigation.h"
 #include "platform/navigation/internal/DetourOwners.h"
+#include "platform/navigation/internal/OverlapSeparation.h"
 #include "platform/navigation/internal/PathPlanner.h"
 
 #include <array>
@@ -74,14 +75,23 @@ struct Navigation::State {
     detail::ProjectionCache projections;
     NavigationStats stats;
     int crowd_count = 0;         ///< agents in the crowd
+    int crowd_capacity = 0;      ///< room in the crowd (it doubles when full)
+    int crowd_limit = 0;         ///< the most room it may take (desc.max_agents, or less if memory ran out)
     uint64_t steps = 0;          ///< navigation steps taken (whose turn it is to steer)
     bool warned_no_navmesh = false;
     bool warned_full = false;
+    // Separation scratch: every crowd agent as a disc, and the record slot of each.
+    detail::OverlapSeparation separation;
+    std::vector<detail::Disc> discs;
+    std::vector<int> disc_slots;
+    detail::SeparationResult separation_result;
 
     // Navmesh and crowd (NavigationState.cpp).
     bool adopt_mesh(detail::NavMeshPtr new_mesh, const NavigationDesc& desc);
     void drop_mesh();
     bool rebuild_crowd(const NavigationDesc& desc);
+    /// Doubles the crowd's room, carrying every agent over as it is; false (one warning) at the limit.
+    bool grow_crowd(const NavigationDesc& desc);
     [[nodiscard]] bool project(Vec3 point, detail::Projection& out) const;
     bool project_cached(Vec3 point, detail::Projection& out);
 
@@ -119,6 +129,8 @@ struct Navigation::State {
     void coast(float delta, const NavigationDesc& desc);
     void write_back(float delta);
     void wake_touched(const NavigationDesc& desc);
+    void push_apart(const NavigationDesc& desc);
+    void move_by(dtCrowdAgent& crowd_agent, Vec2 push);
 };
 
 } // namespace engine

@@ -27,6 +27,8 @@ constexpr float REST_SPEED = 0.05f;
 constexpr float REST_MOTION = 0.002f;
 constexpr int REST_FRAMES = 10;
 /// A resting agent that a walking one comes this close to (a share of their radii summed) wakes to give way.
+/// Only one that moved wakes it: neighbours standing shoulder to shoulder would otherwise keep a packed
+/// crowd from ever resting.
 constexpr float WAKE_REACH = 1.05f;
 
 /// The speed the agent may walk at now: zero once arrived, and with braking no faster than lets it stop.
@@ -78,6 +80,7 @@ void Navigation::State::step(float delta, const NavigationDesc& desc) {
     plan_paths(desc);
     crowd->update(delta, nullptr);
     coast(delta, desc);
+    push_apart(desc);
     write_back(delta);
     wake_touched(desc);
     ++steps;
@@ -113,7 +116,7 @@ void Navigation::State::prepare_agents(const NavigationDesc& desc) {
             continue;
         }
         if (r.crowd_index < 0) {
-            if (crowd_count < desc.max_agents) {
+            if (crowd_count < crowd_limit) {
                 enter_crowd(r, desc);
             }
             continue;
@@ -209,6 +212,43 @@ void Navigation::State::apply_path(const detail::PathRequest& request, const det
     r.remaining_known = false;
 }
 
+void Navigation::State::push_apart(const NavigationDesc& desc) {
+    discs.clear();
+    disc_slots.clear();
+    for (size_t slot = 0; slot < records.size(); ++slot) {
+        const AgentRecord& r = records[slot];
+        if (r.agent != nullptr && r.crowd_index >= 0) {
+            const dtCrowdAgent& ag = *crowd->getAgent(r.crowd_index);
+            // Pushed in the same turns as steered, as DetourCrowd collides them.
+            discs.push_back({ag.npos[0], ag.npos[2], ag.params.radius, static_cast<uint32_t>(slot),
+                             !r.resting && steers_now(r, desc)});
+            disc_slots.push_back(static_cast<int>(slot));
+        }
+    }
+    separation.run(discs, 4.0f * desc.max_agent_radius, separation_result);
+    for (size_t i = 0; i < discs.size(); ++i) {
+        const Vec2 push = separation_result.pushes[i];
+        if (push.x != 0.0f || push.y != 0.0f) {
+            move_by(*crowd->getEditableAgent(record(disc_slots[i]).crowd_index), push);
+            ++stats.pushes;
+        }
+    }
+    for (const uint32_t woken : separation_result.woken) {
+        AgentRecord& r = record(disc_slots[woken]);
+        wake(r, *crowd->getEditableAgent(r.crowd_index));  // pushes itself away from the next frame on
+    }
+}
+
+void Navigation::State::move_by(dtCrowdAgent& ag, Vec2 push) {
+    // Along the navmesh surface, so a push never leaves it nor goes through a wall.
+    const float next[3] = {ag.npos[0] + push.x, ag.npos[1], ag.npos[2] + push.y};
+    ag.corridor.movePosition(next, query.get(), &filter);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) {
+        ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+    }
+}
+
 void Navigation::State::write_back(float delta) {
     for (AgentRecord& r : records) {
         if (r.agent == nullptr || r.crowd_index < 0 || r.resting) {
@@ -228,7 +268,8 @@ void Navigation::State::write_back(float delta) {
 
 void Navigation::State::wake_touched(const NavigationDesc& desc) {
     for (const AgentRecord& r : records) {
-        if (r.agent == nullptr || r.crowd_index < 0 || r.resting || !steers_now(r, desc)) {
+        if (r.agent == nullptr || r.crowd_index < 0 || r.resting || !steers_now(r, desc) ||
+            r.last_motion < REST_MOTION) {
             continue;
         }
         const dtCrowdAgent& ag = *crowd->getAgent(r.crowd_index);

@@ -155,21 +155,61 @@ void Contacts::fill_grid() {
 }
 
 void Contacts::test_bucket(uint32_t begin, uint32_t end) {
+    if (end - begin > SMALL_BUCKET) {
+        test_bucket_by_layer(begin, end);
+        return;
+    }
     for (uint32_t i = begin; i < end; ++i) {
         const CellEntry& a = entries[i];
         for (uint32_t j = i + 1; j < end; ++j) {
             const CellEntry& b = entries[j];
-            if ((a.layer_mask & b.layer_bit) == 0) {
-                continue; // layers set apart: the cheapest reject first
-            }
-            // Same cell (buckets may mix cells), near enough, and this cell holds the corner of their
-            // overlap, so a pair sharing several cells is tested once.
-            if (a.cell_x == b.cell_x && a.cell_z == b.cell_z && bounds_overlap(a.bounds, b.bounds, CONTACT_OFFSET) &&
-                std::max(a.first_cell_x, b.first_cell_x) == a.cell_x &&
-                std::max(a.first_cell_z, b.first_cell_z) == a.cell_z) {
-                test_pair(a.slot, b.slot);
+            if ((a.layer_mask & b.layer_bit) != 0) {  // layers set apart: the cheapest reject first
+                test_entries(a, b);
             }
         }
+    }
+}
+
+void Contacts::test_bucket_by_layer(uint32_t begin, uint32_t end) {
+    // A crowd bunched in one cell shares one layer: grouped, a group of layers set apart is skipped whole
+    // instead of pair by pair, and the bucket costs its size plus the pairs that may touch.
+    std::array<uint32_t, 33> start{};
+    for (uint32_t i = begin; i < end; ++i) {
+        ++start[static_cast<size_t>(std::countr_zero(entries[i].layer_bit)) + 1];
+    }
+    for (size_t layer = 0; layer < 32; ++layer) {
+        start[layer + 1] += start[layer];
+    }
+    layer_scratch.resize(end - begin);
+    std::array<uint32_t, 32> cursor{};
+    std::copy(start.begin(), start.end() - 1, cursor.begin());
+    for (uint32_t i = begin; i < end; ++i) {
+        layer_scratch[cursor[static_cast<size_t>(std::countr_zero(entries[i].layer_bit))]++] = entries[i];
+    }
+    for (size_t first = 0; first < 32; ++first) {
+        if (start[first] == start[first + 1]) {
+            continue;
+        }
+        const uint32_t mask = layer_scratch[start[first]].layer_mask;
+        for (size_t second = first; second < 32; ++second) {
+            if (start[second] == start[second + 1] || (mask & (1u << second)) == 0) {
+                continue;
+            }
+            for (uint32_t i = start[first]; i < start[first + 1]; ++i) {
+                for (uint32_t j = second == first ? i + 1 : start[second]; j < start[second + 1]; ++j) {
+                    test_entries(layer_scratch[i], layer_scratch[j]);
+                }
+            }
+        }
+    }
+}
+
+void Contacts::test_entries(const CellEntry& a, const CellEntry& b) {
+    // Same cell (buckets may mix cells), near enough, and this cell holds the corner of their overlap, so a
+    // pair sharing several cells is tested once.
+    if (a.cell_x == b.cell_x && a.cell_z == b.cell_z && bounds_overlap(a.bounds, b.bounds, CONTACT_OFFSET) &&
+        std::max(a.first_cell_x, b.first_cell_x) == a.cell_x && std::max(a.first_cell_z, b.first_cell_z) == a.cell_z) {
+        test_pair(a.slot, b.slot);
     }
 }
 

@@ -24,6 +24,8 @@ constexpr uint32_t NO_SLOT = UINT32_MAX;
 constexpr float CONTACT_OFFSET = 0.01f;
 /// Colliders covering more grid cells than this are tested against everyone instead.
 constexpr int64_t MAX_CELLS_PER_COLLIDER = 64;
+/// Buckets with more entries than this are grouped by layer, so layers set apart cost nothing per pair.
+constexpr uint32_t SMALL_BUCKET = 16;
 
 struct Slot {
     Collider* collider = nullptr;   ///< null while free
@@ -87,6 +89,7 @@ struct Contacts {
     std::vector<uint32_t> oversized;
     std::vector<uint32_t> sort_keys;
     std::vector<uint32_t> sort_scratch;
+    std::vector<CellEntry> layer_scratch;  ///< a large bucket's entries, grouped by layer
 
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
@@ -101,6 +104,8 @@ struct Contacts {
   private:
     void fill_grid();
     void test_bucket(uint32_t begin, uint32_t end);
+    void test_bucket_by_layer(uint32_t begin, uint32_t end);
+    void test_entries(const CellEntry& a, const CellEntry& b);
     void test_oversized();
     void test_pair(uint32_t a, uint32_t b);
     void merge_controller_hits();
