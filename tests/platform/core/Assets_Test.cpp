@@ -59,23 +59,24 @@ TEST_F(AssetFolder, RecordsAreSharedAndStartFromTheirAuthoredValues) {
 TEST_F(AssetFolder, MalformedFilesNameTheFileAndTheField) {
     struct Case {
         const char* text;
-        const char* expected;
+        const char* expected; ///< after the file's real path
     };
     const Case cases[] = {
-        {R"({"Names": []})", "assets/round.json: field 'Round_Time': missing"},
-        {R"({"Round_Time": "long", "Names": []})", "assets/round.json: field 'Round_Time': expected a number"},
-        {R"({"Round_Time": 1, "Names": ["a", 3]})", "assets/round.json: field 'Names[1]': expected strings"},
-        {R"({"Round_Time": 1, )", "assets/round.json: is not valid JSON"},
-        {R"([1, 2])", "assets/round.json: expected an object at the top"},
+        {R"({"Names": []})", ": field 'Round_Time': missing"},
+        {R"({"Round_Time": "long", "Names": []})", ": field 'Round_Time': expected a number"},
+        {R"({"Round_Time": 1, "Names": ["a", 3]})", ": field 'Names[1]': expected strings"},
+        {R"({"Round_Time": 1, )", ": is not valid JSON"},
+        {R"([1, 2])", ": expected an object at the top"},
     };
     for (const Case& c : cases) {
         write("round.json", c.text);
         engine::Assets assets(folder);
-        EXPECT_NE(error_of(assets).find(c.expected), std::string::npos) << c.text << " -> " << error_of(assets);
+        const std::string expected = (folder / "round.json").string() + c.expected;
+        EXPECT_NE(error_of(assets).find(expected), std::string::npos) << c.text << " -> " << error_of(assets);
     }
     std::filesystem::remove(folder / "round.json");
     engine::Assets missing(folder);
-    EXPECT_NE(error_of(missing).find("assets/round.json: cannot be opened"), std::string::npos);
+    EXPECT_NE(error_of(missing).find((folder / "round.json").string() + ": cannot be opened"), std::string::npos);
 }
 
 TEST_F(AssetFolder, NestedFieldsCarryTheirPath) {
@@ -88,6 +89,6 @@ TEST_F(AssetFolder, NestedFieldsCarryTheirPath) {
         FAIL() << "expected an error";
     } catch (const engine::AssetError& error) {
         EXPECT_EQ(error.field, "Characters[1].Price");
-        EXPECT_EQ(error.file, "assets/shop.json");
+        EXPECT_EQ(error.file, (folder / "shop.json").string());
     }
 }
