@@ -7,17 +7,17 @@
 namespace {
 
 // The ranges the round can live with: past them the arena, the navmesh or a frame's work runs away.
-constexpr engine::Range POSITION{-1000.0, 1000.0};  // world units, any axis
-constexpr engine::Range SPEED{0.1, 100.0};          // units per second
-constexpr engine::Range ACCELERATION{0.1, 1000.0};  // units per second squared
-constexpr engine::Range TURNING{1.0, 3600.0};       // degrees per second
-constexpr engine::Range STOPPING{0.0, 10.0};        // units
+constexpr engine::Range POSITION{-1000.0, 1000.0}; // world units, any axis
+constexpr engine::Range SPEED{0.1, 100.0};         // units per second
+constexpr engine::Range ACCELERATION{0.1, 1000.0}; // units per second squared
+constexpr engine::Range TURNING{1.0, 3600.0};      // degrees per second
+constexpr engine::Range STOPPING{0.0, 10.0};       // units
 constexpr engine::Range SECONDS{0.0, 60.0};
-constexpr float MAX_ARENA_WIDTH = 400.0f;
-constexpr engine::Range BODY_PART{0.01, 1.0};       // units, before the character scale
+constexpr engine::Range BODY_PART{0.01, 1.0};      // units, before the character scale
 constexpr engine::Entries SPAWN_POINTS{1, 64};
 constexpr engine::Entries POINTS_PER_LOOP{1, 64};
 constexpr engine::Entries LOOKS{1, 64};
+constexpr float MAX_ARENA_WIDTH = 400.0f; // units, outer streets included
 
 } // namespace
 

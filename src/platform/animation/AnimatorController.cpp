@@ -73,10 +73,9 @@ Clip load_clip(const AssetFields& fields) {
 }
 
 State load_state(const AssetFields& fields) {
-    State state{
-        .name = fields.text("name"),
-        .clip = load_clip(fields.child("clip")),
-        .speed = fields.number_or("speed", 1.0f, PLAYBACK_SPEED)};
+    State state{.name = fields.text("name"),
+                .clip = load_clip(fields.child("clip")),
+                .speed = fields.number_or("speed", 1.0f, PLAYBACK_SPEED)};
     return state;
 }
 
@@ -114,7 +113,9 @@ Condition load_condition(const AssetFields& fields, const AnimatorController& co
     const ParameterType type = controller.parameters[static_cast<size_t>(parameter)].type;
     const ConditionMode mode = condition_mode(fields, type);
     const bool needs_threshold = type == ParameterType::FLOAT || type == ParameterType::INTEGER;
-    return {.parameter = parameter, .mode = mode, .threshold = needs_threshold ? fields.number("threshold", PARAMETER_VALUE) : 0.0f};
+    return {.parameter = parameter,
+            .mode = mode,
+            .threshold = needs_threshold ? fields.number("threshold", PARAMETER_VALUE) : 0.0f};
 }
 
 int state_reference(const AssetFields& fields, std::string_view key, const Layer& layer) {

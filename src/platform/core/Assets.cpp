@@ -42,9 +42,10 @@ void AssetFields::check(std::string_view key, double value, Range range) const {
 
 void AssetFields::check(std::string_view key, size_t found, Entries entries) const {
     if (found < entries.low || found > entries.high) {
-        fail(key, "needs " + (entries.low == entries.high ? std::to_string(entries.low)
-                                                      : std::to_string(entries.low) + " to " + std::to_string(entries.high)) +
-                      " entries, found " + std::to_string(found));
+        const std::string wanted = entries.low == entries.high
+                                       ? std::to_string(entries.low)
+                                       : std::to_string(entries.low) + " to " + std::to_string(entries.high);
+        fail(key, "needs " + wanted + " entries, found " + std::to_string(found));
     }
 }
 
@@ -193,7 +194,9 @@ float AssetFields::number_or(std::string_view key, float fallback, Range range) 
 }
 
 namespace {
-std::string entry_key(std::string_view key, size_t index) { return std::string(key) + "[" + std::to_string(index) + "]"; }
+std::string entry_key(std::string_view key, size_t index) {
+    return std::string(key) + "[" + std::to_string(index) + "]";
+}
 } // namespace
 
 std::vector<int> AssetFields::integers(std::string_view key, Entries entries, Range range) const {
@@ -283,7 +286,8 @@ AssetFields Assets::file(std::string_view name) {
         const std::filesystem::file_status status = std::filesystem::status(path, error);
         if (status.type() != std::filesystem::file_type::regular) {
             throw AssetError(display, "",
-                             std::filesystem::exists(status) ? "is not a regular file" : "cannot be opened (no such file)");
+                             std::filesystem::exists(status) ? "is not a regular file"
+                                                             : "cannot be opened (no such file)");
         }
         std::ifstream stream(path);
         if (!stream) {
