@@ -44,7 +44,7 @@ CLI::Validator seconds_value(const char* what) {
             }
             return {};
         },
-        "SECONDS");
+        "0.." + std::to_string(static_cast<int>(MAX_RUN_SECONDS)));
 }
 
 /// A whole number from LOW to HIGH, digits only (no sign, so "-1" is not read as a huge seed).
@@ -61,7 +61,7 @@ CLI::Validator whole_value(const char* what, uint64_t low, uint64_t high) {
             }
             return {};
         },
-        "N");
+        std::to_string(low) + ".." + std::to_string(high));
 }
 
 /// A file or folder name; one that starts with '-' is an option the user left its value out before.
@@ -77,7 +77,7 @@ CLI::Validator path_value(const char* what) {
             }
             return {};
         },
-        "PATH");
+        "");
 }
 
 // --screenshot FILE --at SECONDS may repeat: pair them in order.

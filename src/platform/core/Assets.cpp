@@ -287,7 +287,7 @@ AssetFields Assets::file(std::string_view name) {
         if (status.type() != std::filesystem::file_type::regular) {
             throw AssetError(display, "",
                              std::filesystem::exists(status) ? "is not a regular file"
-                                                             : "cannot be opened (no such file)");
+                                                             : "cannot be opened (" + error.message() + ")");
         }
         std::ifstream stream(path);
         if (!stream) {

@@ -265,6 +265,23 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
     EXPECT_FALSE(nlohmann::json::parse(finished.out).contains("interrupted")) << "a finished run is not marked";
 }
 
+TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
+    const fs::path shot = m_folder / "late.png";
+    const pid_t pid = start({"--offscreen", "--screenshot", shot.string(), "--at", "86400"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const Launch launch = finish(pid);
+    EXPECT_NE(launch.code, 0) << launch.err;
+    EXPECT_NE(launch.err.find("the screenshot " + shot.string() + " at 86400 s was not taken"), std::string::npos)
+        << launch.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 TEST_F(BadLaunch, AnOffscreenScreenshotStillWorks) {
     const fs::path shot = m_folder / "shot.png";
     const Launch launch = run({"--offscreen", "--screenshot", shot.string(), "--at", "0.1"}, 120.0);
