@@ -23,6 +23,27 @@ void AssetFields::fail(std::string_view key, const std::string& problem) const {
 }
 
 namespace {
+// Finite and inside float's range: a wider double does not convert to a float.
+bool is_float(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return false;
+    }
+    const auto wide = value.get<double>();
+    return std::isfinite(wide) && std::abs(wide) <= std::numeric_limits<float>::max();
+}
+
+// An integer that an int holds (a wider one would wrap).
+bool is_int(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()};
+    }
+    if (!value.is_number_integer()) {
+        return false;
+    }
+    const auto wide = value.get<int64_t>();
+    return wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max();
+}
+
 // Whole limits print as whole numbers ("1000000", not "1e+06").
 std::string bound_text(double value) {
     if (std::abs(value) < 1e15 && value == std::floor(value)) {
@@ -67,11 +88,10 @@ int AssetFields::integer(std::string_view key) const {
     if (!value.is_number_integer()) {
         fail(key, "expected an integer");
     }
-    const auto wide = value.get<int64_t>();
-    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
+    if (!is_int(value)) {
         fail(key, "integer out of range");
     }
-    return static_cast<int>(wide);
+    return value.get<int>();
 }
 
 float AssetFields::number(std::string_view key) const {
@@ -79,11 +99,10 @@ float AssetFields::number(std::string_view key) const {
     if (!value.is_number()) {
         fail(key, "expected a number");
     }
-    const auto result = value.get<double>();
-    if (!std::isfinite(result)) {
+    if (!is_float(value)) {
         fail(key, "expected a finite number");
     }
-    return static_cast<float>(result);
+    return value.get<float>();
 }
 
 bool AssetFields::flag(std::string_view key) const {
@@ -103,8 +122,7 @@ std::string AssetFields::text(std::string_view key) const {
 }
 
 Vec3 AssetFields::to_vec3(const nlohmann::json& value, const AssetFields& owner, std::string_view key) {
-    if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-        !value[2].is_number()) {
+    if (!value.is_array() || value.size() != 3 || !is_float(value[0]) || !is_float(value[1]) || !is_float(value[2])) {
         owner.fail(key, "expected [x, y, z]");
     }
     return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
@@ -139,13 +157,11 @@ std::vector<T> read_array(const AssetFields& owner, const nlohmann::json& value,
 } // namespace
 
 std::vector<int> AssetFields::integers(std::string_view key) const {
-    return read_array<int>(*this, field(key), key, [](const nlohmann::json& v) { return v.is_number_integer(); },
-                           "integers");
+    return read_array<int>(*this, field(key), key, is_int, "integers");
 }
 
 std::vector<float> AssetFields::numbers(std::string_view key) const {
-    return read_array<float>(*this, field(key), key, [](const nlohmann::json& v) { return v.is_number(); },
-                             "numbers");
+    return read_array<float>(*this, field(key), key, is_float, "finite numbers");
 }
 
 std::vector<std::string> AssetFields::texts(std::string_view key) const {
