@@ -152,6 +152,7 @@ int run_game_session(const Launch_Options& options) {
         autopilot.emplace(options.seed);
     }
     uint64_t frames = 0;
+    int stopped_by = 0;
     if (windowed) {
         Window_Loop_Options loop{.offscreen = options.offscreen,
                                  .screenshots = options.screenshots,
@@ -163,7 +164,10 @@ int run_game_session(const Launch_Options& options) {
         }
         const int code = run_window_loop(world, loop);
         settings->commit();
-        if (code != 0) {
+        // A loop that reports 128 + N was stopped by signal N: it still gets its report.
+        if (code > 128) {
+            stopped_by = code - 128;
+        } else if (code != 0) {
             return code;
         }
         frames = world.time().frame;
@@ -172,7 +176,9 @@ int run_game_session(const Launch_Options& options) {
         frames = run_headless(world, seconds, autopilot ? &*autopilot : nullptr);
         settings->commit();
     }
-    const int stopped_by = quit_signal;
+    if (stopped_by == 0) {
+        stopped_by = quit_signal;
+    }
     const std::string interrupted_by = stopped_by != 0 ? signal_name(stopped_by) : "";
     const bool reported = print_report(options, world, frames, interrupted_by);
     const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
