@@ -37,8 +37,8 @@ CLI::Validator seconds_value(const char* what) {
             drop_plus(text);
             double value = 0.0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool whole = error == std::errc{} && end == text.data() + text.size();
-            if (!whole || !std::isfinite(value) || value < 0.0 || value > MAX_RUN_SECONDS) {
+            const bool parsed = error == std::errc{} && end == text.data() + text.size();
+            if (!parsed || !std::isfinite(value) || value < 0.0 || value > MAX_RUN_SECONDS) {
                 return "'" + text + "' is not " + what + ": a number of game seconds from 0 to " +
                        std::to_string(static_cast<int>(MAX_RUN_SECONDS));
             }
@@ -54,8 +54,8 @@ CLI::Validator whole_value(const char* what, uint64_t low, uint64_t high) {
             drop_plus(text);
             uint64_t value = 0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool whole = error == std::errc{} && end == text.data() + text.size();
-            if (!whole || value < low || value > high) {
+            const bool parsed = error == std::errc{} && end == text.data() + text.size();
+            if (!parsed || value < low || value > high) {
                 return "'" + text + "' is not " + what + ": a whole number from " + std::to_string(low) + " to " +
                        std::to_string(high);
             }
