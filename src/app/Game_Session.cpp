@@ -3,6 +3,7 @@
 #include "Autopilot.h"
 #include "Project_Settings.h"
 #include "Round_Report.h"
+#include "Screenshot_Files.h"
 #include "Window_Loop.h"
 #include "audio/Sound_Catalogue.h"
 #include "menus/Shop_System_Class.h"
@@ -19,15 +20,28 @@
 #include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 namespace {
 
-std::atomic<bool> quit_requested{false};
+// The signal that asked the run to stop, or 0.
+volatile std::sig_atomic_t quit_signal = 0;
 
-void request_quit(int) { quit_requested = true; }
+void request_quit(int signal) { quit_signal = signal; }
+
+std::string signal_name(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "signal " + std::to_string(signal);
+    }
+}
 
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
@@ -47,7 +61,7 @@ void load_authored_data(engine::World& world) {
 uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot) {
     const auto frames = static_cast<uint64_t>(seconds / world.time().fixed_step + 0.5);
     uint64_t stepped = 0;
-    while (stepped < frames && !quit_requested) {
+    while (stepped < frames && quit_signal == 0) {
         if (autopilot != nullptr) {
             autopilot->feed(world);
         }
@@ -55,6 +69,41 @@ uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot
         ++stepped;
     }
     return stepped;
+}
+
+// The window loop logs a screenshot it could not write and goes on: the exit code learns of it here.
+bool screenshots_written(const Launch_Options& options, const std::vector<Screenshot_File_State>& before,
+                         double game_time) {
+    bool written = true;
+    for (size_t i = 0; i < options.screenshots.size(); ++i) {
+        const Screenshot_Request& shot = options.screenshots[i];
+        if (shot.at_seconds > game_time + 1e-9) {
+            std::cerr << "kalabalik: the screenshot " << shot.file.string() << " at " << shot.at_seconds
+                      << " s was not taken: the run stopped at " << game_time << " s\n";
+            written = false;
+        } else if (!Screenshot_File_Written(shot.file, before[i])) {
+            std::cerr << "kalabalik: the screenshot " << shot.file.string() << " could not be written\n";
+            written = false;
+        }
+    }
+    return written;
+}
+
+// Prints the round's report; false (with one line on standard error) when standard output refuses it.
+bool print_report(const Launch_Options& options, engine::World& world, uint64_t frames,
+                  const std::string& interrupted_by) {
+    const bool windowed = !options.headless;
+    if (options.report == "json") {
+        std::cout << Round_Report_Json(world, frames, interrupted_by) << "\n";
+    } else if (!windowed || options.offscreen) {
+        std::cout << Round_Report_Text(world, frames, interrupted_by) << "\n";
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "kalabalik: cannot write the report to standard output: " << std::strerror(errno) << "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -94,11 +143,16 @@ int run_game_session(const Launch_Options& options) {
         engine::log_error(error.what());
         return 2;
     }
+    std::vector<Screenshot_File_State> screenshots_before;
+    for (const Screenshot_Request& shot : options.screenshots) {
+        screenshots_before.push_back(Screenshot_File_Now(shot.file));
+    }
     std::optional<Autopilot> autopilot;
     if (options.autoplay) {
         autopilot.emplace(options.seed);
     }
     uint64_t frames = 0;
+    int stopped_by = 0;
     if (windowed) {
         Window_Loop_Options loop{.offscreen = options.offscreen,
                                  .screenshots = options.screenshots,
@@ -110,7 +164,10 @@ int run_game_session(const Launch_Options& options) {
         }
         const int code = run_window_loop(world, loop);
         settings->commit();
-        if (code != 0) {
+        // A loop that reports 128 + N was stopped by signal N: it still gets its report.
+        if (code > 128) {
+            stopped_by = code - 128;
+        } else if (code != 0) {
             return code;
         }
         frames = world.time().frame;
@@ -119,11 +176,16 @@ int run_game_session(const Launch_Options& options) {
         frames = run_headless(world, seconds, autopilot ? &*autopilot : nullptr);
         settings->commit();
     }
-    if (options.report == "json") {
-        std::cout << Round_Report_Json(world, frames) << "\n";
-    } else if (!windowed || options.offscreen) {
-        std::cout << Round_Report_Text(world, frames) << "\n";
+    if (stopped_by == 0) {
+        stopped_by = quit_signal;
     }
-    engine::log_info("session ended after " + std::to_string(frames) + " frames");
-    return 0;
+    const std::string interrupted_by = stopped_by != 0 ? signal_name(stopped_by) : "";
+    const bool reported = print_report(options, world, frames, interrupted_by);
+    const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
+    engine::log_info("session ended after " + std::to_string(frames) + " frames" +
+                     (stopped_by != 0 ? ", interrupted by " + interrupted_by : ""));
+    if (stopped_by != 0) {
+        return 128 + stopped_by; // the shell's code for a run that a signal stopped
+    }
+    return reported && pictured ? 0 : 1;
 }

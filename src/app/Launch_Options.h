@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+/// The most rounds --rounds may ask the autopilot for.
+inline constexpr int MAX_ROUNDS = 1000;
+
 struct Screenshot_Request {
     std::filesystem::path file;
     double at_seconds = 0.0;

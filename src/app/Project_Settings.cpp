@@ -2,12 +2,10 @@
 
 Project_Settings Project_Settings::load(const engine::AssetFields& fields) {
     Project_Settings settings;
-    settings.fixed_step = fields.number("fixed_step");
-    if (!(settings.fixed_step > 0.0f && settings.fixed_step <= 0.25f)) {
-        fields.fail("fixed_step", "must be above 0 and at most 0.25 seconds");
-    }
-    settings.max_frame_time = fields.number("max_frame_time");
-    settings.headless_seconds = fields.number("headless_seconds");
+    // A step below a millisecond turns a second of game time into thousands of frames.
+    settings.fixed_step = fields.number("fixed_step", {0.001, 0.25});
+    settings.max_frame_time = fields.number("max_frame_time", {0.001, 1.0});
+    settings.headless_seconds = fields.number("headless_seconds", {0.0, MAX_RUN_SECONDS});
     settings.settings_file = fields.text("settings_file");
     settings.log_file = fields.text("log_file");
     if (settings.settings_file.empty() || settings.settings_file.find('/') != std::string::npos) {

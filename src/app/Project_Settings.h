@@ -5,6 +5,9 @@
 
 #include <string>
 
+/// The longest run in game seconds that project.json or --seconds and --at may ask for: a day.
+inline constexpr double MAX_RUN_SECONDS = 86400.0;
+
 struct Project_Settings {
     static constexpr const char* ASSET_FILE = "project.json";
 

@@ -8,7 +8,7 @@
 
 #include <sstream>
 
-std::string Round_Report_Json(engine::World& world, uint64_t frames) {
+std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
     nlohmann::json report = {
         {"scene", world.scene_name()},
@@ -17,15 +17,21 @@ std::string Round_Report_Json(engine::World& world, uint64_t frames) {
         {"crowd_sizes", round.Crowd_Sizes},
         {"game_state", round.Game_State},
     };
+    if (!interrupted_by.empty()) {
+        report["interrupted"] = interrupted_by;
+    }
     return report.dump();
 }
 
-std::string Round_Report_Text(engine::World& world, uint64_t frames) {
+std::string Round_Report_Text(engine::World& world, uint64_t frames, const std::string& interrupted_by) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
     std::ostringstream text;
     text << "kalabalik: played " << world.scene_name() << " headless for " << frames << " frames ("
          << world.time().time << " s); crowd sizes: you " << round.Crowd_Sizes[0] << ", rivals "
          << round.Crowd_Sizes[1] << " " << round.Crowd_Sizes[2] << " " << round.Crowd_Sizes[3] << " "
          << round.Crowd_Sizes[4];
+    if (!interrupted_by.empty()) {
+        text << "; interrupted by " << interrupted_by << " before the end";
+    }
     return text.str();
 }

@@ -8,7 +8,8 @@ namespace engine {
 class World;
 }
 
-/// One JSON line: the scene, frames, game seconds and the crowd-size table ("crowd_sizes", five slots).
-std::string Round_Report_Json(engine::World& world, uint64_t frames);
+/// One JSON line: the scene, frames, game seconds and the crowd-size table ("crowd_sizes", five slots);
+/// a run stopped by a signal also has "interrupted" with the signal's name (INTERRUPTED_BY, e.g. "SIGINT").
+std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by = "");
 /// The same for a person.
-std::string Round_Report_Text(engine::World& world, uint64_t frames);
+std::string Round_Report_Text(engine::World& world, uint64_t frames, const std::string& interrupted_by = "");

@@ -3,17 +3,82 @@
 #include "Game_Session.h"
 #include "Launch_Options.h"
 #include "Prefs_Command.h"
+#include "Project_Settings.h"
+#include "Screenshot_Files.h"
 #include "platform/base/DataFolder.h"
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 #ifndef KALABALIK_ASSET_DIR
 #define KALABALIK_ASSET_DIR "assets"
 #endif
 
 namespace {
+
+// CLI11's own range checks print the largest double in full and call "abc" out of range, and a plain
+// double takes "nan" and "1e300": every number goes through one of these readable checks first.
+
+// "+5" reads as 5, as it always did; from_chars takes no sign of its own.
+void drop_plus(std::string& text) {
+    if (!text.empty() && text.front() == '+') {
+        text.erase(0, 1);
+    }
+}
+
+/// Game seconds: finite, from 0 to a day (a longer run, or "nan", would never end).
+CLI::Validator seconds_value(const char* what) {
+    return CLI::Validator(
+        [what](std::string& text) -> std::string {
+            drop_plus(text);
+            double value = 0.0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool parsed = error == std::errc{} && end == text.data() + text.size();
+            if (!parsed || !std::isfinite(value) || value < 0.0 || value > MAX_RUN_SECONDS) {
+                return "'" + text + "' is not " + what + ": a number of game seconds from 0 to " +
+                       std::to_string(static_cast<int>(MAX_RUN_SECONDS));
+            }
+            return {};
+        },
+        "0.." + std::to_string(static_cast<int>(MAX_RUN_SECONDS)));
+}
+
+/// A whole number from LOW to HIGH, digits only (no sign, so "-1" is not read as a huge seed).
+CLI::Validator whole_value(const char* what, uint64_t low, uint64_t high) {
+    return CLI::Validator(
+        [what, low, high](std::string& text) -> std::string {
+            drop_plus(text);
+            uint64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool parsed = error == std::errc{} && end == text.data() + text.size();
+            if (!parsed || value < low || value > high) {
+                return "'" + text + "' is not " + what + ": a whole number from " + std::to_string(low) + " to " +
+                       std::to_string(high);
+            }
+            return {};
+        },
+        std::to_string(low) + ".." + std::to_string(high));
+}
+
+/// A file or folder name; one that starts with '-' is an option the user left its value out before.
+CLI::Validator path_value(const char* what) {
+    return CLI::Validator(
+        [what](std::string& text) -> std::string {
+            if (text.empty()) {
+                return std::string("needs ") + what;
+            }
+            if (text.front() == '-') {
+                return std::string("needs ") + what + ", not '" + text + "' (write ./" + text +
+                       " for a name that starts with '-')";
+            }
+            return {};
+        },
+        "");
+}
 
 // --screenshot FILE --at SECONDS may repeat: pair them in order.
 bool pair_screenshots(Launch_Options& options, const std::vector<std::string>& files, const std::vector<double>& at) {
@@ -23,6 +88,27 @@ bool pair_screenshots(Launch_Options& options, const std::vector<std::string>& f
     }
     for (size_t i = 0; i < files.size(); ++i) {
         options.screenshots.push_back({files[i], at[i]});
+    }
+    return true;
+}
+
+// A screenshot that could never be taken or written is refused before the run, not after it.
+bool check_screenshots(const Launch_Options& options) {
+    if (options.headless && !options.screenshots.empty()) {
+        std::cerr << "kalabalik: --headless draws nothing, so --screenshot needs --offscreen (or a window)\n";
+        return false;
+    }
+    for (const Screenshot_Request& shot : options.screenshots) {
+        if (options.seconds && shot.at_seconds > *options.seconds) {
+            std::cerr << "kalabalik: the screenshot " << shot.file.string() << " at " << shot.at_seconds
+                      << " s would never be taken: the run ends at --seconds " << *options.seconds << "\n";
+            return false;
+        }
+        const std::string problem = Screenshot_File_Problem(shot.file);
+        if (!problem.empty()) {
+            std::cerr << "kalabalik: " << problem << "\n";
+            return false;
+        }
     }
     return true;
 }
@@ -43,15 +129,20 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "No window: fixed step, as fast as possible");
     app.add_flag("--offscreen", options.offscreen, "Draw without a display (with --screenshot)");
     app.add_flag("--autoplay", options.autoplay, "The autopilot plays menus and rounds");
-    app.add_option("--rounds", options.rounds, "Rounds for the autopilot to play")->check(CLI::PositiveNumber);
-    app.add_option("--seed", options.seed, "Seed of the random source");
-    app.add_option("--seconds", seconds, "Game seconds to run headless")->check(CLI::NonNegativeNumber);
-    app.add_option("--scene", options.scene, "Scene to start in");
-    app.add_option("--data-dir", data_dir, "Folder of stored settings, logs and analytics");
-    app.add_option("--asset-dir", asset_dir, "Folder of the authored assets");
+    app.add_option("--rounds", options.rounds, "Rounds for the autopilot to play")
+        ->check(whole_value("a count of rounds", 1, MAX_ROUNDS));
+    app.add_option("--seed", options.seed, "Seed of the random source")
+        ->check(whole_value("a seed", 0, std::numeric_limits<uint64_t>::max()));
+    app.add_option("--seconds", seconds, "Game seconds to run headless")->check(seconds_value("a run time"));
+    app.add_option("--scene", options.scene, "Scene to start in")->check(path_value("a scene name"));
+    app.add_option("--data-dir", data_dir, "Folder of stored settings, logs and analytics")
+        ->check(path_value("a folder"));
+    app.add_option("--asset-dir", asset_dir, "Folder of the authored assets")->check(path_value("a folder"));
     app.add_option("--report", options.report, "Report format for finished rounds")->check(CLI::IsMember({"json"}));
-    app.add_option("--screenshot", screenshot_files, "PNG file to write (pairs with --at)");
-    app.add_option("--at", screenshot_times, "Game time of the screenshot in seconds");
+    app.add_option("--screenshot", screenshot_files, "PNG file to write (pairs with --at)")
+        ->check(path_value("a PNG file name"));
+    app.add_option("--at", screenshot_times, "Game time of the screenshot in seconds")
+        ->check(seconds_value("a screenshot time"));
 
     std::vector<std::string> prefs_arguments;
     CLI::App* prefs = app.add_subcommand("prefs", "Read and write the stored settings: list|get|set|delete|reset");
@@ -78,7 +169,7 @@ int main(int argc, char** argv) {
         return run_prefs_command(prefs->remaining(), options.asset_dir, engine::resolve_data_folder(options.data_dir),
                                  std::cout, std::cerr);
     }
-    if (!pair_screenshots(options, screenshot_files, screenshot_times)) {
+    if (!pair_screenshots(options, screenshot_files, screenshot_times) || !check_screenshots(options)) {
         return 2;
     }
     return run_game_session(options);

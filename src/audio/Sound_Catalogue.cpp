@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float MAX_PITCH = 8.0f;
+constexpr int MAX_INITIAL_POOL_SIZE = 256;
 
 void Reject_Unknown_Keys(const engine::AssetFields& fields, std::initializer_list<std::string_view> known) {
     for (const std::string& key : fields.keys()) {
@@ -79,16 +80,15 @@ Sound_Catalogue Sound_Catalogue::load(const engine::AssetFields& file, const eng
     Reject_Unknown_Keys(file,
                         {"_initialPoolSize", "_canGrowPool", "_loggingType", "_checkUnassignedSounds", "_soundList"});
     Sound_Catalogue catalogue;
-    catalogue._initialPoolSize = file.integer_or("_initialPoolSize", catalogue._initialPoolSize);
-    if (catalogue._initialPoolSize < 0) {
-        file.fail("_initialPoolSize", "must not be negative");
-    }
+    // Every pooled emitter is made at once; a few hundred already outnumber what a mixer plays.
+    catalogue._initialPoolSize =
+        file.integer_or("_initialPoolSize", catalogue._initialPoolSize, {0, MAX_INITIAL_POOL_SIZE});
     catalogue._canGrowPool = file.flag_or("_canGrowPool", catalogue._canGrowPool);
     catalogue._loggingType = Read_Logging_Type(file);
     catalogue._checkUnassignedSounds = file.flag_or("_checkUnassignedSounds", catalogue._checkUnassignedSounds);
     // A catalogue without entries is the manager's to report (SoundEntries_NoneDefined).
     if (file.has("_soundList")) {
-        for (const engine::AssetFields& entry : file.list("_soundList")) {
+        for (const engine::AssetFields& entry : file.list("_soundList", {0, 1024})) {
             catalogue._soundList.push_back(Read_Entry(entry, audio));
         }
     }

@@ -33,22 +33,20 @@ int Shop_System_Class::Selected_Character(int fallback) const {
 
 Shop_System_Class Shop_System_Class::load(const engine::AssetFields& fields) {
     auto texts = [&](const char* key) { return fields.texts(key); };
-    auto integers = [&](const char* key) { return fields.integers(key); };
+    auto integers_in = [&](engine::Range bounds) {
+        return [&fields, bounds](const char* key) { return fields.integers(key, {0, 64}, bounds); };
+    };
     Shop_System_Class shop;
     shop.Character_Name = read_ten<std::string>(fields, "Character_Name", texts);
     shop.Character_Aka = read_ten<std::string>(fields, "Character_Aka", texts);
     shop.Shop_State = read_ten<std::string>(fields, "Shop_State", texts);
-    shop.Price = read_ten<int>(fields, "Price", integers);
-    shop.Character_Index = read_ten<int>(fields, "Character_Index", integers);
-    shop.Unlock_Level = read_ten<int>(fields, "Unlock_Level", integers);
+    shop.Price = read_ten<int>(fields, "Price", integers_in({0, 1000000})); // coins
+    shop.Character_Index = read_ten<int>(fields, "Character_Index", integers_in({-4, 5})); // carousel slots
+    shop.Unlock_Level = read_ten<int>(fields, "Unlock_Level", integers_in({0, 100}));
     for (int i = 0; i < CHARACTER_COUNT; ++i) {
         if (!Is_Shop_State(shop.Shop_State[static_cast<size_t>(i)])) {
             fields.fail("Shop_State[" + std::to_string(i) + "]",
                         "expected one of Locked, Buy, Selectable, Selected");
-        }
-        const int slot = shop.Character_Index[static_cast<size_t>(i)];
-        if (slot < -4 || slot > 5) {
-            fields.fail("Character_Index[" + std::to_string(i) + "]", "carousel slots run from -4 to 5");
         }
     }
     return shop;

@@ -2,6 +2,25 @@
 
 #include "menus/Shop_System_Class.h"
 
+#include <algorithm>
+
+namespace {
+
+// The ranges the round can live with: past them the arena, the navmesh or a frame's work runs away.
+constexpr engine::Range POSITION{-1000.0, 1000.0}; // world units, any axis
+constexpr engine::Range SPEED{0.1, 100.0};         // units per second
+constexpr engine::Range ACCELERATION{0.1, 1000.0}; // units per second squared
+constexpr engine::Range TURNING{1.0, 3600.0};      // degrees per second
+constexpr engine::Range STOPPING{0.0, 10.0};       // units
+constexpr engine::Range SECONDS{0.0, 60.0};
+constexpr engine::Range BODY_PART{0.01, 1.0};      // units, before the character scale
+constexpr engine::Entries SPAWN_POINTS{1, 64};
+constexpr engine::Entries POINTS_PER_LOOP{1, 64};
+constexpr engine::Entries LOOKS{1, 64};
+constexpr float MAX_ARENA_WIDTH = 400.0f; // units, outer streets included
+
+} // namespace
+
 engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key) {
     const auto colour = engine::Color::from_hex(fields.text(key));
     if (!colour) {
@@ -14,15 +33,15 @@ namespace {
 
 engine::CharacterProportions read_proportions(const engine::AssetFields& fields) {
     engine::CharacterProportions p;
-    p.leg_length = fields.number_or("leg_length", p.leg_length);
-    p.torso_length = fields.number_or("torso_length", p.torso_length);
-    p.torso_width = fields.number_or("torso_width", p.torso_width);
-    p.torso_depth = fields.number_or("torso_depth", p.torso_depth);
-    p.head_radius = fields.number_or("head_radius", p.head_radius);
-    p.arm_length = fields.number_or("arm_length", p.arm_length);
-    p.arm_radius = fields.number_or("arm_radius", p.arm_radius);
-    p.leg_radius = fields.number_or("leg_radius", p.leg_radius);
-    p.hat_height = fields.number_or("hat_height", p.hat_height);
+    p.leg_length = fields.number_or("leg_length", p.leg_length, BODY_PART);
+    p.torso_length = fields.number_or("torso_length", p.torso_length, BODY_PART);
+    p.torso_width = fields.number_or("torso_width", p.torso_width, BODY_PART);
+    p.torso_depth = fields.number_or("torso_depth", p.torso_depth, BODY_PART);
+    p.head_radius = fields.number_or("head_radius", p.head_radius, BODY_PART);
+    p.arm_length = fields.number_or("arm_length", p.arm_length, BODY_PART);
+    p.arm_radius = fields.number_or("arm_radius", p.arm_radius, BODY_PART);
+    p.leg_radius = fields.number_or("leg_radius", p.leg_radius, BODY_PART);
+    p.hat_height = fields.number_or("hat_height", p.hat_height, BODY_PART);
     return p;
 }
 
@@ -55,20 +74,25 @@ std::vector<engine::Color> read_colours(const engine::AssetFields& fields, const
 
 Arena_Data read_arena(const engine::AssetFields& fields) {
     Arena_Data arena;
-    arena.block_size = fields.number("block_size");
-    arena.street_width = fields.number("street_width");
-    arena.blocks_x = fields.integer("blocks_x");
-    arena.blocks_z = fields.integer("blocks_z");
-    arena.building_gap = fields.number("building_gap");
-    arena.building_heights = fields.numbers("building_heights");
+    arena.block_size = fields.number("block_size", {4.0, 100.0});
+    arena.street_width = fields.number("street_width", {2.0, 50.0});
+    arena.blocks_x = fields.integer("blocks_x", {1, 8});
+    arena.blocks_z = fields.integer("blocks_z", {1, 8});
+    arena.building_gap = fields.number("building_gap", {0.0, 10.0});
+    arena.building_heights = fields.numbers("building_heights", {0, 64}, {0.5, 50.0});
     arena.building_colours = read_colours(fields, "building_colours");
     arena.ground_colour = Read_Colour(fields, "ground_colour");
     arena.road_marking_colour = Read_Colour(fields, "road_marking_colour");
     arena.kerb_colour = Read_Colour(fields, "kerb_colour");
-    arena.wall_height = fields.number("wall_height");
+    arena.wall_height = fields.number("wall_height", {0.5, 20.0});
     if (arena.blocks_x < 1 || arena.blocks_z < 1 || arena.block_size <= 2.0f * arena.building_gap ||
         arena.street_width <= 0.0f) {
         fields.fail("blocks_x", "the arena needs at least one block and positive sizes");
+    }
+    // Measured: a 950-unit arena bakes its navmesh in 3.5 s and 650 MB, a 1,250-unit one not at all.
+    if (2.0f * std::max(arena.half_width_x(), arena.half_width_z()) > MAX_ARENA_WIDTH) {
+        fields.fail("blocks_x", "the arena may be at most " + std::to_string(static_cast<int>(MAX_ARENA_WIDTH)) +
+                                    " units across, outer streets included");
     }
     if (arena.building_heights.empty()) {
         fields.fail("building_heights", "needs at least one height");
@@ -78,38 +102,30 @@ Arena_Data read_arena(const engine::AssetFields& fields) {
 
 Rival_Data read_rivals(const engine::AssetFields& fields) {
     Rival_Data rivals;
-    rivals.type_indexes = fields.integers("type_indexes");
-    rivals.starts = fields.vec3s("starts");
-    for (const auto& loop : fields.list("patrol_loops")) {
-        rivals.patrol_loops.push_back(loop.vec3s("points"));
+    rivals.type_indexes = fields.integers("type_indexes", {0, 16}, {0, CHARACTER_COUNT - 1});
+    rivals.starts = fields.vec3s("starts", {0, 16}, POSITION);
+    for (const auto& loop : fields.list("patrol_loops", {0, 16})) {
+        rivals.patrol_loops.push_back(loop.vec3s("points", POINTS_PER_LOOP, POSITION));
     }
-    rivals.speed = fields.number("speed");
-    rivals.acceleration = fields.number("acceleration");
-    rivals.angular_speed = fields.number("angular_speed");
-    rivals.stopping_distance = fields.number("stopping_distance");
-    rivals.release_after = fields.number("release_after");
+    rivals.speed = fields.number("speed", SPEED);
+    rivals.acceleration = fields.number("acceleration", ACCELERATION);
+    rivals.angular_speed = fields.number("angular_speed", TURNING);
+    rivals.stopping_distance = fields.number("stopping_distance", STOPPING);
+    rivals.release_after = fields.number("release_after", SECONDS);
     if (rivals.type_indexes.size() != 4 || rivals.starts.size() != 4 || rivals.patrol_loops.size() != 4) {
         fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
-    }
-    for (size_t i = 0; i < rivals.type_indexes.size(); ++i) {
-        if (rivals.type_indexes[i] < 0 || rivals.type_indexes[i] >= CHARACTER_COUNT) {
-            fields.fail("type_indexes[" + std::to_string(i) + "]", "a character index runs from 0 to 9");
-        }
     }
     return rivals;
 }
 
 Stray_Data read_strays(const engine::AssetFields& fields) {
     Stray_Data strays;
-    strays.spawn_points = fields.vec3s("spawn_points");
-    if (strays.spawn_points.empty()) {
-        fields.fail("spawn_points", "needs at least one spawn point");
-    }
-    strays.detector_scale = fields.number("detector_scale");
-    strays.lure_radius = fields.number("lure_radius");
-    strays.crowd_particle_pos = fields.vec3("crowd_particle_pos");
-    strays.popup_seconds = fields.number("popup_seconds");
-    strays.effect_seconds = fields.number("effect_seconds");
+    strays.spawn_points = fields.vec3s("spawn_points", SPAWN_POINTS, POSITION);
+    strays.detector_scale = fields.number("detector_scale", {0.1, 10.0});
+    strays.lure_radius = fields.number("lure_radius", {0.0, 50.0});
+    strays.crowd_particle_pos = fields.vec3("crowd_particle_pos", {-20.0, 20.0});
+    strays.popup_seconds = fields.number("popup_seconds", {0.05, 10.0});
+    strays.effect_seconds = fields.number("effect_seconds", {0.05, 10.0});
     return strays;
 }
 
@@ -117,11 +133,11 @@ Stray_Data read_strays(const engine::AssetFields& fields) {
 
 Character_Looks Character_Looks::load(const engine::AssetFields& fields) {
     Character_Looks result;
-    result.scale = fields.number("scale");
-    for (const auto& look : fields.list("looks")) {
+    result.scale = fields.number("scale", {0.25, 4.0});
+    for (const auto& look : fields.list("looks", LOOKS)) {
         result.looks.push_back(read_look(look));
     }
-    for (const auto& look : fields.list("strays")) {
+    for (const auto& look : fields.list("strays", LOOKS)) {
         result.strays.push_back(read_look(look));
     }
     if (result.looks.size() != CHARACTER_COUNT) {
@@ -137,24 +153,28 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     Game_Scene_Data data;
     data.arena = read_arena(fields.child("arena"));
     const engine::AssetFields player = fields.child("player");
-    data.player_start = player.vec3("start");
+    data.player_start = player.vec3("start", POSITION);
     data.size_label_colour = Read_Colour(player, "size_label_colour");
-    data.size_label_size = player.number("size_label_size");
+    data.size_label_size = player.number("size_label_size", {0.1, 10.0});
     data.cursor_colour = Read_Colour(player, "cursor_colour");
     const engine::AssetFields followers = fields.child("followers");
-    data.followers = {followers.number("speed"),        followers.number("acceleration"),
-                      followers.number("angular_speed"), followers.number("stopping_distance"),
-                      followers.number("radius"),        followers.number("trigger_radius")};
+    data.followers = {followers.number("speed", SPEED),
+                      followers.number("acceleration", ACCELERATION),
+                      followers.number("angular_speed", TURNING),
+                      followers.number("stopping_distance", STOPPING),
+                      followers.number("radius", {0.05, 2.0}),
+                      followers.number("trigger_radius", {0.05, 5.0})};
     data.rivals = read_rivals(fields.child("rivals"));
     data.strays = read_strays(fields.child("strays"));
     const engine::AssetFields camera = fields.child("camera");
-    data.camera_offset = camera.vec3("offset");
-    data.camera_field_of_view = camera.number("field_of_view");
-    data.camera_smooth_speed = camera.number("smooth_speed");
+    data.camera_offset = camera.vec3("offset", {-200.0, 200.0});
+    data.camera_field_of_view = camera.number("field_of_view", {10.0, 120.0});
+    data.camera_smooth_speed = camera.number("smooth_speed", {0.1, 100.0});
     const engine::AssetFields joystick = fields.child("joystick");
-    data.joystick_area_height = joystick.number("area_height");
-    data.joystick_background_size = joystick.number("background_size");
-    data.joystick_handle_size = joystick.number("handle_size");
-    data.joystick_dead_zone = joystick.number("dead_zone");
+    // Interface sizes are in pixels of the 1080 x 1920 reference canvas.
+    data.joystick_area_height = joystick.number("area_height", {0.0, 1920.0});
+    data.joystick_background_size = joystick.number("background_size", {10.0, 1080.0});
+    data.joystick_handle_size = joystick.number("handle_size", {10.0, 1080.0});
+    data.joystick_dead_zone = joystick.number("dead_zone", {0.0, 0.9});
     return data;
 }

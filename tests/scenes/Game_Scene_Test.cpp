@@ -142,7 +142,8 @@ TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
     const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --seconds 1 --asset-dir " + folder +
                                    " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
     std::filesystem::remove_all(folder);
-    EXPECT_NE(output.find("[error] assets/rivals.json: field 'Player_Names': needs at least one name"), std::string::npos)
+    EXPECT_NE(output.find("[error] " + folder + "/rivals.json: field 'Player_Names': needs at least one name"),
+              std::string::npos)
         << output;
     EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
 }

@@ -10,6 +10,14 @@ namespace engine {
 
 namespace {
 
+// The ranges a controller can live with: a clip of a nanosecond loops without end inside one frame.
+constexpr Range PARAMETER_VALUE{-1e6, 1e6};
+constexpr Range CLIP_LENGTH{0.01, 600.0};    // seconds
+constexpr Range PLAYBACK_SPEED{0.0, 100.0};  // times the clip's own speed
+constexpr Range MOTION_SPEED{-100.0, 100.0}; // units per second
+constexpr Range BLEND{0.0, 60.0};            // seconds
+constexpr Range EXIT_TIME{0.0, 100.0};       // normalized: clip lengths
+
 ParameterType parameter_type(const AssetFields& fields) {
     static const std::pair<std::string_view, ParameterType> TYPES[] = {{"float", ParameterType::FLOAT},
                                                                        {"int", ParameterType::INTEGER},
@@ -28,10 +36,10 @@ ParameterDef load_parameter(const AssetFields& fields) {
     ParameterDef parameter{.name = fields.text("name"), .type = parameter_type(fields)};
     switch (parameter.type) {
     case ParameterType::FLOAT:
-        parameter.default_number = fields.number_or("default", 0.0f);
+        parameter.default_number = fields.number_or("default", 0.0f, PARAMETER_VALUE);
         break;
     case ParameterType::INTEGER:
-        parameter.default_integer = fields.integer_or("default", 0);
+        parameter.default_integer = fields.integer_or("default", 0, PARAMETER_VALUE);
         break;
     case ParameterType::BOOL:
         parameter.default_flag = fields.flag_or("default", false);
@@ -44,14 +52,11 @@ ParameterDef load_parameter(const AssetFields& fields) {
 
 Clip load_clip(const AssetFields& fields) {
     Clip clip{.name = fields.text("name"),
-              .length = fields.number("length"),
+              .length = fields.number("length", CLIP_LENGTH),
               .looping = fields.flag_or("looping", true),
-              .root_motion_speed = fields.number_or("root_motion_speed", 0.0f)};
-    if (!(clip.length > 0.0f)) {
-        fields.fail("length", "expected a length above 0 seconds");
-    }
+              .root_motion_speed = fields.number_or("root_motion_speed", 0.0f, MOTION_SPEED)};
     if (fields.has("events")) {
-        for (const AssetFields& event : fields.list("events")) {
+        for (const AssetFields& event : fields.list("events", {0, 256})) {
             AnimationEvent loaded{.time = event.number("time"), .operation = event.text("operation")};
             if (loaded.time < 0.0f || loaded.time > clip.length) {
                 event.fail("time", "expected a time within the clip (0 to " + std::to_string(clip.length) + ")");
@@ -68,11 +73,9 @@ Clip load_clip(const AssetFields& fields) {
 }
 
 State load_state(const AssetFields& fields) {
-    State state{
-        .name = fields.text("name"), .clip = load_clip(fields.child("clip")), .speed = fields.number_or("speed", 1.0f)};
-    if (state.speed < 0.0f) {
-        fields.fail("speed", "expected a speed of 0 or more");
-    }
+    State state{.name = fields.text("name"),
+                .clip = load_clip(fields.child("clip")),
+                .speed = fields.number_or("speed", 1.0f, PLAYBACK_SPEED)};
     return state;
 }
 
@@ -110,7 +113,9 @@ Condition load_condition(const AssetFields& fields, const AnimatorController& co
     const ParameterType type = controller.parameters[static_cast<size_t>(parameter)].type;
     const ConditionMode mode = condition_mode(fields, type);
     const bool needs_threshold = type == ParameterType::FLOAT || type == ParameterType::INTEGER;
-    return {.parameter = parameter, .mode = mode, .threshold = needs_threshold ? fields.number("threshold") : 0.0f};
+    return {.parameter = parameter,
+            .mode = mode,
+            .threshold = needs_threshold ? fields.number("threshold", PARAMETER_VALUE) : 0.0f};
 }
 
 int state_reference(const AssetFields& fields, std::string_view key, const Layer& layer) {
@@ -134,15 +139,9 @@ Transition load_transition(const AssetFields& fields, const Layer& layer, const 
         }
     }
     transition.has_exit_time = fields.has("exit_time");
-    transition.exit_time = fields.number_or("exit_time", 1.0f);
-    transition.blend_duration = fields.number_or("blend", 0.0f);
+    transition.exit_time = fields.number_or("exit_time", 1.0f, EXIT_TIME);
+    transition.blend_duration = fields.number_or("blend", 0.0f, BLEND);
     transition.can_transition_to_self = fields.flag_or("can_transition_to_self", false);
-    if (transition.has_exit_time && transition.exit_time < 0.0f) {
-        fields.fail("exit_time", "expected a normalized time of 0 or more");
-    }
-    if (transition.blend_duration < 0.0f) {
-        fields.fail("blend", "expected a duration of 0 or more");
-    }
     if (!transition.has_exit_time && transition.conditions.empty()) {
         fields.fail("conditions", "a transition without an exit time needs at least one condition");
     }

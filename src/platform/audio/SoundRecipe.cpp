@@ -244,10 +244,8 @@ SoundRecipe load_sound_recipe(const AssetFields& fields, std::string name, int s
         recipe.reverb.room = number_in(reverb, "room", 0.0f, 0.0f, 1.0f);
         recipe.reverb.mix = number_in(reverb, "mix", recipe.reverb.mix, 0.0f, 1.0f);
     }
-    const std::vector<AssetFields> layers = fields.list("layers");
-    if (layers.empty()) {
-        fields.fail("layers", "needs at least one layer");
-    }
+    // Each layer is rendered over the whole clip at load, so their number is the cost of the sound bank.
+    const std::vector<AssetFields> layers = fields.list("layers", {1, 64});
     for (const AssetFields& layer : layers) {
         recipe.layers.push_back(read_layer(layer, recipe.length, nyquist));
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace engine {
 
@@ -19,6 +20,54 @@ std::string AssetFields::path_of(std::string_view key) const {
 
 void AssetFields::fail(std::string_view key, const std::string& problem) const {
     throw AssetError(m_file, path_of(key), problem);
+}
+
+namespace {
+// Finite and inside float's range: a wider double does not convert to a float.
+bool is_float(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return false;
+    }
+    const auto wide = value.get<double>();
+    return std::isfinite(wide) && std::abs(wide) <= std::numeric_limits<float>::max();
+}
+
+// An integer that an int holds (a wider one would wrap).
+bool is_int(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<uint64_t>() <= uint64_t{std::numeric_limits<int>::max()};
+    }
+    if (!value.is_number_integer()) {
+        return false;
+    }
+    const auto wide = value.get<int64_t>();
+    return wide >= std::numeric_limits<int>::min() && wide <= std::numeric_limits<int>::max();
+}
+
+// Whole limits print as whole numbers ("1000000", not "1e+06").
+std::string bound_text(double value) {
+    if (std::abs(value) < 1e15 && value == std::floor(value)) {
+        return std::to_string(static_cast<int64_t>(value));
+    }
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+} // namespace
+
+void AssetFields::check(std::string_view key, double value, Range range) const {
+    if (!(value >= range.low && value <= range.high)) {
+        fail(key, "must be between " + bound_text(range.low) + " and " + bound_text(range.high));
+    }
+}
+
+void AssetFields::check(std::string_view key, size_t found, Entries entries) const {
+    if (found < entries.low || found > entries.high) {
+        const std::string wanted = entries.low == entries.high
+                                       ? std::to_string(entries.low)
+                                       : std::to_string(entries.low) + " to " + std::to_string(entries.high);
+        fail(key, "needs " + wanted + " entries, found " + std::to_string(found));
+    }
 }
 
 bool AssetFields::has(std::string_view key) const { return m_node->is_object() && m_node->contains(key); }
@@ -39,11 +88,10 @@ int AssetFields::integer(std::string_view key) const {
     if (!value.is_number_integer()) {
         fail(key, "expected an integer");
     }
-    const auto wide = value.get<int64_t>();
-    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
+    if (!is_int(value)) {
         fail(key, "integer out of range");
     }
-    return static_cast<int>(wide);
+    return value.get<int>();
 }
 
 float AssetFields::number(std::string_view key) const {
@@ -51,11 +99,10 @@ float AssetFields::number(std::string_view key) const {
     if (!value.is_number()) {
         fail(key, "expected a number");
     }
-    const auto result = value.get<double>();
-    if (!std::isfinite(result)) {
+    if (!is_float(value)) {
         fail(key, "expected a finite number");
     }
-    return static_cast<float>(result);
+    return value.get<float>();
 }
 
 bool AssetFields::flag(std::string_view key) const {
@@ -75,8 +122,7 @@ std::string AssetFields::text(std::string_view key) const {
 }
 
 Vec3 AssetFields::to_vec3(const nlohmann::json& value, const AssetFields& owner, std::string_view key) {
-    if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-        !value[2].is_number()) {
+    if (!value.is_array() || value.size() != 3 || !is_float(value[0]) || !is_float(value[1]) || !is_float(value[2])) {
         owner.fail(key, "expected [x, y, z]");
     }
     return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
@@ -111,13 +157,11 @@ std::vector<T> read_array(const AssetFields& owner, const nlohmann::json& value,
 } // namespace
 
 std::vector<int> AssetFields::integers(std::string_view key) const {
-    return read_array<int>(*this, field(key), key, [](const nlohmann::json& v) { return v.is_number_integer(); },
-                           "integers");
+    return read_array<int>(*this, field(key), key, is_int, "integers");
 }
 
 std::vector<float> AssetFields::numbers(std::string_view key) const {
-    return read_array<float>(*this, field(key), key, [](const nlohmann::json& v) { return v.is_number(); },
-                             "numbers");
+    return read_array<float>(*this, field(key), key, is_float, "finite numbers");
 }
 
 std::vector<std::string> AssetFields::texts(std::string_view key) const {
@@ -135,6 +179,81 @@ std::vector<Vec3> AssetFields::vec3s(std::string_view key) const {
         result.push_back(to_vec3(value[i], *this, std::string(key) + "[" + std::to_string(i) + "]"));
     }
     return result;
+}
+
+int AssetFields::integer(std::string_view key, Range range) const {
+    const int value = integer(key);
+    check(key, value, range);
+    return value;
+}
+
+float AssetFields::number(std::string_view key, Range range) const {
+    const float value = number(key);
+    check(key, value, range);
+    return value;
+}
+
+Vec3 AssetFields::vec3(std::string_view key, Range range) const {
+    const Vec3 value = vec3(key);
+    for (const float coordinate : {value.x, value.y, value.z}) {
+        check(key, coordinate, range);
+    }
+    return value;
+}
+
+int AssetFields::integer_or(std::string_view key, int fallback, Range range) const {
+    return has(key) ? integer(key, range) : fallback;
+}
+
+float AssetFields::number_or(std::string_view key, float fallback, Range range) const {
+    return has(key) ? number(key, range) : fallback;
+}
+
+namespace {
+std::string entry_key(std::string_view key, size_t index) {
+    return std::string(key) + "[" + std::to_string(index) + "]";
+}
+} // namespace
+
+std::vector<int> AssetFields::integers(std::string_view key, Entries entries, Range range) const {
+    std::vector<int> values = integers(key);
+    check(key, values.size(), entries);
+    for (size_t i = 0; i < values.size(); ++i) {
+        check(entry_key(key, i), values[i], range);
+    }
+    return values;
+}
+
+std::vector<float> AssetFields::numbers(std::string_view key, Entries entries, Range range) const {
+    std::vector<float> values = numbers(key);
+    check(key, values.size(), entries);
+    for (size_t i = 0; i < values.size(); ++i) {
+        check(entry_key(key, i), values[i], range);
+    }
+    return values;
+}
+
+std::vector<std::string> AssetFields::texts(std::string_view key, Entries entries) const {
+    std::vector<std::string> values = texts(key);
+    check(key, values.size(), entries);
+    return values;
+}
+
+std::vector<Vec3> AssetFields::vec3s(std::string_view key, Entries entries, Range range) const {
+    std::vector<Vec3> values = vec3s(key);
+    check(key, values.size(), entries);
+    for (size_t i = 0; i < values.size(); ++i) {
+        for (const float coordinate : {values[i].x, values[i].y, values[i].z}) {
+            check(entry_key(key, i), coordinate, range);
+        }
+    }
+    return values;
+}
+
+std::vector<AssetFields> AssetFields::list(std::string_view key, Entries entries) const {
+    std::vector<AssetFields> items = list(key);
+    check(key, items.size(), entries);
+    return items;
 }
 
 AssetFields AssetFields::child(std::string_view key) const {
@@ -176,8 +295,17 @@ Assets::Assets(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 AssetFields Assets::file(std::string_view name) {
     auto found = m_documents.find(name);
     if (found == m_documents.end()) {
-        const std::string display = "assets/" + std::string(name);
-        std::ifstream stream(m_folder / std::string(name));
+        const std::filesystem::path path = m_folder / std::string(name);
+        const std::string display = path.string();
+        // Checked before opening: a folder would throw from the stream and a pipe would block the launch.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (status.type() != std::filesystem::file_type::regular) {
+            throw AssetError(display, "",
+                             std::filesystem::exists(status) ? "is not a regular file"
+                                                             : "cannot be opened (" + error.message() + ")");
+        }
+        std::ifstream stream(path);
         if (!stream) {
             throw AssetError(display, "", "cannot be opened");
         }
@@ -192,7 +320,7 @@ AssetFields Assets::file(std::string_view name) {
         }
         found = m_documents.emplace(std::string(name), std::move(document)).first;
     }
-    return {found->second, "assets/" + found->first, ""};
+    return {found->second, (m_folder / found->first).string(), ""};
 }
 
 } // namespace engine

@@ -2,8 +2,10 @@
 // Data assets: authored values in assets/*.json, and the shared in-memory records made from them.
 //
 // `Assets` reads a JSON file once and keeps it. `AssetFields` reads typed fields out of one JSON object
-// and throws `AssetError` naming the file and the field path when a field is missing or has the wrong
-// type; the launch catches it and stops with that one error (exit code 2). Records are made once per
+// and throws `AssetError` naming the file and the field path when a field is missing, has the wrong
+// type or lies outside its `Range` (every authored number gets the range the game can live with; a
+// list gets its `Entries`); the launch catches it and stops with that one error (exit code 2). Only regular
+// files are read: a folder, a pipe or a device is refused without being opened. Records are made once per
 // run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
 // and mutable, for the whole run: they start from their authored values at each launch.
 
@@ -31,6 +33,18 @@ class AssetError : public std::runtime_error {
     std::string field;
 };
 
+/// Inclusive limits of an authored number; a value outside them is refused at load.
+struct Range {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+/// Inclusive limits on how many entries an authored list holds.
+struct Entries {
+    size_t low = 0;
+    size_t high = 0;
+};
+
 /// Typed reads from one JSON object of one asset file.
 class AssetFields {
   public:
@@ -51,10 +65,21 @@ class AssetFields {
     [[nodiscard]] std::vector<float> numbers(std::string_view key) const;
     [[nodiscard]] std::vector<std::string> texts(std::string_view key) const;
     [[nodiscard]] std::vector<Vec3> vec3s(std::string_view key) const;
+    /// The ranged reads: the value (every coordinate, every entry) must lie in BOUNDS.
+    [[nodiscard]] int integer(std::string_view key, Range range) const;
+    [[nodiscard]] float number(std::string_view key, Range range) const;
+    [[nodiscard]] Vec3 vec3(std::string_view key, Range range) const;
+    [[nodiscard]] int integer_or(std::string_view key, int fallback, Range range) const;
+    [[nodiscard]] float number_or(std::string_view key, float fallback, Range range) const;
+    [[nodiscard]] std::vector<int> integers(std::string_view key, Entries entries, Range range) const;
+    [[nodiscard]] std::vector<float> numbers(std::string_view key, Entries entries, Range range) const;
+    [[nodiscard]] std::vector<std::string> texts(std::string_view key, Entries entries) const;
+    [[nodiscard]] std::vector<Vec3> vec3s(std::string_view key, Entries entries, Range range) const;
     /// A nested object.
     [[nodiscard]] AssetFields child(std::string_view key) const;
     /// An array of objects.
     [[nodiscard]] std::vector<AssetFields> list(std::string_view key) const;
+    [[nodiscard]] std::vector<AssetFields> list(std::string_view key, Entries entries) const;
     /// The keys of this object, in file order is not kept: sorted.
     [[nodiscard]] std::vector<std::string> keys() const;
     [[nodiscard]] const nlohmann::json& json() const { return *m_node; }
@@ -64,6 +89,8 @@ class AssetFields {
 
   private:
     const nlohmann::json& field(std::string_view key) const;
+    void check(std::string_view key, double value, Range range) const;
+    void check(std::string_view key, size_t found, Entries entries) const;
     [[nodiscard]] std::string path_of(std::string_view key) const;
     static Vec3 to_vec3(const nlohmann::json& value, const AssetFields& owner, std::string_view key);
 
@@ -74,10 +101,11 @@ class AssetFields {
 
 class Assets {
   public:
-    /// Reads files from FOLDER (usually the project's assets/).
+    /// Reads files from FOLDER (usually the project's assets/); errors name FOLDER/NAME as given.
     explicit Assets(std::filesystem::path folder);
 
-    /// The top object of NAME (e.g. "project.json"), read on first use. Throws AssetError.
+    /// The top object of NAME (e.g. "project.json"), read on first use. Throws AssetError, also when
+    /// FOLDER/NAME is not a regular file.
     [[nodiscard]] AssetFields file(std::string_view name);
     [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
 

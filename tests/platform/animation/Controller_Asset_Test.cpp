@@ -80,7 +80,7 @@ TEST_F(ControllerFileTest, MalformedControllersNameTheFileAndTheField) {
     };
     for (const Case& c : cases) {
         const engine::AssetError error = error_of(c.text);
-        EXPECT_EQ(error.file, "assets/animation.json") << c.text;
+        EXPECT_EQ(error.file, (folder / "animation.json").string()) << c.text;
         EXPECT_EQ(error.field, c.field) << error.what();
     }
     EXPECT_EQ(error_of(with(IDLE, "")).file, "") << "the unchanged controller itself loads";

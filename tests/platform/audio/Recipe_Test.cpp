@@ -290,7 +290,7 @@ TEST_P(MalformedRecipe, NamesTheFileAndTheField) {
         audio.load_sound_bank(assets);
         ADD_FAILURE() << "no error for " << GetParam().what;
     } catch (const AssetError& error) {
-        EXPECT_EQ(error.file, "assets/sounds.json");
+        EXPECT_EQ(error.file, (folder / "sounds.json").string()) << "the real path, not assets/";
         EXPECT_EQ(error.field, GetParam().field);
         EXPECT_NE(std::string(error.what()).find(GetParam().field), std::string::npos) << error.what();
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,23 +61,24 @@ TEST_F(AssetFolder, RecordsAreSharedAndStartFromTheirAuthoredValues) {
 TEST_F(AssetFolder, MalformedFilesNameTheFileAndTheField) {
     struct Case {
         const char* text;
-        const char* expected;
+        const char* expected; ///< after the file's real path
     };
     const Case cases[] = {
-        {R"({"Names": []})", "assets/round.json: field 'Round_Time': missing"},
-        {R"({"Round_Time": "long", "Names": []})", "assets/round.json: field 'Round_Time': expected a number"},
-        {R"({"Round_Time": 1, "Names": ["a", 3]})", "assets/round.json: field 'Names[1]': expected strings"},
-        {R"({"Round_Time": 1, )", "assets/round.json: is not valid JSON"},
-        {R"([1, 2])", "assets/round.json: expected an object at the top"},
+        {R"({"Names": []})", ": field 'Round_Time': missing"},
+        {R"({"Round_Time": "long", "Names": []})", ": field 'Round_Time': expected a number"},
+        {R"({"Round_Time": 1, "Names": ["a", 3]})", ": field 'Names[1]': expected strings"},
+        {R"({"Round_Time": 1, )", ": is not valid JSON"},
+        {R"([1, 2])", ": expected an object at the top"},
     };
     for (const Case& c : cases) {
         write("round.json", c.text);
         engine::Assets assets(folder);
-        EXPECT_NE(error_of(assets).find(c.expected), std::string::npos) << c.text << " -> " << error_of(assets);
+        const std::string expected = (folder / "round.json").string() + c.expected;
+        EXPECT_NE(error_of(assets).find(expected), std::string::npos) << c.text << " -> " << error_of(assets);
     }
     std::filesystem::remove(folder / "round.json");
     engine::Assets missing(folder);
-    EXPECT_NE(error_of(missing).find("assets/round.json: cannot be opened"), std::string::npos);
+    EXPECT_NE(error_of(missing).find((folder / "round.json").string() + ": cannot be opened"), std::string::npos);
 }
 
 TEST_F(AssetFolder, NestedFieldsCarryTheirPath) {
@@ -88,6 +91,58 @@ TEST_F(AssetFolder, NestedFieldsCarryTheirPath) {
         FAIL() << "expected an error";
     } catch (const engine::AssetError& error) {
         EXPECT_EQ(error.field, "Characters[1].Price");
-        EXPECT_EQ(error.file, "assets/shop.json");
+        EXPECT_EQ(error.file, (folder / "shop.json").string());
     }
+}
+
+TEST(AssetFieldsRanges, ValuesOutsideTheirRangeOrTooWideForTheirTypeAreNamed) {
+    struct Case {
+        const char* text;
+        std::function<void(const engine::AssetFields&)> read;
+        const char* expected; ///< after "assets/x.json: "
+    };
+    const Case cases[] = {
+        {R"({"n": 101})", [](const auto& f) { (void)f.number("n", {0.5, 100.0}); },
+         "field 'n': must be between 0.5 and 100"},
+        {R"({"n": 1e300})", [](const auto& f) { (void)f.number("n"); }, "field 'n': expected a finite number"},
+        {R"({"i": 18446744073709551615})", [](const auto& f) { (void)f.integer("i"); },
+         "field 'i': integer out of range"},
+        {R"({"i": 3})", [](const auto& f) { (void)f.integer_or("i", 1, {-2, 2}); },
+         "field 'i': must be between -2 and 2"},
+        {R"({"l": [1, 2, 3]})", [](const auto& f) { (void)f.integers("l", {1, 2}, {0, 9}); },
+         "field 'l': needs 1 to 2 entries, found 3"},
+        {R"({"l": [1, 12]})", [](const auto& f) { (void)f.integers("l", {1, 2}, {0, 9}); },
+         "field 'l[1]': must be between 0 and 9"},
+        {R"({"l": [2147483648]})", [](const auto& f) { (void)f.integers("l"); }, "field 'l[0]': expected integers"},
+        {R"({"p": [[0, 0, 0], [0, 2000, 0]]})", [](const auto& f) { (void)f.vec3s("p", {1, 4}, {-1000, 1000}); },
+         "field 'p[1]': must be between -1000 and 1000"},
+        {R"({"p": [0, 1e39, 0]})", [](const auto& f) { (void)f.vec3("p"); }, "field 'p': expected [x, y, z]"},
+        {R"({"o": [{}, {}]})", [](const auto& f) { (void)f.list("o", {4, 4}); }, "field 'o': needs 4 entries, found 2"},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json document = nlohmann::json::parse(c.text);
+        try {
+            c.read(engine::AssetFields(document, "assets/x.json", ""));
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const engine::AssetError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("assets/x.json: ") + c.expected) << c.text;
+        }
+    }
+    const nlohmann::json inside = nlohmann::json::parse(R"({"n": 100, "i": -2, "l": [0, 9]})");
+    const engine::AssetFields fields(inside, "assets/x.json", "");
+    EXPECT_FLOAT_EQ(fields.number("n", {0.5, 100.0}), 100.0f) << "both ends are allowed";
+    EXPECT_EQ(fields.integer("i", {-2, 2}), -2);
+    EXPECT_EQ(fields.integers("l", {2, 2}, {0, 9}), (std::vector<int>{0, 9}));
+    EXPECT_EQ(fields.integer_or("absent", 7, {0, 1}), 7) << "a default is the author's, not checked";
+}
+
+TEST_F(AssetFolder, OnlyRegularFilesAreRead) {
+    std::filesystem::create_directory(folder / "round.json");
+    engine::Assets as_folder(folder);
+    EXPECT_EQ(error_of(as_folder), (folder / "round.json").string() + ": is not a regular file");
+    std::filesystem::remove(folder / "round.json");
+    ASSERT_EQ(mkfifo((folder / "round.json").c_str(), 0644), 0);
+    engine::Assets as_pipe(folder);
+    EXPECT_EQ(error_of(as_pipe), (folder / "round.json").string() + ": is not a regular file")
+        << "refused without opening it, which would wait for a writer";
 }

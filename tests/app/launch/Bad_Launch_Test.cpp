@@ -1,0 +1,292 @@
+// Bad launches of the real executable: asset files of the wrong kind, authored numbers out of range,
+// command-line values it cannot use, and failures that must not exit 0. Every case runs the game with
+// its own copy of the assets and its own data folder, and checks the exit code and the one message.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Launch {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_all(const fs::path& file) {
+    std::ifstream stream(file);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+class BadLaunch : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_folder = fs::temp_directory_path() / ("kalabalik-launch-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        fs::copy(KALABALIK_ASSET_DIR, assets(), fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    [[nodiscard]] fs::path assets() const { return m_folder / "assets"; }
+    [[nodiscard]] fs::path data() const { return m_folder / "data"; }
+
+    /// Starts the game in the test's folder with its assets and data folder, output to files.
+    pid_t start(const std::vector<std::string>& arguments, const std::string& out_file = "out.txt") {
+        std::vector<std::string> words = {KALABALIK_BINARY, "--asset-dir", assets().string(), "--data-dir",
+                                          data().string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        const std::string out = out_file.front() == '/' ? out_file : (m_folder / out_file).string();
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string err = (m_folder / "err.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const fs::path here = fs::current_path();
+        fs::current_path(m_folder); // a relative folder name would land here, not in the build tree
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        fs::current_path(here);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
+        return pid;
+    }
+
+    /// Waits for PID, killing it after SECONDS (a hang is a failure, not a stuck test run).
+    Launch finish(pid_t pid, double seconds = 60.0) {
+        Launch result;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the launch hung";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = read_all(m_folder / "out.txt");
+        result.err = read_all(m_folder / "err.txt");
+        return result;
+    }
+
+    Launch run(const std::vector<std::string>& arguments, double seconds = 60.0) {
+        return finish(start(arguments), seconds);
+    }
+
+    /// Sets the value at POINTER (e.g. "/arena/block_size") in the test's copy of FILE.
+    void set(const std::string& file, const std::string& pointer, const nlohmann::json& value) {
+        nlohmann::json document = nlohmann::json::parse(std::ifstream(assets() / file));
+        document[nlohmann::json::json_pointer(pointer)] = value;
+        std::ofstream(assets() / file) << document.dump();
+    }
+
+    fs::path m_folder;
+};
+
+const std::vector<std::string> ONE_SECOND = {"--headless", "--seconds", "1"};
+
+TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "is not a regular file"},
+        {"a pipe that nobody writes", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+         "is not a regular file"},
+        {"a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, "is not a regular file"},
+        {"nothing", [](const fs::path&) {}, "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"project.json", "game_scene.json"}) {
+            const fs::path file = assets() / name;
+            fs::remove(file);
+            c.make(file);
+            const Launch launch = run(ONE_SECOND, 30.0);
+            EXPECT_EQ(launch.code, 2) << c.what << " as " << name << "\n" << launch.err;
+            EXPECT_NE(launch.err.find(file.string() + ": " + c.problem), std::string::npos)
+                << c.what << " as " << name << ": the real path and the problem\n" << launch.err;
+            fs::remove_all(file);
+            fs::copy_file(fs::path(KALABALIK_ASSET_DIR) / name, file);
+        }
+    }
+}
+
+TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
+    struct Case {
+        const char* file;
+        const char* pointer;
+        nlohmann::json value;
+        const char* message; ///< after "<file>: "
+        std::pair<const char*, nlohmann::json> also = {}; ///< for a limit that two fields share
+    };
+    nlohmann::json many_points = nlohmann::json::array();
+    for (int i = 0; i < 100000; ++i) {
+        many_points.push_back({0.0, 0.0, 0.0});
+    }
+    const Case cases[] = {
+        {"game_scene.json", "/arena/block_size", 1e9, "field 'arena.block_size': must be between 4 and 100"},
+        {"game_scene.json", "/arena/blocks_x", 8,
+         "field 'arena.blocks_x': the arena may be at most 400 units across", {"/arena/block_size", 60}},
+        {"game_scene.json", "/arena/building_heights/2", -3, "field 'arena.building_heights[2]': must be between"},
+        {"game_scene.json", "/followers/speed", 0, "field 'followers.speed': must be between 0.1 and 100"},
+        {"game_scene.json", "/rivals/starts/1/0", 1e9, "field 'rivals.starts[1]': must be between -1000 and 1000"},
+        {"game_scene.json", "/rivals/type_indexes/0", 10, "field 'rivals.type_indexes[0]': must be between 0 and 9"},
+        {"game_scene.json", "/strays/spawn_points", many_points,
+         "field 'strays.spawn_points': needs 1 to 64 entries, found 100000"},
+        {"game_scene.json", "/camera/field_of_view", 180, "field 'camera.field_of_view': must be between 10 and 120"},
+        {"characters.json", "/scale", 1e9, "field 'scale': must be between 0.25 and 4"},
+        {"characters.json", "/looks/3/proportions/leg_length", 50,
+         "field 'looks[3].proportions.leg_length': must be between 0.01 and 1"},
+        {"sound_catalogue.json", "/_initialPoolSize", 1000000000,
+         "field '_initialPoolSize': must be between 0 and 256"},
+        {"project.json", "/headless_seconds", -1, "field 'headless_seconds': must be between 0 and 86400"},
+        {"project.json", "/fixed_step", 1e-9, "field 'fixed_step': must be between 0.001 and 0.25"},
+        {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
+        {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
+        {"animation.json", "/controllers/0/layers/0/states/0/clip/length", 1e-9,
+         "field 'controllers[0].layers[0].states[0].clip.length': must be between 0.01 and 600"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = assets() / c.file;
+        const std::string original = read_all(file);
+        set(c.file, c.pointer, c.value);
+        if (c.also.first != nullptr) {
+            set(c.file, c.also.first, c.also.second);
+        }
+        const Launch launch = run(ONE_SECOND, 30.0);
+        EXPECT_EQ(launch.code, 2) << c.file << c.pointer << "\n" << launch.err;
+        EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
+            << c.file << c.pointer << "\n" << launch.err;
+        std::ofstream(file) << original;
+    }
+    const Launch unchanged = run(ONE_SECOND);
+    EXPECT_EQ(unchanged.code, 0) << "the restored copy plays\n" << unchanged.err;
+}
+
+TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--seconds", "nan"}, "--seconds: 'nan' is not a run time"},
+        {{"--headless", "--seconds", "inf"}, "--seconds: 'inf' is not a run time"},
+        {{"--headless", "--seconds", "1e300"}, "--seconds: '1e300' is not a run time"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: '-1' is not a run time"},
+        {{"--headless", "--seconds", "abc"}, "--seconds: 'abc' is not a run time"},
+        {{"--offscreen", "--screenshot", "shot.png", "--at", "nan"}, "--at: 'nan' is not a screenshot time"},
+        {{"--headless", "--seed", "-1"}, "--seed: '-1' is not a seed"},
+        {{"--headless", "--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is not a seed"},
+        {{"--headless", "--autoplay", "--rounds", "0"}, "--rounds: '0' is not a count of rounds"},
+        {{"--headless", "--asset-dir", "--autoplay"}, "--asset-dir: needs a folder, not '--autoplay'"},
+        {{"--headless", "--screenshot", "shot.png", "--at", "1"}, "--headless draws nothing"},
+        {{"--offscreen", "--seconds", "2", "--screenshot", "shot.png", "--at", "3"}, "would never be taken"},
+        {{"--offscreen", "--screenshot", "no-such-folder/shot.png", "--at", "1"}, "no folder no-such-folder"},
+        {{"--offscreen", "--screenshot", ".", "--at", "1"}, ". is not a regular file"},
+        {{"--offscreen", "--screenshot", "/proc/shot.png", "--at", "1"}, "cannot write the screenshot /proc/shot.png"},
+    };
+    for (const Case& c : cases) {
+        const Launch launch = run(c.arguments, 30.0);
+        std::string shown;
+        for (const std::string& word : c.arguments) {
+            shown += word + " ";
+        }
+        EXPECT_EQ(launch.code, 2) << shown << "\n" << launch.err;
+        EXPECT_NE(launch.err.find(c.message), std::string::npos) << shown << "\n" << launch.err;
+        EXPECT_LT(launch.err.size(), 400u) << shown << ": one short message\n" << launch.err;
+        EXPECT_FALSE(fs::exists(m_folder / "shot.png")) << shown << ": nothing is left behind";
+    }
+}
+
+TEST_F(BadLaunch, ADataDirFollowedByAnOptionCreatesNoFolder) {
+    const Launch launch = run({"--data-dir", "--headless", "--seconds", "1"});
+    EXPECT_EQ(launch.code, 2) << launch.err;
+    EXPECT_NE(launch.err.find("--data-dir: needs a folder, not '--headless'"), std::string::npos) << launch.err;
+    EXPECT_FALSE(fs::exists(m_folder / "--headless"));
+}
+
+TEST_F(BadLaunch, AReportThatCannotBeWrittenIsAFailure) {
+    const Launch launch = finish(start({"--headless", "--seconds", "1", "--report", "json"}, "/dev/full"));
+    EXPECT_EQ(launch.code, 1) << launch.err;
+    EXPECT_NE(launch.err.find("cannot write the report to standard output"), std::string::npos) << launch.err;
+}
+
+TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        const pid_t pid = start({"--headless", "--autoplay", "--seconds", "86400", "--report", "json"});
+        // Stopped once it plays: the navmesh is baked after the handlers are in place.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(pid, signal);
+        const Launch launch = finish(pid);
+        EXPECT_EQ(launch.code, 128 + signal) << name << "\n" << launch.err;
+        ASSERT_NE(launch.out.find('{'), std::string::npos) << name << ": a report\n" << launch.err;
+        const nlohmann::json report = nlohmann::json::parse(launch.out);
+        EXPECT_EQ(report.value("interrupted", ""), name);
+        EXPECT_LT(report["seconds"].get<double>(), 86400.0);
+    }
+    const Launch finished = run({"--headless", "--seconds", "1", "--report", "json"});
+    EXPECT_EQ(finished.code, 0) << finished.err;
+    EXPECT_FALSE(nlohmann::json::parse(finished.out).contains("interrupted")) << "a finished run is not marked";
+}
+
+TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
+    const fs::path shot = m_folder / "late.png";
+    const pid_t pid = start({"--offscreen", "--screenshot", shot.string(), "--at", "86400"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    const Launch launch = finish(pid);
+    EXPECT_NE(launch.code, 0) << launch.err;
+    EXPECT_NE(launch.err.find("the screenshot " + shot.string() + " at 86400 s was not taken"), std::string::npos)
+        << launch.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(BadLaunch, AnOffscreenScreenshotStillWorks) {
+    const fs::path shot = m_folder / "shot.png";
+    const Launch launch = run({"--offscreen", "--screenshot", shot.string(), "--at", "0.1"}, 120.0);
+    EXPECT_EQ(launch.code, 0) << launch.err;
+    EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0u, 1000u) << "a picture was written";
+}
+
+} // namespace
