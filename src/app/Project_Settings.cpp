@@ -1,5 +1,7 @@
 #include "Project_Settings.h"
 
+#include "platform/core/Assets.h"
+
 Project_Settings Project_Settings::load(const engine::AssetFields& fields) {
     Project_Settings settings;
     settings.fixed_step = fields.number("fixed_step");

@@ -1,6 +1,7 @@
 #include "scenes/Scene_Data.h"
 
 #include "menus/Shop_System_Class.h"
+#include "platform/core/Assets.h"
 
 engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key) {
     const auto colour = engine::Color::from_hex(fields.text(key));

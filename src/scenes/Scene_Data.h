@@ -3,7 +3,7 @@
 // (assets/characters.json), read once per run and checked when read.
 
 #include "platform/base/Math.h"
-#include "platform/core/Assets.h"
+#include "platform/core/AssetsFwd.h"
 #include "platform/render/CharacterMesh.h"
 #include "platform/render/Color.h"
 
