@@ -6,8 +6,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "round/Effect_Pop.h"
 #include "round/Text_Destroyer.h"
-#include "scenes/Effect_Pop.h"
 
 engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout) {
     engine::Object& node = world.create_object(name, &parent);
