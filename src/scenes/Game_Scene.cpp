@@ -2,6 +2,7 @@
 
 #include "arena/Follow_the_Target.h"
 #include "audio/Sound_Manager_Builder.h"
+#include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Player.h"
@@ -247,7 +248,7 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     Dress_Character(rival, look);
     add_animator(build, rival, false);
     rival.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
-    rival.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.centre = {0, 0.98f, 0}, .height = 1.93f});
+    rival.add_component<engine::CapsuleCollider>(LEADER_CAPSULE);
     auto& agent = rival.add_component<engine::NavAgent>();
     agent.speed = rivals.speed;
     agent.acceleration = rivals.acceleration;
@@ -255,10 +256,10 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     agent.stopping_distance = rivals.stopping_distance;
     auto& name_label = Add_World_Label(world, "Name_Text", &rival, "", 0.9f, {1, 1, 1, 1});
     name_label.object().local_position = {0, 4.7f, 0};
-    name_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+    name_label.object().local_rotation = Label_Tilt();
     auto& size_label = Add_World_Label(world, "Size_Text", &rival, "1", 1.3f, {1.0f, 0.9f, 0.3f, 1});
     size_label.object().local_position = {0, 3.0f, 0};
-    size_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+    size_label.object().local_rotation = Label_Tilt();
 
     auto& enemy = rival.add_component<Enemy>();
     enemy.Enemy_Parent = build.strays_group->child(slot + 1);
