@@ -129,7 +129,8 @@ void build_templates(Build& build) {
     build.templates = &world.create_template("Templates");
     engine::Object& holder = *build.templates;
     engine::Object& size_label = world.create_template("Size_Text", &holder);
-    Style_Label(size_label.add_component<engine::TextLabel>(), "1", data.size_label_size, data.size_label_colour);
+    Style_Label(size_label.add_component<engine::TextLabel>(), "1", data.size_label_size, data.size_label_colour,
+                data.look);
     build.size_label = &size_label;
 
     engine::Object& cursor = world.create_template("Point_Cursor", &holder);
@@ -141,16 +142,12 @@ void build_templates(Build& build) {
     build.point_cursor = &cursor;
 
     const Scene_Look& look = data.look;
-    build.plus_10_popup = &Make_Popup_Template(world, holder, "Plus_10_Popup", look.plus_10_popup.text,
-                                               look.plus_10_popup.size, look.plus_10_popup.colour,
-                                               look.plus_10_popup_seconds);
-    build.popup_crowd = &Make_Popup_Template(world, holder, "Popup_Crowd", look.crowd_popup.text, look.crowd_popup.size,
-                                             look.crowd_popup.colour, data.strays.popup_seconds);
+    build.plus_10_popup =
+        &Make_Popup_Template(world, holder, "Plus_10_Popup", look.plus_10_popup, look.plus_10_popup_seconds, look);
+    build.popup_crowd = &Make_Popup_Template(world, holder, "Popup_Crowd", look.crowd_popup, data.strays.popup_seconds, look);
     const float seconds = data.strays.effect_seconds;
-    build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", look.join_particle.colour,
-                                                look.join_particle.size, seconds);
-    build.join_particle_2 = &Make_Effect_Template(world, holder, "Join_Particle_2", look.join_particle_2.colour,
-                                                  look.join_particle_2.size, seconds);
+    build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", look.join_particle, seconds, look);
+    build.join_particle_2 = &Make_Effect_Template(world, holder, "Join_Particle_2", look.join_particle_2, seconds, look);
 }
 
 void build_character_registry(Build& build, Shop_System_Class& shop) {
@@ -238,9 +235,8 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
 }
 
 engine::TextLabel& add_rival_label(engine::World& world, const std::string& name, engine::Object& rival,
-                                   const Label_Look& look) {
-    auto& label = Add_World_Label(world, name, &rival, look.text, look.size, look.colour);
-    label.object().local_position = look.offset;
+                                   const Label_Look& look, const Scene_Look& style) {
+    auto& label = Add_World_Label(world, name, &rival, look, style);
     label.object().local_rotation = Label_Tilt();
     return label;
 }
@@ -268,8 +264,9 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     agent.acceleration = rivals.acceleration;
     agent.angular_speed = rivals.angular_speed;
     agent.stopping_distance = rivals.stopping_distance;
-    auto& name_label = add_rival_label(world, "Name_Text", rival, build.data.look.rival_name_label);
-    auto& size_label = add_rival_label(world, "Size_Text", rival, build.data.look.rival_size_label);
+    const Scene_Look& scene_look = build.data.look;
+    auto& name_label = add_rival_label(world, "Name_Text", rival, scene_look.rival_name_label, scene_look);
+    auto& size_label = add_rival_label(world, "Size_Text", rival, scene_look.rival_size_label, scene_look);
 
     auto& enemy = rival.add_component<Enemy>();
     enemy.Enemy_Parent = build.strays_group->child(slot + 1);

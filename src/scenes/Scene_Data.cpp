@@ -176,6 +176,13 @@ Scene_Look read_scene_look(const engine::AssetFields& fields) {
     look.countdown_size = read_vec2(countdown, "size");
     look.countdown_font_size = countdown.number("font_size");
     look.countdown_colour = Read_Colour(countdown, "colour");
+    look.label_outline_colour = Read_Colour(fields, "label_outline_colour");
+    look.popup_rise = fields.number("popup_rise");
+    const engine::AssetFields effect = fields.child("join_effect");
+    look.effect_flatness = effect.number("flatness");
+    look.effect_opacity = effect.number("opacity");
+    look.effect_emission = effect.number("emission");
+    look.effect_grow = effect.number("grow");
     return look;
 }
 

@@ -92,6 +92,12 @@ struct Scene_Look {
     engine::Vec2 countdown_position, countdown_size;
     float countdown_font_size = 220.0f;
     engine::Color countdown_colour;
+    // Shared by the parts (Scene_Parts.h): every label's outline, how popups rise and join effects swell.
+    engine::Color label_outline_colour;
+    float popup_rise = 2.0f;
+    float effect_flatness = 0.25f; ///< height over width
+    float effect_opacity = 0.55f, effect_emission = 0.6f;
+    float effect_grow = 2.5f; ///< scale factor reached over its life
 };
 
 struct Game_Scene_Data {
