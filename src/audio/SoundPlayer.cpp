@@ -12,8 +12,7 @@
 namespace {
 
 bool Is_Known_Play_Mode(PlayMode playMode) {
-    return playMode == PlayMode::Simple || playMode == PlayMode::Positioned ||
-           playMode == PlayMode::Tracking;
+    return playMode == PlayMode::Simple || playMode == PlayMode::Positioned || playMode == PlayMode::Tracking;
 }
 
 } // namespace

@@ -81,4 +81,3 @@ class SoundPlayer {
     bool Needs_Extra_Wait(int& extraWaits) const;
     void DoStopped();
 };
-

@@ -9,8 +9,8 @@
 // without one is kept, and the manager ignores it with its warning. Missing pool settings and ranges take
 // the manager's defaults. An unknown sound type, clip, logging type or key, a volume outside 0..1, a
 // pitch outside (0, 8] (the output's range), or a low end above its high end is one AssetError naming
-// the file and the field. The catalogue is read once per run, after the sound bank: at launch, or by the first scene
-// that builds its manager.
+// the file and the field. The catalogue is read once per run, after the sound bank: at launch, or by
+// the first scene that builds its manager.
 
 #include "audio/SoundManager.h"
 

@@ -12,4 +12,6 @@ inline constexpr engine::CapsuleColliderDesc LEADER_CAPSULE{.centre = {0, 0.98f,
 inline constexpr float LABEL_TILT_DEGREES = 60.0f;
 
 /// The rotation of a world label or popup.
-inline engine::Quat Label_Tilt() { return engine::Quat::angle_axis(LABEL_TILT_DEGREES, engine::Vec3::right()); }
+inline engine::Quat Label_Tilt() {
+    return engine::Quat::angle_axis(LABEL_TILT_DEGREES, engine::Vec3::right());
+}

@@ -144,10 +144,12 @@ void build_templates(Build& build) {
     const Scene_Look& look = data.look;
     build.plus_10_popup =
         &Make_Popup_Template(world, holder, "Plus_10_Popup", look.plus_10_popup, look.plus_10_popup_seconds, look);
-    build.popup_crowd = &Make_Popup_Template(world, holder, "Popup_Crowd", look.crowd_popup, data.strays.popup_seconds, look);
+    build.popup_crowd =
+        &Make_Popup_Template(world, holder, "Popup_Crowd", look.crowd_popup, data.strays.popup_seconds, look);
     const float seconds = data.strays.effect_seconds;
     build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", look.join_particle, seconds, look);
-    build.join_particle_2 = &Make_Effect_Template(world, holder, "Join_Particle_2", look.join_particle_2, seconds, look);
+    build.join_particle_2 =
+        &Make_Effect_Template(world, holder, "Join_Particle_2", look.join_particle_2, seconds, look);
 }
 
 void build_character_registry(Build& build, Shop_System_Class& shop) {
