@@ -54,7 +54,7 @@ void load_authored_data(engine::World& world) {
     assets.record<Character_Looks>();
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     audio.load_sound_bank(assets);
-    (void)Sound_Catalogue::load(assets.file(Sound_Catalogue::ASSET_FILE), audio);
+    Sound_Catalogue::Authored(assets, audio);
 }
 
 // Steps the world at the fixed step until SECONDS of game time have passed or a quit is asked for.

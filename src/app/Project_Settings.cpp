@@ -1,5 +1,7 @@
 #include "Project_Settings.h"
 
+#include "platform/core/Assets.h"
+
 Project_Settings Project_Settings::load(const engine::AssetFields& fields) {
     Project_Settings settings;
     // A step below a millisecond turns a second of game time into thousands of frames.

@@ -1,7 +1,7 @@
 #pragma once
 // The project's own authored settings (assets/project.json).
 
-#include "platform/core/Assets.h"
+#include "platform/core/AssetsFwd.h"
 
 #include <string>
 

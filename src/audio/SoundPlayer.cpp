@@ -1,4 +1,4 @@
-#include "audio/SoundManager.h"
+#include "audio/SoundPlayer.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -9,13 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-using SoundPlayer = SoundManager::SoundPlayer;
-
 namespace {
 
-bool Is_Known_Play_Mode(SoundManager::PlayMode playMode) {
-    return playMode == SoundManager::PlayMode::Simple || playMode == SoundManager::PlayMode::Positioned ||
-           playMode == SoundManager::PlayMode::Tracking;
+bool Is_Known_Play_Mode(PlayMode playMode) {
+    return playMode == PlayMode::Simple || playMode == PlayMode::Positioned || playMode == PlayMode::Tracking;
 }
 
 } // namespace

@@ -95,6 +95,13 @@ Sound_Catalogue Sound_Catalogue::load(const engine::AssetFields& file, const eng
     return catalogue;
 }
 
+const Sound_Catalogue& Sound_Catalogue::Authored(engine::Assets& assets, const engine::AudioSystem& audio) {
+    if (const Sound_Catalogue* read = assets.find_record<Sound_Catalogue>()) {
+        return *read;
+    }
+    return assets.put_record(load(assets.file(ASSET_FILE), audio));
+}
+
 void Sound_Catalogue::Apply_To(SoundManager& manager) const {
     manager._initialPoolSize = _initialPoolSize;
     manager._canGrowPool = _canGrowPool;

@@ -9,7 +9,8 @@
 // without one is kept, and the manager ignores it with its warning. Missing pool settings and ranges take
 // the manager's defaults. An unknown sound type, clip, logging type or key, a volume outside 0..1, a
 // pitch outside (0, 8] (the output's range), or a low end above its high end is one AssetError naming
-// the file and the field. The catalogue is read when a scene builds its manager, after the sound bank.
+// the file and the field. The catalogue is read once per run, after the sound bank: at launch, or by
+// the first scene that builds its manager.
 
 #include "audio/SoundManager.h"
 
@@ -18,6 +19,7 @@
 
 namespace engine {
 class AssetFields;
+class Assets;
 class AudioSystem;
 } // namespace engine
 
@@ -32,6 +34,9 @@ struct Sound_Catalogue {
 
     /// Reads FILE's top object, resolving clip names in AUDIO's bank. Throws AssetError.
     static Sound_Catalogue load(const engine::AssetFields& file, const engine::AudioSystem& audio);
+    /// The run's catalogue: read from ASSETS against AUDIO's bank on first use, then kept with the other
+    /// records, so the launch's check and every scene's manager share one reading. Throws AssetError.
+    static const Sound_Catalogue& Authored(engine::Assets& assets, const engine::AudioSystem& audio);
     /// Copies the authored values into MANAGER; call it before the manager wakes.
     void Apply_To(SoundManager& manager) const;
 };

@@ -29,7 +29,7 @@ SoundManager& Build_Sound_Manager(engine::World& world, engine::Object* parent) 
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     engine::Assets& assets = world.assets();
     Ensure_Sound_Bank(audio, assets);
-    const Sound_Catalogue catalogue = Sound_Catalogue::load(assets.file(Sound_Catalogue::ASSET_FILE), audio);
+    const Sound_Catalogue& catalogue = Sound_Catalogue::Authored(assets, audio);
     engine::Object& node = world.create_object("SoundManager", parent);
     // Inactive while the authored values go in, so the manager wakes with them.
     node.set_active(false);

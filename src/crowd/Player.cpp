@@ -3,6 +3,7 @@
 #include "arena/Follow_the_Target.h"
 #include "crowd/Crowd_Follower.h"
 #include "crowd/JoystickPlayerExample.h"
+#include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
 #include "menus/Characters.h"
 #include "platform/base/Log.h"
@@ -14,10 +15,6 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
 #include "round/In_Game_Data_Class.h"
-
-namespace {
-const engine::Quat LABEL_TILT = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
-}
 
 void Player::awake() {
     Point_Camera();
@@ -42,18 +39,18 @@ void Player::Equip_Physics_And_Steering() {
     object().add_component<engine::Rigidbody>(engine::RigidbodyDesc{
         .is_kinematic = false, .freeze_rotation_x = true, .freeze_rotation_y = true, .freeze_rotation_z = true});
     object().add_component<engine::CharacterController>(engine::CharacterControllerDesc{.centre = {0, 0.76f, 0}});
-    object().add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.centre = {0, 0.98f, 0}, .height = 1.93f});
+    object().add_component<engine::CapsuleCollider>(LEADER_CAPSULE);
     object().add_component<JoystickPlayerExample>();
 }
 
 void Player::Attach_Labels() {
     if (engine::Object* label_template = Size_Text_Prb.get()) {
-        engine::Object& label = world().instantiate(*label_template, {0, 6, 0}, LABEL_TILT, &object());
+        engine::Object& label = world().instantiate(*label_template, {0, 6, 0}, Label_Tilt(), &object());
         label.local_position = {0, 3.29f, 0};
         Size_Text = label.get_component_in_children<engine::TextLabel>(true);
     }
     if (engine::Object* cursor_template = Point_Cursor.get()) {
-        engine::Object& cursor = world().instantiate(*cursor_template, {0, 1.5f, 0}, LABEL_TILT, &object());
+        engine::Object& cursor = world().instantiate(*cursor_template, {0, 1.5f, 0}, Label_Tilt(), &object());
         cursor.local_position = {0, 2.27f, 0};
     }
 }

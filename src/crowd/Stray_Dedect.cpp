@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "crowd/Crowd_Follower.h"
+#include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
 #include "crowd/Stray.h"
@@ -9,10 +10,6 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "rivals/Enemy.h"
-
-namespace {
-const engine::Quat POPUP_TILT = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
-}
 
 void Stray_Dedect::on_trigger_enter(engine::Collider& other) {
     engine::Object* stray_object = object().parent();
@@ -68,7 +65,7 @@ void Stray_Dedect::Recruit_For_Player(engine::Object& player_leader, bool by_lea
     stray_object.set_tag("Untagged");
     if (!by_leader) {
         if (engine::Object* popup = stray->Popup_Crowd.get()) {
-            world().instantiate(*popup, stray->Crowd_Particle_Pos, POPUP_TILT);
+            world().instantiate(*popup, stray->Crowd_Particle_Pos, Label_Tilt());
         }
     }
     if (engine::Object* follower = Create_Follower(player->Player_Type_Index, player_leader, *container)) {
@@ -87,7 +84,7 @@ void Stray_Dedect::Join_Step(engine::Object& follower) {
     follower.set_tag("Player_Stray");
     const engine::Vec3 at = follower.position();
     if (engine::Object* popup = stray->Popup_Crowd.get()) {
-        world().instantiate(*popup, at + engine::Vec3{0, 4, 0}, POPUP_TILT);
+        world().instantiate(*popup, at + engine::Vec3{0, 4, 0}, Label_Tilt());
     }
     if (engine::Object* effect = stray->Join_Particle.get()) {
         engine::Object& attached = world().instantiate(*effect, at, engine::Quat::identity(), &follower);

@@ -1,5 +1,7 @@
 #include "menus/Shop_System_Class.h"
 
+#include "platform/core/Assets.h"
+
 namespace {
 
 template <class T, class Read>

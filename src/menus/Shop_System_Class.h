@@ -2,7 +2,7 @@
 // The character shop: which of the ten characters are owned, which one is selected, prices and carousel
 // slots. One shared record for the run; it starts from assets/shop.json at every launch and is never stored.
 
-#include "platform/core/Assets.h"
+#include "platform/core/AssetsFwd.h"
 
 #include <array>
 #include <string>

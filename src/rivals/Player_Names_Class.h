@@ -1,7 +1,7 @@
 #pragma once
 // The names drawn for the rival leaders.
 
-#include "platform/core/Assets.h"
+#include "platform/core/AssetsFwd.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "round/In_Game_Data_Class.h"
 
+#include "platform/core/Assets.h"
+
 In_Game_Data_Class In_Game_Data_Class::load(const engine::AssetFields& fields) {
     In_Game_Data_Class data;
     const engine::AssetFields record = fields.child("In_Game_Data_Class");

@@ -1,7 +1,7 @@
 #pragma once
 // The round's shared record: every crowd's current size and the round's outcome.
 
-#include "platform/core/Assets.h"
+#include "platform/core/AssetsFwd.h"
 
 #include <array>
 #include <string>

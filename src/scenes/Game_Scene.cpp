@@ -2,6 +2,7 @@
 
 #include "arena/Follow_the_Target.h"
 #include "audio/Sound_Manager_Builder.h"
+#include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Player.h"
@@ -78,7 +79,7 @@ void build_camera_and_light(Build& build) {
     camera_object.set_tag(engine::Camera::MAIN_TAG);
     auto& camera = camera_object.add_component<engine::Camera>();
     camera.field_of_view = build.data.camera_field_of_view;
-    camera.clear_color = {0.62f, 0.82f, 0.96f, 1.0f};
+    camera.clear_color = build.data.look.sky_colour;
     camera_object.set_position(build.data.player_start + build.data.camera_offset);
     camera_object.look_at(build.data.player_start);
     auto& follow = camera_object.add_component<Follow_the_Target>();
@@ -88,8 +89,8 @@ void build_camera_and_light(Build& build) {
     camera_object.add_component<engine::AudioListener>();
 
     engine::Object& sun = world.create_object("Sun");
-    sun.local_rotation = engine::Quat::euler({55.0f, 35.0f, 0.0f});
-    sun.add_component<engine::Light>().intensity = 1.0f;
+    sun.local_rotation = engine::Quat::euler(build.data.look.sun_rotation);
+    sun.add_component<engine::Light>().intensity = build.data.look.sun_intensity;
 }
 
 void build_interface(Build& build) {
@@ -104,15 +105,16 @@ void build_interface(Build& build) {
                                      .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}});
     area.add_component<engine::Image>().color = engine::Color::clear();
     engine::Object& ring = Add_Rect(world, "Background", area,
-                                    {.position = {0, 350}, .size = {data.joystick_background_size, data.joystick_background_size},
+                                    {.position = data.look.joystick_background_position,
+                                     .size = {data.joystick_background_size, data.joystick_background_size},
                                      .anchor_min = {0.5f, 0}, .anchor_max = {0.5f, 0}});
     auto& ring_image = ring.add_component<engine::Image>();
-    ring_image.color = {1, 1, 1, 0.35f};
+    ring_image.color = data.look.joystick_background_colour;
     ring_image.picture = "circle";
     ring_image.raycast_target = false;
     engine::Object& knob = Add_Rect(world, "Handle", ring, {.size = {data.joystick_handle_size, data.joystick_handle_size}});
     auto& knob_image = knob.add_component<engine::Image>();
-    knob_image.color = {1, 1, 1, 0.85f};
+    knob_image.color = data.look.joystick_handle_colour;
     knob_image.picture = "circle";
     knob_image.raycast_target = false;
     auto& joystick = area.add_component<engine::VariableJoystick>();
@@ -127,23 +129,27 @@ void build_templates(Build& build) {
     build.templates = &world.create_template("Templates");
     engine::Object& holder = *build.templates;
     engine::Object& size_label = world.create_template("Size_Text", &holder);
-    Style_Label(size_label.add_component<engine::TextLabel>(), "1", data.size_label_size, data.size_label_colour);
+    Style_Label(size_label.add_component<engine::TextLabel>(), "1", data.size_label_size, data.size_label_colour,
+                data.look);
     build.size_label = &size_label;
 
     engine::Object& cursor = world.create_template("Point_Cursor", &holder);
-    cursor.local_scale = {0.45f, 0.18f, 0.45f};
+    cursor.local_scale = data.look.point_cursor_scale;
     auto& marker = cursor.add_component<engine::MeshRenderer>();
     marker.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::SPHERE);
     marker.material = world.system<engine::RenderSystem>().materials().find_or_create(
-        "Point_Cursor", engine::MaterialDesc{.color = data.cursor_colour, .emission = 0.5f});
+        "Point_Cursor", engine::MaterialDesc{.color = data.cursor_colour, .emission = data.look.point_cursor_emission});
     build.point_cursor = &cursor;
 
-    const float seconds = data.strays.popup_seconds;
-    build.plus_10_popup = &Make_Popup_Template(world, holder, "Plus_10_Popup", "+10", 2.2f, {1.0f, 0.85f, 0.2f, 1}, 1.5f);
-    build.popup_crowd = &Make_Popup_Template(world, holder, "Popup_Crowd", "+1", 1.2f, {0.4f, 1.0f, 0.45f, 1}, seconds);
-    build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", {1, 1, 1, 1}, 1.2f, data.strays.effect_seconds);
+    const Scene_Look& look = data.look;
+    build.plus_10_popup =
+        &Make_Popup_Template(world, holder, "Plus_10_Popup", look.plus_10_popup, look.plus_10_popup_seconds, look);
+    build.popup_crowd =
+        &Make_Popup_Template(world, holder, "Popup_Crowd", look.crowd_popup, data.strays.popup_seconds, look);
+    const float seconds = data.strays.effect_seconds;
+    build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", look.join_particle, seconds, look);
     build.join_particle_2 =
-        &Make_Effect_Template(world, holder, "Join_Particle_2", {0.45f, 1.0f, 0.55f, 1}, 1.8f, data.strays.effect_seconds);
+        &Make_Effect_Template(world, holder, "Join_Particle_2", look.join_particle_2, seconds, look);
 }
 
 void build_character_registry(Build& build, Shop_System_Class& shop) {
@@ -230,6 +236,13 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
     build.selected_leader = players.child(static_cast<size_t>(selected));
 }
 
+engine::TextLabel& add_rival_label(engine::World& world, const std::string& name, engine::Object& rival,
+                                   const Label_Look& look, const Scene_Look& style) {
+    auto& label = Add_World_Label(world, name, &rival, look, style);
+    label.object().local_rotation = Label_Tilt();
+    return label;
+}
+
 void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Names_Class& names) {
     engine::World& world = build.world;
     const Rival_Data& rivals = build.data.rivals;
@@ -247,18 +260,15 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     Dress_Character(rival, look);
     add_animator(build, rival, false);
     rival.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
-    rival.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.centre = {0, 0.98f, 0}, .height = 1.93f});
+    rival.add_component<engine::CapsuleCollider>(LEADER_CAPSULE);
     auto& agent = rival.add_component<engine::NavAgent>();
     agent.speed = rivals.speed;
     agent.acceleration = rivals.acceleration;
     agent.angular_speed = rivals.angular_speed;
     agent.stopping_distance = rivals.stopping_distance;
-    auto& name_label = Add_World_Label(world, "Name_Text", &rival, "", 0.9f, {1, 1, 1, 1});
-    name_label.object().local_position = {0, 4.7f, 0};
-    name_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
-    auto& size_label = Add_World_Label(world, "Size_Text", &rival, "1", 1.3f, {1.0f, 0.9f, 0.3f, 1});
-    size_label.object().local_position = {0, 3.0f, 0};
-    size_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+    const Scene_Look& scene_look = build.data.look;
+    auto& name_label = add_rival_label(world, "Name_Text", rival, scene_look.rival_name_label, scene_look);
+    auto& size_label = add_rival_label(world, "Size_Text", rival, scene_look.rival_size_label, scene_look);
 
     auto& enemy = rival.add_component<Enemy>();
     enemy.Enemy_Parent = build.strays_group->child(slot + 1);
@@ -311,10 +321,12 @@ void build_strays(Build& build) {
 void build_countdown(Build& build) {
     engine::World& world = build.world;
     engine::Object& canvas = *world.find("Canvas");
-    engine::Object& countdown = Add_Rect(world, "Count_Down", canvas, {.position = {0, 560}, .size = {900, 300}});
+    const Scene_Look& look = build.data.look;
+    engine::Object& countdown =
+        Add_Rect(world, "Count_Down", canvas, {.position = look.countdown_position, .size = look.countdown_size});
     auto& label = countdown.add_component<engine::TextLabel>();
-    label.font_size = 220.0f;
-    label.color = {1.0f, 0.86f, 0.2f, 1.0f};
+    label.font_size = look.countdown_font_size;
+    label.color = look.countdown_colour;
     label.outline = true;
     label.text = "";
     auto& animator = countdown.add_component<engine::Animator>(

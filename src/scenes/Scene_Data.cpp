@@ -1,6 +1,7 @@
 #include "scenes/Scene_Data.h"
 
 #include "menus/Shop_System_Class.h"
+#include "platform/core/Assets.h"
 
 #include <algorithm>
 
@@ -22,9 +23,20 @@ constexpr float MAX_ARENA_WIDTH = 400.0f; // units, outer streets included
 } // namespace
 
 engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key) {
+    constexpr const char* EXPECTED = "expected a colour like \"#RRGGBB\" or [r, g, b, a] in 0..1";
+    // Channels as numbers keep values that 8-bit hex cannot hold (a see-through 0.35).
+    if (fields.has(key) && fields.json().at(std::string(key)).is_array()) {
+        const std::vector<float> channels = fields.numbers(key);
+        const bool in_range =
+            std::all_of(channels.begin(), channels.end(), [](float c) { return c >= 0.0f && c <= 1.0f; });
+        if ((channels.size() != 3 && channels.size() != 4) || !in_range) {
+            fields.fail(key, EXPECTED);
+        }
+        return {channels[0], channels[1], channels[2], channels.size() == 4 ? channels[3] : 1.0f};
+    }
     const auto colour = engine::Color::from_hex(fields.text(key));
     if (!colour) {
-        fields.fail(key, "expected a colour like \"#RRGGBB\"");
+        fields.fail(key, EXPECTED);
     }
     return *colour;
 }
@@ -129,6 +141,65 @@ Stray_Data read_strays(const engine::AssetFields& fields) {
     return strays;
 }
 
+engine::Vec2 read_vec2(const engine::AssetFields& fields, std::string_view key) {
+    const std::vector<float> values = fields.numbers(key);
+    if (values.size() != 2) {
+        fields.fail(key, "expected [x, y]");
+    }
+    return {values[0], values[1]};
+}
+
+// A popup is placed where it is made, so only world labels carry an offset.
+Label_Look read_label(const engine::AssetFields& fields) {
+    Label_Look label;
+    label.text = fields.text("text");
+    if (fields.has("offset")) {
+        label.offset = fields.vec3("offset");
+    }
+    label.size = fields.number("size");
+    label.colour = Read_Colour(fields, "colour");
+    return label;
+}
+
+Effect_Look read_effect(const engine::AssetFields& fields) {
+    return {Read_Colour(fields, "colour"), fields.number("size")};
+}
+
+Scene_Look read_scene_look(const engine::AssetFields& fields) {
+    Scene_Look look;
+    look.sky_colour = Read_Colour(fields, "sky_colour");
+    const engine::AssetFields sun = fields.child("sun");
+    look.sun_rotation = sun.vec3("rotation");
+    look.sun_intensity = sun.number("intensity");
+    const engine::AssetFields joystick = fields.child("joystick");
+    look.joystick_background_position = read_vec2(joystick, "background_position");
+    look.joystick_background_colour = Read_Colour(joystick, "background_colour");
+    look.joystick_handle_colour = Read_Colour(joystick, "handle_colour");
+    const engine::AssetFields cursor = fields.child("point_cursor");
+    look.point_cursor_scale = cursor.vec3("scale");
+    look.point_cursor_emission = cursor.number("emission");
+    look.plus_10_popup = read_label(fields.child("plus_10_popup"));
+    look.plus_10_popup_seconds = fields.child("plus_10_popup").number("seconds");
+    look.crowd_popup = read_label(fields.child("crowd_popup"));
+    look.join_particle = read_effect(fields.child("join_particle"));
+    look.join_particle_2 = read_effect(fields.child("join_particle_2"));
+    look.rival_name_label = read_label(fields.child("rival_name_label"));
+    look.rival_size_label = read_label(fields.child("rival_size_label"));
+    const engine::AssetFields countdown = fields.child("countdown");
+    look.countdown_position = read_vec2(countdown, "position");
+    look.countdown_size = read_vec2(countdown, "size");
+    look.countdown_font_size = countdown.number("font_size");
+    look.countdown_colour = Read_Colour(countdown, "colour");
+    look.label_outline_colour = Read_Colour(fields, "label_outline_colour");
+    look.popup_rise = fields.number("popup_rise");
+    const engine::AssetFields effect = fields.child("join_effect");
+    look.effect_flatness = effect.number("flatness");
+    look.effect_opacity = effect.number("opacity");
+    look.effect_emission = effect.number("emission");
+    look.effect_grow = effect.number("grow");
+    return look;
+}
+
 } // namespace
 
 Character_Looks Character_Looks::load(const engine::AssetFields& fields) {
@@ -176,5 +247,6 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     data.joystick_background_size = joystick.number("background_size", {10.0, 1080.0});
     data.joystick_handle_size = joystick.number("handle_size", {10.0, 1080.0});
     data.joystick_dead_zone = joystick.number("dead_zone", {0.0, 0.9});
+    data.look = read_scene_look(fields.child("look"));
     return data;
 }

@@ -3,7 +3,7 @@
 // (assets/characters.json), read once per run and checked when read.
 
 #include "platform/base/Math.h"
-#include "platform/core/Assets.h"
+#include "platform/core/AssetsFwd.h"
 #include "platform/render/CharacterMesh.h"
 #include "platform/render/Color.h"
 
@@ -62,6 +62,44 @@ struct Stray_Data {
     float popup_seconds = 1.0f, effect_seconds = 0.6f;
 };
 
+/// A text the scene shows: its words, where it sits over its owner (world labels only), its size and colour.
+struct Label_Look {
+    std::string text;
+    engine::Vec3 offset;
+    float size = 1.0f;
+    engine::Color colour;
+};
+
+/// A short burst of colour over a crowd when a follower joins; SIZE is its width.
+struct Effect_Look {
+    engine::Color colour;
+    float size = 1.0f;
+};
+
+/// How the round scene looks, apart from the arena and the characters: the "look" object.
+struct Scene_Look {
+    engine::Color sky_colour;
+    engine::Vec3 sun_rotation; ///< Euler degrees
+    float sun_intensity = 1.0f;
+    engine::Vec2 joystick_background_position;
+    engine::Color joystick_background_colour, joystick_handle_colour;
+    engine::Vec3 point_cursor_scale;
+    float point_cursor_emission = 0.5f;
+    Label_Look plus_10_popup, crowd_popup;
+    float plus_10_popup_seconds = 1.5f; ///< the crowd popup lasts strays.popup_seconds
+    Effect_Look join_particle, join_particle_2;
+    Label_Look rival_name_label, rival_size_label;
+    engine::Vec2 countdown_position, countdown_size;
+    float countdown_font_size = 220.0f;
+    engine::Color countdown_colour;
+    // Shared by the parts (Scene_Parts.h): every label's outline, how popups rise and join effects swell.
+    engine::Color label_outline_colour;
+    float popup_rise = 2.0f;
+    float effect_flatness = 0.25f; ///< height over width
+    float effect_opacity = 0.55f, effect_emission = 0.6f;
+    float effect_grow = 2.5f; ///< scale factor reached over its life
+};
+
 struct Game_Scene_Data {
     static constexpr const char* ASSET_FILE = "game_scene.json";
     Arena_Data arena;
@@ -75,8 +113,10 @@ struct Game_Scene_Data {
     float camera_field_of_view = 50.0f, camera_smooth_speed = 6.0f;
     float joystick_area_height = 1100.0f, joystick_background_size = 300.0f, joystick_handle_size = 130.0f;
     float joystick_dead_zone = 0.05f;
+    Scene_Look look;
     static Game_Scene_Data load(const engine::AssetFields& fields);
 };
 
-/// Reads a "#RRGGBB" colour; an AssetError naming the field when it is not one.
+/// Reads a colour, "#RRGGBB[AA]" or [r, g, b(, a)] with channels in 0..1; an AssetError naming the field
+/// when it is neither.
 engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key);

@@ -4,6 +4,7 @@
 #include "platform/base/Math.h"
 #include "platform/core/Object.h"
 #include "platform/render/Color.h"
+#include "scenes/Scene_Data.h"
 
 #include <string>
 
@@ -23,17 +24,19 @@ struct Rect_Layout {
 /// An interface node with its rect under PARENT.
 engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout);
 
-/// Gives LABEL its text, size and colour, outlined for readability on the street.
-engine::TextLabel& Style_Label(engine::TextLabel& label, const std::string& text, float size, engine::Color colour);
+/// Gives LABEL its text, size and colour, outlined (in STYLE's outline colour) for readability on the street.
+engine::TextLabel& Style_Label(engine::TextLabel& label, const std::string& text, float size, engine::Color colour,
+                               const Scene_Look& style);
 
-/// A world-space label on a new object under PARENT (null: a root), outlined for readability.
+/// A world-space label on a new object under PARENT (null: a root), styled as Style_Label does.
 engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
-                                   const std::string& text, float size, engine::Color colour);
+                                   const Label_Look& look, const Scene_Look& style);
 
-/// A template of a rising popup label that removes itself after SECONDS.
+/// A template of a popup label that rises by STYLE's popup_rise and removes itself after SECONDS.
 engine::Object& Make_Popup_Template(engine::World& world, engine::Object& holder, const std::string& name,
-                                    const std::string& text, float size, engine::Color colour, float seconds);
+                                    const Label_Look& look, float seconds, const Scene_Look& style);
 
-/// A template of a short burst of colour (a join effect) that removes itself after SECONDS.
+/// A template of a short burst of colour (a join effect, swelling as STYLE says) that removes itself
+/// after SECONDS.
 engine::Object& Make_Effect_Template(engine::World& world, engine::Object& holder, const std::string& name,
-                                     engine::Color colour, float size, float seconds);
+                                     const Effect_Look& look, float seconds, const Scene_Look& style);

@@ -92,6 +92,19 @@ TEST_F(Game_Catalogue_Test, The_Built_Manager_Plays_Every_Requested_Type) {
     EXPECT_EQ(log.count(LogLevel::WARNING, "audio"), 0) << "no clip added twice";
 }
 
+TEST_F(Game_Catalogue_Test, Every_Manager_Of_The_Run_Takes_The_One_Reading_Of_The_Catalogue) {
+    engine::AudioSystem& audio = world.system<engine::AudioSystem>();
+    audio.load_sound_bank(assets);
+    Sound_Catalogue read = Sound_Catalogue::Authored(assets, audio);
+    EXPECT_EQ(read._initialPoolSize, 10);
+    // Were the file read again, the builder would make the authored ten players, not three.
+    read._initialPoolSize = 3;
+    assets.put_record(read);
+    const SoundManager& manager = Build_Sound_Manager(world);
+    EXPECT_EQ(manager.object().child_count(), 3u);
+    EXPECT_EQ(&Sound_Catalogue::Authored(assets, audio), assets.find_record<Sound_Catalogue>());
+}
+
 // ---- malformed catalogues
 
 struct Malformed_Case {

@@ -159,7 +159,7 @@ TEST_F(StrayFixture, TwoTouchesInOneFrameMakeOneFollower) {
 }
 
 TEST_F(StrayFixture, AStrayLuresOnlyAnIdleRival) {
-    world.system<engine::Navigation>().bake({.ground = {{.center = {0, -0.5f, 0}, .half_extents = {60, 0.5f, 60}}}});
+    world.system<engine::Navigation>().bake({.ground = {{.centre = {0, -0.5f, 0}, .half_extents = {60, 0.5f, 60}}}});
     start_round();
     Enemy& rival = make_rival({40, 0, 0});
     Patrol* patrol = rival.get_component<Patrol>();

@@ -100,6 +100,14 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
          "rivals.type_indexes[2]"},
         {"three rivals", [](auto& s, auto&) { s["rivals"]["starts"].erase(0); }, "rivals.type_indexes"},
         {"a colour that is none", [](auto& s, auto&) { s["arena"]["ground_colour"] = "grey"; }, "arena.ground_colour"},
+        {"a colour channel above 1",
+         [](auto& s, auto&) { s["look"]["joystick"]["background_colour"] = {1, 1, 1.5, 0.35}; },
+         "look.joystick.background_colour"},
+        {"a colour of two channels", [](auto& s, auto&) { s["look"]["sky_colour"] = {0.5, 0.5}; }, "look.sky_colour"},
+        {"a canvas size that is not [x, y]", [](auto& s, auto&) { s["look"]["countdown"]["size"] = {900}; },
+         "look.countdown.size"},
+        {"no look for the rivals' names", [](auto& s, auto&) { s["look"].erase("rival_name_label"); },
+         "look.rival_name_label"},
         {"nine looks", [](auto&, auto& l) { l["looks"].erase(9); }, "looks"},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 #include "platform/animation/Animator.h"
 
 #include "platform/animation/Animators.h"
+#include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 
 namespace engine {
@@ -379,14 +379,10 @@ void Animator::fire_events(const AnimatorController& source) {
 }
 
 bool Animator::call_operation(Component& target, const std::string& operation) {
-    try {
-        return target.call(operation);
-    } catch (const std::exception& error) {
-        log_error("animation event '" + operation + "' on '" + target.object().name + "' threw: " + error.what());
-    } catch (...) {
-        log_error("animation event '" + operation + "' on '" + target.object().name + "' threw");
-    }
-    return true; // it had the operation
+    bool found = true; // a call that threw had the operation
+    call_guarded([&] { found = target.call(operation); },
+                 [&] { return "animation event '" + operation + "' on '" + target.object().name + "'"; });
+    return found;
 }
 
 } // namespace engine

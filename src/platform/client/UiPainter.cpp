@@ -147,7 +147,7 @@ void UiPainter::paint_image(const Image& image, const Rect& rect, const Selectab
     if (image.picture == "circle") {
         m_quads.add_rect(rect.min.x, rect.min.y, rect.max.x, rect.max.y, color, shorter * 0.5f);
     } else if (image.picture == "ring") {
-        m_quads.add_ring(rect.center().x, rect.center().y, shorter * 0.5f, std::max(2.0f, 10.0f * canvas_scale), color);
+        m_quads.add_ring(rect.centre().x, rect.centre().y, shorter * 0.5f, std::max(2.0f, 10.0f * canvas_scale), color);
     } else if (image.picture == "rounded") {
         m_quads.add_rect(rect.min.x, rect.min.y, rect.max.x, rect.max.y, color, shorter * ROUNDED_FRACTION);
     } else {
@@ -161,7 +161,7 @@ void UiPainter::paint_image(const Image& image, const Rect& rect, const Selectab
 void UiPainter::paint_slider(const Slider& slider, const Rect& rect, bool has_image) {
     const Color tint = slider.tint();
     const float track = rect.height() * 0.32f;
-    const float middle = rect.center().y;
+    const float middle = rect.centre().y;
     const float knob = rect.height() * 0.5f;
     if (!has_image) {
         m_quads.add_rect(rect.min.x, middle - track * 0.5f, rect.max.x, middle + track * 0.5f,
@@ -180,7 +180,7 @@ void UiPainter::paint_toggle(const Toggle& toggle, const Rect& rect) {
     // A pill as wide as the rect allows at twice its height, centred.
     const float height = std::min(rect.height(), rect.width() * 0.5f);
     const float width = height * 2.0f;
-    const Vec2 c = rect.center();
+    const Vec2 c = rect.centre();
     const float x0 = c.x - width * 0.5f;
     m_quads.add_rect(x0, c.y - height * 0.5f, x0 + width, c.y + height * 0.5f,
                      multiply(toggle.is_on() ? SWITCH_ON : SWITCH_OFF, tint), height * 0.5f);
@@ -191,7 +191,7 @@ void UiPainter::paint_toggle(const Toggle& toggle, const Rect& rect) {
 
 void UiPainter::paint_joystick_part(JoystickPart part, const Rect& rect) {
     const float radius = std::min(rect.width(), rect.height()) * 0.5f;
-    const Vec2 c = rect.center();
+    const Vec2 c = rect.centre();
     if (part == JoystickPart::BACKGROUND) {
         m_quads.add_rect(c.x - radius, c.y - radius, c.x + radius, c.y + radius, {0.0f, 0.0f, 0.0f, 0.12f}, radius);
         m_quads.add_ring(c.x, c.y, radius, std::max(2.0f, radius * 0.08f), JOYSTICK_RING);

@@ -119,7 +119,12 @@ class Assets {
         }
         return *static_cast<T*>(found->second.get());
     }
-    /// Puts a record in place (tests, tools); replaces any earlier one.
+    /// The run's record of type T if one was made or put in place, else null.
+    template <class T> T* find_record() {
+        const auto found = m_records.find(std::type_index(typeid(T)));
+        return found == m_records.end() ? nullptr : static_cast<T*>(found->second.get());
+    }
+    /// Puts a record in place (records read with more than their file, tests, tools); replaces any earlier one.
     template <class T> T& put_record(T value) {
         auto made = std::make_shared<T>(std::move(value));
         T& result = *made;

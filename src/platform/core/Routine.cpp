@@ -1,19 +1,14 @@
 #include "platform/core/Routine.h"
 
-#include "platform/base/Log.h"
+#include "platform/base/GuardedCall.h"
 
 #include <exception>
 
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& error) {
-        log_error(std::string("routine ended by an exception: ") + error.what());
-    } catch (...) {
-        log_error("routine ended by an unknown exception");
-    }
+    // Runs in the handler, so the current exception is the routine's; the guard logs and ends it.
+    call_guarded([] { std::rethrow_exception(std::current_exception()); }, [] { return "a routine"; });
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {

@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/settings/Settings.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 
 namespace engine {
 namespace {
@@ -280,15 +280,9 @@ void World::call_safely(Component& component, void (Component::*callback)(), con
         explicit Depth(int& d) : depth(d) { ++depth; }
         ~Depth() { --depth; }
     } depth(m_callback_depth);
-    try {
-        (component.*callback)();
-    } catch (const std::exception& error) {
-        log_error(std::string(component.type_name()) + "." + what + " on '" + component.object().name +
-                  "' threw: " + error.what());
-    } catch (...) {
-        log_error(std::string(component.type_name()) + "." + what + " on '" + component.object().name +
-                  "' threw an unknown exception");
-    }
+    call_guarded(
+        [&] { (component.*callback)(); },
+        [&] { return std::string(component.type_name()) + "." + what + " on '" + component.object().name + "'"; });
 }
 
 void World::activate_component(Component& component) {
@@ -385,14 +379,8 @@ void World::run_updates(std::vector<Component*>& list, void (Component::*callbac
 
 void World::run_systems(Phase phase) {
     for (size_t i = 0; i < m_systems.size(); ++i) {
-        try {
-            m_systems[i]->run_phase(phase);
-        } catch (const std::exception& error) {
-            log_error(std::string("a system's phase ") + std::to_string(static_cast<int>(phase)) +
-                      " threw: " + error.what());
-        } catch (...) {
-            log_error("a system's phase " + std::to_string(static_cast<int>(phase)) + " threw an unknown exception");
-        }
+        call_guarded([&] { m_systems[i]->run_phase(phase); },
+                     [&] { return "a system's phase " + std::to_string(static_cast<int>(phase)); });
     }
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 
 /// A box in world space: centre, half extents along its own axes, turned YAW degrees about +y.
 struct NavBox {
-    Vec3 center;                      ///< world-space centre
+    Vec3 centre;                      ///< world-space centre
     Vec3 half_extents{0.5f, 0.5f, 0.5f}; ///< half sizes along the box's x, y, z (all > 0)
     float yaw_degrees = 0.0f;         ///< rotation about the vertical axis
 };

@@ -1,12 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/physics/internal/Contacts.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 namespace engine {
@@ -18,18 +18,15 @@ using physics_detail::Slot;
 namespace {
 
 void send(Component& component, EventKind kind, Collider& other) {
-    try {
-        switch (kind) {
-        case EventKind::TRIGGER_ENTER: component.on_trigger_enter(other); break;
-        case EventKind::TRIGGER_EXIT: component.on_trigger_exit(other); break;
-        case EventKind::COLLISION_ENTER: component.on_collision_enter(other); break;
-        }
-    } catch (const std::exception& error) {
-        log_error("physics: " + std::string(component.type_name()) + " threw in a contact callback: " +
-                  error.what());
-    } catch (...) {
-        log_error("physics: " + std::string(component.type_name()) + " threw in a contact callback");
-    }
+    call_guarded(
+        [&] {
+            switch (kind) {
+            case EventKind::TRIGGER_ENTER: component.on_trigger_enter(other); break;
+            case EventKind::TRIGGER_EXIT: component.on_trigger_exit(other); break;
+            case EventKind::COLLISION_ENTER: component.on_collision_enter(other); break;
+            }
+        },
+        [&] { return "physics: the contact callback of " + std::string(component.type_name()); });
 }
 
 } // namespace

@@ -24,8 +24,8 @@ struct DrawList::ViewVolume {
     float scale_x = 1.0f;   ///< 1 ÷ length of the side planes' normals
     float scale_y = 1.0f;
 
-    [[nodiscard]] bool holds_sphere(Vec3 view_center, float radius) const {
-        const Vec3 c = view_center;
+    [[nodiscard]] bool holds_sphere(Vec3 view_centre, float radius) const {
+        const Vec3 c = view_centre;
         if (near_plane - c.z > radius || c.z - far_plane > radius) {
             return false;
         }
@@ -89,9 +89,9 @@ void DrawList::build(World& world, const Camera& camera) {
 }
 
 bool DrawList::accept(const Mesh& mesh, const Mat4& world, const ViewVolume& volume, float& depth) {
-    const Vec3 center = volume.view.transform_point(world.transform_point(mesh.bounds.center()));
-    depth = center.z;
-    if (!std::isfinite(depth) || !volume.holds_sphere(center, mesh.bounds.radius() * largest_axis_scale(world))) {
+    const Vec3 centre = volume.view.transform_point(world.transform_point(mesh.bounds.centre()));
+    depth = centre.z;
+    if (!std::isfinite(depth) || !volume.holds_sphere(centre, mesh.bounds.radius() * largest_axis_scale(world))) {
         ++m_culled;
         return false;
     }
@@ -100,7 +100,7 @@ bool DrawList::accept(const Mesh& mesh, const Mat4& world, const ViewVolume& vol
 
 void DrawList::add_shadow(const Mesh& mesh, const Mat4& world) {
     const Bounds& b = mesh.bounds;
-    const Vec3 bottom{b.center().x, b.min.y, b.center().z};
+    const Vec3 bottom{b.centre().x, b.min.y, b.centre().z};
     const float radius = 0.5f * std::max(b.size().x, b.size().z) * largest_axis_scale(world);
     m_shadows.push_back({world.transform_point(bottom), radius});
 }

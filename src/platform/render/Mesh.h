@@ -24,7 +24,7 @@ struct Bounds {
     Vec3 min;
     Vec3 max;
 
-    [[nodiscard]] constexpr Vec3 center() const { return (min + max) * 0.5f; }
+    [[nodiscard]] constexpr Vec3 centre() const { return (min + max) * 0.5f; }
     [[nodiscard]] constexpr Vec3 size() const { return max - min; }
     /// Radius of the sphere about the centre that holds the box.
     [[nodiscard]] float radius() const { return size().length() * 0.5f; }

@@ -1,10 +1,10 @@
 #include "platform/tween/Tweens.h"
 
+#include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 
 #include <cmath>
-#include <exception>
 #include <string>
 
 namespace engine {
@@ -275,13 +275,7 @@ void Tweens::run_phase(Phase phase) {
     std::vector<std::function<void()>> actions;
     actions.swap(m_completions);
     for (auto& action : actions) {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            log_error(std::string("tween completion action threw: ") + error.what());
-        } catch (...) {
-            log_error("tween completion action threw an unknown exception");
-        }
+        call_guarded(action, [] { return "tween completion action"; });
     }
     actions.clear();
     if (m_completions.empty()) {

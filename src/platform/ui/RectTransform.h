@@ -27,7 +27,7 @@ struct Rect {
     [[nodiscard]] float width() const { return max.x - min.x; }
     [[nodiscard]] float height() const { return max.y - min.y; }
     [[nodiscard]] Vec2 size() const { return max - min; }
-    [[nodiscard]] Vec2 center() const { return (min + max) * 0.5f; }
+    [[nodiscard]] Vec2 centre() const { return (min + max) * 0.5f; }
     /// True when POINT lies inside or on the edge.
     [[nodiscard]] bool contains(Vec2 point) const {
         return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;

@@ -10,10 +10,12 @@
 // system's current selection when pressed, and the pressed and disabled looks as colours for the client.
 // Listener lists are plain std::function lists; capture Refs (remapped in template copies), not pointers.
 
+#include "platform/base/GuardedCall.h"
 #include "platform/base/Math.h"
 #include "platform/render/Color.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,9 +76,6 @@ template <class... Args>
 void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners, std::string_view what,
                       Args... args);
 
-/// Logs one error for a listener of WHAT that threw.
-void log_listener_failure(std::string_view what, const char* reason);
-
 template <class... Args>
 void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners, std::string_view what,
                       Args... args) {
@@ -85,13 +84,7 @@ void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners
         if (!listener) {
             continue;
         }
-        try {
-            listener(args...);
-        } catch (const std::exception& error) {
-            log_listener_failure(what, error.what());
-        } catch (...) {
-            log_listener_failure(what, "an unknown exception");
-        }
+        call_guarded([&] { listener(args...); }, [&] { return "a listener of " + std::string(what); });
     }
 }
 

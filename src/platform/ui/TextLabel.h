@@ -18,7 +18,7 @@
 
 namespace engine {
 
-enum class HorizontalAlignment { LEFT, CENTER, RIGHT };
+enum class HorizontalAlignment { LEFT, CENTRE, RIGHT };
 enum class VerticalAlignment { TOP, MIDDLE, BOTTOM };
 
 class TextLabel : public ComponentBase<TextLabel> {
@@ -28,7 +28,7 @@ class TextLabel : public ComponentBase<TextLabel> {
     std::string text;                                               ///< UTF-8; "<br>" breaks the line
     Color color = Color::white();
     float font_size = 36.0f;                                        ///< line height, canvas or world units
-    HorizontalAlignment horizontal_alignment = HorizontalAlignment::CENTER;
+    HorizontalAlignment horizontal_alignment = HorizontalAlignment::CENTRE;
     VerticalAlignment vertical_alignment = VerticalAlignment::MIDDLE;
     bool outline = false;                                           ///< draw an outline around the glyphs
     Color outline_color = Color::black();

@@ -86,7 +86,7 @@ void VariableJoystick::move_background_to(Vec2 screen_point) const {
     if (ring == nullptr) {
         return;
     }
-    const Vec2 shift = screen_point - ring->screen_rect().center();
+    const Vec2 shift = screen_point - ring->screen_rect().centre();
     Object& node = ring->object();
     node.set_position(node.position() + Vec3{shift.x, shift.y, 0.0f});
     ring->apply_layout();
@@ -102,7 +102,7 @@ void VariableJoystick::follow(Vec2 screen_point) {
     if (radius.x <= 0.0f || radius.y <= 0.0f) {
         return;
     }
-    Vec2 input{(screen_point.x - area.center().x) / radius.x, (screen_point.y - area.center().y) / radius.y};
+    Vec2 input{(screen_point.x - area.centre().x) / radius.x, (screen_point.y - area.centre().y) / radius.y};
     if (axis_options == AxisOptions::HORIZONTAL) {
         input.y = 0.0f;
     } else if (axis_options == AxisOptions::VERTICAL) {
@@ -111,7 +111,7 @@ void VariableJoystick::follow(Vec2 screen_point) {
     const float length = input.length();
     if (joystick_type == JoystickType::DYNAMIC && length > move_threshold) {
         const Vec2 beyond = input * ((length - move_threshold) / length);
-        move_background_to(area.center() + scale(beyond, radius));
+        move_background_to(area.centre() + scale(beyond, radius));
     }
     m_input = length <= dead_zone ? Vec2{} : (length > 1.0f ? input * (1.0f / length) : input);
     if (RectTransform* knob = handle.get()) {

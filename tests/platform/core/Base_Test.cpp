@@ -1,4 +1,5 @@
 #include "platform/base/DataFolder.h"
+#include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThreadQueue.h"
 #include "platform/base/Random.h"
@@ -7,7 +8,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 TEST(RandomSource, SameSeedSameSequenceAndRangesHoldTheirBounds) {
@@ -93,4 +96,33 @@ TEST(DataFolderAndLog, FolderChoiceAndLogFile) {
     std::getline(file, line);
     EXPECT_EQ(line, "[warning] Yeterli miktarda paranız bulunmamaktadır!");
     std::filesystem::remove_all(folder);
+}
+
+TEST(GuardedCall, WhatAThrowerThrowsIsLoggedOnceAndGoesNoFurther) {
+    struct Case {
+        std::function<void()> call;
+        bool succeeds;
+        const char* logged; ///< nullptr: nothing logged
+    };
+    const Case cases[] = {
+        {[] {}, true, nullptr},
+        {[] { throw std::runtime_error("boom"); }, false, "the probe threw: boom"},
+        {[] { throw 7; }, false, "the probe threw an unknown exception"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        int described = 0;
+        bool result = false;
+        EXPECT_NO_THROW(result = engine::call_guarded(c.call, [&] {
+                            ++described;
+                            return "the probe";
+                        }));
+        EXPECT_EQ(result, c.succeeds);
+        // The description is built only for a call that threw.
+        EXPECT_EQ(described, c.succeeds ? 0 : 1);
+        EXPECT_EQ(log.count(engine::LogLevel::ERROR), c.logged ? 1 : 0);
+        if (c.logged) {
+            EXPECT_EQ(log.count(engine::LogLevel::ERROR, c.logged), 1);
+        }
+    }
 }

@@ -180,7 +180,7 @@ TEST(MeshShapes, MatchTheColliderSizes) {
         SCOPED_TRACE(c.mesh.name);
         EXPECT_NEAR(c.mesh.bounds.size().y, c.size.y, 1e-4f);
         EXPECT_NEAR(c.mesh.bounds.size().x, c.size.x, 0.02f);
-        EXPECT_NEAR(c.mesh.bounds.center().length(), 0.0f, 0.02f);
+        EXPECT_NEAR(c.mesh.bounds.centre().length(), 0.0f, 0.02f);
     }
     const Mesh sphere = engine::make_sphere();
     for (const Vec3& p : sphere.positions) {

@@ -94,13 +94,13 @@ TEST_F(JoystickTest, FloatingRingAppearsUnderTheFingerAndHidesOnRelease) {
     EXPECT_TRUE(ring.active_self());
     EXPECT_TRUE(joystick.touched());
     const engine::Rect placed = rect_of(ring).screen_rect();
-    EXPECT_NEAR(placed.center().x, 300, 0.01f);
-    EXPECT_NEAR(placed.center().y, 400, 0.01f);
+    EXPECT_NEAR(placed.centre().x, 300, 0.01f);
+    EXPECT_NEAR(placed.centre().y, 400, 0.01f);
     input.set_pointer({300, 450}, true);
     step();
     EXPECT_NEAR(joystick.vertical(), 0.5f, 1e-5f);
-    EXPECT_NEAR(rect_of(*joystick.handle->object().parent()).screen_rect().center().y, 400, 0.01f) << "the ring stays";
-    EXPECT_NEAR(joystick.handle->screen_rect().center().y, 450, 0.01f) << "the knob follows the finger";
+    EXPECT_NEAR(rect_of(*joystick.handle->object().parent()).screen_rect().centre().y, 400, 0.01f) << "the ring stays";
+    EXPECT_NEAR(joystick.handle->screen_rect().centre().y, 450, 0.01f) << "the knob follows the finger";
 
     input.set_pointer({300, 450}, false);
     step();
@@ -132,7 +132,7 @@ TEST_F(JoystickTest, FixedAndDynamicKinds) {
     step();
     Object& ring = fixed.background->object();
     EXPECT_TRUE(ring.active_self()) << "a fixed ring is always shown";
-    const Vec2 centre = rect_of(ring).screen_rect().center(); // authored at (540, 300)
+    const Vec2 centre = rect_of(ring).screen_rect().centre(); // authored at (540, 300)
     input.set_pointer(centre + Vec2{-50, 0}, true);
     step();
     EXPECT_NEAR(fixed.horizontal(), -0.5f, 1e-5f) << "a fixed ring does not jump to the finger";
@@ -148,5 +148,5 @@ TEST_F(JoystickTest, FixedAndDynamicKinds) {
     input.set_pointer({600, 300}, true); // three radii right: the ring follows to two radii behind
     step();
     EXPECT_NEAR(dynamic.horizontal(), 1.0f, 1e-5f);
-    EXPECT_NEAR(rect_of(dynamic.background->object()).screen_rect().center().x, 500, 0.01f);
+    EXPECT_NEAR(rect_of(dynamic.background->object()).screen_rect().centre().x, 500, 0.01f);
 }

@@ -66,12 +66,12 @@ void QuadBatch::add_rect(float x0, float y0, float x1, float y1, Color color, fl
     m_quads.push_back(quad);
 }
 
-void QuadBatch::add_ring(float center_x, float center_y, float radius, float thickness, Color color) {
+void QuadBatch::add_ring(float centre_x, float centre_y, float radius, float thickness, Color color) {
     QuadInstance quad;
-    quad.rect[0] = center_x - radius;
-    quad.rect[1] = center_y - radius;
-    quad.rect[2] = center_x + radius;
-    quad.rect[3] = center_y + radius;
+    quad.rect[0] = centre_x - radius;
+    quad.rect[1] = centre_y - radius;
+    quad.rect[2] = centre_x + radius;
+    quad.rect[3] = centre_y + radius;
     set_color(quad.color, color);
     quad.params[0] = QUAD_RING;
     quad.params[1] = thickness;

@@ -38,8 +38,8 @@ class QuadBatch {
     void add(const QuadInstance& quad) { m_quads.push_back(quad); }
     /// A filled rectangle (RADIUS > 0 rounds its corners) at DEPTH.
     void add_rect(float x0, float y0, float x1, float y1, Color color, float radius = 0.0f, float depth = 0.0f);
-    /// A ring filling the square around CENTER with outer RADIUS and THICKNESS.
-    void add_ring(float center_x, float center_y, float radius, float thickness, Color color);
+    /// A ring filling the square around CENTRE with outer RADIUS and THICKNESS.
+    void add_ring(float centre_x, float centre_y, float radius, float thickness, Color color);
     /// Draws every quad for a SCREEN_WIDTH × SCREEN_HEIGHT target with ATLAS bound to unit 0; returns draws made.
     int draw(int screen_width, int screen_height, GLuint atlas);
     void clear() { m_quads.clear(); }

@@ -23,10 +23,10 @@ float line_start(float width, const Rect& box, HorizontalAlignment alignment) {
         return box.min.x;
     case HorizontalAlignment::RIGHT:
         return box.max.x - width;
-    case HorizontalAlignment::CENTER:
+    case HorizontalAlignment::CENTRE:
         break;
     }
-    return box.center().x - width * 0.5f;
+    return box.centre().x - width * 0.5f;
 }
 
 float block_top(float height, const Rect& box, VerticalAlignment alignment) {
@@ -38,7 +38,7 @@ float block_top(float height, const Rect& box, VerticalAlignment alignment) {
     case VerticalAlignment::MIDDLE:
         break;
     }
-    return box.center().y + height * 0.5f;
+    return box.centre().y + height * 0.5f;
 }
 
 void append_line(QuadBatch& quads, TextAtlas& atlas, const std::string& line, Vec2 pen, const TextStyle& style) {

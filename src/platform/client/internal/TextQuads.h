@@ -22,7 +22,7 @@ struct TextStyle {
     Color outline_color = Color::clear();    ///< alpha 0: no outline
     float outline_width = 0.0f;              ///< fraction of the line height
     float depth = 0.0f;                      ///< normalized device z of every glyph
-    HorizontalAlignment horizontal = HorizontalAlignment::CENTER;
+    HorizontalAlignment horizontal = HorizontalAlignment::CENTRE;
     VerticalAlignment vertical = VerticalAlignment::MIDDLE;
 };
 

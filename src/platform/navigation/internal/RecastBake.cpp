@@ -39,7 +39,7 @@ std::array<Vec3, 4> footprint(const NavBox& box, float y) {
     const std::array<Vec3, 4> local{Vec3{-hx, 0, -hz}, Vec3{-hx, 0, hz}, Vec3{hx, 0, hz}, Vec3{hx, 0, -hz}};
     std::array<Vec3, 4> corners;
     for (size_t i = 0; i < 4; ++i) {
-        corners[i] = box.center + turn.rotate(local[i]);
+        corners[i] = box.centre + turn.rotate(local[i]);
         corners[i].y = y;
     }
     return corners;
@@ -63,7 +63,7 @@ struct Bounds {
 std::vector<float> ground_triangles(const NavBakeInput& input, Bounds& bounds) {
     std::vector<float> vertices;
     for (const NavBox& box : input.ground) {
-        const auto c = footprint(box, box.center.y + box.half_extents.y);
+        const auto c = footprint(box, box.centre.y + box.half_extents.y);
         for (const Vec3& p : c) {
             bounds.add(p);
             bounds.add(p - Vec3{0, 2.0f * box.half_extents.y, 0});
@@ -125,8 +125,8 @@ std::unique_ptr<rcHeightfield, HeightfieldFree> rasterize(rcContext& context, co
 /// Marks the obstacles' footprints unwalkable wherever an agent standing there would hit them.
 void carve_obstacles(rcContext& context, const NavBakeInput& input, rcCompactHeightfield& compact) {
     for (const NavBox& box : input.obstacles) {
-        const float bottom = box.center.y - box.half_extents.y;
-        const float top = box.center.y + box.half_extents.y;
+        const float bottom = box.centre.y - box.half_extents.y;
+        const float top = box.centre.y + box.half_extents.y;
         const auto corners = footprint(box, bottom);
         float vertices[12];
         for (size_t i = 0; i < 4; ++i) {

@@ -36,18 +36,18 @@ void MeshBuilder::add_triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
     }
 }
 
-void MeshBuilder::add_box(Vec3 center, Vec3 size, Quat rotation) {
+void MeshBuilder::add_box(Vec3 centre, Vec3 size, Quat rotation) {
     const Vec3 h = size * 0.5f;
     std::array<Vec3, 8> corner;
     for (int i = 0; i < 8; ++i) {
         const Vec3 local{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
-        corner[size_t(i)] = center + rotation.rotate(local);
+        corner[size_t(i)] = centre + rotation.rotate(local);
     }
     // Each face as four corner numbers going round it.
     constexpr int FACES[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (const auto& face : FACES) {
-        add_triangle(corner[size_t(face[0])], corner[size_t(face[1])], corner[size_t(face[2])], center);
-        add_triangle(corner[size_t(face[0])], corner[size_t(face[2])], corner[size_t(face[3])], center);
+        add_triangle(corner[size_t(face[0])], corner[size_t(face[1])], corner[size_t(face[2])], centre);
+        add_triangle(corner[size_t(face[0])], corner[size_t(face[2])], corner[size_t(face[3])], centre);
     }
 }
 
@@ -116,13 +116,13 @@ std::vector<Face> subdivide(const std::vector<Face>& faces) {
 }
 } // namespace
 
-void MeshBuilder::add_icosphere(Vec3 center, float radius, int subdivisions) {
+void MeshBuilder::add_icosphere(Vec3 centre, float radius, int subdivisions) {
     std::vector<Face> faces = icosahedron();
     for (int i = 0; i < subdivisions; ++i) {
         faces = subdivide(faces);
     }
     for (const Face& f : faces) {
-        add_triangle(center + f.a * radius, center + f.b * radius, center + f.c * radius, center);
+        add_triangle(centre + f.a * radius, centre + f.b * radius, centre + f.c * radius, centre);
     }
 }
 

@@ -24,13 +24,13 @@ class MeshBuilder {
 
     /// Adds a triangle facing away from INSIDE; degenerate triangles are dropped.
     void add_triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 inside);
-    /// A box of SIZE centred on CENTER, turned by ROTATION.
-    void add_box(Vec3 center, Vec3 size, Quat rotation = {});
+    /// A box of SIZE centred on CENTRE, turned by ROTATION.
+    void add_box(Vec3 centre, Vec3 size, Quat rotation = {});
     /// A solid of revolution about the vertical line through BASE: PROFILE from bottom to top (radius 0 at a
     /// pole), SEGMENTS around; ends of nonzero radius are capped.
     void add_lathe(Vec3 base, std::span<const ProfilePoint> profile, int segments);
     /// An icosahedron subdivided SUBDIVISIONS times (20 × 4^n triangles) on a sphere.
-    void add_icosphere(Vec3 center, float radius, int subdivisions);
+    void add_icosphere(Vec3 centre, float radius, int subdivisions);
     /// Starts a named part; later triangles belong to it until end_part.
     void begin_part(std::string part_name, Vec3 pivot = {}, float swing = 0.0f);
     void end_part();

@@ -1,4 +1,4 @@
-#include "scenes/Effect_Pop.h"
+#include "round/Effect_Pop.h"
 
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
