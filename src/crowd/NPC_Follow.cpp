@@ -35,31 +35,35 @@ void NPC_Follow::start() {
     }
 }
 
+// The follower turns once a frame: it faces its target when it walks, else it only stands upright (facing
+// overwrites the whole rotation, so standing upright first would be lost work).
 void NPC_Follow::late_update() {
-    Keep_Upright();
     if (engine::Animator* animator = NPCAnim.get()) {
         Anim_Speed = animator->speed;
     }
-    Follow_Target();
+    if (!Follow_Target()) {
+        Keep_Upright();
+    }
     Pick_Next_Target();
 }
 
 void NPC_Follow::Keep_Upright() {
-    const engine::Vec3 angles = object().local_rotation.to_euler();
-    object().local_rotation = engine::Quat::euler({0.0f, angles.y, 0.0f});
+    const engine::Vec3 angles = object().local_rotation().to_euler();
+    object().set_local_rotation(engine::Quat::euler({0.0f, angles.y, 0.0f}));
 }
 
-void NPC_Follow::Follow_Target() {
+bool NPC_Follow::Follow_Target() {
     engine::Object* target = transformToFollow.get();
     engine::NavAgent* own = agent.get();
     if (target == nullptr || own == nullptr) {
-        return;
+        return false;
     }
     engine::Animator* animator = NPCAnim.get();
     const engine::Vec3 target_position = target->position();
     const float distance = engine::distance(object().position(), target_position);
+    bool turned = false;
     if (distance > own->stopping_distance) {
-        object().look_at(target_position);
+        turned = object().look_at(target_position);
         if (Follow_State) {
             own->set_destination(target_position);
             if (animator != nullptr) {
@@ -72,6 +76,7 @@ void NPC_Follow::Follow_Target() {
             animator->set_float("Speed", 0.0f);
         }
     }
+    return turned;
 }
 
 void NPC_Follow::Pick_Next_Target() {

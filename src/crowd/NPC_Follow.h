@@ -50,6 +50,7 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
 
   private:
     void Keep_Upright();
-    void Follow_Target();
+    /// Walks after the target; true when it turned the follower to face it.
+    bool Follow_Target();
     void Pick_Next_Target();
 };

@@ -88,7 +88,7 @@ void build_camera_and_light(Build& build) {
     camera_object.add_component<engine::AudioListener>();
 
     engine::Object& sun = world.create_object("Sun");
-    sun.local_rotation = engine::Quat::euler({55.0f, 35.0f, 0.0f});
+    sun.set_local_rotation(engine::Quat::euler({55.0f, 35.0f, 0.0f}));
     sun.add_component<engine::Light>().intensity = 1.0f;
 }
 
@@ -131,7 +131,7 @@ void build_templates(Build& build) {
     build.size_label = &size_label;
 
     engine::Object& cursor = world.create_template("Point_Cursor", &holder);
-    cursor.local_scale = {0.45f, 0.18f, 0.45f};
+    cursor.set_local_scale({0.45f, 0.18f, 0.45f});
     auto& marker = cursor.add_component<engine::MeshRenderer>();
     marker.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::SPHERE);
     marker.material = world.system<engine::RenderSystem>().materials().find_or_create(
@@ -156,7 +156,7 @@ void build_character_registry(Build& build, Shop_System_Class& shop) {
         const Character_Look& look = build.looks.looks[static_cast<size_t>(index)];
         engine::Object& follower = world.create_template("Follower_" + look.name, &managements);
         follower.set_tag("Player_Stray");
-        follower.local_scale = scale_of(build.looks);
+        follower.set_local_scale(scale_of(build.looks));
         Dress_Character(follower, look);
         add_animator(build, follower, false);
         auto& agent = follower.add_component<engine::NavAgent>();
@@ -210,8 +210,8 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         const Character_Look& look = build.looks.looks[static_cast<size_t>(index)];
         engine::Object& leader = world.create_object("Player_" + look.name, &players);
         leader.set_tag("Player");
-        leader.local_position = build.data.player_start;
-        leader.local_scale = scale_of(build.looks);
+        leader.set_local_position(build.data.player_start);
+        leader.set_local_scale(scale_of(build.looks));
         Dress_Character(leader, look);
         add_animator(build, leader, false);
         auto& player = leader.add_component<Player>();
@@ -237,13 +237,13 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     const Character_Look& look = build.looks.looks[static_cast<size_t>(type_index)];
     engine::Object& points = world.create_object("Patrol_Points_" + std::to_string(slot + 1));
     for (const engine::Vec3& point : rivals.patrol_loops[slot]) {
-        world.create_object("Point", &points).local_position = point;
+        world.create_object("Point", &points).set_local_position(point);
     }
     engine::Object& rival = world.create_object("Enemy_" + std::to_string(slot + 1));
     rival.set_active(false); // held back until the countdown releases it
     rival.set_tag("Enemy");
-    rival.local_position = rivals.starts[slot];
-    rival.local_scale = scale_of(build.looks);
+    rival.set_local_position(rivals.starts[slot]);
+    rival.set_local_scale(scale_of(build.looks));
     Dress_Character(rival, look);
     add_animator(build, rival, false);
     rival.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
@@ -254,11 +254,11 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     agent.angular_speed = rivals.angular_speed;
     agent.stopping_distance = rivals.stopping_distance;
     auto& name_label = Add_World_Label(world, "Name_Text", &rival, "", 0.9f, {1, 1, 1, 1});
-    name_label.object().local_position = {0, 4.7f, 0};
-    name_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+    name_label.object().set_local_position({0, 4.7f, 0});
+    name_label.object().set_local_rotation(engine::Quat::angle_axis(60.0f, engine::Vec3::right()));
     auto& size_label = Add_World_Label(world, "Size_Text", &rival, "1", 1.3f, {1.0f, 0.9f, 0.3f, 1});
-    size_label.object().local_position = {0, 3.0f, 0};
-    size_label.object().local_rotation = engine::Quat::angle_axis(60.0f, engine::Vec3::right());
+    size_label.object().set_local_position({0, 3.0f, 0});
+    size_label.object().set_local_rotation(engine::Quat::angle_axis(60.0f, engine::Vec3::right()));
 
     auto& enemy = rival.add_component<Enemy>();
     enemy.Enemy_Parent = build.strays_group->child(slot + 1);
@@ -283,14 +283,14 @@ void build_strays(Build& build) {
     std::vector<engine::Ref<engine::Object>> stray_templates;
     for (const Character_Look& look : build.looks.strays) {
         engine::Object& stray = world.create_template("Stray_" + look.name, build.templates);
-        stray.local_scale = scale_of(build.looks);
+        stray.set_local_scale(scale_of(build.looks));
         Dress_Character(stray, look);
         add_animator(build, stray, true);
         stray.add_component<engine::SphereCollider>(
             engine::SphereColliderDesc{.centre = {0, 1, 0}, .radius = data.lure_radius / build.looks.scale, .is_trigger = true});
         engine::Object& detector = world.create_object("Detector", &stray);
-        detector.local_position = {0, 0.9f, 0};
-        detector.local_scale = engine::Vec3::one() * (data.detector_scale / build.looks.scale);
+        detector.set_local_position({0, 0.9f, 0});
+        detector.set_local_scale(engine::Vec3::one() * (data.detector_scale / build.looks.scale));
         auto& behaviour = stray.add_component<Stray>();
         behaviour.Popup_Crowd = build.popup_crowd;
         behaviour.Join_Particle = build.join_particle;
@@ -302,7 +302,7 @@ void build_strays(Build& build) {
     spawner.set_active(false);
     engine::Object& points = world.create_object("Spawn_Points", &spawner);
     for (const engine::Vec3& point : data.spawn_points) {
-        world.create_object("Spawn_Point", &points).local_position = point;
+        world.create_object("Spawn_Point", &points).set_local_position(point);
     }
     spawner.add_component<Npc_Spawner>().Npc_Array = stray_templates;
     spawner.set_active(true);

@@ -49,7 +49,7 @@ engine::Object& Make_Popup_Template(engine::World& world, engine::Object& holder
 engine::Object& Make_Effect_Template(engine::World& world, engine::Object& holder, const std::string& name,
                                      engine::Color colour, float size, float seconds) {
     engine::Object& effect = world.create_template(name, &holder);
-    effect.local_scale = {size, size * 0.25f, size};
+    effect.set_local_scale({size, size * 0.25f, size});
     auto& renderer = effect.add_component<engine::MeshRenderer>();
     renderer.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::SPHERE);
     colour.a = 0.55f;

@@ -68,8 +68,7 @@ Object& World::create_object(std::string name, Object* parent) {
     auto made = std::make_unique<Object>(*this, std::move(name));
     Object& object = *made;
     register_object(std::move(made));
-    object.m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(&object);
+    object.attach_to(parent);
     object.refresh_activity();
     return object;
 }
@@ -79,8 +78,7 @@ Object& World::create_template(std::string name, Object* parent) {
     Object& object = *made;
     object.m_template = true;
     register_object(std::move(made));
-    object.m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(&object);
+    object.attach_to(parent);
     return object;
 }
 
@@ -88,9 +86,7 @@ Object& World::copy_subtree(const Object& original, Object* parent, RefRemap& re
     auto fresh = std::make_unique<Object>(*this, original.name);
     Object& copy = *fresh;
     copy.layer = original.layer;
-    copy.local_position = original.local_position;
-    copy.local_rotation = original.local_rotation;
-    copy.local_scale = original.local_scale;
+    copy.m_local = original.m_local; // a fresh object's pose starts stale
     copy.m_active_self = original.m_active_self; // inactive until attached and refreshed
     register_object(std::move(fresh));
     copy.m_tag = original.m_tag;
@@ -126,8 +122,7 @@ Object& World::instantiate(const Object& original, Object* parent) {
         root = &copy_subtree(original, nullptr, remap, made);
         remap.apply();
     }
-    root->m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(root);
+    root->attach_to(parent);
     root->refresh_activity();
     return *root;
 }
@@ -140,8 +135,7 @@ Object& World::instantiate(const Object& original, Vec3 position, Quat rotation,
         root = &copy_subtree(original, nullptr, remap, made);
         remap.apply();
     }
-    root->m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(root);
+    root->attach_to(parent);
     root->set_world_pose({position, rotation, root->world_pose().scale});
     root->refresh_activity();
     return *root;
