@@ -74,7 +74,9 @@ void Object::set_parent(Object* parent, bool keep_world_pose) {
 
 void Object::detach_from_parent() {
     std::vector<Object*>& siblings = m_parent != nullptr ? m_parent->m_children : m_world->m_roots;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    if (auto found = std::find(siblings.begin(), siblings.end(), this); found != siblings.end()) {
+        siblings.erase(found);
+    }
     m_parent = nullptr;
 }
 

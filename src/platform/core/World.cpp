@@ -43,7 +43,10 @@ World::~World() {
         HandleTable::instance().revoke(*object);
     }
     m_live_components.clear();
+    m_type_queries.clear();
+    m_query_order.clear();
     m_roots.clear();
+    m_removed_components.clear();
     m_objects.clear();
     m_systems.clear();
 }
@@ -257,11 +260,41 @@ std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
     return result;
 }
 
+// ---- lookups by component type
+
+World::ExactClass& World::exact_class_of(Component& component) const {
+    ExactClass& exact = m_exact_classes[std::type_index(typeid(component))];
+    // A class first seen, or queries made since it was last seen: the component stands for its class.
+    for (; exact.tested < m_query_order.size(); ++exact.tested) {
+        TypeQuery* query = m_query_order[exact.tested];
+        if (query->cast(component) != nullptr) {
+            exact.queries.push_back(query);
+        }
+    }
+    return exact;
+}
+
+void World::start_query(TypeQuery& query) const {
+    m_query_order.push_back(&query);
+    for (Component* component : m_live_components) {
+        if (component->m_removed) {
+            continue;
+        }
+        const ExactClass& exact = exact_class_of(*component);
+        if (!exact.queries.empty() && exact.queries.back() == &query) {
+            query.matches.push_back({component, query.cast(*component)});
+        }
+    }
+}
+
 // ---- lifecycle
 
 void World::on_component_added(Component& component) {
     HandleTable::instance().issue(component);
     m_live_components.push_back(&component);
+    for (TypeQuery* query : exact_class_of(component).queries) {
+        query->matches.push_back({&component, query->cast(component)});
+    }
     m_pending_start.push_back(&component);
     activate_component(component);
 }
@@ -407,8 +440,6 @@ void World::apply_removals() {
         return;
     }
     m_applying_removals = true;
-    std::vector<std::unique_ptr<Object>> graveyard;
-    std::vector<std::unique_ptr<Component>> component_graveyard;
     // Callbacks may request further removals: repeat until none are left.
     while (!m_removal_requests.empty() || !m_component_removals.empty()) {
         std::vector<Component*> components;
@@ -421,7 +452,7 @@ void World::apply_removals() {
             auto& owned = component->m_object->m_components;
             auto found = std::find_if(owned.begin(), owned.end(), [&](auto& c) { return c.get() == component; });
             if (found != owned.end()) {
-                component_graveyard.push_back(std::move(*found));
+                m_removed_components.push_back(std::move(*found));
                 owned.erase(found);
             }
         }
@@ -433,20 +464,8 @@ void World::apply_removals() {
             }
             destroy_object(*object);
         }
-        // Move the dead out of storage, keeping the live ones' order stable.
-        for (auto& slot : m_objects) {
-            if (slot->m_storage_index == SIZE_MAX) {
-                graveyard.push_back(std::move(slot));
-            }
-        }
-        std::erase_if(m_objects, [](const std::unique_ptr<Object>& slot) { return slot == nullptr; });
-        for (size_t i = 0; i < m_objects.size(); ++i) {
-            m_objects[i]->m_storage_index = i;
-        }
     }
-    if (!graveyard.empty() || !component_graveyard.empty()) {
-        compact_lists();
-    }
+    compact_if_worthwhile();
     m_applying_removals = false;
 }
 
@@ -459,6 +478,7 @@ void World::destroy_component(Component& component) {
     component.m_removed = true;
     component.m_removal_requested = true;
     HandleTable::instance().revoke(component);
+    ++m_destroyed_components;
 }
 
 void World::destroy_object(Object& object) {
@@ -478,11 +498,21 @@ void World::destroy_object(Object& object) {
     }
     if (object.m_tag != "Untagged") {
         auto& list = m_tagged[object.m_tag];
-        list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+        if (auto found = std::find(list.begin(), list.end(), &object); found != list.end()) {
+            list.erase(found);
+        }
     }
     object.detach_from_parent();
     HandleTable::instance().revoke(object);
     object.m_storage_index = SIZE_MAX;
+    ++m_destroyed_objects;
+}
+
+void World::compact_if_worthwhile() {
+    const size_t dead = m_destroyed_objects + m_destroyed_components;
+    if (dead > 0 && dead * 4 >= m_objects.size() + m_live_components.size()) {
+        compact_lists();
+    }
 }
 
 void World::compact_lists() {
@@ -491,6 +521,24 @@ void World::compact_lists() {
     std::erase_if(m_pending_start, dead);
     std::erase_if(m_update_list, dead);
     std::erase_if(m_late_update_list, dead);
+    for (auto& [type, query] : m_type_queries) {
+        std::erase_if(query.matches, [](const TypedComponent& entry) { return entry.component->m_removed; });
+    }
+    // Free the dead only now that no list points at them, keeping the live ones' order stable.
+    std::vector<std::unique_ptr<Object>> graveyard;
+    graveyard.reserve(m_destroyed_objects);
+    for (auto& slot : m_objects) {
+        if (slot->m_storage_index == SIZE_MAX) {
+            graveyard.push_back(std::move(slot));
+        }
+    }
+    std::erase_if(m_objects, [](const std::unique_ptr<Object>& slot) { return slot == nullptr; });
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        m_objects[i]->m_storage_index = i;
+    }
+    m_removed_components.clear();
+    m_destroyed_objects = 0;
+    m_destroyed_components = 0;
 }
 
 // ---- scenes
