@@ -5,6 +5,8 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 
+#include <cstring>
+
 // Set-up runs at start rather than at creation, so the creator's target, leader and parent are in place.
 void NPC_Follow::start() {
     parent = object().parent();
@@ -48,8 +50,15 @@ void NPC_Follow::late_update() {
 }
 
 void NPC_Follow::Keep_Upright() {
-    const engine::Vec3 angles = object().local_rotation().to_euler();
-    object().set_local_rotation(engine::Quat::euler({0.0f, angles.y, 0.0f}));
+    // A standing follower meets the same rotation frame after frame, and the trigonometry is most of its
+    // cost: the last answer is kept (it is the same function, so the result is the same to the bit).
+    const engine::Quat current = object().local_rotation();
+    if (std::memcmp(&current, &m_upright_from, sizeof current) != 0) { // bits: -0 and NaN count as changes
+        const engine::Vec3 angles = current.to_euler();
+        m_upright_from = current;
+        m_upright = engine::Quat::euler({0.0f, angles.y, 0.0f});
+    }
+    object().set_local_rotation(m_upright);
 }
 
 bool NPC_Follow::Follow_Target() {
