@@ -8,7 +8,10 @@
 //
 // Objects are created with `create_object` or copied from a template with `instantiate`, and removed
 // with `remove` (end of frame). Lookups by name and path, tag and component type see active objects
-// only. Systems (physics, navigation, ...) are created on first use by `system<T>()`.
+// only; a lookup by component type reads a list kept for that type, not a walk of every component.
+// A removal takes effect at once (callbacks, empty refs, gone from its parent and every lookup); the
+// memory is freed later in one batch, so that removing costs what is removed.
+// Systems (physics, navigation, ...) are created on first use by `system<T>()`.
 // Main thread only; exceptions thrown by components are logged, never passed on.
 
 #include "platform/base/MainThreadQueue.h"
