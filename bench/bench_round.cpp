@@ -56,6 +56,17 @@ void grow_crowds(Round& round, int followers) {
     }
 }
 
+void add_phases(engine::FrameProfile& sum, const engine::FrameProfile& frame) {
+    sum.start_us += frame.start_us;
+    sum.physics_us += frame.physics_us;
+    sum.update_us += frame.update_us;
+    sum.timed_us += frame.timed_us;
+    sum.navigation_animation_us += frame.navigation_animation_us;
+    sum.late_update_us += frame.late_update_us;
+    sum.tweens_us += frame.tweens_us;
+    sum.end_us += frame.end_us;
+}
+
 struct Spread {
     double median = 0, mean = 0, high = 0;
 };
@@ -92,6 +103,7 @@ Measured measure(int followers) {
     }
     std::vector<double> frames;
     std::vector<double> autopilot;
+    engine::FrameProfile phases; // summed over the measured frames
     for (int i = 0; i < 300; ++i) {
         const Clock::time_point begin = Clock::now();
         round.autopilot.feed(round.world);
@@ -99,6 +111,7 @@ Measured measure(int followers) {
         const Clock::time_point frame_begin = Clock::now();
         round.world.step_fixed();
         frames.push_back(milliseconds_since(frame_begin));
+        add_phases(phases, round.world.profile());
     }
     size_t total = 0;
     for (engine::Object* group : round.world.find("Strays_Group")->children()) {
@@ -109,11 +122,11 @@ Measured measure(int followers) {
     std::printf("followers %5zu (asked %d): frame median %.3f ms, mean %.3f ms, 95th %.3f ms; "
                 "autopilot mean %.3f ms, 95th %.3f ms\n",
                 total, followers, frame.median, frame.mean, frame.high, pilot.mean, pilot.high);
-    const auto& profile = round.world.profile();
-    std::printf("  last frame phases (us): physics %.0f, update %.0f, timed %.0f, navigation+animation %.0f, "
+    const double n = static_cast<double>(frames.size());
+    std::printf("  mean phases (us): start %.0f, physics %.0f, update %.0f, timed %.0f, navigation+animation %.0f, "
                 "late %.0f, tweens %.0f, end %.0f\n",
-                profile.physics_us, profile.update_us, profile.timed_us, profile.navigation_animation_us,
-                profile.late_update_us, profile.tweens_us, profile.end_us);
+                phases.start_us / n, phases.physics_us / n, phases.update_us / n, phases.timed_us / n,
+                phases.navigation_animation_us / n, phases.late_update_us / n, phases.tweens_us / n, phases.end_us / n);
     std::printf("  per follower: %.3f us a frame\n", frame.mean * 1000.0 / static_cast<double>(std::max<size_t>(total, 1)));
     return {frame.mean, std::max<size_t>(total, 1)};
 }
