@@ -70,14 +70,19 @@ class Object : public Handled {
     /// The path from the root, "Canvas/Variable_Joystick".
     [[nodiscard]] std::string path() const;
 
-    // Local transform (relative to the parent).
+    // Local transform (relative to the parent). Each setter makes the cached world pose of this object and
+    // of everything below it stale.
     [[nodiscard]] const Vec3& local_position() const { return m_local.position; }
     [[nodiscard]] const Quat& local_rotation() const { return m_local.rotation; }
     [[nodiscard]] const Vec3& local_scale() const { return m_local.scale; }
     [[nodiscard]] const Pose& local_pose() const { return m_local; }
+    /// Position in the parent's space.
     void set_local_position(Vec3 position);
+    /// Rotation relative to the parent's.
     void set_local_rotation(Quat rotation);
+    /// Scale relative to the parent's (per axis).
     void set_local_scale(Vec3 scale);
+    /// Position, rotation and scale at once.
     void set_local_pose(const Pose& pose);
 
     // World transform.
