@@ -1,10 +1,13 @@
-// The engine core's budgets: a frame with 10,000 active components, and a 20-object template copy.
+// The engine core's budgets: a frame with 10,000 active components, a 20-object template copy, a removal
+// outside a frame in worlds of growing size (it should not grow with them), a lookup by component type
+// among 10,000 components, and the pose reads and writes of 2,000 followers under a moving parent.
 
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,68 @@ void BM_CopyTemplateOf20Objects(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyTemplateOf20Objects)->Unit(benchmark::kMicrosecond);
+
+void BM_RemoveOneOutsideAFrame(benchmark::State& state) {
+    engine::World world;
+    std::vector<engine::Object*> objects;
+    for (int i = 0; i < state.range(0); ++i) {
+        objects.push_back(&world.create_object("object"));
+        objects.back()->add_component<Plain_Data>();
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        world.remove(*objects[next]);
+        objects[next] = &world.create_object("object");
+        objects[next]->add_component<Plain_Data>();
+        next = (next + 1) % objects.size();
+    }
+}
+BENCHMARK(BM_RemoveOneOutsideAFrame)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+
+struct Kind_A : engine::ComponentBase<Kind_A> {};
+struct Kind_B : engine::ComponentBase<Kind_B> {};
+struct Kind_C : engine::ComponentBase<Kind_C> {};
+struct Kind_D : engine::ComponentBase<Kind_D> {};
+
+void BM_FindComponentsOfOneTypeAmong10000(benchmark::State& state) {
+    engine::World world;
+    for (int i = 0; i < 2000; ++i) {
+        engine::Object& object = world.create_object("object");
+        object.add_component<Kind_A>();
+        object.add_component<Kind_B>();
+        object.add_component<Kind_C>();
+        object.add_component<Kind_D>();
+        object.add_component<Plain_Data>();
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.find_components<Kind_C>());
+    }
+}
+BENCHMARK(BM_FindComponentsOfOneTypeAmong10000)->Unit(benchmark::kMicrosecond);
+
+// As the crowd's frame does: the container moves, then each follower is read three times and turned once.
+void BM_PosesOf2000FollowersUnderAMovingParent(benchmark::State& state) {
+    engine::World world;
+    engine::Object& street = world.create_object("street");
+    engine::Object& crowd = world.create_object("crowd", &street);
+    std::vector<engine::Object*> followers;
+    for (int i = 0; i < 2000; ++i) {
+        followers.push_back(&world.create_object("follower", &crowd));
+        followers.back()->set_local_position({static_cast<float>(i % 50), 0, static_cast<float>(i / 50)});
+        world.create_object("model", followers.back());
+    }
+    float x = 0;
+    for (auto _ : state) {
+        crowd.set_local_position({x += 0.01f, 0, 0});
+        for (engine::Object* follower : followers) {
+            benchmark::DoNotOptimize(follower->position());
+            benchmark::DoNotOptimize(follower->forward());
+            follower->look_at(street.position());
+            benchmark::DoNotOptimize(follower->position());
+        }
+    }
+}
+BENCHMARK(BM_PosesOf2000FollowersUnderAMovingParent)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -90,14 +90,14 @@ struct Ours {
     explicit Ours(const Scene& scene) {
         for (const Building& building : scene.buildings) {
             engine::Object& object = world.create_object("Building");
-            object.local_position = building.centre;
-            object.local_rotation = engine::Quat::euler({0.0f, building.yaw, 0.0f});
+            object.set_local_position(building.centre);
+            object.set_local_rotation(engine::Quat::euler({0.0f, building.yaw, 0.0f}));
             object.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.size = building.size});
         }
         engine::Object& group = world.create_object("Strays_Group");
         for (int i = 0; i < CROWDS * FOLLOWERS_PER_CROWD; ++i) {
             engine::Object& follower = world.create_object("Follower", &group);
-            follower.local_position = scene.position(i, 0);
+            follower.set_local_position(scene.position(i, 0));
             if (Scene::is_capsule(i)) {
                 follower.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{
                     .centre = {0, CAPSULE_HEIGHT / 2, 0}, .radius = FOLLOWER_RADIUS, .height = CAPSULE_HEIGHT,
@@ -111,7 +111,7 @@ struct Ours {
     }
     double step(const Scene& scene, int step) {
         for (size_t i = 0; i < followers.size(); ++i) {
-            followers[i]->local_position = scene.position(static_cast<int>(i), step);
+            followers[i]->set_local_position(scene.position(static_cast<int>(i), step));
         }
         const Clock::time_point begin = Clock::now();
         physics.step(DT);
@@ -251,7 +251,7 @@ double pile_step_per_body(int count) {
         // A small sway so every step reads fresh poses, as a game step would.
         const float sway = 0.01f * static_cast<float>(step % 7);
         for (size_t i = 0; i < followers.size(); ++i) {
-            followers[i]->local_position = {sway * static_cast<float>(i % 3), 0, sway};
+            followers[i]->set_local_position({sway * static_cast<float>(i % 3), 0, sway});
         }
         const Clock::time_point begin = Clock::now();
         physics.step(DT);

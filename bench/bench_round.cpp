@@ -1,5 +1,8 @@
-// The round scene stepped headless at the fixed step with 250, 1,000 and 2,000 followers spread over the
-// five crowds, the crowds moving (the autopilot steers the player, the rivals patrol and chase).
+// The round scene stepped headless at the fixed step with followers spread over the five crowds, the
+// crowds moving (the autopilot steers the player, the rivals patrol and chase). The follower counts come
+// from the command line (default 250, 1,000, 2,000, 4,000 and 8,000). The world's frame is timed apart
+// from the autopilot, which is an input device outside the frame; the per-follower cost at 8,000 against
+// 2,000 shows whether the frame grows linearly with the crowd.
 
 #include "Autopilot.h"
 #include "crowd/Player.h"
@@ -14,9 +17,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds_since(Clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
 
 struct Round {
     engine::Assets assets{KALABALIK_ASSET_DIR};
@@ -45,7 +56,39 @@ void grow_crowds(Round& round, int followers) {
     }
 }
 
-double measure(int followers) {
+void add_phases(engine::FrameProfile& sum, const engine::FrameProfile& frame) {
+    sum.start_us += frame.start_us;
+    sum.physics_us += frame.physics_us;
+    sum.update_us += frame.update_us;
+    sum.timed_us += frame.timed_us;
+    sum.navigation_animation_us += frame.navigation_animation_us;
+    sum.late_update_us += frame.late_update_us;
+    sum.tweens_us += frame.tweens_us;
+    sum.end_us += frame.end_us;
+}
+
+struct Spread {
+    double median = 0, mean = 0, high = 0;
+};
+
+Spread spread_of(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    Spread result;
+    result.median = samples[samples.size() / 2];
+    result.high = samples[samples.size() * 95 / 100];
+    for (double sample : samples) {
+        result.mean += sample;
+    }
+    result.mean /= static_cast<double>(samples.size());
+    return result;
+}
+
+struct Measured {
+    double frame_ms = 0;  ///< the world's mean frame
+    size_t followers = 0; ///< followers made (the reward comes in tens)
+};
+
+Measured measure(int followers) {
     Round round;
     engine::log_set_stderr_level(engine::LogLevel::ERROR);
     Register_Scenes(round.world);
@@ -59,38 +102,60 @@ double measure(int followers) {
         round.step();
     }
     std::vector<double> frames;
+    std::vector<double> autopilot;
+    engine::FrameProfile phases; // summed over the measured frames
     for (int i = 0; i < 300; ++i) {
-        const auto begin = std::chrono::steady_clock::now();
-        round.step();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        const Clock::time_point begin = Clock::now();
+        round.autopilot.feed(round.world);
+        autopilot.push_back(milliseconds_since(begin));
+        const Clock::time_point frame_begin = Clock::now();
+        round.world.step_fixed();
+        frames.push_back(milliseconds_since(frame_begin));
+        add_phases(phases, round.world.profile());
     }
-    std::sort(frames.begin(), frames.end());
     size_t total = 0;
     for (engine::Object* group : round.world.find("Strays_Group")->children()) {
         total += group->child_count();
     }
-    const double median = frames[frames.size() / 2];
-    double mean = 0;
-    for (double f : frames) {
-        mean += f;
-    }
-    mean /= static_cast<double>(frames.size());
-    std::printf("followers %5zu (asked %d): frame median %.3f ms, mean %.3f ms, 95th %.3f ms\n", total, followers,
-                median, mean, frames[frames.size() * 95 / 100]);
-    const auto& profile = round.world.profile();
-    std::printf("  last frame phases (us): physics %.0f, update %.0f, timed %.0f, navigation+animation %.0f, "
+    const Spread frame = spread_of(frames);
+    const Spread pilot = spread_of(autopilot);
+    std::printf("followers %5zu (asked %d): frame median %.3f ms, mean %.3f ms, 95th %.3f ms; "
+                "autopilot mean %.3f ms, 95th %.3f ms\n",
+                total, followers, frame.median, frame.mean, frame.high, pilot.mean, pilot.high);
+    const double n = static_cast<double>(frames.size());
+    std::printf("  mean phases (us): start %.0f, physics %.0f, update %.0f, timed %.0f, navigation+animation %.0f, "
                 "late %.0f, tweens %.0f, end %.0f\n",
-                profile.physics_us, profile.update_us, profile.timed_us, profile.navigation_animation_us,
-                profile.late_update_us, profile.tweens_us, profile.end_us);
-    return mean;
+                phases.start_us / n, phases.physics_us / n, phases.update_us / n, phases.timed_us / n,
+                phases.navigation_animation_us / n, phases.late_update_us / n, phases.tweens_us / n, phases.end_us / n);
+    std::printf("  per follower: %.3f us a frame\n", frame.mean * 1000.0 / static_cast<double>(std::max<size_t>(total, 1)));
+    return {frame.mean, std::max<size_t>(total, 1)};
 }
 
 } // namespace
 
-int main() {
-    measure(250);
-    measure(1000);
-    const double at_2000 = measure(2000);
-    std::printf("round frame ms at 2000 followers: %.3f\n", at_2000);
+int main(int argc, char** argv) {
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        const int count = std::atoi(argv[i]);
+        if (count <= 0) {
+            std::fprintf(stderr, "usage: bench_round [FOLLOWERS...] (positive counts; default 250 1000 2000 4000 8000)\n");
+            return 2;
+        }
+        counts.push_back(count);
+    }
+    if (counts.empty()) {
+        counts = {250, 1000, 2000, 4000, 8000};
+    }
+    std::map<int, Measured> measured;
+    for (int count : counts) {
+        measured[count] = measure(count);
+    }
+    auto per_follower = [&](int count) { return measured[count].frame_ms / static_cast<double>(measured[count].followers); };
+    if (measured.count(2000) != 0 && measured.count(8000) != 0) {
+        std::printf("round per-follower cost 8000/2000: %.3f\n", per_follower(8000) / per_follower(2000));
+    }
+    if (measured.count(2000) != 0) {
+        std::printf("round frame ms at 2000 followers: %.3f\n", measured[2000].frame_ms);
+    }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 
+#include <cstring>
+
 // Set-up runs at start rather than at creation, so the creator's target, leader and parent are in place.
 void NPC_Follow::start() {
     parent = object().parent();
@@ -35,31 +37,42 @@ void NPC_Follow::start() {
     }
 }
 
+// The follower turns once a frame: it faces its target when it walks, else it only stands upright (facing
+// overwrites the whole rotation, so standing upright first would be lost work).
 void NPC_Follow::late_update() {
-    Keep_Upright();
     if (engine::Animator* animator = NPCAnim.get()) {
         Anim_Speed = animator->speed;
     }
-    Follow_Target();
+    if (!Follow_Target()) {
+        Keep_Upright();
+    }
     Pick_Next_Target();
 }
 
 void NPC_Follow::Keep_Upright() {
-    const engine::Vec3 angles = object().local_rotation.to_euler();
-    object().local_rotation = engine::Quat::euler({0.0f, angles.y, 0.0f});
+    // A standing follower meets the same rotation frame after frame, and the trigonometry is most of its
+    // cost: the last answer is kept (it is the same function, so the result is the same to the bit).
+    const engine::Quat current = object().local_rotation();
+    if (std::memcmp(&current, &m_upright_from, sizeof current) != 0) { // bits: -0 and NaN count as changes
+        const engine::Vec3 angles = current.to_euler();
+        m_upright_from = current;
+        m_upright = engine::Quat::euler({0.0f, angles.y, 0.0f});
+    }
+    object().set_local_rotation(m_upright);
 }
 
-void NPC_Follow::Follow_Target() {
+bool NPC_Follow::Follow_Target() {
     engine::Object* target = transformToFollow.get();
     engine::NavAgent* own = agent.get();
     if (target == nullptr || own == nullptr) {
-        return;
+        return false;
     }
     engine::Animator* animator = NPCAnim.get();
     const engine::Vec3 target_position = target->position();
     const float distance = engine::distance(object().position(), target_position);
+    bool turned = false;
     if (distance > own->stopping_distance) {
-        object().look_at(target_position);
+        turned = object().look_at(target_position);
         if (Follow_State) {
             own->set_destination(target_position);
             if (animator != nullptr) {
@@ -72,6 +85,7 @@ void NPC_Follow::Follow_Target() {
             animator->set_float("Speed", 0.0f);
         }
     }
+    return turned;
 }
 
 void NPC_Follow::Pick_Next_Target() {

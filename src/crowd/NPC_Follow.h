@@ -50,6 +50,10 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
 
   private:
     void Keep_Upright();
-    void Follow_Target();
+    /// Walks after the target; true when it turned the follower to face it.
+    bool Follow_Target();
     void Pick_Next_Target();
+
+    engine::Quat m_upright_from{0, 0, 0, 0}; // Keep_Upright's last rotation in (no rotation is all zeros)
+    engine::Quat m_upright;                  // and out
 };

@@ -46,12 +46,12 @@ void Player::Equip_Physics_And_Steering() {
 void Player::Attach_Labels() {
     if (engine::Object* label_template = Size_Text_Prb.get()) {
         engine::Object& label = world().instantiate(*label_template, {0, 6, 0}, Label_Tilt(), &object());
-        label.local_position = {0, 3.29f, 0};
+        label.set_local_position({0, 3.29f, 0});
         Size_Text = label.get_component_in_children<engine::TextLabel>(true);
     }
     if (engine::Object* cursor_template = Point_Cursor.get()) {
         engine::Object& cursor = world().instantiate(*cursor_template, {0, 1.5f, 0}, Label_Tilt(), &object());
-        cursor.local_position = {0, 2.27f, 0};
+        cursor.set_local_position({0, 2.27f, 0});
     }
 }
 
@@ -77,7 +77,7 @@ void Player::Create_Follower() {
 
 void Player::Plus10() {
     if (engine::Object* popup = Plus_10_Popup.get()) {
-        world().instantiate(*popup, object().position() + engine::Vec3{0, 5, 0}, popup->local_rotation);
+        world().instantiate(*popup, object().position() + engine::Vec3{0, 5, 0}, popup->local_rotation());
     }
     Crowd_Size += 10;
     for (int i = 0; i < 10; ++i) {

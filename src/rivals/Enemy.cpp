@@ -73,8 +73,8 @@ void Enemy::Refresh() {
 }
 
 void Enemy::late_update() {
-    const engine::Vec3 angles = object().local_rotation.to_euler();
-    object().local_rotation = engine::Quat::euler({0.0f, angles.y, 0.0f});
+    const engine::Vec3 angles = object().local_rotation().to_euler();
+    object().set_local_rotation(engine::Quat::euler({0.0f, angles.y, 0.0f}));
 }
 
 void Enemy::Stop_Fight() {

@@ -9,6 +9,6 @@ void Effect_Pop::start() {
         tweens.move(object(), object().position() + engine::Vec3{0, rise, 0}, seconds, {.ease = "OutSine"});
     }
     if (grow != 1.0f) {
-        tweens.scale(object(), object().local_scale * grow, seconds, {.ease = "OutQuart"});
+        tweens.scale(object(), object().local_scale() * grow, seconds, {.ease = "OutQuart"});
     }
 }

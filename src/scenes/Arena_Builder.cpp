@@ -16,8 +16,8 @@ std::shared_ptr<engine::Material> flat(engine::World& world, const std::string& 
 engine::Object& add_box(engine::World& world, engine::Object& parent, const char* name, engine::Vec3 base,
                         engine::Vec3 size, std::shared_ptr<engine::Material> material, bool solid) {
     engine::Object& box = world.create_object(name, &parent);
-    box.local_position = base + engine::Vec3{0, size.y * 0.5f, 0};
-    box.local_scale = size;
+    box.set_local_position(base + engine::Vec3{0, size.y * 0.5f, 0});
+    box.set_local_scale(size);
     if (material) {
         auto& renderer = box.add_component<engine::MeshRenderer>();
         renderer.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::BOX);

@@ -89,7 +89,7 @@ void build_camera_and_light(Build& build) {
     camera_object.add_component<engine::AudioListener>();
 
     engine::Object& sun = world.create_object("Sun");
-    sun.local_rotation = engine::Quat::euler(build.data.look.sun_rotation);
+    sun.set_local_rotation(engine::Quat::euler(build.data.look.sun_rotation));
     sun.add_component<engine::Light>().intensity = build.data.look.sun_intensity;
 }
 
@@ -134,7 +134,7 @@ void build_templates(Build& build) {
     build.size_label = &size_label;
 
     engine::Object& cursor = world.create_template("Point_Cursor", &holder);
-    cursor.local_scale = data.look.point_cursor_scale;
+    cursor.set_local_scale(data.look.point_cursor_scale);
     auto& marker = cursor.add_component<engine::MeshRenderer>();
     marker.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::SPHERE);
     marker.material = world.system<engine::RenderSystem>().materials().find_or_create(
@@ -162,7 +162,7 @@ void build_character_registry(Build& build, Shop_System_Class& shop) {
         const Character_Look& look = build.looks.looks[static_cast<size_t>(index)];
         engine::Object& follower = world.create_template("Follower_" + look.name, &managements);
         follower.set_tag("Player_Stray");
-        follower.local_scale = scale_of(build.looks);
+        follower.set_local_scale(scale_of(build.looks));
         Dress_Character(follower, look);
         add_animator(build, follower, false);
         auto& agent = follower.add_component<engine::NavAgent>();
@@ -216,8 +216,8 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         const Character_Look& look = build.looks.looks[static_cast<size_t>(index)];
         engine::Object& leader = world.create_object("Player_" + look.name, &players);
         leader.set_tag("Player");
-        leader.local_position = build.data.player_start;
-        leader.local_scale = scale_of(build.looks);
+        leader.set_local_position(build.data.player_start);
+        leader.set_local_scale(scale_of(build.looks));
         Dress_Character(leader, look);
         add_animator(build, leader, false);
         auto& player = leader.add_component<Player>();
@@ -239,7 +239,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
 engine::TextLabel& add_rival_label(engine::World& world, const std::string& name, engine::Object& rival,
                                    const Label_Look& look, const Scene_Look& style) {
     auto& label = Add_World_Label(world, name, &rival, look, style);
-    label.object().local_rotation = Label_Tilt();
+    label.object().set_local_rotation(Label_Tilt());
     return label;
 }
 
@@ -250,13 +250,13 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     const Character_Look& look = build.looks.looks[static_cast<size_t>(type_index)];
     engine::Object& points = world.create_object("Patrol_Points_" + std::to_string(slot + 1));
     for (const engine::Vec3& point : rivals.patrol_loops[slot]) {
-        world.create_object("Point", &points).local_position = point;
+        world.create_object("Point", &points).set_local_position(point);
     }
     engine::Object& rival = world.create_object("Enemy_" + std::to_string(slot + 1));
     rival.set_active(false); // held back until the countdown releases it
     rival.set_tag("Enemy");
-    rival.local_position = rivals.starts[slot];
-    rival.local_scale = scale_of(build.looks);
+    rival.set_local_position(rivals.starts[slot]);
+    rival.set_local_scale(scale_of(build.looks));
     Dress_Character(rival, look);
     add_animator(build, rival, false);
     rival.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
@@ -293,14 +293,14 @@ void build_strays(Build& build) {
     std::vector<engine::Ref<engine::Object>> stray_templates;
     for (const Character_Look& look : build.looks.strays) {
         engine::Object& stray = world.create_template("Stray_" + look.name, build.templates);
-        stray.local_scale = scale_of(build.looks);
+        stray.set_local_scale(scale_of(build.looks));
         Dress_Character(stray, look);
         add_animator(build, stray, true);
         stray.add_component<engine::SphereCollider>(
             engine::SphereColliderDesc{.centre = {0, 1, 0}, .radius = data.lure_radius / build.looks.scale, .is_trigger = true});
         engine::Object& detector = world.create_object("Detector", &stray);
-        detector.local_position = {0, 0.9f, 0};
-        detector.local_scale = engine::Vec3::one() * (data.detector_scale / build.looks.scale);
+        detector.set_local_position({0, 0.9f, 0});
+        detector.set_local_scale(engine::Vec3::one() * (data.detector_scale / build.looks.scale));
         auto& behaviour = stray.add_component<Stray>();
         behaviour.Popup_Crowd = build.popup_crowd;
         behaviour.Join_Particle = build.join_particle;
@@ -312,7 +312,7 @@ void build_strays(Build& build) {
     spawner.set_active(false);
     engine::Object& points = world.create_object("Spawn_Points", &spawner);
     for (const engine::Vec3& point : data.spawn_points) {
-        world.create_object("Spawn_Point", &points).local_position = point;
+        world.create_object("Spawn_Point", &points).set_local_position(point);
     }
     spawner.add_component<Npc_Spawner>().Npc_Array = stray_templates;
     spawner.set_active(true);

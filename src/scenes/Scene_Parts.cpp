@@ -34,7 +34,7 @@ engine::TextLabel& Style_Label(engine::TextLabel& label, const std::string& text
 engine::TextLabel& Add_World_Label(engine::World& world, const std::string& name, engine::Object* parent,
                                    const Label_Look& look, const Scene_Look& style) {
     engine::Object& node = world.create_object(name, parent);
-    node.local_position = look.offset;
+    node.set_local_position(look.offset);
     return Style_Label(node.add_component<engine::TextLabel>(), look.text, look.size, look.colour, style);
 }
 
@@ -52,7 +52,7 @@ engine::Object& Make_Popup_Template(engine::World& world, engine::Object& holder
 engine::Object& Make_Effect_Template(engine::World& world, engine::Object& holder, const std::string& name,
                                      const Effect_Look& look, float seconds, const Scene_Look& style) {
     engine::Object& effect = world.create_template(name, &holder);
-    effect.local_scale = {look.size, look.size * style.effect_flatness, look.size};
+    effect.set_local_scale({look.size, look.size * style.effect_flatness, look.size});
     auto& renderer = effect.add_component<engine::MeshRenderer>();
     renderer.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::SPHERE);
     engine::Color colour = look.colour;

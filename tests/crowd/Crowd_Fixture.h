@@ -54,7 +54,7 @@ class CrowdFixture : public ::testing::Test {
         engine::Object& leader = world.create_object("Player_0", &leaders);
         leader.set_active(false);
         leader.set_tag("Player");
-        leader.local_position = at;
+        leader.set_local_position(at);
         leader.add_component<engine::Animator>(controller());
         Player& player = leader.add_component<Player>();
         player.Player_Parent = player_crowd;
@@ -69,7 +69,7 @@ class CrowdFixture : public ::testing::Test {
         engine::Object& leader = world.create_object("Enemy_1");
         leader.set_active(false);
         leader.set_tag("Enemy");
-        leader.local_position = at;
+        leader.set_local_position(at);
         leader.add_component<engine::Animator>(controller());
         leader.add_component<engine::NavAgent>();
         leader.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.centre = {0, 1, 0}});

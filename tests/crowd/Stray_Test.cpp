@@ -21,7 +21,7 @@ class StrayFixture : public CrowdFixture {
         stray.add_component<engine::Animator>(controller()).apply_root_motion = true;
         stray.add_component<engine::SphereCollider>(
             engine::SphereColliderDesc{.centre = {0, 1, 0}, .radius = 5.0f, .is_trigger = true});
-        world.create_object("Detector", &stray).local_position = {0, 1, 0};
+        world.create_object("Detector", &stray).set_local_position({0, 1, 0});
         stray.add_component<Stray>();
         return stray;
     }
@@ -57,8 +57,8 @@ TEST_F(StrayFixture, StraysArriveInThreeWavesOnEverySpawnPoint) {
     engine::Object& spawner = world.create_object("Npc_Spawner");
     spawner.set_active(false);
     engine::Object& points = world.create_object("Spawn_Points", &spawner);
-    world.create_object("A", &points).local_position = {0, 0, 0};
-    world.create_object("B", &points).local_position = {20, 0, 0};
+    world.create_object("A", &points).set_local_position({0, 0, 0});
+    world.create_object("B", &points).set_local_position({20, 0, 0});
     spawner.add_component<Npc_Spawner>().Npc_Array = {engine::Ref<engine::Object>(stray_template)};
     spawner.set_active(true);
     EXPECT_EQ(spawner.child_count(), 3u) << "the spawn points and the first wave of two";

@@ -65,12 +65,7 @@ void Object::set_parent(Object* parent, bool keep_world_pose) {
     }
     const Pose pose = world_pose();
     detach_from_parent();
-    m_parent = parent;
-    if (parent != nullptr) {
-        parent->m_children.push_back(this);
-    } else {
-        m_world->m_roots.push_back(this);
-    }
+    attach_to(parent);
     if (keep_world_pose) {
         set_world_pose(pose);
     }
@@ -79,8 +74,26 @@ void Object::set_parent(Object* parent, bool keep_world_pose) {
 
 void Object::detach_from_parent() {
     std::vector<Object*>& siblings = m_parent != nullptr ? m_parent->m_children : m_world->m_roots;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    if (auto found = std::find(siblings.begin(), siblings.end(), this); found != siblings.end()) {
+        siblings.erase(found);
+    }
     m_parent = nullptr;
+}
+
+void Object::attach_to(Object* parent) {
+    m_parent = parent;
+    (parent != nullptr ? parent->m_children : m_world->m_roots).push_back(this);
+    invalidate_pose();
+}
+
+void Object::invalidate_pose() {
+    if (m_pose_stale) {
+        return;
+    }
+    m_pose_stale = true;
+    for (Object* child : m_children) {
+        child->invalidate_pose();
+    }
 }
 
 size_t Object::sibling_index() const {
@@ -130,40 +143,63 @@ std::string Object::path() const {
 }
 
 Pose Object::world_pose() const {
-    if (m_parent == nullptr) {
-        return local_pose();
+    if (m_pose_stale) {
+        m_world_pose = m_parent == nullptr ? m_local : m_parent->world_pose().compose(m_local);
+        m_pose_stale = false;
     }
-    return m_parent->world_pose().compose(local_pose());
+    return m_world_pose;
+}
+
+void Object::set_local_position(Vec3 position) {
+    m_local.position = position;
+    invalidate_pose();
+}
+
+void Object::set_local_rotation(Quat rotation) {
+    m_local.rotation = rotation;
+    invalidate_pose();
+}
+
+void Object::set_local_scale(Vec3 scale) {
+    m_local.scale = scale;
+    invalidate_pose();
+}
+
+void Object::set_local_pose(const Pose& pose) {
+    m_local = pose;
+    invalidate_pose();
 }
 
 void Object::set_position(Vec3 world_position) {
-    local_position = m_parent == nullptr ? world_position : m_parent->world_pose().inverse_transform_point(world_position);
+    set_local_position(m_parent == nullptr ? world_position
+                                           : m_parent->world_pose().inverse_transform_point(world_position));
 }
 
 void Object::set_rotation(Quat world_rotation) {
-    local_rotation = m_parent == nullptr ? world_rotation : (m_parent->rotation().inverse() * world_rotation).normalized();
+    set_local_rotation(m_parent == nullptr ? world_rotation
+                                           : (m_parent->rotation().inverse() * world_rotation).normalized());
 }
 
 void Object::set_world_pose(const Pose& pose) {
     if (m_parent == nullptr) {
-        local_position = pose.position;
-        local_rotation = pose.rotation;
-        local_scale = pose.scale;
+        set_local_pose(pose);
         return;
     }
     const Pose parent_pose = m_parent->world_pose();
-    local_position = parent_pose.inverse_transform_point(pose.position);
-    local_rotation = (parent_pose.rotation.inverse() * pose.rotation).normalized();
     auto safe_divide = [](float v, float s) { return std::fabs(s) > 1e-12f ? v / s : 0.0f; };
-    local_scale = {safe_divide(pose.scale.x, parent_pose.scale.x), safe_divide(pose.scale.y, parent_pose.scale.y),
-                   safe_divide(pose.scale.z, parent_pose.scale.z)};
+    set_local_pose({parent_pose.inverse_transform_point(pose.position),
+                    (parent_pose.rotation.inverse() * pose.rotation).normalized(),
+                    {safe_divide(pose.scale.x, parent_pose.scale.x), safe_divide(pose.scale.y, parent_pose.scale.y),
+                     safe_divide(pose.scale.z, parent_pose.scale.z)}});
 }
 
-void Object::look_at(Vec3 target, Vec3 world_up) {
+bool Object::look_at(Vec3 target, Vec3 world_up) {
     const Vec3 direction = target - position();
-    if (direction.length_squared() > 1e-12f) {
-        set_rotation(Quat::look_rotation(direction, world_up));
+    if (direction.length_squared() <= 1e-12f) {
+        return false;
     }
+    set_rotation(Quat::look_rotation(direction, world_up));
+    return true;
 }
 
 Component& Object::adopt(std::unique_ptr<Component> component) {

@@ -6,6 +6,10 @@
 // still counts as its parent's child. The transform is local to the parent; world values are derived.
 // Effective activity is the object's own flag and every ancestor's; an object under a template root is
 // never active and never found.
+//
+// The world pose is cached: a read composes it from the parent's (cached) pose once, and every write to
+// the local transform, a reparenting or a parent's write marks the object and its descendants stale, so a
+// read never sees an old pose. Write the local transform only through the setters.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"
@@ -35,9 +39,6 @@ class Object : public Handled {
 
     std::string name;
     int layer = 0;
-    Vec3 local_position;
-    Quat local_rotation;
-    Vec3 local_scale = Vec3::one();
 
     [[nodiscard]] World& world() const { return *m_world; }
     [[nodiscard]] const std::string& tag() const { return m_tag; }
@@ -69,9 +70,24 @@ class Object : public Handled {
     /// The path from the root, "Canvas/Variable_Joystick".
     [[nodiscard]] std::string path() const;
 
+    // Local transform (relative to the parent). Each setter makes the cached world pose of this object and
+    // of everything below it stale.
+    [[nodiscard]] const Vec3& local_position() const { return m_local.position; }
+    [[nodiscard]] const Quat& local_rotation() const { return m_local.rotation; }
+    [[nodiscard]] const Vec3& local_scale() const { return m_local.scale; }
+    [[nodiscard]] const Pose& local_pose() const { return m_local; }
+    /// Position in the parent's space.
+    void set_local_position(Vec3 position);
+    /// Rotation relative to the parent's.
+    void set_local_rotation(Quat rotation);
+    /// Scale relative to the parent's (per axis).
+    void set_local_scale(Vec3 scale);
+    /// Position, rotation and scale at once.
+    void set_local_pose(const Pose& pose);
+
     // World transform.
+    /// The parent's world pose composed with the local one; cached until this object or an ancestor changes.
     [[nodiscard]] Pose world_pose() const;
-    [[nodiscard]] Pose local_pose() const { return {local_position, local_rotation, local_scale}; }
     [[nodiscard]] Vec3 position() const { return world_pose().position; }
     [[nodiscard]] Quat rotation() const { return world_pose().rotation; }
     [[nodiscard]] Vec3 lossy_scale() const { return world_pose().scale; }
@@ -81,8 +97,8 @@ class Object : public Handled {
     [[nodiscard]] Vec3 forward() const { return rotation().rotate(Vec3::forward()); }
     [[nodiscard]] Vec3 right() const { return rotation().rotate(Vec3::right()); }
     [[nodiscard]] Vec3 up() const { return rotation().rotate(Vec3::up()); }
-    /// Turns the object so its forward points at TARGET.
-    void look_at(Vec3 target, Vec3 world_up = Vec3::up());
+    /// Turns the object so its forward points at TARGET; false (no turn) when TARGET is where it stands.
+    bool look_at(Vec3 target, Vec3 world_up = Vec3::up());
 
     // Components.
     template <class T, class... Args> T& add_component(Args&&... args) {
@@ -156,12 +172,20 @@ class Object : public Handled {
         }
     }
     void detach_from_parent();
+    /// Appends this object to PARENT's children (null: the world's roots) and marks its pose stale.
+    void attach_to(Object* parent);
+    /// Marks this pose and those below it stale. A stale pose's descendants are all stale, so the walk
+    /// stops at the first stale one.
+    void invalidate_pose();
     void refresh_activity();
 
     World* m_world;
     std::string m_tag = "Untagged";
     Object* m_parent = nullptr;
     std::vector<Object*> m_children;
+    Pose m_local;
+    mutable Pose m_world_pose;
+    mutable bool m_pose_stale = true;
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_active_self = true;
     bool m_active_in_hierarchy = false;

@@ -43,7 +43,10 @@ World::~World() {
         HandleTable::instance().revoke(*object);
     }
     m_live_components.clear();
+    m_type_queries.clear();
+    m_query_order.clear();
     m_roots.clear();
+    m_removed_components.clear();
     m_objects.clear();
     m_systems.clear();
 }
@@ -68,8 +71,7 @@ Object& World::create_object(std::string name, Object* parent) {
     auto made = std::make_unique<Object>(*this, std::move(name));
     Object& object = *made;
     register_object(std::move(made));
-    object.m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(&object);
+    object.attach_to(parent);
     object.refresh_activity();
     return object;
 }
@@ -79,8 +81,7 @@ Object& World::create_template(std::string name, Object* parent) {
     Object& object = *made;
     object.m_template = true;
     register_object(std::move(made));
-    object.m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(&object);
+    object.attach_to(parent);
     return object;
 }
 
@@ -88,9 +89,7 @@ Object& World::copy_subtree(const Object& original, Object* parent, RefRemap& re
     auto fresh = std::make_unique<Object>(*this, original.name);
     Object& copy = *fresh;
     copy.layer = original.layer;
-    copy.local_position = original.local_position;
-    copy.local_rotation = original.local_rotation;
-    copy.local_scale = original.local_scale;
+    copy.m_local = original.m_local; // a fresh object's pose starts stale
     copy.m_active_self = original.m_active_self; // inactive until attached and refreshed
     register_object(std::move(fresh));
     copy.m_tag = original.m_tag;
@@ -126,8 +125,7 @@ Object& World::instantiate(const Object& original, Object* parent) {
         root = &copy_subtree(original, nullptr, remap, made);
         remap.apply();
     }
-    root->m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(root);
+    root->attach_to(parent);
     root->refresh_activity();
     return *root;
 }
@@ -140,8 +138,7 @@ Object& World::instantiate(const Object& original, Vec3 position, Quat rotation,
         root = &copy_subtree(original, nullptr, remap, made);
         remap.apply();
     }
-    root->m_parent = parent;
-    (parent != nullptr ? parent->m_children : m_roots).push_back(root);
+    root->attach_to(parent);
     root->set_world_pose({position, rotation, root->world_pose().scale});
     root->refresh_activity();
     return *root;
@@ -263,11 +260,41 @@ std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
     return result;
 }
 
+// ---- lookups by component type
+
+World::ExactClass& World::exact_class_of(Component& component) const {
+    ExactClass& exact = m_exact_classes[std::type_index(typeid(component))];
+    // A class first seen, or queries made since it was last seen: the component stands for its class.
+    for (; exact.tested < m_query_order.size(); ++exact.tested) {
+        TypeQuery* query = m_query_order[exact.tested];
+        if (query->cast(component) != nullptr) {
+            exact.queries.push_back(query);
+        }
+    }
+    return exact;
+}
+
+void World::start_query(TypeQuery& query) const {
+    m_query_order.push_back(&query);
+    for (Component* component : m_live_components) {
+        if (component->m_removed) {
+            continue;
+        }
+        const ExactClass& exact = exact_class_of(*component);
+        if (!exact.queries.empty() && exact.queries.back() == &query) {
+            query.matches.push_back({component, query.cast(*component)});
+        }
+    }
+}
+
 // ---- lifecycle
 
 void World::on_component_added(Component& component) {
     HandleTable::instance().issue(component);
     m_live_components.push_back(&component);
+    for (TypeQuery* query : exact_class_of(component).queries) {
+        query->matches.push_back({&component, query->cast(component)});
+    }
     m_pending_start.push_back(&component);
     activate_component(component);
 }
@@ -402,8 +429,6 @@ void World::apply_removals() {
         return;
     }
     m_applying_removals = true;
-    std::vector<std::unique_ptr<Object>> graveyard;
-    std::vector<std::unique_ptr<Component>> component_graveyard;
     // Callbacks may request further removals: repeat until none are left.
     while (!m_removal_requests.empty() || !m_component_removals.empty()) {
         std::vector<Component*> components;
@@ -416,7 +441,7 @@ void World::apply_removals() {
             auto& owned = component->m_object->m_components;
             auto found = std::find_if(owned.begin(), owned.end(), [&](auto& c) { return c.get() == component; });
             if (found != owned.end()) {
-                component_graveyard.push_back(std::move(*found));
+                m_removed_components.push_back(std::move(*found));
                 owned.erase(found);
             }
         }
@@ -428,20 +453,8 @@ void World::apply_removals() {
             }
             destroy_object(*object);
         }
-        // Move the dead out of storage, keeping the live ones' order stable.
-        for (auto& slot : m_objects) {
-            if (slot->m_storage_index == SIZE_MAX) {
-                graveyard.push_back(std::move(slot));
-            }
-        }
-        std::erase_if(m_objects, [](const std::unique_ptr<Object>& slot) { return slot == nullptr; });
-        for (size_t i = 0; i < m_objects.size(); ++i) {
-            m_objects[i]->m_storage_index = i;
-        }
     }
-    if (!graveyard.empty() || !component_graveyard.empty()) {
-        compact_lists();
-    }
+    compact_if_worthwhile();
     m_applying_removals = false;
 }
 
@@ -454,6 +467,7 @@ void World::destroy_component(Component& component) {
     component.m_removed = true;
     component.m_removal_requested = true;
     HandleTable::instance().revoke(component);
+    ++m_destroyed_components;
 }
 
 void World::destroy_object(Object& object) {
@@ -473,11 +487,21 @@ void World::destroy_object(Object& object) {
     }
     if (object.m_tag != "Untagged") {
         auto& list = m_tagged[object.m_tag];
-        list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+        if (auto found = std::find(list.begin(), list.end(), &object); found != list.end()) {
+            list.erase(found);
+        }
     }
     object.detach_from_parent();
     HandleTable::instance().revoke(object);
     object.m_storage_index = SIZE_MAX;
+    ++m_destroyed_objects;
+}
+
+void World::compact_if_worthwhile() {
+    const size_t dead = m_destroyed_objects + m_destroyed_components;
+    if (dead > 0 && dead * 4 >= m_objects.size() + m_live_components.size()) {
+        compact_lists();
+    }
 }
 
 void World::compact_lists() {
@@ -486,6 +510,24 @@ void World::compact_lists() {
     std::erase_if(m_pending_start, dead);
     std::erase_if(m_update_list, dead);
     std::erase_if(m_late_update_list, dead);
+    for (auto& [type, query] : m_type_queries) {
+        std::erase_if(query.matches, [](const TypedComponent& entry) { return entry.component->m_removed; });
+    }
+    // Free the dead only now that no list points at them, keeping the live ones' order stable.
+    std::vector<std::unique_ptr<Object>> graveyard;
+    graveyard.reserve(m_destroyed_objects);
+    for (auto& slot : m_objects) {
+        if (slot->m_storage_index == SIZE_MAX) {
+            graveyard.push_back(std::move(slot));
+        }
+    }
+    std::erase_if(m_objects, [](const std::unique_ptr<Object>& slot) { return slot == nullptr; });
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        m_objects[i]->m_storage_index = i;
+    }
+    m_removed_components.clear();
+    m_destroyed_objects = 0;
+    m_destroyed_components = 0;
 }
 
 // ---- scenes

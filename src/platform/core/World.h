@@ -9,7 +9,10 @@
 //
 // Objects are created with `create_object` or copied from a template with `instantiate`, and removed
 // with `remove` (end of frame). Lookups by name and path, tag and component type see active objects
-// only. Systems (physics, navigation, ...) are created on first use by `system<T>()`.
+// only; a lookup by component type reads a list kept for that type, not a walk of every component.
+// A removal takes effect at once (callbacks, empty refs, gone from its parent and every lookup); the
+// memory is freed later in one batch, so that removing costs what is removed.
+// Systems (physics, navigation, ...) are created on first use by `system<T>()`.
 // Main thread only; exceptions thrown by components are logged, never passed on.
 
 #include "platform/base/MainThreadQueue.h"
@@ -72,26 +75,29 @@ class World {
     /// Marks a root object to survive scene loads.
     void keep_across_scenes(Object& object);
     [[nodiscard]] const std::vector<Object*>& roots() const { return m_roots; }
-    [[nodiscard]] size_t object_count() const { return m_objects.size(); }
+    /// Objects in the world (templates included, removed ones not).
+    [[nodiscard]] size_t object_count() const { return m_objects.size() - m_destroyed_objects; }
 
     // Lookups (active objects only).
     /// An active object by name, or by path from the first name ("Canvas/Variable_Joystick").
     [[nodiscard]] Object* find(std::string_view name_or_path) const;
     [[nodiscard]] Object* find_with_tag(std::string_view tag) const;
     [[nodiscard]] std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+    /// The first active and enabled component of type T (or of a class derived from it), in order of addition.
     template <class T> [[nodiscard]] T* find_component() const {
-        for (Component* component : m_live_components) {
-            if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && component->is_active_and_enabled()) {
-                return typed;
+        for (const TypedComponent& entry : components_of<T>()) {
+            if (entry.component->is_active_and_enabled()) {
+                return static_cast<T*>(entry.typed);
             }
         }
         return nullptr;
     }
+    /// Every active and enabled component of type T (or of a class derived from it), in order of addition.
     template <class T> [[nodiscard]] std::vector<T*> find_components() const {
         std::vector<T*> result;
-        for (Component* component : m_live_components) {
-            if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && component->is_active_and_enabled()) {
-                result.push_back(typed);
+        for (const TypedComponent& entry : components_of<T>()) {
+            if (entry.component->is_active_and_enabled()) {
+                result.push_back(static_cast<T*>(entry.typed));
             }
         }
         return result;
@@ -146,6 +152,33 @@ class World {
     friend class Object;
     friend class Component;
 
+    // Component lookups by type. Each queried type T keeps the list of live components that cast to it,
+    // kept up as components are added and compacted with the world's lists; which queries a component
+    // joins is decided once per exact class, so adding one costs a hash lookup, not a cast per query.
+    /// One live component and the pointer to its T part (as void*, cast back by the typed lookup).
+    struct TypedComponent {
+        Component* component;
+        void* typed;
+    };
+    struct TypeQuery {
+        void* (*cast)(Component&) = nullptr; ///< dynamic_cast to T, or null
+        std::vector<TypedComponent> matches;
+    };
+    struct ExactClass {
+        size_t tested = 0;               ///< how many of m_query_order this class was tested against
+        std::vector<TypeQuery*> queries; ///< the queries it belongs to
+    };
+    template <class T> const std::vector<TypedComponent>& components_of() const {
+        auto [found, made] = m_type_queries.try_emplace(std::type_index(typeid(T)));
+        if (made) {
+            found->second.cast = [](Component& component) -> void* { return dynamic_cast<T*>(&component); };
+            start_query(found->second);
+        }
+        return found->second.matches;
+    }
+    void start_query(TypeQuery& query) const;
+    ExactClass& exact_class_of(Component& component) const;
+
     // Lifecycle plumbing (Object and Component call these).
     void register_object(std::unique_ptr<Object> object);
     void on_component_added(Component& component);
@@ -162,6 +195,9 @@ class World {
     void apply_removals();
     void destroy_object(Object& object);
     void destroy_component(Component& component);
+    /// Frees the removed objects and components once they are a quarter of what the lists hold, so a
+    /// removal costs what is removed (amortised), not a walk of the whole world.
+    void compact_if_worthwhile();
     void compact_lists();
     void replace_scene(const std::string& name);
 
@@ -190,6 +226,14 @@ class World {
     std::vector<Component*> m_late_update_list;
     std::vector<Object*> m_removal_requests;
     std::vector<Component*> m_component_removals;
+    // Removed but not yet freed: destroyed objects stay in m_objects (storage index SIZE_MAX) and
+    // destroyed components in the lists (flagged removed) until compaction.
+    std::vector<std::unique_ptr<Component>> m_removed_components;
+    size_t m_destroyed_objects = 0;
+    size_t m_destroyed_components = 0;
+    mutable std::unordered_map<std::type_index, TypeQuery> m_type_queries;
+    mutable std::vector<TypeQuery*> m_query_order;
+    mutable std::unordered_map<std::type_index, ExactClass> m_exact_classes;
     bool m_lists_dirty = false;
     bool m_in_frame = false;
     bool m_applying_removals = false;

@@ -164,16 +164,16 @@ void Tweens::capture(Tween& tween, const Object& node) {
     switch (request.operation) {
     case Operation::MOVE_TO:
     case Operation::MOVE_BY:
-        tween.from = tween.local ? node.local_position : node.position();
+        tween.from = tween.local ? node.local_position() : node.position();
         tween.to = request.operation == Operation::MOVE_TO ? request.value : tween.from + request.value;
         break;
     case Operation::SCALE_TO:
-        tween.from = node.local_scale;
+        tween.from = node.local_scale();
         tween.to = request.value;
         break;
     case Operation::ROTATE_TO:
     case Operation::ROTATE_BY:
-        tween.from_rotation = tween.local ? node.local_rotation : node.rotation();
+        tween.from_rotation = tween.local ? node.local_rotation() : node.rotation();
         if (request.operation == Operation::ROTATE_TO) {
             tween.to_rotation = Quat::euler(request.value);
         }
@@ -188,14 +188,14 @@ void Tweens::apply(const Tween& tween, Object& node, float eased) {
     case Operation::MOVE_BY: {
         const Vec3 position = lerp(tween.from, tween.to, eased);
         if (tween.local) {
-            node.local_position = position;
+            node.set_local_position(position);
         } else {
             node.set_position(position);
         }
         return;
     }
     case Operation::SCALE_TO:
-        node.local_scale = lerp(tween.from, tween.to, eased);
+        node.set_local_scale(lerp(tween.from, tween.to, eased));
         return;
     case Operation::ROTATE_TO:
     case Operation::ROTATE_BY:
@@ -209,7 +209,7 @@ void Tweens::apply(const Tween& tween, Object& node, float eased) {
         rotation = (tween.local ? tween.from_rotation * turn : turn * tween.from_rotation).normalized();
     }
     if (tween.local) {
-        node.local_rotation = rotation;
+        node.set_local_rotation(rotation);
     } else {
         node.set_rotation(rotation);
     }

@@ -59,9 +59,9 @@ void Canvas::update_layout() {
     if (node.parent() == nullptr) {
         const Vec2 screen = usable_sizes() ? screen_size : reference_size;
         const float factor = scale_factor();
-        node.local_position = {screen.x * 0.5f, screen.y * 0.5f, 0.0f};
-        node.local_rotation = Quat::identity();
-        node.local_scale = {factor, factor, 1.0f};
+        node.set_local_position({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+        node.set_local_rotation(Quat::identity());
+        node.set_local_scale({factor, factor, 1.0f});
     }
     lay_out_children(node);
 }

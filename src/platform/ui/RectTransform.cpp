@@ -44,13 +44,13 @@ void RectTransform::apply_layout() {
     }
     const ParentSpace space = parent_space(node);
     const Vec2 reference = scale(space.size, blend(anchor_min, anchor_max, pivot) - space.pivot);
-    const Vec2 local{node.local_position.x, node.local_position.y};
+    const Vec3 placed = node.local_position();
+    const Vec2 local{placed.x, placed.y};
     if (m_laid_out && !(local == m_written)) {
         anchored_position = anchored_position + (local - m_written); // moved from outside since the last pass
     }
     m_written = reference + anchored_position;
-    node.local_position.x = m_written.x;
-    node.local_position.y = m_written.y;
+    node.set_local_position({m_written.x, m_written.y, placed.z});
     m_laid_out = true;
 }
 

@@ -152,7 +152,7 @@ TEST_F(AnimationTest, PlayStartsAStateFromANormalizedTime) {
 
 TEST_F(AnimationTest, RootMotionCarriesTheObjectAlongItsFacing) {
     engine::Animator& animator = animated(controller_from(CONTROLLER));
-    node->local_rotation = engine::Quat::euler({0.0f, 90.0f, 0.0f}); // facing +x
+    node->set_local_rotation(engine::Quat::euler({0.0f, 90.0f, 0.0f})); // facing +x
     animator.apply_root_motion = true;
     animator.speed = 2.0f;
     animator.play("StrutWalking");

@@ -176,7 +176,7 @@ TEST_F(WaveDevice, EmitterVolumeAndDistanceScaleTheOutput) {
     const Recording far = record([](AudioSystem&, AudioSource& source) {
         source.spatial = true;
         source.min_distance = 5.0f;
-        source.object().local_position = {0, 0, 50}; // ten times the full-volume distance
+        source.object().set_local_position({0, 0, 50}); // ten times the full-volume distance
     });
     ASSERT_GT(full.peak, 10000);
     EXPECT_NEAR(static_cast<double>(half.peak) / full.peak, 0.5, 0.03);

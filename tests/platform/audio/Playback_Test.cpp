@@ -177,14 +177,14 @@ TEST_F(Playback, MasterVolumeIsTheOutputGainKeptInRange) {
 TEST_F(Playback, ListenerFollowsTheMarkedNodeAfterMovement) {
     auto& camera = world.create_object("Main_Camera");
     camera.add_component<engine::AudioListener>();
-    camera.local_position = {3, 4, -5};
-    camera.local_rotation = engine::Quat::euler({0, 90, 0});
+    camera.set_local_position({3, 4, -5});
+    camera.set_local_rotation(engine::Quat::euler({0, 90, 0}));
     world.step(STEP);
     EXPECT_EQ(audio.listener_pose().position, camera.position());
     EXPECT_EQ(audio.listener_pose().rotation, camera.rotation());
 
     camera.set_active(false); // no listener: it stays where it was
-    camera.local_position = {9, 9, 9};
+    camera.set_local_position({9, 9, 9});
     world.step(STEP);
     EXPECT_EQ(audio.listener_pose().position, (engine::Vec3{3, 4, -5}));
 }

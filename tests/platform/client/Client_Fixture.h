@@ -40,8 +40,8 @@ class ClientTest : public ::testing::Test {
     engine::MeshRenderer& place(engine::MeshKind kind, std::shared_ptr<engine::Material> material, engine::Vec3 position,
                                 engine::Vec3 scale = engine::Vec3::one()) {
         engine::Object& object = world.create_object("Shape");
-        object.local_position = position;
-        object.local_scale = scale;
+        object.set_local_position(position);
+        object.set_local_scale(scale);
         auto& renderer = object.add_component<engine::MeshRenderer>();
         renderer.mesh = engine::MeshLibrary::shared().get(kind);
         renderer.material = std::move(material);

@@ -42,8 +42,8 @@ TEST_F(ClientTest, TransparentMaterialBlendsWithWhatIsBehindIt) {
 
 TEST_F(ClientTest, WardrobeColourChangeShowsInTheNextFrame) {
     engine::Object& node = world.create_object("Character");
-    node.local_position = {0, -1.1f, 2.2f};
-    node.local_rotation = engine::Quat::euler({0, 180, 0}); // facing the camera
+    node.set_local_position({0, -1.1f, 2.2f});
+    node.set_local_rotation(engine::Quat::euler({0, 180, 0})); // facing the camera
     auto& model = node.add_component<engine::CharacterModel>();
     model.use_build({});
     model.blob_shadow = false;
@@ -85,13 +85,13 @@ TEST_P(LabelPlacementTest, TextCoversPixelsWhereItIsPlacedAndNowhereElse) {
     if (GetParam().in_world) {
         // A world label 6 m ahead and 1.5 m up: a line 0.6 m tall.
         engine::Object& node = world.create_object("Name");
-        node.local_position = {0, 1.5f, 6};
+        node.set_local_position({0, 1.5f, 6});
         auto& label = node.add_component<engine::TextLabel>();
         label.text = "İĞŞ";
         label.font_size = 0.6f;
         label.outline = true;
         draw();
-        const engine::Vec3 spot = camera.world_to_screen(node.local_position);
+        const engine::Vec3 spot = camera.world_to_screen(node.local_position());
         const int x = int(spot.x);
         const int y = h - int(spot.y);
         EXPECT_GT(lit_pixels(x - 30, y - 15, x + 30, y + 15), 100);

@@ -56,8 +56,8 @@ class StreetScene {
     engine::MeshRenderer& place(const std::string& name, engine::MeshKind kind, std::shared_ptr<engine::Material> material,
                                 engine::Vec3 position, engine::Vec3 scale) {
         engine::Object& object = m_world.create_object(name);
-        object.local_position = position;
-        object.local_scale = scale;
+        object.set_local_position(position);
+        object.set_local_scale(scale);
         auto& renderer = object.add_component<engine::MeshRenderer>();
         renderer.mesh = meshes().get(kind);
         renderer.material = std::move(material);
@@ -67,7 +67,7 @@ class StreetScene {
     void make_camera() {
         engine::Object& node = m_world.create_object("Main Camera");
         node.set_tag("MainCamera");
-        node.local_position = {0.0f, 10.0f, -9.0f};
+        node.set_local_position({0.0f, 10.0f, -9.0f});
         node.look_at({0.0f, 0.0f, 4.0f});
         auto& camera = node.add_component<engine::Camera>();
         camera.field_of_view = 55.0f;
@@ -134,9 +134,9 @@ class StreetScene {
             const float spacing = count > 100 ? 0.5f : 1.0f;
             const int column = i % columns;
             const int row = i / columns;
-            node.local_position = {(float(column) - float(columns - 1) * 0.5f) * spacing + float(row % 2) * spacing * 0.5f,
-                                   0.0f, float(row) * spacing * 1.3f};
-            node.local_rotation = engine::Quat::euler({0.0f, float((i * 37) % 360), 0.0f});
+            node.set_local_position({(float(column) - float(columns - 1) * 0.5f) * spacing + float(row % 2) * spacing * 0.5f,
+                                     0.0f, float(row) * spacing * 1.3f});
+            node.set_local_rotation(engine::Quat::euler({0.0f, float((i * 37) % 360), 0.0f}));
             auto& model = node.add_component<engine::CharacterModel>();
             engine::CharacterProportions build;
             build.leg_length = 0.7f + 0.03f * float(kind % 4);
@@ -156,7 +156,7 @@ class StreetScene {
             node.add_component<engine::Animator>(animation).play(STATES[size_t(i % 3)], 0, float(i % 7) / 7.0f);
             if (i % 5 == 0 && i / 5 < labels) {
                 engine::Object& tag = m_world.create_object("Name", &node);
-                tag.local_position = {0.0f, 2.0f, 0.0f};
+                tag.set_local_position({0.0f, 2.0f, 0.0f});
                 auto& label = tag.add_component<engine::TextLabel>();
                 label.text = NAMES[size_t((i / 5) % 10)];
                 label.font_size = 0.45f;

@@ -34,11 +34,11 @@ TEST(Lookups, ByNamePathTagAndComponentSeeActiveObjectsOnly) {
 TEST(Hierarchy, WorldTransformsComposeThroughParents) {
     World world;
     Object& parent = world.create_object("parent");
-    parent.local_position = {10, 0, 0};
-    parent.local_rotation = engine::Quat::angle_axis(90.0f, engine::Vec3::up());
-    parent.local_scale = {2, 2, 2};
+    parent.set_local_position({10, 0, 0});
+    parent.set_local_rotation(engine::Quat::angle_axis(90.0f, engine::Vec3::up()));
+    parent.set_local_scale({2, 2, 2});
     Object& child = world.create_object("child", &parent);
-    child.local_position = {0, 0, 1};
+    child.set_local_position({0, 0, 1});
     const engine::Vec3 p = child.position();
     EXPECT_NEAR(p.x, 12.0f, 1e-4f);
     EXPECT_NEAR(p.z, 0.0f, 1e-4f);

@@ -23,7 +23,7 @@ TEST(Template, CopyRemapsInnerReferencesAndKeepsOuterOnes) {
     prefab.set_tag("Player_Stray");
     prefab.layer = 3;
     Object& hand = world.create_object("Hand", &prefab);
-    hand.local_position = {1, 2, 3};
+    hand.set_local_position({1, 2, 3});
     Probe& hand_probe = hand.add_component<Probe>();
     Linker& linker = prefab.add_component<Linker>();
     linker.inner = hand;

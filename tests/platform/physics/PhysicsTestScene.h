@@ -50,7 +50,7 @@ class PhysicsScene : public ::testing::Test {
     engine::Object& box(const std::string& name, engine::Vec3 position, engine::Vec3 size, bool trigger = false,
                         float yaw = 0.0f) {
         engine::Object& object = make(name, position);
-        object.local_rotation = engine::Quat::euler({0.0f, yaw, 0.0f});
+        object.set_local_rotation(engine::Quat::euler({0.0f, yaw, 0.0f}));
         object.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.size = size, .is_trigger = trigger});
         return object;
     }

@@ -30,8 +30,8 @@ class ShapePairs : public PhysicsScene, public ::testing::WithParamInterface<Pai
   protected:
     engine::Object& place(const char* name, const ShapePlacement& placement) {
         engine::Object& object = make(name, placement.position);
-        object.local_rotation = engine::Quat::euler({0, placement.yaw, 0});
-        object.local_scale = placement.scale;
+        object.set_local_rotation(engine::Quat::euler({0, placement.yaw, 0}));
+        object.set_local_scale(placement.scale);
         switch (placement.kind) {
         case Kind::SPHERE:
             object.add_component<engine::SphereCollider>(
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsScene, StaticSolidCollidersListOnlyStillSolidsWithTheirWorldShape) {
     engine::Object& building = box("Building", {10, 2, 5}, {2, 4, 6}, false, 30);
-    building.local_scale = {2, 1, 0.5f};
+    building.set_local_scale({2, 1, 0.5f});
     building.get_component<engine::BoxCollider>()->centre = {0, 1, 0};
     box("Zone", {0, 0, 0}, {1, 1, 1}, true);
     engine::Object& crate = box("Crate", {3, 0, 0}, {1, 1, 1});

@@ -58,8 +58,8 @@ TEST(CameraProjection, KnownPointsLandWhereTheViewGeometrySays) {
 TEST(CameraProjection, FollowsTheCameraNodePoseAndHandedness) {
     CameraScene scene;
     // Turned 90° about y the camera looks along +x; its right is then −z (left-handed, y up).
-    scene.node.local_position = {2, 3, 4};
-    scene.node.local_rotation = Quat::angle_axis(90.0f, Vec3::up());
+    scene.node.set_local_position({2, 3, 4});
+    scene.node.set_local_rotation(Quat::angle_axis(90.0f, Vec3::up()));
     const Vec3 ahead = scene.camera.world_to_screen({7, 3, 4});
     EXPECT_NEAR(ahead.x, W / 2, PIXEL);
     EXPECT_NEAR(ahead.y, H / 2, PIXEL);
@@ -70,7 +70,7 @@ TEST(CameraProjection, FollowsTheCameraNodePoseAndHandedness) {
 
     // Scaling the camera node does not change what it sees.
     const Vec3 unscaled = scene.camera.world_to_screen({7, 3, 3});
-    scene.node.local_scale = {3, 3, 3};
+    scene.node.set_local_scale({3, 3, 3});
     const Vec3 scaled = scene.camera.world_to_screen({7, 3, 3});
     EXPECT_NEAR(scaled.x, unscaled.x, 1e-3f);
     EXPECT_NEAR(scaled.z, unscaled.z, 1e-5f);
@@ -103,8 +103,8 @@ TEST(CameraProjection, AspectComesFromTheWorldScreen) {
 
 TEST(CameraProjection, MatricesAgreeWithWorldToScreen) {
     CameraScene scene;
-    scene.node.local_position = {-3, 12, -8};
-    scene.node.local_rotation = Quat::euler({50, 30, 0});
+    scene.node.set_local_position({-3, 12, -8});
+    scene.node.set_local_rotation(Quat::euler({50, 30, 0}));
     scene.camera.field_of_view = 74.0f;
     const engine::Mat4 view_projection = scene.camera.view_projection_matrix();
     const Vec3 points[] = {scene.node.position() + scene.node.forward() * 20.0f, {0, 0, 0}, {4, 1, 6}, {-10, 0, 2}};
@@ -126,8 +126,8 @@ TEST(CameraProjection, MatricesAgreeWithWorldToScreen) {
 
 TEST(CameraRay, IsTheInverseOfWorldToScreen) {
     CameraScene scene;
-    scene.node.local_position = {5, 7.5f, -2};
-    scene.node.local_rotation = Quat::euler({60, 20, 0});
+    scene.node.set_local_position({5, 7.5f, -2});
+    scene.node.set_local_rotation(Quat::euler({60, 20, 0}));
     const Vec2 pixels[] = {{W / 2, H / 2}, {0, 0}, {W, H}, {100, 1700}, {1000, 30}};
     for (const Vec2& pixel : pixels) {
         const engine::ScreenRay ray = scene.camera.screen_to_ray(pixel);

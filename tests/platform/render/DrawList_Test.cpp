@@ -75,12 +75,12 @@ TEST(DrawBatching, InstanceMatricesCarryTheWorldTransform) {
     auto box = scene.meshes.get(MeshKind::BOX);
     auto stone = scene.materials().create("stone");
     engine::Object& parent = scene.world.create_object("block");
-    parent.local_position = {2, 0, 20};
-    parent.local_rotation = engine::Quat::angle_axis(90, Vec3::up());
+    parent.set_local_position({2, 0, 20});
+    parent.set_local_rotation(engine::Quat::angle_axis(90, Vec3::up()));
     auto& piece = scene.place("piece", box, stone, {0, 0, 0});
     piece.object().set_parent(&parent, false);
-    piece.object().local_position = {0, 3, 2};
-    piece.object().local_scale = {2, 1, 1};
+    piece.object().set_local_position({0, 3, 2});
+    piece.object().set_local_scale({2, 1, 1});
 
     const engine::DrawList& list = scene.build();
     ASSERT_EQ(list.instances().size(), 1u);
@@ -221,8 +221,8 @@ TEST(DrawBatching, DistantCharactersUseTheirFarMeshAndTransparentPartsBlend) {
 
 TEST(DrawBatching, ACrowdAndACityFitTheDrawBudget) {
     RenderScene scene;
-    scene.camera_node.local_position = {0, 60, -40};
-    scene.camera_node.local_rotation = engine::Quat::euler({50, 0, 0});
+    scene.camera_node.set_local_position({0, 60, -40});
+    scene.camera_node.set_local_rotation(engine::Quat::euler({50, 0, 0}));
     scene.camera.field_of_view = 85.0f;
     // Ten characters, each with its own build and wardrobe materials, 100 of each on the streets.
     for (int kind = 0; kind < 10; ++kind) {
@@ -244,7 +244,7 @@ TEST(DrawBatching, ACrowdAndACityFitTheDrawBudget) {
     for (int b = 0; b < 100; ++b) {
         auto& renderer = scene.place("building", storeys[b % 2], styles[size_t(b % 4)],
                                      {float(b % 10) * 8 - 40, 0, float(b / 10) * 8});
-        renderer.object().local_scale = {6, 9, 6};
+        renderer.object().set_local_scale({6, 9, 6});
     }
 
     const engine::DrawList& list = scene.build();
@@ -288,7 +288,7 @@ TEST(SceneLighting, TheFirstActiveLightIsTheSun) {
     EXPECT_EQ(scene.list.lighting.ambient, render.lighting.ambient);
 
     engine::Object& sun = scene.world.create_object("Directional Light");
-    sun.local_rotation = engine::Quat::look_rotation({0, -1, 1});
+    sun.set_local_rotation(engine::Quat::look_rotation({0, -1, 1}));
     auto& light = sun.add_component<engine::Light>();
     light.color = Color::from_rgba32(0xfff4d6ff);
     light.intensity = 1.3f;

@@ -27,7 +27,7 @@ struct RenderScene {
     engine::MeshRenderer& place(const std::string& name, std::shared_ptr<const engine::Mesh> mesh,
                                 std::shared_ptr<engine::Material> material, engine::Vec3 position) {
         engine::Object& object = world.create_object(name);
-        object.local_position = position;
+        object.set_local_position(position);
         auto& renderer = object.add_component<engine::MeshRenderer>();
         renderer.mesh = std::move(mesh);
         renderer.material = std::move(material);
@@ -37,7 +37,7 @@ struct RenderScene {
     engine::CharacterModel& place_character(const std::string& name, const engine::CharacterProportions& build,
                                             engine::Vec3 position) {
         engine::Object& object = world.create_object(name);
-        object.local_position = position;
+        object.set_local_position(position);
         auto& model = object.add_component<engine::CharacterModel>();
         model.use_build(build, &meshes);
         return model;

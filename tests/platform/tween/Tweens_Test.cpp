@@ -42,7 +42,7 @@ TEST_F(TweensTest, MoveFollowsItsEasingAndEndsOnTheTarget) {
 
 TEST_F(TweensTest, WorldAndLocalMovesUseTheirOwnSpace) {
     engine::Object& parent = world.create_object("Canvas");
-    parent.local_position = {100, 0, 0};
+    parent.set_local_position({100, 0, 0});
     node.set_parent(&parent, false);
     engine::Object& other = world.create_object("Row", &parent);
     tweens.move(node, {0, 5, 0}, 1.0f, {.ease = engine::Ease::LINEAR});
@@ -79,7 +79,7 @@ TEST_F(TweensTest, KindsRunSideBySideOnOneNode) {
     expect_near(node.forward(), {1, 0, 0}, "turned to 90 degrees of yaw");
     EXPECT_TRUE(tweens.is_tweening(node)) << "scale still running";
     run_for(1.0f);
-    expect_near(node.local_scale, {0, 0, 0}, "scale");
+    expect_near(node.local_scale(), {0, 0, 0}, "scale");
     EXPECT_FALSE(tweens.is_tweening(node));
 }
 
@@ -97,7 +97,7 @@ TEST_F(TweensTest, RotateByTurnsAFullCircle) {
 }
 
 TEST_F(TweensTest, YoyoGoesThereAndBack) {
-    node.local_position = {0, 1, 0};
+    node.set_local_position({0, 1, 0});
     for (int frame = 0; frame < 10; ++frame) {
         tweens.move_by(node, {0, 0.25f, 0}, 1.0f, {.ease = "Linear", .loop = engine::TweenLoop::YOYO, .loops = -1});
         world.step(STEP);
@@ -154,9 +154,9 @@ TEST_F(TweensTest, CompletionActionRunsOnceAndMayChainAnotherTween) {
                                          }});
     run_for(0.5f);
     EXPECT_EQ(completions, 1);
-    expect_near(node.local_scale, {2, 2, 2}, "first leg done");
+    expect_near(node.local_scale(), {2, 2, 2}, "first leg done");
     run_for(0.25f);
-    expect_near(node.local_scale, {1.5f, 1.5f, 1.5f}, "chained tween half way");
+    expect_near(node.local_scale(), {1.5f, 1.5f, 1.5f}, "chained tween half way");
     run_for(1.0f);
     EXPECT_EQ(completions, 1);
 }

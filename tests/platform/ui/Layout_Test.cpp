@@ -71,7 +71,7 @@ TEST_F(LayoutTest, NestedRectsAndScaleGoThroughTheHierarchy) {
     expect_rect(rect_of(corner).screen_rect(), {{440, 440}, {490, 490}});
     expect_rect(rect_of(fill).screen_rect(), {{100, 200}, {500, 500}});
 
-    panel.local_scale = {0.5f, 0.5f, 1}; // scales about the panel's pivot, its bottom-left corner
+    panel.set_local_scale({0.5f, 0.5f, 1}); // scales about the panel's pivot, its bottom-left corner
     expect_rect(rect_of(fill).screen_rect(), {{100, 200}, {300, 350}});
 }
 
