@@ -104,7 +104,8 @@ int run_game_session(const Launch_Options& options) {
                                  .screenshots = options.screenshots,
                                  .max_game_seconds = options.seconds,
                                  .fixed_step = project.fixed_step,
-                                 .max_frame_time = project.max_frame_time};
+                                 .max_frame_time = project.max_frame_time,
+                                 .frame_rate = project.frame_rate};
         if (autopilot) {
             loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
         }
@@ -122,7 +123,7 @@ int run_game_session(const Launch_Options& options) {
     if (options.report == "json") {
         std::cout << Round_Report_Json(world, frames) << "\n";
     } else if (!windowed || options.offscreen) {
-        std::cout << Round_Report_Text(world, frames) << "\n";
+        std::cout << Round_Report_Text(world, frames, options.headless ? "headless" : "offscreen") << "\n";
     }
     engine::log_info("session ended after " + std::to_string(frames) + " frames");
     return 0;

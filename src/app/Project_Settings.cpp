@@ -7,6 +7,10 @@ Project_Settings Project_Settings::load(const engine::AssetFields& fields) {
         fields.fail("fixed_step", "must be above 0 and at most 0.25 seconds");
     }
     settings.max_frame_time = fields.number("max_frame_time");
+    settings.frame_rate = fields.integer("frame_rate");
+    if (settings.frame_rate < 1 || settings.frame_rate > 1000) {
+        fields.fail("frame_rate", "must be from 1 to 1000 frames a second");
+    }
     settings.headless_seconds = fields.number("headless_seconds");
     settings.settings_file = fields.text("settings_file");
     settings.log_file = fields.text("log_file");

@@ -20,10 +20,10 @@ std::string Round_Report_Json(engine::World& world, uint64_t frames) {
     return report.dump();
 }
 
-std::string Round_Report_Text(engine::World& world, uint64_t frames) {
+std::string Round_Report_Text(engine::World& world, uint64_t frames, std::string_view how) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
     std::ostringstream text;
-    text << "kalabalik: played " << world.scene_name() << " headless for " << frames << " frames ("
+    text << "kalabalik: played " << world.scene_name() << " " << how << " for " << frames << " frames ("
          << world.time().time << " s); crowd sizes: you " << round.Crowd_Sizes[0] << ", rivals "
          << round.Crowd_Sizes[1] << " " << round.Crowd_Sizes[2] << " " << round.Crowd_Sizes[3] << " "
          << round.Crowd_Sizes[4];
