@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -25,15 +26,38 @@ struct Child_Run {
     std::string output;      ///< its standard output
 };
 
+/// The environment for the child: ours, but under the address sanitizer with a small quarantine (freed
+/// memory it holds back would otherwise count as the game's) and no leak report (the GL driver keeps
+/// allocations until exit; the client tests suppress those, the game does not).
+std::vector<std::string> Child_Environment() {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=")) {
+            variables.emplace_back(*variable);
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:abort_on_error=1");
+#endif
+    return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words) {
+        pointers.push_back(word.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 /// Runs the game with ARGUMENTS, its standard output to a file in FOLDER; waits for it.
 Child_Run Run_Game(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
     std::vector<std::string> words{KALABALIK_BINARY};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(words);
+    std::vector<std::string> variables = Child_Environment();
+    std::vector<char*> envp = Pointers(variables);
     const std::string output_file = (folder / "stdout.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -41,7 +65,7 @@ Child_Run Run_Game(const std::vector<std::string>& arguments, const std::filesys
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     Child_Run run;
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return run;
@@ -64,22 +88,31 @@ class Offscreen_Run : public ::testing::Test {
     void SetUp() override { std::filesystem::create_directories(folder); }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
+    /// An offscreen autoplay round of SECONDS game seconds.
+    Child_Run Play_Offscreen(int seconds) {
+        return Run_Game({"--offscreen", "--autoplay", "--seed", "3", "--seconds", std::to_string(seconds),
+                         "--data-dir", (folder / "data").string()},
+                        folder);
+    }
+
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("kalabalik-offscreen-" + std::to_string(getpid()));
 };
 
 // Every frame is drawn for real; the GL must not queue frames (and their buffers) without end.
-TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytes) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's shadow memory and quarantine make the peak meaningless";
-#endif
-    const Child_Run run = Run_Game({"--offscreen", "--autoplay", "--seed", "3", "--seconds", "60", "--data-dir",
-                                    (folder / "data").string()},
-                                   folder);
+TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytesAndDoesNotGrow) {
+    const Child_Run short_run = Play_Offscreen(10);
+    const Child_Run run = Play_Offscreen(60);
+    ASSERT_EQ(short_run.exit_code, 0) << short_run.output;
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("kalabalik: played Game_Scene offscreen for 3600 frames"), std::string::npos)
         << run.output;
+    // Queued frames grew by some 20 MB a game second; a flat round differs by a few.
+    EXPECT_LT(run.peak_kilobytes - short_run.peak_kilobytes, 64L * 1024)
+        << "peak resident set after 10 s: " << short_run.peak_kilobytes << " kB, after 60 s: " << run.peak_kilobytes;
+#if !defined(__SANITIZE_ADDRESS__) // its shadow memory alone is a good part of the budget
     EXPECT_LT(run.peak_kilobytes, 300L * 1024) << "peak resident set, kB";
+#endif
 }
 
 } // namespace
