@@ -1,18 +1,16 @@
 // The real game, drawn offscreen for a whole round: its memory stays flat, and it says what ran.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -90,8 +88,8 @@ class Offscreen_Run : public ::testing::Test {
 
     /// An offscreen autoplay round of SECONDS game seconds.
     Child_Run Play_Offscreen(int seconds) {
-        return Run_Game({"--offscreen", "--autoplay", "--seed", "3", "--seconds", std::to_string(seconds),
-                         "--data-dir", (folder / "data").string()},
+        return Run_Game({"--offscreen", "--autoplay", "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
+                         (folder / "data").string()},
                         folder);
     }
 

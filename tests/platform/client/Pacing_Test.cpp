@@ -4,11 +4,9 @@
 #include "platform/client/Client.h"
 #include "platform/core/World.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -16,7 +14,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-double milliseconds_since(Clock::time_point start) { return Milliseconds(Clock::now() - start).count(); }
+double milliseconds_since(Clock::time_point start) {
+    return Milliseconds(Clock::now() - start).count();
+}
 
 void push_window_event(SDL_WindowEventID what) {
     SDL_Event event{};
@@ -35,8 +35,8 @@ TEST(FramePacing, PresentKeepsToTheFrameRateWithoutSlowingSlowFrames) {
     struct Case {
         const char* name;
         int frame_rate;
-        int work_milliseconds;   ///< time each frame takes before it is presented
-        double at_least;         ///< for 10 presents, milliseconds
+        int work_milliseconds; ///< time each frame takes before it is presented
+        double at_least;       ///< for 10 presents, milliseconds
         double under;
     };
     // 10 presents are 9 periods after the first; sleeps never end early, so the lower bounds are exact.
