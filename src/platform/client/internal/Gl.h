@@ -41,7 +41,7 @@ class StreamBuffer {
     /// tells which frame is being drawn.
     void create(GLenum target, const FrameFences& fences);
     /// Writes BYTES bytes at DATA into this frame's buffer and leaves it bound. Uploading again in the
-    /// same frame is correct but may make the GL wait for the frame's earlier draws.
+    /// same frame is correct but waits for the frame's earlier draws (one upload a frame is the plan).
     void upload(const void* data, size_t bytes);
     /// This frame's buffer (the one the last upload wrote, when it was this frame).
     [[nodiscard]] GLuint id() const;
@@ -53,6 +53,7 @@ class StreamBuffer {
     std::array<size_t, RING_SIZE> m_capacities{};
     GLenum m_target = GL_ARRAY_BUFFER;
     const FrameFences* m_fences = nullptr;
+    uint64_t m_written_frame = UINT64_MAX; ///< the frame of the last write
 };
 
 } // namespace engine::client_internal
