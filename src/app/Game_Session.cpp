@@ -96,7 +96,7 @@ bool print_report(const Launch_Options& options, engine::World& world, uint64_t 
     if (options.report == "json") {
         std::cout << Round_Report_Json(world, frames, interrupted_by) << "\n";
     } else if (!windowed || options.offscreen) {
-        std::cout << Round_Report_Text(world, frames, interrupted_by) << "\n";
+        std::cout << Round_Report_Text(world, frames, options.headless ? "headless" : "offscreen", interrupted_by) << "\n";
     }
     std::cout.flush();
     if (!std::cout) {
@@ -158,7 +158,8 @@ int run_game_session(const Launch_Options& options) {
                                  .screenshots = options.screenshots,
                                  .max_game_seconds = options.seconds,
                                  .fixed_step = project.fixed_step,
-                                 .max_frame_time = project.max_frame_time};
+                                 .max_frame_time = project.max_frame_time,
+                                 .frame_rate = project.frame_rate};
         if (autopilot) {
             loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
         }

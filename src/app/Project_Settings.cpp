@@ -7,6 +7,7 @@ Project_Settings Project_Settings::load(const engine::AssetFields& fields) {
     // A step below a millisecond turns a second of game time into thousands of frames.
     settings.fixed_step = fields.number("fixed_step", {0.001, 0.25});
     settings.max_frame_time = fields.number("max_frame_time", {0.001, 1.0});
+    settings.frame_rate = fields.integer("frame_rate", {1, 1000});
     settings.headless_seconds = fields.number("headless_seconds", {0.0, MAX_RUN_SECONDS});
     settings.settings_file = fields.text("settings_file");
     settings.log_file = fields.text("log_file");

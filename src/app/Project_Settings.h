@@ -13,6 +13,7 @@ struct Project_Settings {
 
     float fixed_step = 1.0f / 60.0f;
     float max_frame_time = 0.1f;
+    int frame_rate = 60; ///< a window's frames a second when the display does not pace it
     double headless_seconds = 3.0;
     std::string settings_file = "settings.db";
     std::string log_file = "kalabalik.log";

@@ -23,10 +23,11 @@ std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::
     return report.dump();
 }
 
-std::string Round_Report_Text(engine::World& world, uint64_t frames, const std::string& interrupted_by) {
+std::string Round_Report_Text(engine::World& world, uint64_t frames, std::string_view how,
+                              const std::string& interrupted_by) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
     std::ostringstream text;
-    text << "kalabalik: played " << world.scene_name() << " headless for " << frames << " frames ("
+    text << "kalabalik: played " << world.scene_name() << " " << how << " for " << frames << " frames ("
          << world.time().time << " s); crowd sizes: you " << round.Crowd_Sizes[0] << ", rivals "
          << round.Crowd_Sizes[1] << " " << round.Crowd_Sizes[2] << " " << round.Crowd_Sizes[3] << " "
          << round.Crowd_Sizes[4];

@@ -1,8 +1,9 @@
 #pragma once
-// What a headless run prints about the round it played.
+// What a run prints about the round it played.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -11,5 +12,6 @@ class World;
 /// One JSON line: the scene, frames, game seconds and the crowd-size table ("crowd_sizes", five slots);
 /// a run stopped by a signal also has "interrupted" with the signal's name (INTERRUPTED_BY, e.g. "SIGINT").
 std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by = "");
-/// The same for a person.
-std::string Round_Report_Text(engine::World& world, uint64_t frames, const std::string& interrupted_by = "");
+/// The same for a person; HOW says what ran ("headless", "offscreen", "in a window").
+std::string Round_Report_Text(engine::World& world, uint64_t frames, std::string_view how,
+                              const std::string& interrupted_by = "");

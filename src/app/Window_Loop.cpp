@@ -10,6 +10,9 @@
 
 namespace {
 
+/// Longest sleep of a hidden window between looks at the quit signals.
+constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
+
 volatile std::sig_atomic_t quit_requested = 0;
 
 void request_quit(int /*signal*/) { quit_requested = 1; }
@@ -67,7 +70,8 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
                                                      .width = options.width,
                                                      .height = options.height,
                                                      .title = options.title,
-                                                     .vsync = !options.offscreen});
+                                                     .vsync = !options.offscreen,
+                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate});
     if (!opened.ok()) {
         std::cerr << (opened.failure == engine::ClientFailure::NO_DISPLAY ? NO_DISPLAY_MESSAGE
                                                                           : "kalabalik: " + opened.error)
@@ -82,6 +86,13 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
     while (!should_stop(options, world, screenshots_left)) {
         if (!client.poll_events()) {
             break;
+        }
+        if (!client.is_visible()) {
+            if (!client.wait_events(HIDDEN_WAIT_MILLISECONDS)) {
+                break;
+            }
+            last = Clock::now(); // the hidden time is not game time
+            continue;
         }
         if (options.before_frame) {
             options.before_frame(world);

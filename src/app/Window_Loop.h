@@ -4,8 +4,11 @@
 // `run_window_loop` opens the client (a window, or SDL's offscreen target with --offscreen), then
 // steps the world once per displayed frame until the window is closed, SIGINT or SIGTERM arrives, or
 // the game time reaches `max_game_seconds`. A window steps by the measured frame time (clamped to
-// `max_frame_time`) and waits for vsync; offscreen steps by `fixed_step`, as fast as it can, so its
-// screenshots are the same every run, and stops after its last screenshot when no end time is given.
+// `max_frame_time`) and is paced by the client: vsync, or `frame_rate` frames a second when the swap
+// does not wait. While the window is hidden or the app is in the background, the world is not stepped
+// and the loop sleeps until a window event (game time stands still). Offscreen steps by `fixed_step`,
+// as fast as it can, so its screenshots are the same every run, and stops after its last screenshot
+// when no end time is given.
 // Each screenshot is written after the first frame whose game time reaches its time; a file that
 // cannot be written costs one error line and the game goes on. Returns the exit code: 0, or 2 (one
 // line on standard error) when there is no display or the client cannot start. It commits nothing:
@@ -28,6 +31,7 @@ struct Window_Loop_Options {
     std::optional<double> max_game_seconds;
     float fixed_step = 1.0f / 60.0f;  ///< game seconds per offscreen frame
     float max_frame_time = 0.1f;      ///< a window's measured frame time is clamped to this
+    int frame_rate = 60;              ///< a window's frames a second when neither vsync nor the display paces it
     int width = 540;
     int height = 960;
     std::string title = "Kalabalık";

@@ -249,7 +249,7 @@ TEST_F(Prefs, AnInfiniteFloatOnDiskReadsAsAbsentAndTheRestStays) {
 // The game opens the file project.json names; prefs must edit that same file.
 TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
     const fs::path assets = m_folder / "assets";
-    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "headless_seconds": 1.0,
+    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
                                            "settings_file": "oyuncu.db", "log_file": "x.log"})");
     ASSERT_EQ(run({"set", "Coin", "int", "42"}, assets).code, PREFS_DONE);
     EXPECT_EQ(engine::Settings::open(m_folder / "oyuncu.db")->get_int("Coin"), 42);
@@ -259,7 +259,7 @@ TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
 
 TEST_F(Prefs, ABadProjectFileIsOneLineAndExit2) {
     const fs::path assets = m_folder / "assets";
-    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "headless_seconds": 1.0,
+    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
                                            "settings_file": "../elsewhere.db", "log_file": "x.log"})");
     const Result result = run({"set", "Coin", "int", "42"}, assets);
     EXPECT_EQ(result.code, PREFS_BAD_USAGE);

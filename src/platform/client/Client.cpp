@@ -1,6 +1,10 @@
 #include "platform/client/Client.h"
 
 #include "platform/base/Log.h"
+#include "platform/client/internal/FrameFences.h"
+#include "platform/client/internal/Renderer.h"
+#include "platform/client/internal/TextAtlas.h"
+#include "platform/client/internal/UiPainter.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -12,14 +16,25 @@
 #include <GLES3/gl3.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace engine {
 
+using client_internal::FrameFences;
+using client_internal::Renderer;
+using client_internal::TextAtlas;
+using client_internal::UiPainter;
+
 namespace {
 std::atomic<int> g_context_creations{0};
+/// A frame that took at least this share of its period was paced by the display (or by its own work).
+constexpr double PACED_SHARE = 0.9;
+constexpr int MAX_FRAME_RATE = 1000;
 
 bool has_display_variable() {
     const char* x11 = std::getenv("DISPLAY");
@@ -94,6 +109,9 @@ ClientResult Client::open_window(const ClientDesc& desc) {
                 std::string("cannot start SDL video: ") + SDL_GetError()};
     }
     m_sdl->video_started = true;
+    m_frame_rate = std::clamp(desc.frame_rate, 0, MAX_FRAME_RATE);
+    m_hidden = false;
+    m_in_background = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desc.gl_major_version);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -122,32 +140,42 @@ ClientResult Client::open_window(const ClientDesc& desc) {
         SDL_GL_SetSwapInterval(0);
     }
     SDL_GL_GetDrawableSize(window, &m_width, &m_height);
+    update_refresh_rate();
+    m_last_present = std::chrono::steady_clock::now();
     return {};
 }
 
 ClientResult Client::open_drawing(const ClientDesc& desc) {
+    m_fences = std::make_unique<FrameFences>();
     m_atlas = std::make_unique<TextAtlas>();
-    if (std::string error = m_atlas->create(desc.font_file); !error.empty()) {
-        return {ClientFailure::FONT, error};
+    if (ClientResult made = m_atlas->create(desc.font_file); !made.ok()) {
+        return made;
     }
     m_renderer = std::make_unique<Renderer>();
-    if (std::string error = m_renderer->create(); !error.empty()) {
-        return {ClientFailure::SHADER, error};
+    if (ClientResult made = m_renderer->create(*m_fences); !made.ok()) {
+        return made;
     }
     m_painter = std::make_unique<UiPainter>();
-    if (std::string error = m_painter->create(); !error.empty()) {
-        return {ClientFailure::SHADER, error};
+    if (ClientResult made = m_painter->create(*m_fences); !made.ok()) {
+        return made;
     }
     m_atlas->upload();
     sync_screen();
     return {};
 }
 
+void Client::update_refresh_rate() {
+    SDL_DisplayMode mode{};
+    const bool known = !m_offscreen && SDL_GetWindowDisplayMode(as_window(m_window), &mode) == 0;
+    m_refresh_rate = known ? std::clamp(mode.refresh_rate, 0, MAX_FRAME_RATE) : 0;
+}
+
 void Client::close() {
-    // GL objects go before the context they live in.
+    // GL objects go before the context they live in; the fences after the buffers they guard.
     m_painter.reset();
     m_renderer.reset();
     m_atlas.reset();
+    m_fences.reset();
     if (m_sdl->context != nullptr) {
         SDL_GL_DeleteContext(m_sdl->context);
         m_sdl->context = nullptr;
@@ -205,12 +233,29 @@ void Client::draw() {
         m_list.clear();
     }
     m_painter->paint(m_world, *m_atlas, m_width, m_height, m_stats);
+    m_fences->end_frame();
 }
 
 void Client::present() {
     if (is_open()) {
         SDL_GL_SwapWindow(as_window(m_window));
+        pace();
     }
+}
+
+void Client::pace() {
+    using Clock = std::chrono::steady_clock;
+    const int rate = m_refresh_rate > 0 ? m_refresh_rate : m_frame_rate;
+    const Clock::time_point now = Clock::now();
+    if (m_frame_rate > 0 && rate > 0) {
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        // Only a frame that came back early sleeps: when the swap waits for the display, the display
+        // keeps time and a sleep on top would only drift against it.
+        if (now - m_last_present < period * PACED_SHARE) {
+            std::this_thread::sleep_until(m_last_present + period);
+        }
+    }
+    m_last_present = Clock::now();
 }
 
 void Client::finish() const {
@@ -276,6 +321,18 @@ bool Client::poll_events() {
     return keep_running;
 }
 
+bool Client::wait_events(int milliseconds) {
+    if (!is_open()) {
+        return true;
+    }
+    SDL_Event event;
+    bool keep_running = true;
+    if (SDL_WaitEventTimeout(&event, std::max(milliseconds, 0)) != 0) {
+        handle_event(&event, keep_running);
+    }
+    return poll_events() && keep_running;
+}
+
 // Only the translation to the engine's events happens here; Input turns them into touches, the same
 // way for the autopilot and for tests.
 void Client::handle_event(const void* raw, bool& keep_running) {
@@ -292,13 +349,15 @@ void Client::handle_event(const void* raw, bool& keep_running) {
         keep_running = false;
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            keep_running = false;
-        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            input.push({.kind = InputEventKind::FOCUS_LOST});
-        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            sync_screen();
-        }
+        handle_window_event(&event, keep_running);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        m_in_background = true;
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        m_in_background = false;
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -328,6 +387,36 @@ void Client::handle_event(const void* raw, bool& keep_running) {
         break;
     case SDL_FINGERUP:
         input.push(finger(InputEventKind::POINTER_UP));
+        break;
+    default:
+        break;
+    }
+}
+
+void Client::handle_window_event(const void* raw, bool& keep_running) {
+    const SDL_WindowEvent& window = static_cast<const SDL_Event*>(raw)->window;
+    switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        keep_running = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        sync_screen();
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_hidden = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        m_hidden = false;
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        update_refresh_rate();
         break;
     default:
         break;

@@ -11,13 +11,20 @@
 // back, and `present()` shows it (waiting for vsync in a window). `close()` (or the world's teardown)
 // releases everything. The drawing size follows the window: the world's Screen and every canvas's
 // screen size are set at the start of each frame. A headless run never makes a Client.
+//
+// Pacing: the CPU never runs more than two frames ahead of the GL (each drawn frame is fenced), so
+// memory stays flat however fast frames are asked for. `present` waits for the display's refresh when
+// vertical sync works; when the swap returns at once (no vsync, a virtual display) it sleeps out the
+// rest of the frame, at the display's refresh rate or, when that is unknown, at `frame_rate`. While the
+// window is hidden or minimised, or the app is in the background, `is_visible()` is false: the caller
+// then draws nothing and sleeps in `wait_events`. All of it runs on the main thread only.
 
-#include "platform/client/Renderer.h"
-#include "platform/client/TextAtlas.h"
-#include "platform/client/UiPainter.h"
+#include "platform/client/ClientResult.h"
+#include "platform/client/DrawStats.h"
 #include "platform/core/System.h"
 #include "platform/render/DrawList.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,6 +32,13 @@
 #include <vector>
 
 namespace engine {
+
+namespace client_internal {
+class FrameFences;
+class Renderer;
+class TextAtlas;
+class UiPainter;
+} // namespace client_internal
 
 class World;
 
@@ -35,20 +49,12 @@ struct ClientDesc {
     int height = 960;
     std::string title = "Kalabalık";
     bool vsync = true;                       ///< wait for the display's refresh when presenting
+    int frame_rate = 60;                     ///< [0, 1000] frames a second `present` keeps to when the
+                                             ///< swap does not wait and the display's rate is unknown;
+                                             ///< 0: no pacing (as fast as possible)
     bool resizable = true;
     int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
     std::filesystem::path font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-};
-
-/// What kind of outside failure stopped `open`.
-enum class ClientFailure { NONE, NO_DISPLAY, VIDEO, WINDOW, CONTEXT, SHADER, FONT };
-
-/// The outcome of `open`: ok, or the failure and one line saying what failed.
-struct ClientResult {
-    ClientFailure failure = ClientFailure::NONE;
-    std::string error;
-
-    [[nodiscard]] bool ok() const { return failure == ClientFailure::NONE; }
 };
 
 class Client : public System {
@@ -69,8 +75,14 @@ class Client : public System {
 
     /// Pushes pending window events to Input; false once closing the window (or quitting) was asked for.
     bool poll_events();
-    /// Shows the frame drawn in the last step (waits for vsync when it is on).
+    /// Sleeps until a window event arrives or MILLISECONDS pass, then feeds the events as `poll_events`.
+    bool wait_events(int milliseconds);
+    /// Shows the frame drawn in the last step, then paces: see the header's notes.
     void present();
+    /// False while the window is hidden or minimised or the app is in the background (offscreen: true).
+    [[nodiscard]] bool is_visible() const { return is_open() && !m_hidden && !m_in_background; }
+    /// The display's refresh rate in Hz; 0 when unknown (always offscreen).
+    [[nodiscard]] int refresh_rate() const { return m_refresh_rate; }
     /// Waits until the GL has finished drawing everything asked of it (for timing).
     void finish() const;
     /// Writes the frame drawn in the last step to FILE as PNG; false (one error line) if it cannot.
@@ -85,8 +97,6 @@ class Client : public System {
     [[nodiscard]] const DrawStats& stats() const { return m_stats; }
     /// The draw list of the last frame.
     [[nodiscard]] const DrawList& draw_list() const { return m_list; }
-    /// The glyph atlas (null while closed).
-    [[nodiscard]] TextAtlas* atlas() { return m_atlas.get(); }
 
     /// GL contexts this process has made so far (a headless run keeps it at 0).
     [[nodiscard]] static int context_creations();
@@ -99,9 +109,12 @@ class Client : public System {
     ClientResult open_window(const ClientDesc& desc);
     ClientResult open_drawing(const ClientDesc& desc);
     void sync_screen();
+    void update_refresh_rate();
     void draw();
+    void pace();
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);
+    void handle_window_event(const void* event, bool& keep_running);
 
     World& m_world;
     std::unique_ptr<Sdl> m_sdl;
@@ -109,11 +122,17 @@ class Client : public System {
     int m_width = 0;
     int m_height = 0;
     bool m_offscreen = false;
+    bool m_hidden = false;
+    bool m_in_background = false;
+    int m_refresh_rate = 0;
+    int m_frame_rate = 0;
+    std::chrono::steady_clock::time_point m_last_present;
     DrawList m_list;
     DrawStats m_stats;
-    std::unique_ptr<TextAtlas> m_atlas;
-    std::unique_ptr<Renderer> m_renderer;
-    std::unique_ptr<UiPainter> m_painter;
+    std::unique_ptr<client_internal::FrameFences> m_fences;
+    std::unique_ptr<client_internal::TextAtlas> m_atlas;
+    std::unique_ptr<client_internal::Renderer> m_renderer;
+    std::unique_ptr<client_internal::UiPainter> m_painter;
 };
 
 } // namespace engine

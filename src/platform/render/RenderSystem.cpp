@@ -15,4 +15,25 @@ void RenderSystem::withdraw(MeshRenderer& renderer, size_t& slot) { drop(m_rende
 void RenderSystem::withdraw(CharacterModel& model, size_t& slot) { drop(m_character_models, model, slot); }
 void RenderSystem::withdraw(Light& light, size_t& slot) { drop(m_lights, light, slot); }
 
+void RenderSystem::enlist_label(Component& label, size_t& slot) {
+    if (slot < m_labels.size() && m_labels[slot] == &label) {
+        return;
+    }
+    slot = m_labels.size();
+    m_labels.push_back(&label);
+    m_label_slots.push_back(&slot);
+}
+
+void RenderSystem::withdraw_label(Component& label, size_t& slot) {
+    if (slot >= m_labels.size() || m_labels[slot] != &label) {
+        return;
+    }
+    m_labels[slot] = m_labels.back();
+    m_label_slots[slot] = m_label_slots.back();
+    *m_label_slots[slot] = slot;
+    m_labels.pop_back();
+    m_label_slots.pop_back();
+    slot = SIZE_MAX;
+}
+
 } // namespace engine

@@ -1,6 +1,8 @@
 #include "platform/ui/TextLabel.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 
 namespace engine {
@@ -45,6 +47,10 @@ std::vector<std::string> TextLabel::split_text_lines(std::string_view text) {
     }
     return lines;
 }
+
+void TextLabel::on_enable() { world().system<RenderSystem>().enlist_label(*this, m_render_slot); }
+
+void TextLabel::on_disable() { world().system<RenderSystem>().withdraw_label(*this, m_render_slot); }
 
 bool TextLabel::in_interface() const { return object().get_component_in_parent<Canvas>() != nullptr; }
 

@@ -12,6 +12,8 @@
 #include "platform/core/Component.h"
 #include "platform/render/Color.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,13 @@ class TextLabel : public ComponentBase<TextLabel> {
 
     /// Splits TEXT as split_lines does.
     [[nodiscard]] static std::vector<std::string> split_text_lines(std::string_view text);
+
+    /// Enlists the label with the world's RenderSystem while it is active and enabled.
+    void on_enable() override;
+    void on_disable() override;
+
+  private:
+    size_t m_render_slot = SIZE_MAX;
 };
 
 } // namespace engine

@@ -4,9 +4,12 @@
 
 #include "platform/base/Log.h"
 #include "platform/render/CharacterModel.h"
+#include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -118,6 +121,76 @@ TEST_F(ClientTest, LineBreakPutsTheSecondLineBelowTheFirst) {
     EXPECT_GT(lit_pixels(0, h / 2 - 45, w, h / 2 - 10), 50);
     EXPECT_GT(lit_pixels(0, h / 2 + 10, w, h / 2 + 45), 50);
     EXPECT_EQ(lit_pixels(0, h / 2 - 3, w, h / 2 + 3), 0);
+}
+
+// Frame data streams through a ring of buffers: each frame must draw its own, never an older one's.
+TEST_F(ClientTest, EveryFrameOfAMovingShapeAndPanelShowsWhereTheyAreInThatFrame) {
+    engine::MeshRenderer& box = place(MeshKind::BOX, materials().create("Red", {.color = Color::red(),
+                                                                                 .emission = 1.0f}),
+                                      {0, 0, 10}, {0.8f, 0.8f, 0.8f});
+    engine::Object& panel = world.create_object("Panel", &canvas());
+    auto& rect = panel.add_component<engine::RectTransform>();
+    rect.size_delta = {120, 120};
+    panel.add_component<engine::Image>().color = Color::green();
+    const float xs[] = {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 1.0f, -1.0f};
+    for (float x : xs) {
+        box.object().set_local_position({x, 0, 10});
+        rect.anchored_position = {x * 200.0f, 600.0f};
+        draw();
+        const engine::Vec3 spot = camera.world_to_screen(box.object().local_position());
+        const Rgb at_box = at(int(spot.x), HEIGHT - int(spot.y));
+        EXPECT_GT(at_box[0], 150) << "box at x " << x;
+        EXPECT_LT(at_box[1], 60) << "box at x " << x;
+        // Canvas units are 4 px per unit here: the panel's centre is x * 50 px right of the middle, 150 px up.
+        const Rgb at_panel = at(WIDTH / 2 + int(x * 50.0f), HEIGHT / 2 - 150);
+        EXPECT_GT(at_panel[1], 150) << "panel at x " << x;
+        EXPECT_LT(at_panel[0], 60) << "panel at x " << x;
+    }
+}
+
+// World labels come from the render system's list, which follows activity and removal.
+TEST_F(ClientTest, OnlyActiveEnabledWorldLabelsAreListedAndDrawn) {
+    engine::RenderSystem& render = world.system<engine::RenderSystem>();
+    std::vector<engine::TextLabel*> labels;
+    for (int i = 0; i < 4; ++i) {
+        engine::Object& node = world.create_object("Name");
+        node.set_local_position({float(i) - 1.5f, 0, 8});
+        auto& label = node.add_component<engine::TextLabel>();
+        label.text = "A";
+        label.font_size = 0.5f;
+        labels.push_back(&label);
+    }
+    const auto listed = [&render](const engine::TextLabel* label) {
+        return std::count(render.labels().begin(), render.labels().end(), label);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<bool> expected; ///< which of the four labels are listed afterwards
+    };
+    const Step steps[] = {
+        {"all four", [] {}, {true, true, true, true}},
+        {"first object off", [&] { labels[0]->object().set_active(false); }, {false, true, true, true}},
+        {"third label disabled", [&] { labels[2]->set_enabled(false); }, {false, true, false, true}},
+        {"last removed", [&] { world.remove(*labels[3]); }, {false, true, false, false}},
+        {"first object on again", [&] { labels[0]->object().set_active(true); }, {true, true, false, false}},
+        {"third enabled again", [&] { labels[2]->set_enabled(true); }, {true, true, true, false}},
+        {"second object removed", [&] { world.remove(labels[1]->object()); }, {true, false, true, false}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        draw(); // removals take effect at the end of this frame's step
+        draw();
+        size_t count = 0;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (step.expected[i]) {
+                EXPECT_EQ(listed(labels[i]), 1) << step.what << ": label " << i;
+                ++count;
+            }
+        }
+        EXPECT_EQ(render.labels().size(), count) << step.what;
+        EXPECT_EQ(client.stats().labels, count) << step.what;
+    }
 }
 
 TEST_F(ClientTest, ScreenshotIsWrittenAsPngAndABadPathCostsOneErrorOnly) {

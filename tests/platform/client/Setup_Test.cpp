@@ -82,8 +82,10 @@ TEST(ClientSetup, ShaderThatDoesNotCompileNamesTheShaderAndTheReason) {
     ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
     const char* vertex = "#version 300 es\nvoid main() { gl_Position = undefined_thing; }\n";
     const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1); }\n";
-    const auto made = engine::client_internal::make_program("outline", vertex, fragment);
-    EXPECT_EQ(made.program, 0u);
+    GLuint program = 1;
+    const engine::ClientResult made = engine::client_internal::make_program("outline", vertex, fragment, program);
+    EXPECT_EQ(made.failure, engine::ClientFailure::SHADER);
+    EXPECT_EQ(program, 0u);
     EXPECT_NE(made.error.find("the outline vertex shader does not compile"), std::string::npos) << made.error;
     EXPECT_NE(made.error.find("undefined_thing"), std::string::npos) << made.error;
 }

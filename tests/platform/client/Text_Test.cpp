@@ -1,7 +1,7 @@
 // The glyph atlas and UTF-8 decoding, and the poses drawn from animation states.
 
-#include "platform/client/CharacterPoser.h"
-#include "platform/client/TextAtlas.h"
+#include "platform/client/internal/CharacterPoser.h"
+#include "platform/client/internal/TextAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,19 @@
 
 namespace {
 
+namespace client = engine::client_internal;
+
 constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 TEST(TextAtlas, BakesEveryTurkishLetterWithAShape) {
-    engine::TextAtlas atlas;
-    ASSERT_EQ(atlas.create(FONT), "");
+    client::TextAtlas atlas;
+    ASSERT_TRUE(atlas.create(FONT).ok());
     for (char32_t letter : U"İıŞşĞğÇçÖöÜü") {
         if (letter == 0) {
             continue;
         }
         EXPECT_TRUE(atlas.font_has(letter)) << uint32_t(letter);
-        const engine::Glyph& glyph = atlas.glyph(letter);
+        const client::Glyph& glyph = atlas.glyph(letter);
         EXPECT_TRUE(glyph.has_bitmap) << uint32_t(letter);
         EXPECT_GT(glyph.advance, 5.0f) << uint32_t(letter);
     }
@@ -29,8 +31,8 @@ TEST(TextAtlas, BakesEveryTurkishLetterWithAShape) {
 }
 
 TEST(TextAtlas, LettersOutsideTheFirstBakeAreBakedOnDemand) {
-    engine::TextAtlas atlas;
-    ASSERT_EQ(atlas.create(FONT), "");
+    client::TextAtlas atlas;
+    ASSERT_TRUE(atlas.create(FONT).ok());
     const size_t before = atlas.glyph_count();
     EXPECT_TRUE(atlas.glyph(U'ß').has_bitmap);
     EXPECT_EQ(atlas.glyph_count(), before + 1);
@@ -56,7 +58,7 @@ TEST(TextAtlas, DecodesUtf8AndReplacesMalformedBytes) {
     for (const Case& c : cases) {
         std::u32string decoded;
         for (size_t at = 0; at < c.text.size();) {
-            decoded += engine::next_code_point(c.text, at);
+            decoded += client::next_code_point(c.text, at);
         }
         EXPECT_EQ(decoded, c.expected) << c.text;
     }
@@ -66,18 +68,18 @@ TEST(CharacterPoser, StatesGiveTheirPoses) {
     struct Case {
         const char* state;
         float normalized_time;
-        engine::CharacterPose expected;
+        client::CharacterPose expected;
     };
     const Case cases[] = {
-        {"Walking", 0.25f, {.swing = engine::CharacterPoser::WALK_SWING}},
-        {"Walking", 1.75f, {.swing = -engine::CharacterPoser::WALK_SWING}},
+        {"Walking", 0.25f, {.swing = client::CharacterPoser::WALK_SWING}},
+        {"Walking", 1.75f, {.swing = -client::CharacterPoser::WALK_SWING}},
         {"Fight", 0.5f, {.punch = 1.0f}},
         {"Fight", 1.0f, {.punch = 0.0f}},
         {"Idle", 0.5f, {.breathe = 1.0f}},
         {"Unknown_State", 0.3f, {.swing = 7.0f}},
     };
     for (const Case& c : cases) {
-        const engine::CharacterPose pose = engine::pose_for_state(c.state, c.normalized_time, 7.0f);
+        const client::CharacterPose pose = client::pose_for_state(c.state, c.normalized_time, 7.0f);
         EXPECT_NEAR(pose.swing, c.expected.swing, 1e-3f) << c.state << " " << c.normalized_time;
         EXPECT_NEAR(pose.punch, c.expected.punch, 1e-3f) << c.state << " " << c.normalized_time;
         EXPECT_NEAR(pose.breathe, c.expected.breathe, 1e-3f) << c.state << " " << c.normalized_time;

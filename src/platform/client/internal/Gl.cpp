@@ -1,5 +1,9 @@
 #include "platform/client/internal/Gl.h"
 
+#include "platform/client/internal/FrameFences.h"
+
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace engine::client_internal {
@@ -43,58 +47,80 @@ GLuint compile(GLenum kind, const char* source, const char* name, std::string& e
 
 } // namespace
 
-ProgramResult make_program(const char* name, const char* vertex, const char* fragment) {
-    ProgramResult result;
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, result.error);
+ClientResult make_program(const char* name, const char* vertex, const char* fragment, GLuint& program) {
+    program = 0;
+    std::string error;
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, error);
     if (vs == 0) {
-        return result;
+        return {ClientFailure::SHADER, error};
     }
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, result.error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, error);
     if (fs == 0) {
         glDeleteShader(vs);
-        return result;
+        return {ClientFailure::SHADER, error};
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
+    const GLuint linked = glCreateProgram();
+    glAttachShader(linked, vs);
+    glAttachShader(linked, fs);
+    glLinkProgram(linked);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        result.error = std::string("the ") + name + " shader program does not link: " + info_log(program, true);
-        glDeleteProgram(program);
-        return result;
+        error = std::string("the ") + name + " shader program does not link: " + info_log(linked, true);
+        glDeleteProgram(linked);
+        return {ClientFailure::SHADER, error};
     }
-    result.program = program;
-    return result;
+    program = linked;
+    return {};
 }
 
 StreamBuffer::~StreamBuffer() {
-    if (m_buffer != 0) {
-        glDeleteBuffers(1, &m_buffer);
+    if (m_buffers[0] != 0) {
+        glDeleteBuffers(GLsizei(RING_SIZE), m_buffers.data());
     }
 }
 
-void StreamBuffer::create(GLenum target) {
+void StreamBuffer::create(GLenum target, const FrameFences& fences) {
     m_target = target;
-    if (m_buffer == 0) {
-        glGenBuffers(1, &m_buffer);
+    m_fences = &fences;
+    if (m_buffers[0] == 0) {
+        glGenBuffers(GLsizei(RING_SIZE), m_buffers.data());
     }
 }
+
+size_t StreamBuffer::slot() const { return m_fences != nullptr ? size_t(m_fences->frame() % RING_SIZE) : 0; }
+
+GLuint StreamBuffer::id() const { return m_buffers[slot()]; }
 
 void StreamBuffer::upload(const void* data, size_t bytes) {
-    glBindBuffer(m_target, m_buffer);
-    if (bytes > m_capacity) {
-        m_capacity = bytes + bytes / 2;
-        glBufferData(m_target, GLsizeiptr(m_capacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(m_target, GLsizeiptr(m_capacity), nullptr, GL_STREAM_DRAW); // orphan: no wait on the GPU
+    const size_t at = slot();
+    glBindBuffer(m_target, m_buffers[at]);
+    // The fences guarantee the GL is done with this buffer, so it is written in place; only growing
+    // makes new storage.
+    if (bytes > m_capacities[at]) {
+        m_capacities[at] = bytes + bytes / 2;
+        glBufferData(m_target, GLsizeiptr(m_capacities[at]), nullptr, GL_DYNAMIC_DRAW);
     }
-    if (bytes > 0) {
+    if (bytes == 0 || data == nullptr) {
+        return;
+    }
+    // The first write of a frame is unsynchronised: the fences already guarantee the GL is done with
+    // this buffer, and a synchronised write would make a software GL wait for every frame still queued.
+    // A second write in the same frame may overwrite what this frame's draws still read: that one waits.
+    const bool first_this_frame = m_fences != nullptr && m_written_frame != m_fences->frame();
+    m_written_frame = m_fences != nullptr ? m_fences->frame() : m_written_frame;
+    void* mapped = first_this_frame
+                       ? glMapBufferRange(m_target, 0, GLsizeiptr(bytes),
+                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)
+                       : nullptr;
+    if (mapped == nullptr) {
         glBufferSubData(m_target, 0, GLsizeiptr(bytes), data);
+        return;
     }
+    std::memcpy(mapped, data, bytes);
+    glUnmapBuffer(m_target);
 }
 
 } // namespace engine::client_internal

@@ -23,12 +23,10 @@ QuadBatch::~QuadBatch() {
     }
 }
 
-std::string QuadBatch::create() {
-    ProgramResult made = make_program("interface", QUAD_VERTEX_SHADER, QUAD_FRAGMENT_SHADER);
-    if (made.program == 0) {
-        return made.error;
+ClientResult QuadBatch::create(const FrameFences& fences) {
+    if (ClientResult made = make_program("interface", QUAD_VERTEX_SHADER, QUAD_FRAGMENT_SHADER, m_program); !made.ok()) {
+        return made;
     }
-    m_program = made.program;
     m_screen_uniform = glGetUniformLocation(m_program, "u_screen");
     glUseProgram(m_program);
     glUniform1i(glGetUniformLocation(m_program, "u_atlas"), 0);
@@ -41,12 +39,9 @@ std::string QuadBatch::create() {
     glBufferData(GL_ARRAY_BUFFER, sizeof(CORNERS), CORNERS, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    m_instances.create(GL_ARRAY_BUFFER);
-    m_instances.upload(nullptr, sizeof(QuadInstance) * 64);
+    m_instances.create(GL_ARRAY_BUFFER, fences);
     for (GLuint column = 0; column < 5; ++column) {
         glEnableVertexAttribArray(1 + column);
-        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
-                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
         glVertexAttribDivisor(1 + column, 1);
     }
     glBindVertexArray(0);
@@ -87,8 +82,12 @@ int QuadBatch::draw(int screen_width, int screen_height, GLuint atlas) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
     glBindVertexArray(m_vao);
-    // The VAO keeps the attribute pointers; re-uploading the same buffer object keeps them valid.
+    // Each frame streams into another buffer of the ring, so the instance attributes point at it anew.
     m_instances.upload(m_quads.data(), m_quads.size() * sizeof(QuadInstance));
+    for (GLuint column = 0; column < 5; ++column) {
+        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
+                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
+    }
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(m_quads.size()));
     glBindVertexArray(0);
     return 1;

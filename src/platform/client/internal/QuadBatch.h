@@ -11,7 +11,6 @@
 #include "platform/client/internal/Gl.h"
 #include "platform/render/Color.h"
 
-#include <string>
 #include <vector>
 
 namespace engine::client_internal {
@@ -32,8 +31,8 @@ class QuadBatch {
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;
 
-    /// Compiles the quad shader and makes the buffers; the error names what failed (empty: ready).
-    [[nodiscard]] std::string create();
+    /// Compiles the quad shader and makes the buffers (streamed by FENCES' frame); a SHADER failure names it.
+    [[nodiscard]] ClientResult create(const FrameFences& fences);
     /// Appends QUAD.
     void add(const QuadInstance& quad) { m_quads.push_back(quad); }
     /// A filled rectangle (RADIUS > 0 rounds its corners) at DEPTH.

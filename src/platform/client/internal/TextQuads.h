@@ -5,7 +5,7 @@
 // Used for interface labels (the box is the label's rectangle) and world labels (a zero-size box at
 // the projected point, centred). Glyphs come from the atlas; nothing here calls GL.
 
-#include "platform/client/TextAtlas.h"
+#include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/QuadBatch.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"

@@ -10,6 +10,7 @@
 // pixels baked since the last upload to the texture. One atlas per client; main thread only.
 
 #include "platform/base/Math.h"
+#include "platform/client/ClientResult.h"
 
 #include <GLES3/gl3.h>
 
@@ -21,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine {
+namespace engine::client_internal {
 
 /// The next code point of TEXT from POSITION (advanced past it); U+FFFD for malformed bytes.
 char32_t next_code_point(std::string_view text, size_t& position);
@@ -47,8 +48,8 @@ class TextAtlas {
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
 
-    /// Loads FONT_FILE and bakes the common glyphs; the error names the file (empty: ready).
-    [[nodiscard]] std::string create(const std::filesystem::path& font_file);
+    /// Loads FONT_FILE and bakes the common glyphs; a FONT failure names the file.
+    [[nodiscard]] ClientResult create(const std::filesystem::path& font_file);
     /// The glyph for CODE_POINT, baked now if needed; '?' when the font lacks it or the atlas is full.
     const Glyph& glyph(char32_t code_point);
     /// True when the font itself has a shape for CODE_POINT.
@@ -89,4 +90,4 @@ class TextAtlas {
     GLuint m_texture = 0;
 };
 
-} // namespace engine
+} // namespace engine::client_internal

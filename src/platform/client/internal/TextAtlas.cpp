@@ -1,4 +1,4 @@
-#include "platform/client/TextAtlas.h"
+#include "platform/client/internal/TextAtlas.h"
 
 #include "platform/base/Log.h"
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace engine {
+namespace engine::client_internal {
 
 namespace {
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -74,7 +74,7 @@ TextAtlas::~TextAtlas() {
     }
 }
 
-std::string TextAtlas::create(const std::filesystem::path& font_file) {
+ClientResult TextAtlas::create(const std::filesystem::path& font_file) {
     std::ifstream in(font_file, std::ios::binary);
     m_font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
@@ -82,7 +82,7 @@ std::string TextAtlas::create(const std::filesystem::path& font_file) {
     }
     const int offset = m_font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(m_font->data.data(), 0);
     if (offset < 0 || stbtt_InitFont(&m_font->info, m_font->data.data(), offset) == 0) {
-        return "cannot read the font " + font_file.string() + " (install fonts-dejavu-core)";
+        return {ClientFailure::FONT, "cannot read the font " + font_file.string() + " (install fonts-dejavu-core)"};
     }
     m_scale = stbtt_ScaleForPixelHeight(&m_font->info, float(BAKE_PIXEL_HEIGHT));
     int ascent = 0;
@@ -220,4 +220,4 @@ void TextAtlas::upload() {
     m_dirty = false;
 }
 
-} // namespace engine
+} // namespace engine::client_internal

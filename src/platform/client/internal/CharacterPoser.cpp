@@ -1,4 +1,4 @@
-#include "platform/client/CharacterPoser.h"
+#include "platform/client/internal/CharacterPoser.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace engine {
+namespace engine::client_internal {
 
 namespace {
 constexpr float TWO_PI = 2.0f * PI;
@@ -55,4 +55,4 @@ CharacterPose CharacterPoser::pose_of(const CharacterModel* model, float fallbac
     return {.swing = model->limb_swing};
 }
 
-} // namespace engine
+} // namespace engine::client_internal

@@ -11,6 +11,8 @@
 // pill with a knob; the joystick's background and handle, when they have no Image, as a ring and a
 // knob. Needs the GL context current from create to destruction.
 
+#include "platform/client/ClientResult.h"
+#include "platform/client/DrawStats.h"
 #include "platform/client/internal/QuadBatch.h"
 #include "platform/ui/RectTransform.h"
 
@@ -19,20 +21,23 @@
 #include <vector>
 
 namespace engine {
-
 class World;
 class Object;
-class TextAtlas;
 class Image;
 class Slider;
 class Toggle;
 class Selectable;
-struct DrawStats;
+} // namespace engine
+
+namespace engine::client_internal {
+
+class TextAtlas;
 
 class UiPainter {
   public:
-    /// Compiles the interface shader; the error names what failed (empty: ready).
-    [[nodiscard]] std::string create();
+    /// Compiles the interface shader (streamed by FENCES' frame, which must outlive this); a SHADER
+    /// failure names the shader.
+    [[nodiscard]] ClientResult create(const FrameFences& fences);
     /// Draws WORLD's interface over a SCREEN_WIDTH × SCREEN_HEIGHT target; adds to STATS.
     void paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats);
     /// Quads the last paint drew.
@@ -50,7 +55,7 @@ class UiPainter {
     void collect_joystick_parts(const std::vector<Object*>& nodes);
     [[nodiscard]] JoystickPart joystick_part(const Object& node) const;
 
-    client_internal::QuadBatch m_quads;
+    QuadBatch m_quads;
     std::vector<const Object*> m_joystick_backgrounds;
     std::vector<const Object*> m_joystick_handles;
     std::set<std::string, std::less<>> m_warned_pictures;
@@ -60,4 +65,4 @@ class UiPainter {
 /// The screen rectangle (pixels) of RECT on NODE, from the layout already applied.
 [[nodiscard]] Rect laid_out_rect(const Object& node, const RectTransform& rect);
 
-} // namespace engine
+} // namespace engine::client_internal

@@ -1,8 +1,7 @@
-#include "platform/client/UiPainter.h"
+#include "platform/client/internal/UiPainter.h"
 
 #include "platform/base/Log.h"
-#include "platform/client/Renderer.h"
-#include "platform/client/TextAtlas.h"
+#include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/TextQuads.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
@@ -15,7 +14,7 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine::client_internal {
 
 namespace {
 
@@ -57,7 +56,7 @@ Rect laid_out_rect(const Object& node, const RectTransform& rect) {
     return {.min = origin + scale(local.min, world_scale), .max = origin + scale(local.max, world_scale)};
 }
 
-std::string UiPainter::create() { return m_quads.create(); }
+ClientResult UiPainter::create(const FrameFences& fences) { return m_quads.create(fences); }
 
 void UiPainter::paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats) {
     m_quads.clear();
@@ -131,7 +130,7 @@ void UiPainter::paint_node(Object& node, float canvas_scale, TextAtlas& atlas) {
     }
     if (const auto* label = enabled<TextLabel>(node); label != nullptr && !label->text.empty()) {
         const float line_height = label->font_size * node.world_pose().scale.y;
-        append_text(m_quads, atlas, label->split_lines(), rect, client_internal::style_of(*label, line_height));
+        append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
     }
 }
 
@@ -200,4 +199,4 @@ void UiPainter::paint_joystick_part(JoystickPart part, const Rect& rect) {
     }
 }
 
-} // namespace engine
+} // namespace engine::client_internal

@@ -6,33 +6,30 @@
 // time a batch uses it, and kept while it is drawn (a mesh unused for a while is released). Per frame,
 // `draw` uploads the instances (model matrix and character pose), the part colours of parted batches
 // (a small float texture read by instance), draws the opaque batches, the shadows, the transparent
-// batches blended back to front, and then the world labels (depth-tested, not written), each with an
-// outline. Interface drawing is UiPainter's. Needs the GL context current from create to destruction.
+// batches blended back to front, and then the world labels the RenderSystem lists (depth-tested, not
+// written), each with an outline. Interface drawing is UiPainter's. Needs the GL context current from create to destruction.
 
-#include "platform/client/CharacterPoser.h"
+#include "platform/base/Math.h"
+#include "platform/client/ClientResult.h"
+#include "platform/client/DrawStats.h"
 #include "platform/client/internal/Gl.h"
 #include "platform/client/internal/QuadBatch.h"
 
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
-
 class World;
-class TextAtlas;
 class DrawList;
+class TextLabel;
 struct DrawBatch;
 struct Mesh;
+} // namespace engine
 
-/// What one frame cost.
-struct DrawStats {
-    int draw_calls = 0;        ///< GL draw calls, scene and interface
-    size_t triangles = 0;      ///< scene triangles submitted
-    size_t instances = 0;      ///< scene instances drawn
-    size_t labels = 0;         ///< world labels drawn
-};
+namespace engine::client_internal {
+
+class TextAtlas;
 
 class Renderer {
   public:
@@ -44,8 +41,9 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Compiles the shaders and makes the shared buffers; the error names what failed (empty: ready).
-    [[nodiscard]] std::string create();
+    /// Compiles the shaders and makes the shared buffers (streamed by FENCES' frame, which must outlive
+    /// this); a SHADER failure names the shader.
+    [[nodiscard]] ClientResult create(const FrameFences& fences);
     /// Draws LIST (built for WORLD) into the bound target of the list's screen size; adds to STATS.
     void draw(World& world, const DrawList& list, TextAtlas& atlas, DrawStats& stats);
     /// Meshes with buffers on the GPU now.
@@ -60,6 +58,13 @@ class Renderer {
         GLsizei index_count = 0;
         uint32_t mesh_id = 0;
         uint64_t last_frame = 0;
+    };
+    /// A world label on screen this frame.
+    struct PlacedLabel {
+        const TextLabel* label;
+        Vec3 ndc;     ///< its anchor in normalized device coordinates
+        float pixels; ///< line height on screen
+        float w;      ///< clip-space w: the farthest are drawn first
     };
     /// One instance as the scene shader reads it.
     struct InstanceData {
@@ -90,14 +95,15 @@ class Renderer {
     } m_uniforms;
     GLint m_shadow_view_projection = -1;
     GLint m_shadow_color = -1;
-    client_internal::StreamBuffer m_instance_buffer;
-    client_internal::StreamBuffer m_shadow_buffer;
-    client_internal::QuadBatch m_label_quads;
+    StreamBuffer m_instance_buffer;
+    StreamBuffer m_shadow_buffer;
+    QuadBatch m_label_quads;
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;
     std::vector<InstanceData> m_instances;
     std::vector<float> m_palette;
     std::vector<float> m_shadow_discs;
+    std::vector<PlacedLabel> m_placed_labels;
     uint64_t m_frame = 0;
 };
 
-} // namespace engine
+} // namespace engine::client_internal

@@ -1,21 +1,21 @@
-#include "platform/client/Renderer.h"
+#include "platform/client/internal/Renderer.h"
 
-#include "platform/client/TextAtlas.h"
+#include "platform/client/internal/CharacterPoser.h"
+#include "platform/client/internal/FrameFences.h"
 #include "platform/client/internal/Shaders.h"
+#include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/TextQuads.h"
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/TextLabel.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace engine {
-
-using client_internal::make_program;
-using client_internal::ProgramResult;
+namespace engine::client_internal {
 
 namespace {
 
@@ -88,13 +88,11 @@ Renderer::~Renderer() {
     }
 }
 
-std::string Renderer::create() {
-    ProgramResult scene = make_program("scene", client_internal::SCENE_VERTEX_SHADER,
-                                       client_internal::SCENE_FRAGMENT_SHADER);
-    if (scene.program == 0) {
-        return scene.error;
+ClientResult Renderer::create(const FrameFences& fences) {
+    if (ClientResult made = make_program("scene", SCENE_VERTEX_SHADER, SCENE_FRAGMENT_SHADER, m_scene_program);
+        !made.ok()) {
+        return made;
     }
-    m_scene_program = scene.program;
     const auto uniform = [this](const char* name) { return glGetUniformLocation(m_scene_program, name); };
     m_uniforms = {uniform("u_view_projection"), uniform("u_parted"),  uniform("u_color"),
                   uniform("u_sun_direction"),   uniform("u_sun_color"), uniform("u_ambient"),
@@ -103,12 +101,10 @@ std::string Renderer::create() {
     glUseProgram(m_scene_program);
     glUniform1i(uniform("u_palette"), 0);
 
-    ProgramResult shadow = make_program("shadow", client_internal::SHADOW_VERTEX_SHADER,
-                                        client_internal::SHADOW_FRAGMENT_SHADER);
-    if (shadow.program == 0) {
-        return shadow.error;
+    if (ClientResult made = make_program("shadow", SHADOW_VERTEX_SHADER, SHADOW_FRAGMENT_SHADER, m_shadow_program);
+        !made.ok()) {
+        return made;
     }
-    m_shadow_program = shadow.program;
     m_shadow_view_projection = glGetUniformLocation(m_shadow_program, "u_view_projection");
     m_shadow_color = glGetUniformLocation(m_shadow_program, "u_shadow_color");
     static constexpr float CORNERS[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -118,18 +114,17 @@ std::string Renderer::create() {
     glBindBuffer(GL_ARRAY_BUFFER, m_shadow_corners);
     glBufferData(GL_ARRAY_BUFFER, sizeof(CORNERS), CORNERS, GL_STATIC_DRAW);
     attribute(0, 2, GL_FLOAT, false, 0, 0);
-    m_shadow_buffer.create(GL_ARRAY_BUFFER);
-    m_shadow_buffer.upload(nullptr, 64 * 4 * sizeof(float));
-    attribute(1, 4, GL_FLOAT, false, 4 * sizeof(float), 0);
+    glEnableVertexAttribArray(1);
     glVertexAttribDivisor(1, 1);
     glBindVertexArray(0);
+    m_shadow_buffer.create(GL_ARRAY_BUFFER, fences);
 
-    m_instance_buffer.create(GL_ARRAY_BUFFER);
+    m_instance_buffer.create(GL_ARRAY_BUFFER, fences);
     glGenTextures(1, &m_palette_texture);
     glBindTexture(GL_TEXTURE_2D, m_palette_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return m_label_quads.create();
+    return m_label_quads.create(fences);
 }
 
 // ---- meshes
@@ -287,22 +282,19 @@ void Renderer::draw_shadows(const DrawList& list, DrawStats& stats) {
     glUniform4f(m_shadow_color, SHADOW_COLOR.r, SHADOW_COLOR.g, SHADOW_COLOR.b, SHADOW_COLOR.a);
     glBindVertexArray(m_shadow_vao);
     m_shadow_buffer.upload(m_shadow_discs.data(), m_shadow_discs.size() * sizeof(float));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr); // this frame's buffer
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(list.shadows().size()));
     glBindVertexArray(0);
     ++stats.draw_calls;
 }
 
 void Renderer::draw_labels(World& world, const DrawList& list, TextAtlas& atlas, DrawStats& stats) {
-    struct Placed {
-        const TextLabel* label;
-        Vec3 ndc;
-        float pixels;
-        float w;
-    };
-    std::vector<Placed> placed;
+    std::vector<PlacedLabel>& placed = m_placed_labels;
+    placed.clear();
     const Mat4 view_projection = list.projection * list.view;
     const float height = float(list.screen.height);
-    for (const TextLabel* label : world.find_components<TextLabel>()) {
+    for (const Component* enlisted : world.system<RenderSystem>().labels()) {
+        const auto* label = static_cast<const TextLabel*>(enlisted); // only TextLabel enlists as a label
         if (label->text.empty() || label->in_interface()) {
             continue;
         }
@@ -315,13 +307,13 @@ void Renderer::draw_labels(World& world, const DrawList& list, TextAtlas& atlas,
         }
         placed.push_back({label, ndc, pixels, w});
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.w > b.w; });
+    std::sort(placed.begin(), placed.end(), [](const PlacedLabel& a, const PlacedLabel& b) { return a.w > b.w; });
     m_label_quads.clear();
-    for (const Placed& item : placed) {
-        client_internal::TextStyle style = client_internal::style_of(*item.label, item.pixels);
+    for (const PlacedLabel& item : placed) {
+        TextStyle style = style_of(*item.label, item.pixels);
         style.depth = item.ndc.z;
         const Vec2 at{(item.ndc.x + 1.0f) * 0.5f * float(list.screen.width), (item.ndc.y + 1.0f) * 0.5f * height};
-        client_internal::append_text(m_label_quads, atlas, item.label->split_lines(), {at, at}, style);
+        append_text(m_label_quads, atlas, item.label->split_lines(), {at, at}, style);
     }
     if (m_label_quads.size() == 0) {
         return;
@@ -365,4 +357,4 @@ void Renderer::draw(World& world, const DrawList& list, TextAtlas& atlas, DrawSt
     }
 }
 
-} // namespace engine
+} // namespace engine::client_internal

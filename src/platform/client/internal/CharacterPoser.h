@@ -13,6 +13,10 @@
 #include <string_view>
 
 namespace engine {
+class CharacterModel;
+}
+
+namespace engine::client_internal {
 
 /// What the shader needs to pose one character.
 struct CharacterPose {
@@ -24,8 +28,6 @@ struct CharacterPose {
 /// The pose of a character in STATE at NORMALIZED_TIME; states without a pose keep FALLBACK_SWING.
 CharacterPose pose_for_state(std::string_view state, float normalized_time, float fallback_swing);
 
-class CharacterModel;
-
 class CharacterPoser {
   public:
     /// Largest swing of the walk, degrees.
@@ -35,4 +37,4 @@ class CharacterPoser {
     [[nodiscard]] static CharacterPose pose_of(const CharacterModel* model, float fallback_swing);
 };
 
-} // namespace engine
+} // namespace engine::client_internal
