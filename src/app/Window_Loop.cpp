@@ -15,7 +15,7 @@ constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
 
 volatile std::sig_atomic_t quit_requested = 0;
 
-void request_quit(int /*signal*/) { quit_requested = 1; }
+void request_quit(int signal) { quit_requested = signal; }
 
 /// Installs the quit handlers for the loop's lifetime and puts the caller's back afterwards.
 class Quit_Signals {
@@ -108,5 +108,6 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
         client.present();
     }
     client.close();
-    return 0;
+    // 128 + N tells the session that signal N stopped the run, so it is not mistaken for a closed window.
+    return quit_requested != 0 ? 128 + quit_requested : 0;
 }

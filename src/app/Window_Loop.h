@@ -43,5 +43,5 @@ struct Window_Loop_Options {
 inline constexpr const char* NO_DISPLAY_MESSAGE =
     "kalabalik: no display found; use --offscreen (pictures without a display) or --headless (no drawing)";
 
-/// Runs the windowed or offscreen game on WORLD; returns the process exit code.
+/// Runs the windowed or offscreen game on WORLD; returns the process exit code (128 + N when signal N stopped it).
 int run_window_loop(engine::World& world, const Window_Loop_Options& options);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 extern char** environ;
@@ -243,8 +244,12 @@ TEST_F(BadLaunch, AReportThatCannotBeWrittenIsAFailure) {
 }
 
 TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
-    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
-        const pid_t pid = start({"--headless", "--autoplay", "--seconds", "86400", "--report", "json"});
+    for (const auto& [signal, name, mode] : {std::tuple{SIGINT, "SIGINT", "--headless"},
+                                             std::tuple{SIGTERM, "SIGTERM", "--headless"},
+                                             std::tuple{SIGINT, "SIGINT", "--offscreen"},
+                                             std::tuple{SIGTERM, "SIGTERM", "--offscreen"}}) {
+        SCOPED_TRACE(std::string(name) + " " + mode);
+        const pid_t pid = start({mode, "--autoplay", "--seconds", "86400", "--report", "json"});
         // Stopped once it plays: the navmesh is baked after the handlers are in place.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
