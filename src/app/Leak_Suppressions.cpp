@@ -1,4 +1,4 @@
-// Only in the sanitizer build: the leak checker's view of the GL stack, as in the client tests. Mesa, its
+// Only in the sanitizer build: the leak checker's view of the GL stack, for the game and its tests. Mesa, its
 // LLVM back end, EGL and SDL keep allocations until the process ends, so every offscreen run would end
 // in a leak report and exit code 1. Those libraries are kept loaded (a leak in an unloaded library
 // cannot be told apart from ours) and their allocations are suppressed by library name; leaks in our
