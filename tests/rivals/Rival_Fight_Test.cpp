@@ -160,3 +160,19 @@ TEST_F(FightFixture, TwoDeathRequestsInOneFrameDieOnce) {
     EXPECT_EQ(panels.Fail_Started, 1);
     EXPECT_EQ(stored(state::Keys::Finish_State), 1);
 }
+
+TEST_F(FightFixture, ARivalWhoseCrowdEmptiesStopsItsOwnFightToo) {
+    start_round();
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
+    fighting_player({60, 0, 60}, 2);
+    auto& fight = *rival.object().get_component<Enemy_Fight>();
+    rival.Fight_State = true;
+    rival.object().get_component<Patrol>()->Fight_State = true;
+    fight.Fight_State = true;
+    fight.parent_Enemy = player_crowd; // an opposing crowd that still has followers
+    fight.transformToFollow = *player_crowd.child(0);
+    set_crowd(rival_crowd, rival.object(), 0, "Enemy_Stray");
+    EXPECT_FALSE(rival.Fight_State);
+    EXPECT_FALSE(fight.Fight_State) << "it would go on punching the player's crowd";
+    EXPECT_EQ(rival.object().get_component<engine::Animator>()->current_state_name(), "Idle");
+}
