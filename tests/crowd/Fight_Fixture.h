@@ -3,7 +3,6 @@
 // rival crowd, the round's panel manager, the death and hit effect templates, and the sound manager.
 
 #include "Crowd_Fixture.h"
-
 #include "audio/SoundManager.h"
 #include "audio/Sound_Manager_Builder.h"
 #include "crowd/Crowd_Follower.h"

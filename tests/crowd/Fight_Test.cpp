@@ -54,7 +54,8 @@ TEST_F(CrowdFixture, PairingTable) {
             }
         }
         for (int i = 0; i < c.own; ++i) {
-            Create_Crowd_Follower(managements.get_component<Characters>(), 0, {50, 0, 50}, player.object(), player_crowd);
+            Create_Crowd_Follower(managements.get_component<Characters>(), 0, {50, 0, 50}, player.object(),
+                                  player_crowd);
         }
         engine::Object& opposing_leader = world.create_object("Opposing_Leader");
         for (int i = 0; i < c.other; ++i) {
