@@ -102,5 +102,14 @@ class FightFixture : public CrowdFixture {
         }
         return n;
     }
+    /// The first copy of a template placed as a root, or null.
+    engine::Object* first_copy(std::string_view name) const {
+        for (engine::Object* root : world.roots()) {
+            if (root->name == name && !root->is_template()) {
+                return root;
+            }
+        }
+        return nullptr;
+    }
     int stored(state::Int_Key key) { return state::Get(world.settings(), key); }
 };

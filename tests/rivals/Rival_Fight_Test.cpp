@@ -112,6 +112,9 @@ TEST_P(LeaderContacts, Outcome) {
     EXPECT_EQ(!player_ref, c.player_removed);
     EXPECT_EQ(panels.Eliminated_Popups, c.popups);
     EXPECT_EQ(count("Death_Particle"), c.rival_removed || c.player_removed ? 1u : 0u) << "one death, one effect";
+    if (const engine::Object* effect = first_copy("Death_Particle")) {
+        EXPECT_NEAR(effect->position().y, 2.0f, 0.05f) << "two units above the one who died";
+    }
     EXPECT_EQ(stored(state::Keys::Kill_Point), c.rival_removed && c.gains == 1 ? 1 : 0);
     const size_t grown[] = {player_crowd.child_count(), rival_crowd_2.child_count(), rival_crowd.child_count()};
     for (int crowd = 0; crowd < 3; ++crowd) {
