@@ -62,7 +62,7 @@ struct NavigationDesc {
     float separation_weight = 2.0f;           ///< how hard agents steer apart (SEPARATION)
     float neighbour_range = 2.5f;             ///< neighbours and walls are looked for within radius times this
     int steering_groups = 2;                  ///< agents steer in turns: each every Nth frame, coasting between
-    int held_steering_groups = 8;             ///< the same for held agents (see above); rounded down to a multiple of steering_groups
+    int held_steering_groups = 8;             ///< the same for held agents (see above); a multiple of steering_groups
     int path_iterations_per_frame = 4000;     ///< A* polygon expansions spent on new paths per frame
     float retarget_distance = 3.0f;           ///< a destination moved less than this slides the path end
     int shared_paths = 32;                    ///< recent paths kept for reuse by other agents

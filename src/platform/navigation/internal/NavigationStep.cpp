@@ -274,7 +274,9 @@ void Navigation::State::write_back(float delta) {
         const dtCrowdAgent& ag = *crowd->getAgent(r.crowd_index);
         Object& object = r.agent->object();
         const Vec3 position = detail::to_vec3(ag.npos);
-        object.set_position(position);
+        if (object.position() != position) {
+            object.set_position(position);  // one standing still keeps its pose cached
+        }
         r.last_motion = (position - r.written_position).length();
         r.written_position = position;
         turn_towards(object, ag.vel, std::max(r.agent->angular_speed, 0.0f) * delta);
