@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
 #include "rivals/Enemy.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scenes.h"
@@ -104,6 +105,8 @@ Measured measure(int followers) {
     std::vector<double> frames;
     std::vector<double> autopilot;
     engine::FrameProfile phases; // summed over the measured frames
+    const engine::NavigationStats nav_before = round.world.system<engine::Navigation>().stats();
+    double resting = 0; // agents resting, summed over the measured frames
     for (int i = 0; i < 300; ++i) {
         const Clock::time_point begin = Clock::now();
         round.autopilot.feed(round.world);
@@ -112,7 +115,9 @@ Measured measure(int followers) {
         round.world.step_fixed();
         frames.push_back(milliseconds_since(frame_begin));
         add_phases(phases, round.world.profile());
+        resting += round.world.system<engine::Navigation>().stats().agents_resting;
     }
+    const engine::NavigationStats nav_after = round.world.system<engine::Navigation>().stats();
     size_t total = 0;
     for (engine::Object* group : round.world.find("Strays_Group")->children()) {
         total += group->child_count();
@@ -127,6 +132,8 @@ Measured measure(int followers) {
                 "late %.0f, tweens %.0f, end %.0f\n",
                 phases.start_us / n, phases.physics_us / n, phases.update_us / n, phases.timed_us / n,
                 phases.navigation_animation_us / n, phases.late_update_us / n, phases.tweens_us / n, phases.end_us / n);
+    std::printf("  navigation: %.0f of %d agents resting, %.0f pushes a frame\n", resting / n, nav_after.agents_in_crowd,
+                static_cast<double>(nav_after.pushes - nav_before.pushes) / n);
     std::printf("  per follower: %.3f us a frame\n", frame.mean * 1000.0 / static_cast<double>(std::max<size_t>(total, 1)));
     return {frame.mean, std::max<size_t>(total, 1)};
 }

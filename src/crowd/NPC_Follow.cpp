@@ -69,7 +69,10 @@ void NPC_Follow::Keep_Upright() {
         m_upright_from = current;
         m_upright = engine::Quat::euler({0.0f, angles.y, 0.0f});
     }
-    object().set_local_rotation(m_upright);
+    // Setting the rotation it has would only make its pose be derived again.
+    if (std::memcmp(&current, &m_upright, sizeof current) != 0) {
+        object().set_local_rotation(m_upright);
+    }
 }
 
 bool NPC_Follow::Follow_Target() {

@@ -228,12 +228,16 @@ void Animator::advance(float delta) {
     if (!m_controller || !(delta > 0.0f)) {
         return;
     }
-    // Events point into the controller; an operation may swap it, so hold it until they have run.
-    const std::shared_ptr<const AnimatorController> source = m_controller;
     m_due_events.clear();
     for (size_t layer = 0; layer < m_layers.size(); ++layer) {
         advance_layer(layer, delta);
     }
+    if (m_due_events.empty()) {
+        return;
+    }
+    // Events point into the controller; an operation may swap it, so hold it until they have run (only
+    // then: holding a shared pointer costs two atomic counts, which thousands of animators feel).
+    const std::shared_ptr<const AnimatorController> source = m_controller;
     fire_events(*source);
 }
 

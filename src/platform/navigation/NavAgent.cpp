@@ -7,7 +7,10 @@
 
 namespace engine {
 
-void NavAgent::on_enable() { m_slot = world().system<Navigation>().add_agent(*this); }
+void NavAgent::on_enable() {
+    m_navigation = &world().system<Navigation>();
+    m_slot = m_navigation->add_agent(*this);
+}
 
 void NavAgent::on_disable() {
     if (Navigation* navigation = registered(false)) {
@@ -17,7 +20,7 @@ void NavAgent::on_disable() {
 }
 
 Navigation* NavAgent::registered(bool warn) const {
-    Navigation* navigation = world().find_system<Navigation>();
+    Navigation* navigation = m_navigation != nullptr ? m_navigation : world().find_system<Navigation>();
     if (navigation != nullptr && navigation->owns(m_slot, *this)) {
         return navigation;
     }

@@ -59,6 +59,7 @@ class NavAgent : public ComponentBase<NavAgent> {
     Navigation* registered(bool warn) const;
 
     int m_slot = -1;                // our slot in the Navigation system while enabled
+    Navigation* m_navigation = nullptr;  // the world's system, found at enable (a lookup by type costs a hash)
     mutable bool m_warned = false;  // the misuse warning has been written
 };
 

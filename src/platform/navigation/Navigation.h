@@ -15,8 +15,11 @@
 // the end of the agent's corridor without a search; a new destination is planned with A*, and agents
 // heading for the same polygon reuse a path already found (one standing on it takes its tail).
 // To keep thousands of agents cheap, agents steer in turns (`steering_groups`: each is steered and
-// collided every Nth frame and coasts along its corridor in between), and an agent that has arrived and
-// stands still rests (it blocks others but costs nothing) until its destination moves away or an agent
+// collided every Nth frame and coasts along its corridor in between). A held agent, one whose velocity game
+// code set to zero since the last frame (as a follower within its stopping distance is, every frame),
+// steers in longer turns (`held_steering_groups`) with as much more acceleration: it creeps as far on
+// average and stands still in between. An agent that has arrived and stands still rests (it blocks others
+// but costs nothing) until its destination moves away or an agent
 // that moves touches it. After moving, agents that overlap are pushed apart (in their steering turns, along
 // the navmesh), walking or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own
 // collision leaves agents on exactly the same spot where they are). A resting agent that is overlapped
@@ -59,6 +62,7 @@ struct NavigationDesc {
     float separation_weight = 2.0f;           ///< how hard agents steer apart (SEPARATION)
     float neighbour_range = 2.5f;             ///< neighbours and walls are looked for within radius times this
     int steering_groups = 2;                  ///< agents steer in turns: each every Nth frame, coasting between
+    int held_steering_groups = 8;             ///< the same for held agents (see above); a multiple of steering_groups
     int path_iterations_per_frame = 4000;     ///< A* polygon expansions spent on new paths per frame
     float retarget_distance = 3.0f;           ///< a destination moved less than this slides the path end
     int shared_paths = 32;                    ///< recent paths kept for reuse by other agents

@@ -70,7 +70,8 @@ class PhysicsWorld final : public System {
     /// The active static solid colliders (no body, not a controller, not a trigger) with their world shapes.
     [[nodiscard]] std::vector<StaticSolidCollider> static_solid_colliders() const;
 
-    /// The grid's cell size on the ground plane (default 2 units); about twice a typical collider's radius.
+    /// The grid's cell size on the ground plane (default 3 units); about twice a typical collider's radius
+    /// where most pairs may touch, larger where layers keep crowds from touching themselves.
     void set_cell_size(float size);
     /// Whether colliders on layers A and B make contacts (both ways); all pairs do by default. Queries
     /// are not affected. Layers outside 0..31 are ignored with one warning.

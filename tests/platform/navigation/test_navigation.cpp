@@ -148,8 +148,9 @@ TEST_F(NavigationTest, SettingVelocityToZeroStopsTheAgentInThatFrame) {
     EXPECT_EQ(agent.velocity(), Vec3::zero());
     const Vec3 before = agent.object().position();
     world.step(STEP);
-    // From rest it can only have gained a frame's acceleration (agents steer every other frame, so two).
-    const float groups = static_cast<float>(navigation.desc().steering_groups);
+    // From rest it can only have gained one steering turn's acceleration: a held agent's turn spans
+    // held_steering_groups frames.
+    const float groups = static_cast<float>(navigation.desc().held_steering_groups);
     EXPECT_LE(flat_distance(agent.object().position(), before), groups * agent.acceleration * STEP * STEP + 1e-4f);
     EXPECT_TRUE(agent.has_path()) << "the path stays; the agent walks on";
 }
@@ -456,6 +457,47 @@ INSTANTIATE_TEST_SUITE_P(Errands, PileTest,
                                            PileCase{"StoppedShortOfIt", Errand::STOPPED_SHORT, 0.8f, true},
                                            PileCase{"ToldToStopEveryFrame", Errand::TOLD_TO_STOP, 0.8f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A held agent steers in longer turns with as much more acceleration: it creeps towards a destination it
+// is stopped short of every frame as far as it would steering in the usual turns, and once let go it walks
+// on within the usual turn.
+TEST_F(NavigationTest, AHeldAgentCreepsAsFarAsInTheUsualTurnsAndWalksOnWhenLetGo) {
+    struct Creep {
+        float distance;
+        float after_release;
+    };
+    auto creep = [](int held_groups) {
+        World world;
+        Navigation& navigation = world.system<Navigation>();
+        NavigationDesc desc = navigation.desc();
+        desc.held_steering_groups = held_groups;
+        navigation.configure(desc);
+        EXPECT_TRUE(navigation.bake(open_ground()).ok);
+        Object& object = world.create_object("held");
+        object.set_position({-10, 0, 0});
+        NavAgent& agent = object.add_component<NavAgent>();
+        agent.speed = 5.0f;
+        agent.acceleration = 20.0f;
+        agent.set_destination({10, 0, 0});
+        StopEveryFrame& stop = object.add_component<StopEveryFrame>();
+        for (int frame = 0; frame < 120; ++frame) {
+            world.step(STEP);
+        }
+        const Vec3 held_at = object.position();
+        stop.set_enabled(false);
+        for (int frame = 0; frame < desc.steering_groups + 2; ++frame) {  // the last stop holds one more frame
+            world.step(STEP);
+        }
+        return Creep{flat_distance(held_at, {-10, 0, 0}), flat_distance(object.position(), held_at)};
+    };
+    const Creep usual = creep(NavigationDesc{}.steering_groups);
+    ASSERT_GT(usual.distance, 0.3f) << "a held agent with a path still creeps";
+    for (const int held_groups : {4, 8}) {
+        const Creep held = creep(held_groups);
+        EXPECT_NEAR(held.distance, usual.distance, 0.25f * usual.distance) << held_groups;
+        EXPECT_GT(held.after_release, 0.0f) << held_groups;
+    }
+}
 
 TEST_F(NavigationTest, AnAgentOnTheSpotOfARestingOneWakesItAndBothMoveApart) {
     ASSERT_TRUE(navigation.bake(open_ground()).ok);

@@ -300,3 +300,27 @@ INSTANTIATE_TEST_SUITE_P(Piles, BunchedLayers,
                          ::testing::Values(PileCase{"Small", 3, 2, 2}, PileCase{"Large", 40, 12, 25},
                                            PileCase{"OneLayerOnly", 300, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Colliders too large for the grid are tested against every other collider: each touching pair once, the
+// pair of two large ones too, and nothing that lies outside them.
+TEST_F(Contacts, CollidersTooLargeForTheGridTouchWhatTheyOverlapOnce) {
+    const float wide = 100.0f * physics.cell_size();  // far more cells than the grid takes
+    engine::Object& plaza = box("Plaza", {0, 0, 0}, {wide, 1, wide}, true);
+    engine::Object& hall = box("Hall", {0.75f * wide, 0, 0}, {wide, 1, wide}, true);  // overlaps its east half
+    sphere("Inside", {0, 0, 0}, 0.5f, false);
+    sphere("Between", {0.4f * wide, 0, 0}, 0.5f, false);
+    sphere("Outside", {0, 0, 3 * wide}, 0.5f, false);
+    step();
+    step();
+    Strings plaza_events = events(plaza);
+    std::sort(plaza_events.begin(), plaza_events.end());
+    EXPECT_EQ(plaza_events, (Strings{"enter Between", "enter Hall", "enter Inside"}));
+    Strings hall_events = events(hall);
+    std::sort(hall_events.begin(), hall_events.end());
+    EXPECT_EQ(hall_events, (Strings{"enter Between", "enter Plaza"}));
+    EXPECT_EQ(physics.contact_count(), 4u);
+}
+
+} // namespace

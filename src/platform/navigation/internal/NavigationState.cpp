@@ -231,13 +231,13 @@ dtCrowdAgent* Navigation::State::crowd_agent(const AgentRecord& r) const {
     return crowd && r.crowd_index >= 0 ? crowd->getEditableAgent(r.crowd_index) : nullptr;
 }
 
-dtCrowdAgentParams Navigation::State::crowd_params(const NavAgent& agent, float top_speed,
+dtCrowdAgentParams Navigation::State::crowd_params(const NavAgent& agent, float top_speed, int interval,
                                                    const NavigationDesc& desc) const {
     dtCrowdAgentParams params{};
     params.radius = std::clamp(agent.radius, 0.01f, desc.max_agent_radius);
     params.height = std::max(agent.height, 0.01f);
     // Steering every Nth frame, the velocity may change N frames' worth at a time.
-    params.maxAcceleration = std::max(agent.acceleration, 0.0f) * static_cast<float>(std::max(desc.steering_groups, 1));
+    params.maxAcceleration = std::max(agent.acceleration, 0.0f) * static_cast<float>(interval);
     params.maxSpeed = std::max(top_speed, 0.0f);
     params.collisionQueryRange = params.radius * desc.neighbour_range;
     params.pathOptimizationRange = params.radius * 30.0f;
@@ -259,7 +259,7 @@ bool Navigation::State::enter_crowd(AgentRecord& r, const NavigationDesc& desc) 
     if (crowd_count >= crowd_capacity && !grow_crowd(desc)) {
         return false;
     }
-    const dtCrowdAgentParams params = crowd_params(*r.agent, r.agent->speed, desc);
+    const dtCrowdAgentParams params = crowd_params(*r.agent, r.agent->speed, steering_interval(r, desc), desc);
     float position[3];
     detail::copy_to(position, start.point);
     r.crowd_index = crowd->addAgent(position, &params);
@@ -374,6 +374,7 @@ void Navigation::State::set_velocity(AgentRecord& r, Vec3 velocity) {
     if (r.resting && velocity.length_squared() > 0.0f) {
         wake(r, *ag);
     }
+    r.held = velocity.length_squared() == 0.0f;
     detail::copy_to(ag->vel, velocity);
     detail::copy_to(ag->nvel, velocity);
     detail::copy_to(ag->dvel, velocity);

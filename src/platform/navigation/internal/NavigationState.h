@@ -46,6 +46,7 @@ struct AgentRecord {
     bool resting = false;        ///< arrived and still: left out of the crowd's steering until woken
     int still_frames = 0;        ///< frames it has stood arrived and unmoved
     float last_motion = 0.0f;    ///< how far the last crowd update moved it
+    bool held = false;           ///< game code set its velocity to zero since the last step
 };
 
 /// Destinations projected lately: a crowd's followers all ask for their leader's position in a frame.
@@ -104,7 +105,8 @@ struct Navigation::State {
     [[nodiscard]] int agents_in_crowd() const;
     [[nodiscard]] dtCrowdAgent* crowd_agent(const detail::AgentRecord& record) const;
     bool enter_crowd(detail::AgentRecord& record, const NavigationDesc& desc);
-    [[nodiscard]] dtCrowdAgentParams crowd_params(const NavAgent& agent, float top_speed,
+    /// INTERVAL: frames from one steering turn of the agent to its next.
+    [[nodiscard]] dtCrowdAgentParams crowd_params(const NavAgent& agent, float top_speed, int interval,
                                                   const NavigationDesc& desc) const;
 
     // Requests.
@@ -125,6 +127,7 @@ struct Navigation::State {
     void apply_path(const detail::PathRequest& request, const detail::PathEnds& ends, const dtPolyRef* polys,
                     int count);
     void update_rest(detail::AgentRecord& record, dtCrowdAgent& crowd_agent, bool wants_to_move);
+    [[nodiscard]] int steering_interval(const detail::AgentRecord& record, const NavigationDesc& desc) const;
     [[nodiscard]] bool steers_now(const detail::AgentRecord& record, const NavigationDesc& desc) const;
     void coast(float delta, const NavigationDesc& desc);
     void write_back(float delta);

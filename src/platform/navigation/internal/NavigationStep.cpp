@@ -83,12 +83,26 @@ void Navigation::State::step(float delta, const NavigationDesc& desc) {
     push_apart(desc);
     write_back(delta);
     wake_touched(desc);
+    for (AgentRecord& r : records) {
+        r.held = false;  // until game code stops it again
+    }
     ++steps;
 }
 
-bool Navigation::State::steers_now(const AgentRecord& r, const NavigationDesc& desc) const {
+int Navigation::State::steering_interval(const AgentRecord& r, const NavigationDesc& desc) const {
     const int groups = std::max(desc.steering_groups, 1);
-    return static_cast<uint64_t>(r.crowd_index % groups) == steps % static_cast<uint64_t>(groups);
+    if (!r.held) {
+        return groups;
+    }
+    // A multiple of the usual interval, so a held agent's turns are some of its usual ones and letting go
+    // of it never makes it wait longer than the usual interval.
+    const int held = std::max(desc.held_steering_groups, groups);
+    return held - held % groups;
+}
+
+bool Navigation::State::steers_now(const AgentRecord& r, const NavigationDesc& desc) const {
+    const auto interval = static_cast<uint64_t>(steering_interval(r, desc));
+    return static_cast<uint64_t>(r.crowd_index) % interval == steps % interval;
 }
 
 void Navigation::State::coast(float delta, const NavigationDesc& desc) {
@@ -99,6 +113,10 @@ void Navigation::State::coast(float delta, const NavigationDesc& desc) {
             continue;
         }
         dtCrowdAgent& ag = *crowd->getEditableAgent(r.crowd_index);
+        ag.state = DT_CROWDAGENT_STATE_WALKING;
+        if (ag.vel[0] == 0.0f && ag.vel[1] == 0.0f && ag.vel[2] == 0.0f) {
+            continue;  // held: it stays where it is
+        }
         float next[3];
         dtVmad(next, ag.npos, ag.vel, delta);
         ag.corridor.movePosition(next, query.get(), &filter);
@@ -106,7 +124,6 @@ void Navigation::State::coast(float delta, const NavigationDesc& desc) {
         if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) {
             ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
         }
-        ag.state = DT_CROWDAGENT_STATE_WALKING;
     }
 }
 
@@ -135,7 +152,7 @@ void Navigation::State::prepare_agents(const NavigationDesc& desc) {
             ag.state = DT_CROWDAGENT_STATE_INVALID;  // coasts this frame (see coast)
             continue;
         }
-        const dtCrowdAgentParams params = crowd_params(*r.agent, top_speed, desc);
+        const dtCrowdAgentParams params = crowd_params(*r.agent, top_speed, steering_interval(r, desc), desc);
         crowd->updateAgentParameters(r.crowd_index, &params);
     }
 }
@@ -257,7 +274,9 @@ void Navigation::State::write_back(float delta) {
         const dtCrowdAgent& ag = *crowd->getAgent(r.crowd_index);
         Object& object = r.agent->object();
         const Vec3 position = detail::to_vec3(ag.npos);
-        object.set_position(position);
+        if (object.position() != position) {
+            object.set_position(position);  // one standing still keeps its pose cached
+        }
         r.last_motion = (position - r.written_position).length();
         r.written_position = position;
         turn_towards(object, ag.vel, std::max(r.agent->angular_speed, 0.0f) * delta);

@@ -214,10 +214,17 @@ void Contacts::test_entries(const CellEntry& a, const CellEntry& b) {
 }
 
 void Contacts::test_oversized() {
-    for (const uint32_t big : oversized) {
-        for (uint32_t other = 0; other < slots.size(); ++other) {
-            const bool also_big = cell_count(slots[other]) > MAX_CELLS_PER_COLLIDER;
-            if (other != big && slots[other].valid && (!also_big || other > big)) {
+    if (oversized.empty()) {
+        return;
+    }
+    // Each slot is read once for all the large ones (the pairs are sorted afterwards).
+    for (uint32_t other = 0; other < slots.size(); ++other) {
+        if (!slots[other].valid) {
+            continue;
+        }
+        const bool also_big = cell_count(slots[other]) > MAX_CELLS_PER_COLLIDER;
+        for (const uint32_t big : oversized) {
+            if (other != big && (!also_big || other > big)) {
                 test_pair(big, other);
             }
         }

@@ -66,7 +66,10 @@ struct Contacts {
     std::vector<Slot> slots;
     std::vector<uint32_t> free_slots;
     std::vector<uint32_t> released_slots;
-    float cell_size = 2.0f;
+    // A crowd's followers share a layer that makes no contacts with itself, so a cell may hold many of
+    // them at little cost: larger cells put each collider in fewer of them (round frame, 2,000 followers:
+    // the contact step about a sixth cheaper than at 2; where every pair may touch it costs more).
+    float cell_size = 3.0f;
     /// Per layer, the layers it makes contacts with (bit per layer); all by default.
     std::array<uint32_t, 32> layer_masks = make_all_layers();
     static constexpr std::array<uint32_t, 32> make_all_layers() {
