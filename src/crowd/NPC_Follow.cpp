@@ -1,9 +1,20 @@
 #include "crowd/NPC_Follow.h"
 
+#include "crowd/Player.h"
+#include "crowd/Player_Collision.h"
+#include "crowd/Player_Fight.h"
+#include "crowd/Punch_Sound.h"
 #include "menus/Characters.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "rivals/Enemy.h"
+#include "rivals/Enemy_Collision.h"
+#include "rivals/Enemy_Fight.h"
+#include "rivals/Patrol.h"
+#include "round/Panel_Manager.h"
+#include "state/Stored_Keys.h"
 
 #include <cstring>
 
@@ -124,5 +135,276 @@ void NPC_Follow::Stop_It() {
     }
     if (engine::Animator* animator = NPCAnim.get()) {
         animator->set_float("Speed", 0.0f);
+    }
+}
+
+// ---- fights
+
+namespace {
+
+NPC_Follow* Follow_Of(engine::Object* object) {
+    return object != nullptr ? object->get_component<NPC_Follow>() : nullptr;
+}
+
+/// An emptied leader that has not yet been finished off (this frame or before).
+bool Still_Standing(const engine::Object& leader) {
+    if (leader.removal_pending()) {
+        return false;
+    }
+    const auto* collision = leader.get_component<Enemy_Collision>();
+    return collision == nullptr || !collision->Death_State;
+}
+
+/// Aims a rival leader's fight at FOE (a follower of CROWD) and walks it to WALK_TO.
+void Aim_Rival(engine::Object& leader, engine::Object& foe, engine::Object& crowd, engine::Object& walk_to) {
+    if (auto* fight = leader.get_component<Enemy_Fight>()) {
+        fight->Fight_State = true;
+        fight->parent_Enemy = crowd;
+        fight->transformToFollow = foe;
+    }
+    if (auto* patrol = leader.get_component<Patrol>()) {
+        patrol->transformToFollow = walk_to;
+        patrol->Fight_State = true;
+    }
+}
+
+} // namespace
+
+void NPC_Follow::on_trigger_enter(engine::Collider& other) { Death_Check(other.object()); }
+
+void NPC_Follow::on_trigger_exit(engine::Collider& other) { Death_Check(other.object()); }
+
+void NPC_Follow::Death_Check(engine::Object& other) {
+    const bool own_player_side = object().compare_tag("Player_Stray");
+    const bool own_rival_side = object().compare_tag("Enemy_Stray");
+    if (own_rival_side && other.compare_tag("Player")) {
+        Finish_Player(other);
+    } else if (own_player_side && other.compare_tag("Enemy")) {
+        Finish_Rival_For_Player(other);
+    } else if (own_rival_side && other.compare_tag("Enemy")) {
+        Finish_Rival_For_Rival(other);
+    } else if (own_player_side && other.compare_tag("Enemy_Stray")) {
+        Start_Player_Fight(other);
+    } else if (own_rival_side && other.compare_tag("Enemy_Stray")) {
+        Start_Rival_Fight(other);
+    }
+}
+
+void NPC_Follow::Finish_Player(engine::Object& player_leader) {
+    const auto* player = player_leader.get_component<Player>();
+    auto* collision = player_leader.get_component<Player_Collision>();
+    if (player == nullptr || player->Crowd_Size != 0 || collision == nullptr || collision->Death_State ||
+        player_leader.removal_pending()) {
+        return;
+    }
+    collision->Death();
+    if (engine::Object* leader = Main_Follow.get()) {
+        if (auto* rival = leader->get_component<Enemy>()) {
+            rival->Stand_Down();
+            rival->Plus10();
+        }
+    }
+}
+
+void NPC_Follow::Finish_Rival_For_Player(engine::Object& rival_leader) {
+    auto* rival = rival_leader.get_component<Enemy>();
+    engine::Object* player_leader = Main_Follow.get();
+    if (rival == nullptr || rival->Crowd_Size != 0 || player_leader == nullptr || !Still_Standing(rival_leader)) {
+        return;
+    }
+    state::Increase(world().settings(), state::Keys::Kill_Point);
+    Stop_Fight();
+    if (auto* player = player_leader->get_component<Player>()) {
+        player->Plus10();
+    }
+    if (auto* fight = player_leader->get_component<Player_Fight>()) {
+        fight->Stop_Fight();
+        fight->Enemy = rival_leader;
+    }
+    if (auto* collision = rival_leader.get_component<Enemy_Collision>()) {
+        collision->Death();
+        if (::Panel_Manager* panels = collision->panel_Manager.get()) {
+            panels->Spawn_Eliminated_Popup("Positive");
+        }
+    }
+    transformToFollow = rival_leader;
+}
+
+void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
+    auto* rival = rival_leader.get_component<Enemy>();
+    engine::Object* own_leader = Main_Follow.get();
+    auto* own = own_leader != nullptr ? own_leader->get_component<Enemy>() : nullptr;
+    if (rival == nullptr || own == nullptr || rival->Player_Index == own->Player_Index || rival->Crowd_Size != 0 ||
+        !Still_Standing(rival_leader)) {
+        return;
+    }
+    // The winner marches on with its crowd: it is not aimed at the defeated, and now empty, crowd.
+    Stop_Fight();
+    if (auto* collision = rival_leader.get_component<Enemy_Collision>()) {
+        collision->Death();
+    }
+    own->Plus10();
+}
+
+void NPC_Follow::Start_Player_Fight(engine::Object& foe) {
+    engine::Object* player_leader = Main_Follow.get();
+    auto* player = player_leader != nullptr ? player_leader->get_component<Player>() : nullptr;
+    engine::Object* own_crowd = object().parent();
+    engine::Object* foe_crowd = foe.parent();
+    if (player == nullptr || player->Fight_State || own_crowd == nullptr || foe_crowd == nullptr) {
+        return;
+    }
+    All_Strays_Fight_State_Setter(1, *foe_crowd);
+    player->Fight_State = true;
+    engine::Object* rival_leader = nullptr;
+    if (const auto* foe_follow = foe.get_component<NPC_Follow>()) {
+        rival_leader = foe_follow->Main_Follow.get();
+    }
+    if (rival_leader != nullptr) {
+        Aim_Rival(*rival_leader, object(), *own_crowd, object());
+    }
+    if (auto* fight = player_leader->get_component<Player_Fight>()) {
+        fight->Fight_State = true;
+        fight->transformToFollow = foe;
+        fight->parent_Enemy = *foe_crowd;
+        fight->Enemy = rival_leader;
+    }
+}
+
+void NPC_Follow::Start_Rival_Fight(engine::Object& foe) {
+    engine::Object* own_crowd = object().parent();
+    engine::Object* foe_crowd = foe.parent();
+    engine::Object* own_leader = Main_Follow.get();
+    auto* own = own_leader != nullptr ? own_leader->get_component<Enemy>() : nullptr;
+    if (own_crowd == nullptr || foe_crowd == nullptr || own == nullptr || own->Fight_State ||
+        own_crowd->sibling_index() == foe_crowd->sibling_index()) {
+        return;
+    }
+    All_Strays_Fight_State_Setter(1, *foe_crowd);
+    const auto* foe_follow = foe.get_component<NPC_Follow>();
+    if (engine::Object* foe_leader = foe_follow != nullptr ? foe_follow->Main_Follow.get() : nullptr) {
+        if (auto* rival = foe_leader->get_component<Enemy>()) {
+            rival->Fight_State = true;
+        }
+        Aim_Rival(*foe_leader, object(), *own_crowd, object());
+    }
+    own->Fight_State = true;
+    Aim_Rival(*own_leader, foe, *foe_crowd, object()); // walks to the point of contact
+}
+
+void NPC_Follow::All_Strays_Fight_State_Setter(int fight_State, engine::Object& enemy_Parent) {
+    engine::Object* own_crowd = object().parent();
+    if (own_crowd == nullptr) {
+        return;
+    }
+    parent = *own_crowd;
+    parent_Enemy = enemy_Parent;
+    const bool fighting = fight_State == 1;
+    if (own_crowd->child_count() > enemy_Parent.child_count()) {
+        Pair_Crowds(*own_crowd, enemy_Parent, fighting);
+    } else {
+        Pair_Crowds(enemy_Parent, *own_crowd, fighting);
+    }
+}
+
+void NPC_Follow::Pair_Crowds(engine::Object& larger, engine::Object& smaller, bool fighting) {
+    size_t next = 0; // the round-robin over the smaller crowd, for the larger's surplus
+    for (size_t i = 0; i < larger.child_count(); ++i) {
+        NPC_Follow* attacker = Follow_Of(larger.child(i));
+        if (attacker == nullptr) {
+            continue;
+        }
+        attacker->Fight_State = fighting;
+        attacker->parent_Enemy = smaller;
+        if (i < smaller.child_count()) {
+            engine::Object* opponent = smaller.child(i);
+            attacker->transformToFollow = opponent;
+            if (NPC_Follow* defender = Follow_Of(opponent)) {
+                defender->transformToFollow = *larger.child(i);
+                defender->Fight_State = fighting;
+                defender->parent_Enemy = larger;
+            }
+            continue;
+        }
+        if (next >= smaller.child_count()) {
+            next = 0;
+        }
+        engine::Object* opponent = smaller.child(next);
+        attacker->transformToFollow = opponent;
+        ++next;
+    }
+}
+
+void NPC_Follow::Sparkle_It() {
+    engine::Object* target = transformToFollow.get();
+    // A target already punched this frame is on its way out: it is not punched twice.
+    if (target == nullptr || target->removal_pending()) {
+        return;
+    }
+    const engine::Object* leader = Main_Follow.get();
+    const bool player_side = leader != nullptr && leader->compare_tag("Player");
+    if (target->compare_tag("Player_Stray") || target->compare_tag("Enemy_Stray")) {
+        Play_Punch_Sound(world(), object().position());
+        if (target->compare_tag("Enemy_Stray") && player_side) {
+            Show_Punch(*target);
+        }
+        world().remove(*target);
+        return;
+    }
+    if (!target->compare_tag("Enemy") || leader == nullptr || !leader->compare_tag("Enemy")) {
+        return;
+    }
+    const auto* foe = target->get_component<Enemy>();
+    const auto* own = leader->get_component<Enemy>();
+    if (foe != nullptr && own != nullptr && foe->Player_Index != own->Player_Index) {
+        Play_Punch_Sound(world(), object().position());
+        Show_Punch(*target);
+        if (auto* collision = target->get_component<Enemy_Collision>()) {
+            collision->Death_State = true; // removed here, so a later death request finds it dead
+        }
+        world().remove(*target);
+    }
+}
+
+void NPC_Follow::Show_Punch(const engine::Object& target) {
+    if (engine::Object* effect = Punch_Particle.get()) {
+        world().instantiate(*effect, target.position(), engine::Quat::identity());
+    }
+}
+
+void NPC_Follow::Stop_Fight() {
+    if (object().compare_tag("Player_Stray")) {
+        if (engine::Object* leader = Main_Follow.get()) {
+            if (auto* player = leader->get_component<Player>()) {
+                player->Fight_State = false;
+            }
+        }
+    } else if (object().compare_tag("Enemy_Stray")) {
+        Enemy_Fight_Stop();
+    }
+    engine::Object* crowd = parent.get();
+    if (crowd == nullptr) {
+        crowd = object().parent();
+    }
+    if (crowd == nullptr) {
+        return;
+    }
+    for (engine::Object* member : crowd->children()) {
+        if (NPC_Follow* follow = member->get_component<NPC_Follow>()) {
+            follow->Fight_State = false;
+            follow->transformToFollow = follow->Main_Follow;
+            if (engine::Animator* animator = follow->NPCAnim.get()) {
+                animator->reset_trigger("Fight");
+                animator->play("Idle");
+            }
+        }
+    }
+}
+
+void NPC_Follow::Enemy_Fight_Stop() {
+    if (engine::Object* leader = Main_Follow.get()) {
+        if (auto* rival = leader->get_component<Enemy>()) {
+            rival->Stand_Down();
+        }
     }
 }

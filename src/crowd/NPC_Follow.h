@@ -46,9 +46,33 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
 
     void Stop_This();
     void Stop_It();
-    ENGINE_OPERATIONS(NPC_Follow, Stop_This, Stop_It)
+
+    void on_trigger_enter(engine::Collider& other) override;
+    void on_trigger_exit(engine::Collider& other) override;
+    /// The contact rules: what touching OTHER means for this follower's crowd (a fight starts, or an
+    /// emptied leader is finished off). Runs when a volume enters and again when it leaves.
+    void Death_Check(engine::Object& other);
+    /// Pairs this follower's crowd with the crowd in ENEMY_PARENT: the smaller crowd one to one with the
+    /// first of the larger, the larger's surplus round-robin over the smaller. Every member ends fighting.
+    void All_Strays_Fight_State_Setter(int fight_State, engine::Object& enemy_Parent);
+    /// The punch (animation event): removes the target if it is an opponent.
+    void Sparkle_It();
+    /// Ends the fight of this follower's crowd (the opposing crowd keeps fighting until its side stops).
+    void Stop_Fight();
+    /// The stand-down of this follower's leader, which must be a rival leader.
+    void Enemy_Fight_Stop();
+    ENGINE_OPERATIONS(NPC_Follow, Stop_This, Stop_It, Sparkle_It, Stop_Fight, Enemy_Fight_Stop)
 
   private:
+    // The contact rules, one each.
+    void Finish_Player(engine::Object& player_leader);
+    void Finish_Rival_For_Player(engine::Object& rival_leader);
+    void Finish_Rival_For_Rival(engine::Object& rival_leader);
+    void Start_Player_Fight(engine::Object& foe);
+    void Start_Rival_Fight(engine::Object& foe);
+    static void Pair_Crowds(engine::Object& larger, engine::Object& smaller, bool fighting);
+    void Show_Punch(const engine::Object& target);
+
     void Keep_Upright();
     /// Walks after the target; true when it turned the follower to face it.
     bool Follow_Target();

@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/ui/TextLabel.h"
+#include "rivals/Enemy_Fight.h"
 #include "rivals/Patrol.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
@@ -68,6 +69,10 @@ void Enemy::Refresh() {
         if (auto* patrol = get_component<Patrol>()) {
             patrol->Fight_State = false;
         }
+        // The fight itself ends too, or the leader would keep swinging at a crowd it no longer faces.
+        if (auto* fight = get_component<Enemy_Fight>()) {
+            fight->Fight_State = false;
+        }
         Stop_Fight();
     }
 }
@@ -82,6 +87,20 @@ void Enemy::Stop_Fight() {
         animator->reset_trigger("Fight");
         animator->play("Idle");
     }
+}
+
+void Enemy::Stand_Down() {
+    Fight_State = false;
+    if (auto* patrol = get_component<Patrol>()) {
+        patrol->Fight_State = false;
+        if (engine::NavAgent* agent = patrol->agent.get()) {
+            agent->reset_path();
+        }
+    }
+    if (auto* fight = get_component<Enemy_Fight>()) {
+        fight->Fight_State = false;
+    }
+    Stop_Fight();
 }
 
 void Enemy::Plus10() {

@@ -42,12 +42,14 @@ class Enemy : public engine::ComponentBase<Enemy> {
 
     void Spawner();
     void Stop_Fight();
+    /// Ends this leader's fight: its fight flags cleared, its path cleared, its fight animation stopped.
+    void Stand_Down();
     void Plus10();
     void Gorvu_x2();
     void Gorvu_x4();
     void Energy_Boost();
     void Energy_Stop();
-    ENGINE_OPERATIONS(Enemy, Energy_Stop, Stop_Fight)
+    ENGINE_OPERATIONS(Enemy, Energy_Stop, Stop_Fight, Stand_Down)
 
     static constexpr float BOOSTED_SPEED = 15.0f;
     static constexpr float NORMAL_SPEED = 10.0f;
