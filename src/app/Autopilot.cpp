@@ -1,6 +1,7 @@
 #include "Autopilot.h"
 
 #include "crowd/Player.h"
+#include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr float DANGER_RANGE = 14.0f;   // a stronger rival this close is run from
+constexpr float ATTACK_RANGE = 30.0f;   // a weaker rival this close is gone after
+constexpr float ATTACK_MARGIN = 1.3f;   // weaker means: ours exceeds theirs by this factor and two more
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
 constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
@@ -37,7 +40,17 @@ void Autopilot::feed(engine::World& world) {
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
-    std::optional<engine::Vec2> wanted = flee_direction(world, leader);
+    bool fighting = false;
+    std::optional<engine::Vec2> wanted = fight_direction(leader, fighting);
+    if (fighting && !wanted) {
+        return std::nullopt;
+    }
+    if (!wanted) {
+        wanted = flee_direction(world, leader);
+    }
+    if (!wanted) {
+        wanted = attack_direction(world, leader);
+    }
     if (!wanted) {
         wanted = stray_direction(world, leader);
     }
@@ -65,6 +78,62 @@ engine::Vec2 Autopilot::clear_way(engine::World& world, engine::Object& leader, 
         }
     }
     return best;
+}
+
+namespace {
+
+int Followers(const engine::Object* container) {
+    return container != nullptr ? static_cast<int>(container->child_count()) : 0;
+}
+
+} // namespace
+
+// The crowds' sizes decide it: the larger crowd's surplus gangs up on the smaller one, so a crowd that
+// has fallen behind loses. An emptied rival is finished off by touching its leader.
+std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, bool& fighting) const {
+    const Player_Fight* fight = leader.get_component<Player_Fight>();
+    fighting = fight != nullptr && fight->Fight_State;
+    if (!fighting) {
+        return std::nullopt;
+    }
+    const int ours = Followers(leader.get_component<Player>()->Player_Parent.get());
+    const int theirs = Followers(fight->parent_Enemy.get());
+    const engine::Object* rival = fight->Enemy.get();
+    if (theirs == 0) {
+        if (rival == nullptr || ours == 0) {
+            fighting = false; // nothing left to fight: carry on
+            return std::nullopt;
+        }
+        return normalised(flat(rival->position() - leader.position()));
+    }
+    if (ours >= theirs) {
+        return std::nullopt;
+    }
+    const engine::Vec3 danger = rival != nullptr ? rival->position() : fight->parent_Enemy->child(0)->position();
+    const engine::Vec2 away = normalised(flat(leader.position() - danger));
+    return away.length() > 0.0f ? away : engine::Vec2{1, 0};
+}
+
+std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, engine::Object& leader) const {
+    const int ours = leader.get_component<Player>()->Crowd_Size;
+    if (ours == 0) {
+        return std::nullopt; // an empty crowd's leader dies at a rival's touch
+    }
+    float best = ATTACK_RANGE;
+    std::optional<engine::Vec2> direction;
+    for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
+        const Enemy* enemy = rival->get_component<Enemy>();
+        if (enemy == nullptr || rival->removal_pending() ||
+            static_cast<float>(enemy->Crowd_Size) * ATTACK_MARGIN + 2.0f > static_cast<float>(ours)) {
+            continue;
+        }
+        const engine::Vec2 offset = flat(rival->position() - leader.position());
+        if (offset.length() < best) {
+            best = offset.length();
+            direction = normalised(offset);
+        }
+    }
+    return direction;
 }
 
 std::optional<engine::Vec2> Autopilot::flee_direction(engine::World& world, engine::Object& leader) const {
