@@ -146,13 +146,11 @@ NPC_Follow* Follow_Of(engine::Object* object) {
     return object != nullptr ? object->get_component<NPC_Follow>() : nullptr;
 }
 
-/// An emptied leader that has not yet been finished off (this frame or before).
-bool Still_Standing(const engine::Object& leader) {
-    if (leader.removal_pending()) {
-        return false;
-    }
-    const auto* collision = leader.get_component<Enemy_Collision>();
-    return collision == nullptr || !collision->Death_State;
+/// Claims the reward for finishing off a rival leader: false when its elimination was settled before
+/// (by another touch this frame, the player's body or another rival).
+bool Settle_Elimination(engine::Object& rival_leader) {
+    auto* collision = rival_leader.get_component<Enemy_Collision>();
+    return collision == nullptr || collision->Settle_Elimination();
 }
 
 /// Aims a rival leader's fight at FOE (a follower of CROWD) and walks it to WALK_TO.
@@ -209,7 +207,7 @@ void NPC_Follow::Finish_Player(engine::Object& player_leader) {
 void NPC_Follow::Finish_Rival_For_Player(engine::Object& rival_leader) {
     auto* rival = rival_leader.get_component<Enemy>();
     engine::Object* player_leader = Main_Follow.get();
-    if (rival == nullptr || rival->Crowd_Size != 0 || player_leader == nullptr || !Still_Standing(rival_leader)) {
+    if (rival == nullptr || rival->Crowd_Size != 0 || player_leader == nullptr || !Settle_Elimination(rival_leader)) {
         return;
     }
     state::Increase(world().settings(), state::Keys::Kill_Point);
@@ -221,13 +219,16 @@ void NPC_Follow::Finish_Rival_For_Player(engine::Object& rival_leader) {
         fight->Stop_Fight();
         fight->Enemy = rival_leader;
     }
+    // Read before the death, which removes the rival at once when it happens outside a frame.
+    engine::Ref<engine::Object> defeated = rival_leader;
     if (auto* collision = rival_leader.get_component<Enemy_Collision>()) {
+        engine::Ref<::Panel_Manager> panels = collision->panel_Manager;
         collision->Death();
-        if (::Panel_Manager* panels = collision->panel_Manager.get()) {
-            panels->Spawn_Eliminated_Popup("Positive");
+        if (::Panel_Manager* shown = panels.get()) {
+            shown->Spawn_Eliminated_Popup("Positive");
         }
     }
-    transformToFollow = rival_leader;
+    transformToFollow = defeated;
 }
 
 void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
@@ -235,7 +236,7 @@ void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
     engine::Object* own_leader = Main_Follow.get();
     auto* own = own_leader != nullptr ? own_leader->get_component<Enemy>() : nullptr;
     if (rival == nullptr || own == nullptr || rival->Player_Index == own->Player_Index || rival->Crowd_Size != 0 ||
-        !Still_Standing(rival_leader)) {
+        !Settle_Elimination(rival_leader)) {
         return;
     }
     // The winner marches on with its crowd: it is not aimed at the defeated, and now empty, crowd.
@@ -360,7 +361,9 @@ void NPC_Follow::Sparkle_It() {
         Play_Punch_Sound(world(), object().position());
         Show_Punch(*target);
         if (auto* collision = target->get_component<Enemy_Collision>()) {
-            collision->Death_State = true; // removed here, so a later death request finds it dead
+            // Removed here, unrewarded: a later touch finds it settled and dead.
+            collision->Settle_Elimination();
+            collision->Death_State = true;
         }
         world().remove(*target);
     }

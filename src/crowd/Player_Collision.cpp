@@ -15,15 +15,17 @@ constexpr engine::Vec3 DEATH_EFFECT_RISE{0, 2, 0};
 
 void Player_Collision::on_collision_enter(engine::Collider& other) {
     engine::Object& rival_leader = other.object();
-    // A rival already on its way out (finished off earlier this frame) is not finished twice.
-    if (!rival_leader.compare_tag("Enemy") || rival_leader.removal_pending()) {
+    if (!rival_leader.compare_tag("Enemy")) {
         return;
     }
     const auto* rival = rival_leader.get_component<Enemy>();
     auto* rival_collision = rival_leader.get_component<Enemy_Collision>();
-    if (rival == nullptr || rival->Crowd_Size > 0 || (rival_collision != nullptr && rival_collision->Death_State)) {
+    // A rival finished off earlier this frame is not rewarded twice.
+    if (rival == nullptr || rival->Crowd_Size > 0 ||
+        (rival_collision != nullptr && !rival_collision->Settle_Elimination())) {
         return;
     }
+    const bool shown = rival_collision != nullptr && rival_collision->Death_State; // its own death showed it
     if (rival_collision != nullptr) {
         rival_collision->Death_State = true; // removed here, so a later death request finds it dead
     }
@@ -31,7 +33,7 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
         panels->Spawn_Eliminated_Popup("Positive");
     }
     state::Increase(world().settings(), state::Keys::Kill_Point);
-    if (engine::Object* effect = Death_Particle.get()) {
+    if (engine::Object* effect = Death_Particle.get(); effect != nullptr && !shown) {
         world().instantiate(*effect, rival_leader.position() + DEATH_EFFECT_RISE, engine::Quat::identity());
     }
     if (auto* player = get_component<Player>()) {

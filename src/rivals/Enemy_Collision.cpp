@@ -93,16 +93,19 @@ void Enemy_Collision::Meet_Player(engine::Object& player_leader) {
 void Enemy_Collision::Meet_Rival(engine::Object& rival_leader) {
     const auto* own = get_component<Enemy>();
     const auto* rival = rival_leader.get_component<Enemy>();
-    if (rival == nullptr || rival->Crowd_Size != 0 || rival->Enemy_Type_Index == own->Enemy_Type_Index) {
+    auto* collision = rival_leader.get_component<Enemy_Collision>();
+    if (rival == nullptr || rival->Crowd_Size != 0 || rival->Enemy_Type_Index == own->Enemy_Type_Index ||
+        (collision != nullptr && !collision->Settle_Elimination())) {
         return;
     }
-    if (engine::Object* effect = Death_Particle.get()) {
+    const bool shown = collision != nullptr && collision->Death_State;
+    if (collision != nullptr) {
+        collision->Death_State = true; // removed here, so a later death request finds it dead
+    }
+    if (engine::Object* effect = Death_Particle.get(); effect != nullptr && !shown) {
         world().instantiate(*effect, rival_leader.position() + DEATH_EFFECT_RISE, engine::Quat::identity());
     }
     get_component<Enemy>()->Plus10();
-    if (auto* collision = rival_leader.get_component<Enemy_Collision>()) {
-        collision->Death_State = true; // removed here, so a later death request finds it dead
-    }
     world().remove(rival_leader);
 }
 
@@ -113,13 +116,21 @@ void Enemy_Collision::on_trigger_exit(engine::Collider& other) {
     }
 }
 
+bool Enemy_Collision::Settle_Elimination() {
+    if (Eliminated) {
+        return false;
+    }
+    Eliminated = true;
+    return true;
+}
+
 void Enemy_Collision::Death() {
     if (Death_State) {
         return;
     }
     Death_State = true;
-    world().remove(object());
     if (engine::Object* effect = Death_Particle.get()) {
         world().instantiate(*effect, object().position() + DEATH_EFFECT_RISE, engine::Quat::identity());
     }
+    world().remove(object()); // last: outside a frame the removal is at once
 }

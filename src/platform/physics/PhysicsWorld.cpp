@@ -81,8 +81,14 @@ void PhysicsWorld::dispatch() {
     // Events are indexed, never iterated by reference: callbacks may add colliders and grow the slots.
     for (size_t i = 0; i < m_contacts->events.size(); ++i) {
         const physics_detail::Event event = m_contacts->events[i];
-        if (!still_there(event.first, event.first_collider) || !still_there(event.second, event.second_collider) ||
-            event.first_collider->object().removal_pending() || event.second_collider->object().removal_pending()) {
+        if (!still_there(event.first, event.first_collider) || !still_there(event.second, event.second_collider)) {
+            continue;
+        }
+        // An object waiting for removal begins no new touch (a stray taken this frame is not taken again),
+        // but the touches it leaves still end: what an exit means may not wait for a later frame.
+        const bool leaving = event.first_collider->object().removal_pending() ||
+                             event.second_collider->object().removal_pending();
+        if (leaving && event.kind != EventKind::TRIGGER_EXIT) {
             continue;
         }
         send_to_object(*event.first_collider, event.first, *event.second_collider, event.second, event.kind);

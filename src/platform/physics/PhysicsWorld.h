@@ -8,7 +8,8 @@
 // objects `on_trigger_enter` / `on_trigger_exit` (a trigger and any other collider) or
 // `on_collision_enter` (two solids, one of them on a body or a controller). Events are collected before
 // any is sent, so callbacks may remove, deactivate or create objects: a collider that leaves (removed,
-// deactivated, disabled) gets no exit, and an object waiting for removal gets no more callbacks.
+// deactivated, disabled) gets no exit, and an object waiting for removal (it still exists until the frame
+// ends) begins no new touch, but the touches it leaves in that step still end with an exit.
 // Queries (`raycast_all`, `overlap_sphere`) read current poses and may be called at any time.
 // Layers set apart with `set_layer_collision` cost nothing pair by pair: a crowd of one layer bunched in
 // one cell costs its size plus the pairs that may touch, not its size squared.

@@ -128,6 +128,33 @@ TEST_F(Contacts, CallbacksThatRemoveOrDeactivateStopLaterEventsOfThoseObjects) {
     EXPECT_EQ(physics.contact_count(), 0u);
 }
 
+TEST_F(Contacts, ATouchThatEndsInTheStepItsSideIsTakenStillEndsWithAnExit) {
+    // Slots in creation order put the taker's enter before the parting of First and Second.
+    engine::Object& taker = sphere("Taker", {10, 0, 0}, 1.0f);
+    taker.add_component<RemoveOnEnter>();
+    Strings journal;
+    engine::Object& first = sphere("First", {0, 0, 0});
+    engine::Object& second = sphere("Second", {0.4f, 0, 0});
+    engine::Object& newcomer = sphere("Newcomer", {0, 0, 3});
+    for (engine::Object* recorded : {&first, &second, &newcomer}) {
+        recorded->get_component<physics_test::Recorder>()->journal = &journal;
+    }
+    step();
+    ASSERT_EQ(journal, (Strings{"First: enter Second", "Second: enter First"}));
+
+    // In one step First walks into the taker, away from Second, and Newcomer walks into First (and the taker).
+    journal.clear();
+    first.set_position({10, 0, 0});
+    newcomer.set_position({10.2f, 0, 0.2f});
+    step();
+    EXPECT_EQ(journal,
+              (Strings{"First: enter Taker", "Newcomer: enter Taker", "First: exit Second", "Second: exit First"}))
+        << "the taken object's parting arrives; the new touch of First and Newcomer, both taken by then, does not";
+    journal.clear();
+    step();
+    EXPECT_TRUE(journal.empty()) << "removed, it sends nothing more";
+}
+
 TEST_F(Contacts, SolidPairsCollideOnlyWhenABodyOrControllerTakesPart) {
     engine::Object& wall = box("Wall", {0, 0, 0}, {1, 1, 1});
     engine::Object& post = box("Post", {0.9f, 0, 0}, {1, 1, 1});

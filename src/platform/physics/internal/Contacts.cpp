@@ -279,11 +279,8 @@ void Contacts::sort_current() {
     current.erase(std::unique(current.begin(), current.end()), current.end());
 }
 
-bool Contacts::both_alive(uint64_t key) const {
-    const Slot& a = slots[key >> 32];
-    const Slot& b = slots[key & 0xffffffffu];
-    return a.collider != nullptr && b.collider != nullptr && !a.collider->object().removal_pending() &&
-           !b.collider->object().removal_pending();
+bool Contacts::both_present(uint64_t key) const {
+    return slots[key >> 32].collider != nullptr && slots[key & 0xffffffffu].collider != nullptr;
 }
 
 void Contacts::diff() {
@@ -302,7 +299,8 @@ void Contacts::diff() {
                               slots[a].collider, slots[b].collider});
             ++i;
         } else if (take_previous) {
-            if (trigger && both_alive(key)) {
+            // An object waiting for removal still exists this frame: the touches it leaves end with an exit.
+            if (trigger && both_present(key)) {
                 events.push_back({EventKind::TRIGGER_EXIT, a, b, slots[a].collider, slots[b].collider});
             }
             ++j;

@@ -111,7 +111,7 @@ struct Contacts {
     void merge_controller_hits();
     void sort_current();
     [[nodiscard]] int32_t cell_of(float coordinate) const;
-    [[nodiscard]] bool both_alive(uint64_t key) const;
+    [[nodiscard]] bool both_present(uint64_t key) const;
 };
 
 /// The key of the pair (A, B), smaller slot first.

@@ -1,0 +1,162 @@
+#include "../crowd/Fight_Fixture.h"
+
+namespace {
+
+/// Asks for a death twice in its first update, as two touches of one frame would.
+template <class Dying> class Asks_Twice : public engine::ComponentBase<Asks_Twice<Dying>> {
+  public:
+    ENGINE_COMPONENT(Asks_Twice)
+    engine::Ref<Dying> dying;
+    bool asked = false;
+    void update() override {
+        if (!asked) {
+            asked = true;
+            dying->Death();
+            dying->Death();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FightFixture, TheRivalLeadersPunchReachesTenUnits) {
+    start_round();
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 0);
+    fighting_player({60, 0, 60}, 3);
+    auto& fight = *rival.object().get_component<Enemy_Fight>();
+    fight.parent_Enemy = player_crowd;
+    struct Case {
+        float distance;
+        bool removed;
+    };
+    for (const Case c : {Case{10.5f, false}, Case{10.0f, true}, Case{3.0f, true}}) {
+        SCOPED_TRACE(c.distance);
+        engine::Object& target = *player_crowd.child(0);
+        target.set_position({c.distance, 0, 0});
+        engine::Ref<engine::Object> aimed = target;
+        fight.transformToFollow = target;
+        fight.Sparkle_It();
+        EXPECT_EQ(!aimed, c.removed);
+    }
+    // A target that is no follower is left alone, wherever it stands.
+    fight.transformToFollow = rival_crowd;
+    fight.Sparkle_It();
+    EXPECT_EQ(fight.transformToFollow.get(), &rival_crowd);
+}
+
+TEST_F(FightFixture, TheRivalLeaderFindsItsNextOpponentAndStopsWhenNoneIsLeft) {
+    start_round();
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 0);
+    fighting_player({60, 0, 60}, 2);
+    auto& fight = *rival.object().get_component<Enemy_Fight>();
+    const auto* patrol = rival.object().get_component<Patrol>();
+    fight.Fight_State = true;
+    fight.parent_Enemy = player_crowd;
+
+    // The punch of a leader whose target went picks the next one, and its steering walks there.
+    fight.Sparkle_It();
+    ASSERT_NE(fight.transformToFollow.get(), nullptr);
+    EXPECT_EQ(fight.transformToFollow.get()->parent(), &player_crowd);
+    EXPECT_EQ(patrol->transformToFollow.get(), fight.transformToFollow.get());
+
+    // The fight step does the same, and ends the fight once the opposing crowd is empty.
+    set_crowd(player_crowd, *world.find_with_tag("Player"), 0, "Player_Stray");
+    step();
+    EXPECT_FALSE(fight.Fight_State);
+}
+
+namespace {
+
+struct Contact_Case {
+    const char* name;
+    const char* toucher; // "player", "player follower", "other follower", "other leader"
+    int rival_followers;
+    int player_followers;
+    int other_type; // the character of the other rival (the rival touched is character 1; the registry has 0 and 1)
+    bool rival_removed;
+    bool player_removed;
+    std::vector<std::string> popups;
+    int gains; // 0 nobody, 1 the player, 2 the other rival, 3 the rival touched
+};
+
+class LeaderContacts : public FightFixture, public ::testing::WithParamInterface<Contact_Case> {};
+
+} // namespace
+
+// What touches a rival leader, through physics.
+TEST_P(LeaderContacts, Outcome) {
+    const Contact_Case& c = GetParam();
+    start_round();
+    Player& player = fighting_player({60, 0, -60}, c.player_followers);
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, c.rival_followers);
+    Enemy& other = fighting_rival({40, 0, 40}, rival_crowd_2, 2, c.other_type, 2);
+    // Each crowd stands apart, far from everything, until one of them is moved in.
+    for (engine::Object* member : rival_crowd.children()) {
+        member->set_position({-40, 0, 40});
+    }
+    for (engine::Object* member : rival_crowd_2.children()) {
+        member->set_position({-40, 0, -40});
+    }
+    const std::string toucher = c.toucher;
+    engine::Object& moving = toucher == "player"            ? player.object()
+                             : toucher == "player follower" ? *player_crowd.child(0)
+                             : toucher == "other follower"  ? *rival_crowd_2.child(0)
+                                                            : other.object();
+    engine::Ref<engine::Object> rival_ref = rival.object();
+    engine::Ref<engine::Object> player_ref = player.object();
+    const size_t sizes[] = {player_crowd.child_count(), rival_crowd_2.child_count(), rival_crowd.child_count()};
+    moving.set_position({0.3f, 0, 0});
+    step();
+
+    EXPECT_EQ(!rival_ref, c.rival_removed);
+    EXPECT_EQ(!player_ref, c.player_removed);
+    EXPECT_EQ(panels.Eliminated_Popups, c.popups);
+    EXPECT_EQ(count("Death_Particle"), c.rival_removed || c.player_removed ? 1u : 0u) << "one death, one effect";
+    EXPECT_EQ(stored(state::Keys::Kill_Point), c.rival_removed && c.gains == 1 ? 1 : 0);
+    const size_t grown[] = {player_crowd.child_count(), rival_crowd_2.child_count(), rival_crowd.child_count()};
+    for (int crowd = 0; crowd < 3; ++crowd) {
+        EXPECT_EQ(grown[crowd] - sizes[crowd], c.gains == crowd + 1 ? 10u : 0u) << "crowd " << crowd;
+    }
+    if (toucher == "player" && !c.player_removed && !c.rival_removed) {
+        EXPECT_LT(engine::distance(rival.object().get_component<engine::NavAgent>()->destination(), moving.position()),
+                  1.0f)
+            << "the rival turns towards the player";
+    }
+    if (c.player_removed) {
+        EXPECT_EQ(round.Game_State, "Fail");
+        seconds(2.1);
+        EXPECT_TRUE(panels.Round_Failed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rivals, LeaderContacts,
+    ::testing::Values(
+        Contact_Case{"AnOpposingRivalsFollowerFinishesAnEmptiedRival", "other follower", 0, 1, 0, true, false, {}, 2},
+        Contact_Case{"APlayerFollowerFinishesAnEmptiedRival", "player follower", 0, 1, 0, true, false, {"Positive"}, 1},
+        Contact_Case{"APlayerFollowerSparesARivalWithAFollower", "player follower", 1, 1, 0, false, false, {}, 0},
+        Contact_Case{"ARivalLeaderFinishesAnEmptiedRival", "other leader", 0, 1, 0, true, false, {}, 2},
+        Contact_Case{"RivalsOfOneCharacterIgnoreEachOthersLeaders", "other leader", 0, 1, 1, false, false, {}, 0},
+        Contact_Case{"ThePlayerWithFollowersIsOnlyTurnedTowards", "player", 1, 2, 0, false, false, {}, 0},
+        Contact_Case{"ThePlayerWithoutFollowersIsEliminated", "player", 1, 0, 0, false, true, {"Negative"}, 3},
+        Contact_Case{"ThePlayersBodyFinishesAnEmptiedRival", "player", 0, 2, 0, true, false, {"Positive"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FightFixture, TwoDeathRequestsInOneFrameDieOnce) {
+    start_round();
+    Player& player = fighting_player({60, 0, -60}, 0);
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 0);
+    auto& asker = world.create_object("Asker").add_component<Asks_Twice<Enemy_Collision>>();
+    asker.dying = *rival.object().get_component<Enemy_Collision>();
+    auto& player_asker = world.create_object("Player_Asker").add_component<Asks_Twice<Player_Collision>>();
+    player_asker.dying = *player.object().get_component<Player_Collision>();
+    engine::Ref<engine::Object> rival_ref = rival.object();
+    engine::Ref<engine::Object> player_ref = player.object();
+    step();
+    EXPECT_FALSE(rival_ref);
+    EXPECT_FALSE(player_ref);
+    EXPECT_EQ(count("Death_Particle"), 2u) << "one for each";
+    EXPECT_EQ(panels.Eliminated_Popups, std::vector<std::string>{"Negative"});
+    EXPECT_EQ(panels.Fail_Started, 1);
+    EXPECT_EQ(stored(state::Keys::Finish_State), 1);
+}
