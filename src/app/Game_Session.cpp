@@ -16,6 +16,7 @@
 #include "platform/settings/Settings.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
+#include "round/Panel_Manager.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
@@ -57,11 +58,18 @@ void load_authored_data(engine::World& world) {
     Sound_Catalogue::Authored(assets, audio);
 }
 
-// Steps the world at the fixed step until SECONDS of game time have passed or a quit is asked for.
+// True once the round's failure has run its course: nothing follows it until the end panels exist.
+bool round_failed(const engine::World& world) {
+    const auto* panels = world.find_component<Panel_Manager>();
+    return panels != nullptr && panels->Round_Failed;
+}
+
+// Steps the world at the fixed step until SECONDS of game time have passed, the round has failed or a
+// quit is asked for.
 uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot) {
     const auto frames = static_cast<uint64_t>(seconds / world.time().fixed_step + 0.5);
     uint64_t stepped = 0;
-    while (stepped < frames && quit_signal == 0) {
+    while (stepped < frames && quit_signal == 0 && !round_failed(world)) {
         if (autopilot != nullptr) {
             autopilot->feed(world);
         }

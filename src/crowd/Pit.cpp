@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Routine.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Tweens.h"
 
@@ -35,6 +36,10 @@ void Pit::on_trigger_enter(engine::Collider& other) {
     }
     if (auto* follow = follower.get_component<NPC_Follow>()) {
         follow->set_enabled(false);
+    }
+    // Its agent would hold it on the street against the fall.
+    if (auto* agent = follower.get_component<engine::NavAgent>()) {
+        agent->set_enabled(false);
     }
     engine::Tweens& tweens = world().system<engine::Tweens>();
     if (engine::Object* bottom = Target_Pos.get()) {

@@ -2,10 +2,14 @@
 
 #include "arena/Follow_the_Target.h"
 #include "audio/Sound_Manager_Builder.h"
+#include "crowd/Kill.h"
 #include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Npc_Spawner.h"
+#include "crowd/Pit.h"
 #include "crowd/Player.h"
+#include "crowd/Player_Collision.h"
+#include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
 #include "menus/Characters.h"
 #include "menus/Shop_System_Class.h"
@@ -31,12 +35,15 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
+#include "rivals/Enemy_Collision.h"
+#include "rivals/Enemy_Fight.h"
 #include "rivals/Patrol.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/Count_Down.h"
 #include "round/Count_Down_Text.h"
 #include "round/Game_Preparation.h"
 #include "round/In_Game_Data_Class.h"
+#include "round/Panel_Manager.h"
 #include "scenes/Arena_Builder.h"
 #include "scenes/Look_Builder.h"
 #include "scenes/Scene_Data.h"
@@ -62,6 +69,9 @@ struct Build {
     engine::Object* popup_crowd = nullptr;
     engine::Object* join_particle = nullptr;
     engine::Object* join_particle_2 = nullptr;
+    engine::Object* punch_particle = nullptr;
+    engine::Object* death_particle = nullptr;
+    Panel_Manager* panel_manager = nullptr;
     engine::Object* selected_leader = nullptr;
     std::vector<engine::Object*> rivals;
 };
@@ -150,6 +160,67 @@ void build_templates(Build& build) {
     build.join_particle = &Make_Effect_Template(world, holder, "Join_Particle", look.join_particle, seconds, look);
     build.join_particle_2 =
         &Make_Effect_Template(world, holder, "Join_Particle_2", look.join_particle_2, seconds, look);
+    const Fight_Data& fights = data.fights;
+    build.punch_particle =
+        &Make_Effect_Template(world, holder, "Punch_Particle", fights.hit_effect, fights.hit_effect_seconds, look);
+    build.death_particle = &Make_Effect_Template(world, holder, "Death_Particle", fights.death_effect,
+                                                 fights.death_effect_seconds, look);
+}
+
+// The fight animation's punch event is what makes a fighter hit: without it crowds would stand in a fight
+// for ever, so a controller that lacks it is refused while the scene is built.
+void check_punch_event(engine::World& world, const engine::AnimatorController& controller) {
+    const std::string field = "controllers[" + controller.name + "].layers[0].states[Fight].clip.events";
+    const std::string file = (world.assets().folder() / engine::AnimationLibrary::ASSET_FILE).string();
+    const int state = controller.find_state(0, "Fight");
+    if (state < 0) {
+        throw engine::AssetError(file, field, "the characters need a \"Fight\" state");
+    }
+    const engine::Clip& clip = controller.layers[0].states[static_cast<size_t>(state)].clip;
+    for (const engine::AnimationEvent& event : clip.events) {
+        if (event.operation == "Sparkle_It") {
+            return;
+        }
+    }
+    throw engine::AssetError(file, field, "the fight animation needs its punch event calling Sparkle_It");
+}
+
+void build_panel_manager(Build& build, In_Game_Data_Class& round) {
+    auto& panels = build.world.create_object("Panel_Manager").add_component<Panel_Manager>();
+    panels.in_Game_Data_Class = &round;
+    build.panel_manager = &panels;
+}
+
+void build_kill_label(Build& build) {
+    engine::World& world = build.world;
+    const Fight_Data& fights = build.data.fights;
+    engine::Object& label_object =
+        Add_Rect(world, "Kill_Text", *world.find("Canvas"),
+                 {.position = fights.kill_label_position, .size = {300, fights.kill_label_size * 1.2f},
+                  .anchor_min = {0.5f, 1}, .anchor_max = {0.5f, 1}});
+    auto& label = label_object.add_component<engine::TextLabel>();
+    Style_Label(label, "0", fights.kill_label_size, fights.kill_label_colour, build.data.look);
+    world.create_object("Kill").add_component<Kill>().Kill_Text = label;
+}
+
+void build_pits(Build& build) {
+    engine::World& world = build.world;
+    const Fight_Data& fights = build.data.fights;
+    for (const engine::Vec3& at : fights.pits) {
+        engine::Object& pit = world.create_object("Pit");
+        pit.set_position(at);
+        world.create_object("Target_Pos", &pit).set_local_position({0, -3, 0}); // the first child: the bottom
+        engine::Object& hole = world.create_object("Hole", &pit);
+        hole.set_local_position({0, 0.02f, 0});
+        hole.set_local_scale({fights.pit_radius * 2, 0.02f, fights.pit_radius * 2});
+        auto& renderer = hole.add_component<engine::MeshRenderer>();
+        renderer.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::CYLINDER);
+        renderer.material = world.system<engine::RenderSystem>().materials().find_or_create(
+            "Pit", engine::MaterialDesc{.color = fights.pit_colour});
+        pit.add_component<engine::SphereCollider>(
+            engine::SphereColliderDesc{.centre = {0, 0.5f, 0}, .radius = fights.pit_radius, .is_trigger = true});
+        pit.add_component<Pit>();
+    }
 }
 
 void build_character_registry(Build& build, Shop_System_Class& shop) {
@@ -173,7 +244,7 @@ void build_character_registry(Build& build, Shop_System_Class& shop) {
         agent.radius = followers.radius;
         follower.add_component<engine::SphereCollider>(engine::SphereColliderDesc{
             .centre = {0, 0.9f, 0}, .radius = followers.trigger_radius / build.looks.scale, .is_trigger = true});
-        follower.add_component<NPC_Follow>();
+        follower.add_component<NPC_Follow>().Punch_Particle = build.punch_particle;
     }
     auto& registry = managements.add_component<Characters>();
     registry.shop_System_Class = &shop;
@@ -228,6 +299,10 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         player.Player_Index = 0;
         player.In_Game_Data_Class = &round;
         player.characters = build.managements->get_component<Characters>();
+        auto& collision = leader.add_component<Player_Collision>();
+        collision.Death_Particle = build.death_particle;
+        collision.panel_Manager = build.panel_manager;
+        leader.add_component<Player_Fight>().Punch_Particle = build.punch_particle;
     }
     auto& preparation = players.add_component<Game_Preparation>();
     preparation.shop_System_Class = &shop;
@@ -261,6 +336,10 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     add_animator(build, rival, false);
     rival.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
     rival.add_component<engine::CapsuleCollider>(LEADER_CAPSULE);
+    // The volume opponents touch to reach the leader (the capsule is its body).
+    const float touch = build.data.fights.rival_trigger_radius / build.looks.scale;
+    rival.add_component<engine::SphereCollider>(
+        engine::SphereColliderDesc{.centre = {0, 0.9f, 0}, .radius = touch, .is_trigger = true});
     auto& agent = rival.add_component<engine::NavAgent>();
     agent.speed = rivals.speed;
     agent.acceleration = rivals.acceleration;
@@ -284,6 +363,10 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
         patrol.points.emplace_back(point);
     }
     patrol.Player = build.selected_leader;
+    auto& collision = rival.add_component<Enemy_Collision>();
+    collision.Death_Particle = build.death_particle;
+    collision.panel_Manager = build.panel_manager;
+    rival.add_component<Enemy_Fight>().Punch_Range = build.data.fights.rival_punch_range;
     build.rivals.push_back(&rival);
 }
 
@@ -352,12 +435,16 @@ void Build_Game_Scene(engine::World& world) {
     round.Crowd_Sizes.fill(0);
 
     Build build{world, data, looks, assets.record<engine::AnimationLibrary>().controller("Character")};
+    if (build.character_controller != nullptr) {
+        check_punch_event(world, *build.character_controller);
+    }
     Build_Arena(world, data.arena);
     world.system<engine::Navigation>().bake_from_scene();
     Build_Sound_Manager(world);
     build_camera_and_light(build);
     build_interface(build);
     build_templates(build);
+    build_panel_manager(build, round);
     build_character_registry(build, shop);
     check_registry(*build.managements);
     build_crowd_containers(build);
@@ -366,5 +453,7 @@ void Build_Game_Scene(engine::World& world) {
         build_rival(build, slot, round, names);
     }
     build_strays(build);
+    build_pits(build);
     build_countdown(build);
+    build_kill_label(build);
 }

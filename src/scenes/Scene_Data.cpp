@@ -200,6 +200,26 @@ Scene_Look read_scene_look(const engine::AssetFields& fields) {
     return look;
 }
 
+Fight_Data read_fights(const engine::AssetFields& fields) {
+    Fight_Data fights;
+    fights.rival_punch_range = fields.number("rival_punch_range", {0.0, 50.0});
+    fights.rival_trigger_radius = fields.number("rival_trigger_radius", {0.1, 10.0});
+    const engine::AssetFields hit = fields.child("hit_effect");
+    fights.hit_effect = read_effect(hit);
+    fights.hit_effect_seconds = hit.number("seconds", {0.05, 10.0});
+    const engine::AssetFields death = fields.child("death_effect");
+    fights.death_effect = read_effect(death);
+    fights.death_effect_seconds = death.number("seconds", {0.05, 10.0});
+    fights.pits = fields.vec3s("pits", {0, 16}, POSITION);
+    fights.pit_radius = fields.number("pit_radius", {0.2, 10.0});
+    fights.pit_colour = Read_Colour(fields, "pit_colour");
+    const engine::AssetFields kill = fields.child("kill_label");
+    fights.kill_label_position = read_vec2(kill, "position");
+    fights.kill_label_size = kill.number("size", {1.0, 400.0});
+    fights.kill_label_colour = Read_Colour(kill, "colour");
+    return fights;
+}
+
 } // namespace
 
 Character_Looks Character_Looks::load(const engine::AssetFields& fields) {
@@ -248,5 +268,6 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     data.joystick_handle_size = joystick.number("handle_size", {10.0, 1080.0});
     data.joystick_dead_zone = joystick.number("dead_zone", {0.0, 0.9});
     data.look = read_scene_look(fields.child("look"));
+    data.fights = read_fights(fields.child("fights"));
     return data;
 }

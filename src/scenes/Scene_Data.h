@@ -76,6 +76,21 @@ struct Effect_Look {
     float size = 1.0f;
 };
 
+/// The round's fights: how far a rival leader's punch and touch reach, the hit and death effects, the
+/// pits, and the label of rivals eliminated.
+struct Fight_Data {
+    float rival_punch_range = 10.0f;   ///< units, inclusive; never negative
+    float rival_trigger_radius = 1.6f; ///< units: how near an opponent must come to touch a rival leader
+    Effect_Look hit_effect, death_effect;
+    float hit_effect_seconds = 0.4f, death_effect_seconds = 1.0f;
+    std::vector<engine::Vec3> pits;
+    float pit_radius = 1.5f;
+    engine::Color pit_colour;
+    engine::Vec2 kill_label_position; ///< on the reference canvas, from its top centre
+    float kill_label_size = 80.0f;
+    engine::Color kill_label_colour;
+};
+
 /// How the round scene looks, apart from the arena and the characters: the "look" object.
 struct Scene_Look {
     engine::Color sky_colour;
@@ -114,6 +129,7 @@ struct Game_Scene_Data {
     float joystick_area_height = 1100.0f, joystick_background_size = 300.0f, joystick_handle_size = 130.0f;
     float joystick_dead_zone = 0.05f;
     Scene_Look look;
+    Fight_Data fights;
     static Game_Scene_Data load(const engine::AssetFields& fields);
 };
 

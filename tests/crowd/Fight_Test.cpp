@@ -315,3 +315,35 @@ TEST_F(FightFixture, PlayerFollowersFinishingOffOneRivalInOneFrameCountOneKill) 
     EXPECT_EQ(player_crowd.child_count(), 13u);
     EXPECT_EQ(player.Crowd_Size, 13);
 }
+
+TEST_F(FightFixture, TwoCrowdsThatTouchFightUntilOneIsGone) {
+    start_round();
+    Player& player = fighting_player({40, 0, 40}, 3);
+    Enemy& rival = fighting_rival({-40, 0, -40}, rival_crowd, 1, 1, 7);
+    for (NPC_Follow* follow : {&follower(player_crowd, 0), &follower(player_crowd, 1), &follower(player_crowd, 2)}) {
+        follow->Punch_Particle = hit_effect;
+    }
+    // Both crowds bunched at one spot, the leaders a little aside (agents stand still without a navmesh).
+    for (engine::Object* crowd : {&player_crowd, &rival_crowd}) {
+        for (engine::Object* member : crowd->children()) {
+            member->set_position({0, 0, 0});
+        }
+    }
+    player.object().set_position({3, 0, 0});
+    rival.object().set_position({-3, 0, 0});
+    step();
+    EXPECT_TRUE(player.Fight_State);
+    EXPECT_TRUE(rival.object().get_component<Enemy_Fight>()->Fight_State);
+
+    std::vector<size_t> fighters{player_crowd.child_count() + rival_crowd.child_count()};
+    for (int half_second = 0; half_second < 8; ++half_second) {
+        seconds(0.5);
+        fighters.push_back(player_crowd.child_count() + rival_crowd.child_count());
+    }
+    for (size_t i = 1; i < fighters.size(); ++i) {
+        EXPECT_LE(fighters[i], fighters[i - 1]) << "nobody joins a fight";
+    }
+    EXPECT_LT(fighters[2], fighters[0]) << "punches land within a second";
+    EXPECT_TRUE(player_crowd.child_count() == 0 || rival_crowd.child_count() == 0) << "one crowd is gone";
+    EXPECT_GT(count("Punch_Particle"), 0u) << "the player's side shows its hits";
+}

@@ -1,12 +1,19 @@
 #include "audio/SoundManager.h"
+#include "crowd/Kill.h"
 #include "crowd/Player.h"
+#include "crowd/Player_Collision.h"
+#include "crowd/Player_Fight.h"
 #include "menus/Characters.h"
 #include "crowd/NPC_Follow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
+#include "rivals/Enemy_Collision.h"
+#include "rivals/Enemy_Fight.h"
+#include "round/Panel_Manager.h"
 #include "rivals/Patrol.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scene_Data.h"
@@ -64,6 +71,14 @@ TEST_F(GameScene, TheSceneHoldsWhatTheRoundNeeds) {
     EXPECT_NE(world.find("Canvas/Variable_Joystick")->get_component<engine::VariableJoystick>(), nullptr);
     EXPECT_NE(SoundManager::Try_Instance(), nullptr);
     EXPECT_TRUE(world.find_all_with_tag("Enemy").empty()) << "rivals wait for the countdown";
+    // Fights: the leader's parts, the hit effect of every follower, the panel manager and the kill label.
+    EXPECT_NE(leaders[0]->get_component<Player_Collision>()->panel_Manager.get(), nullptr);
+    EXPECT_NE(leaders[0]->get_component<Player_Fight>()->Punch_Particle.get(), nullptr);
+    for (const auto& follower_template : registry->Characters_List) {
+        EXPECT_NE(follower_template->get_component<NPC_Follow>()->Punch_Particle.get(), nullptr);
+    }
+    EXPECT_NE(world.find("Panel_Manager")->get_component<Panel_Manager>()->in_Game_Data_Class, nullptr);
+    EXPECT_NE(world.find("Kill")->get_component<Kill>()->Kill_Text.get(), nullptr);
 }
 
 TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
@@ -74,6 +89,8 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     ASSERT_EQ(rivals.size(), 4u);
     std::vector<int> slots;
     for (engine::Object* rival : rivals) {
+        EXPECT_NE(rival->get_component<Enemy_Collision>()->panel_Manager.get(), nullptr);
+        EXPECT_EQ(rival->get_component<Enemy_Fight>()->Punch_Range, 10.0f);
         const Enemy* enemy = rival->get_component<Enemy>();
         slots.push_back(enemy->Player_Index);
         EXPECT_GE(enemy->Crowd_Size, 5);
@@ -109,6 +126,11 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
         {"no look for the rivals' names", [](auto& s, auto&) { s["look"].erase("rival_name_label"); },
          "look.rival_name_label"},
         {"nine looks", [](auto&, auto& l) { l["looks"].erase(9); }, "looks"},
+        {"a negative punch range", [](auto& s, auto&) { s["fights"]["rival_punch_range"] = -1.0; },
+         "fights.rival_punch_range"},
+        {"no hit effect", [](auto& s, auto&) { s["fights"].erase("hit_effect"); }, "fights.hit_effect"},
+        {"a hit effect that never ends", [](auto& s, auto&) { s["fights"]["hit_effect"]["seconds"] = 0; },
+         "fights.hit_effect.seconds"},
     };
     for (const Case& c : cases) {
         nlohmann::json spoiled_scene = scene;
@@ -141,6 +163,27 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
         EXPECT_GE(sizes[slot].get<int>(), 5) << "every rival starts with five";
     }
     EXPECT_NE(first, other) << "another seed, another round";
+}
+
+TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBuilt) {
+    const std::string folder = "/tmp/kalabalik-no-punch-" + std::to_string(getpid());
+    std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
+    nlohmann::json animation = nlohmann::json::parse(std::ifstream(folder + "/animation.json"));
+    for (auto& state : animation["controllers"][0]["layers"][0]["states"]) {
+        if (state["name"] == "Fight") {
+            state["clip"].erase("events");
+        }
+    }
+    std::ofstream(folder + "/animation.json") << animation.dump();
+    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --seconds 1 --asset-dir " + folder +
+                                   " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
+    std::filesystem::remove_all(folder);
+    EXPECT_NE(output.find("[error] " + folder + "/animation.json: field "
+                          "'controllers[Character].layers[0].states[Fight].clip.events': the fight animation needs its "
+                          "punch event calling Sparkle_It"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
 }
 
 TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
