@@ -1,6 +1,7 @@
 // Two crowds of 500 meeting head-on in the round scene, stepped headless at the fixed step: the player's
-// crowd walks east along a street (the player's finger on the stick, as the autopilot drags it), a
-// rival's walks west towards it, the other rivals are taken off the street. Timed apart: the frame in
+// crowd walks east along a street (the player's finger on the stick, as the autopilot drags it) and
+// stops when the rival is near, since steering during a fight breaks it off; the rival's crowd walks west
+// into it; the other rivals are taken off the street. Timed apart: the frame in
 // which the first followers touch (the contact rules and the pairing of 1,000 followers run in it), and
 // the mean frame of the fight that follows, with the crowd sizes before and after so that a run in which
 // nobody fought (or nobody fell) shows as one. The crowds come from the ten-follower reward, as in
@@ -25,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,8 +37,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int CROWD = 500;
 constexpr int ROUNDS = 5;
 constexpr int FORM_UP_FRAMES = 180;   // the new followers spread out behind their leaders
-constexpr int MAX_APPROACH_FRAMES = 900;
-constexpr int FIGHT_FRAMES = 90;      // 1.5 s of fighting: several punches for every follower
+constexpr int MAX_APPROACH_FRAMES = 1200;
+constexpr float LET_GO_DISTANCE = 24.0f; // the player lets go of the stick with the rival leader this near
+constexpr int MAX_FIGHT_FRAMES = 1200; // a fight lasts while both crowds have followers
 constexpr engine::Vec3 PLAYER_START{-26.0f, 0.0f, 10.0f}; // both ends of the street along z = 10
 constexpr engine::Vec3 RIVAL_START{26.0f, 0.0f, 10.0f};
 
@@ -98,7 +102,9 @@ void set_up(Round& round) {
         world.remove(other->object());
     }
     round.rival->get_component<Patrol>()->set_enabled(false); // it waits at its end until the walk
-    round.rival->get_component<engine::NavAgent>()->warp(RIVAL_START);
+    engine::NavAgent* rival_agent = round.rival->get_component<engine::NavAgent>();
+    rival_agent->warp(RIVAL_START);
+    rival_agent->reset_path();
     round.player->object().set_position(PLAYER_START);
     round.step(std::nullopt);
     // Followers are made at their leader and join its crowd: the five the rival started with stay.
@@ -124,6 +130,9 @@ struct Measured {
     double contact_ms = 0;
     double fight_mean_ms = 0;
     int ours_before = 0, theirs_before = 0, ours_after = 0, theirs_after = 0;
+    int ours_midway = 0, theirs_midway = 0; ///< after the middle frame of the fight
+    double fight_worst_ms = 0;
+    int fight_frames = 0; ///< frames with both crowds still in it
     engine::FrameProfile contact_phases;
 };
 
@@ -136,7 +145,9 @@ Measured measure(uint64_t seed) {
         rival_agent->set_destination(round.player->object().position());
         result.ours_before = round.ours();
         result.theirs_before = round.theirs();
-        result.contact_ms = round.step(engine::Vec2{1.0f, 0.0f});
+        const bool near = engine::distance(round.player->object().position(), round.rival->object().position()) <
+                          LET_GO_DISTANCE;
+        result.contact_ms = round.step(near ? std::nullopt : std::optional<engine::Vec2>(engine::Vec2{1.0f, 0.0f}));
         result.contact_phases = round.world.profile();
     }
     if (!round.fighting()) {
@@ -145,11 +156,20 @@ Measured measure(uint64_t seed) {
     result.met = true;
     // The rival steers itself in the fight; the player lets go of the stick, or steering would break it off.
     round.rival->get_component<Patrol>()->set_enabled(true);
-    double total = 0;
-    for (int i = 0; i < FIGHT_FRAMES; ++i) {
-        total += round.step(std::nullopt);
+    std::vector<double> frames;
+    std::vector<std::pair<int, int>> sizes; // after each frame
+    while (round.ours() > 0 && round.theirs() > 0 && frames.size() < MAX_FIGHT_FRAMES) {
+        frames.push_back(round.step(std::nullopt));
+        sizes.emplace_back(round.ours(), round.theirs());
     }
-    result.fight_mean_ms = total / FIGHT_FRAMES;
+    result.fight_frames = static_cast<int>(frames.size());
+    for (double frame : frames) {
+        result.fight_mean_ms += frame / static_cast<double>(frames.size());
+        result.fight_worst_ms = std::max(result.fight_worst_ms, frame);
+    }
+    if (!sizes.empty()) {
+        std::tie(result.ours_midway, result.theirs_midway) = sizes[sizes.size() / 2];
+    }
     result.ours_after = round.ours();
     result.theirs_after = round.theirs();
     return result;
@@ -171,13 +191,14 @@ int main() {
             continue;
         }
         const engine::FrameProfile& p = m.contact_phases;
-        std::printf("seed %llu: crowds %d v %d at contact, %d v %d after %d fight frames; contact frame %.3f ms "
+        std::printf("seed %llu: crowds %d v %d at contact, %d v %d midway, %d v %d after %d fight frames; "
+                    "contact frame %.3f ms "
                     "(physics %.0f us, update %.0f, navigation+animation %.0f, late %.0f, end %.0f); "
-                    "fight mean frame %.3f ms\n",
-                    static_cast<unsigned long long>(seed), m.ours_before, m.theirs_before, m.ours_after,
-                    m.theirs_after, FIGHT_FRAMES, m.contact_ms, p.physics_us, p.update_us,
-                    p.navigation_animation_us, p.late_update_us, p.end_us, m.fight_mean_ms);
-        if (m.ours_after >= m.ours_before && m.theirs_after >= m.theirs_before) {
+                    "fight mean frame %.3f ms, worst %.3f ms\n",
+                    static_cast<unsigned long long>(seed), m.ours_before, m.theirs_before, m.ours_midway,
+                    m.theirs_midway, m.ours_after, m.theirs_after, m.fight_frames, m.contact_ms, p.physics_us, p.update_us,
+                    p.navigation_animation_us, p.late_update_us, p.end_us, m.fight_mean_ms, m.fight_worst_ms);
+        if (m.fight_frames == 0 || (m.ours_after >= m.ours_before && m.theirs_after >= m.theirs_before)) {
             std::printf("seed %llu: nobody fell: not a fight\n", static_cast<unsigned long long>(seed));
             fought = false;
         }
