@@ -134,6 +134,7 @@ struct Measured {
     double fight_worst_ms = 0;
     int fight_frames = 0; ///< frames with both crowds still in it
     engine::FrameProfile contact_phases;
+    engine::FrameProfile worst_phases;
 };
 
 Measured measure(uint64_t seed) {
@@ -161,11 +162,14 @@ Measured measure(uint64_t seed) {
     while (round.ours() > 0 && round.theirs() > 0 && frames.size() < MAX_FIGHT_FRAMES) {
         frames.push_back(round.step(std::nullopt));
         sizes.emplace_back(round.ours(), round.theirs());
+        if (frames.back() >= result.fight_worst_ms) {
+            result.fight_worst_ms = frames.back();
+            result.worst_phases = round.world.profile();
+        }
     }
     result.fight_frames = static_cast<int>(frames.size());
     for (double frame : frames) {
         result.fight_mean_ms += frame / static_cast<double>(frames.size());
-        result.fight_worst_ms = std::max(result.fight_worst_ms, frame);
     }
     if (!sizes.empty()) {
         std::tie(result.ours_midway, result.theirs_midway) = sizes[sizes.size() / 2];
@@ -198,6 +202,10 @@ int main() {
                     static_cast<unsigned long long>(seed), m.ours_before, m.theirs_before, m.ours_midway,
                     m.theirs_midway, m.ours_after, m.theirs_after, m.fight_frames, m.contact_ms, p.physics_us, p.update_us,
                     p.navigation_animation_us, p.late_update_us, p.end_us, m.fight_mean_ms, m.fight_worst_ms);
+        const engine::FrameProfile& w = m.worst_phases;
+        std::printf("  worst fight frame: physics %.0f us, update %.0f, timed %.0f, navigation+animation %.0f, "
+                    "late %.0f, end %.0f\n",
+                    w.physics_us, w.update_us, w.timed_us, w.navigation_animation_us, w.late_update_us, w.end_us);
         if (m.fight_frames == 0 || (m.ours_after >= m.ours_before && m.theirs_after >= m.theirs_before)) {
             std::printf("seed %llu: nobody fell: not a fight\n", static_cast<unsigned long long>(seed));
             fought = false;
