@@ -17,6 +17,7 @@ namespace {
 constexpr float DANGER_RANGE = 14.0f;   // a stronger rival this close is run from
 constexpr float ATTACK_RANGE = 30.0f;   // a weaker rival this close is gone after
 constexpr float ATTACK_MARGIN = 1.3f;   // weaker means: ours exceeds theirs by this factor and two more
+constexpr float ENGAGE_DISTANCE = 1.5f; // this near a weaker rival's follower, stand and let the crowds meet
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
 constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
@@ -40,16 +41,18 @@ void Autopilot::feed(engine::World& world) {
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
-    bool fighting = false;
-    std::optional<engine::Vec2> wanted = fight_direction(leader, fighting);
-    if (fighting && !wanted) {
-        return std::nullopt;
-    }
-    if (!wanted) {
+    // Standing still is a choice of its own: in a fight it keeps the fight going, next to a weaker rival
+    // it lets the crowds run into each other (a stick held at the first touch would break the fight off).
+    bool stand = false;
+    std::optional<engine::Vec2> wanted = fight_direction(leader, stand);
+    if (!wanted && !stand) {
         wanted = flee_direction(world, leader);
     }
-    if (!wanted) {
-        wanted = attack_direction(world, leader);
+    if (!wanted && !stand) {
+        wanted = attack_direction(world, leader, stand);
+    }
+    if (stand) {
+        return std::nullopt;
     }
     if (!wanted) {
         wanted = stray_direction(world, leader);
@@ -90,10 +93,9 @@ int Followers(const engine::Object* container) {
 
 // The crowds' sizes decide it: the larger crowd's surplus gangs up on the smaller one, so a crowd that
 // has fallen behind loses. An emptied rival is finished off by touching its leader.
-std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, bool& fighting) const {
+std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, bool& stand) const {
     const Player_Fight* fight = leader.get_component<Player_Fight>();
-    fighting = fight != nullptr && fight->Fight_State;
-    if (!fighting) {
+    if (fight == nullptr || !fight->Fight_State) {
         return std::nullopt;
     }
     const int ours = Followers(leader.get_component<Player>()->Player_Parent.get());
@@ -101,12 +103,12 @@ std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, b
     const engine::Object* rival = fight->Enemy.get();
     if (theirs == 0) {
         if (rival == nullptr || ours == 0) {
-            fighting = false; // nothing left to fight: carry on
-            return std::nullopt;
+            return std::nullopt; // nothing left to fight: carry on
         }
         return normalised(flat(rival->position() - leader.position()));
     }
     if (ours >= theirs) {
+        stand = true;
         return std::nullopt;
     }
     const engine::Vec3 danger = rival != nullptr ? rival->position() : fight->parent_Enemy->child(0)->position();
@@ -114,26 +116,48 @@ std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, b
     return away.length() > 0.0f ? away : engine::Vec2{1, 0};
 }
 
-std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, engine::Object& leader) const {
+std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, engine::Object& leader, bool& stand) const {
     const int ours = leader.get_component<Player>()->Crowd_Size;
     if (ours == 0) {
         return std::nullopt; // an empty crowd's leader dies at a rival's touch
     }
     float best = ATTACK_RANGE;
-    std::optional<engine::Vec2> direction;
+    const Enemy* target = nullptr;
+    engine::Vec2 offset;
     for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
         const Enemy* enemy = rival->get_component<Enemy>();
         if (enemy == nullptr || rival->removal_pending() ||
             static_cast<float>(enemy->Crowd_Size) * ATTACK_MARGIN + 2.0f > static_cast<float>(ours)) {
             continue;
         }
-        const engine::Vec2 offset = flat(rival->position() - leader.position());
-        if (offset.length() < best) {
-            best = offset.length();
-            direction = normalised(offset);
+        const engine::Vec2 to_rival = flat(rival->position() - leader.position());
+        if (to_rival.length() < best) {
+            best = to_rival.length();
+            target = enemy;
+            offset = to_rival;
         }
     }
-    return direction;
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    // An emptied rival dies at the leader's touch. One with a crowd is met crowd to crowd: the leader
+    // walks into the rival's nearest follower and stands there, and its own followers, closing up on it,
+    // touch the rival's.
+    float nearest = std::numeric_limits<float>::max();
+    if (const engine::Object* container = target->Enemy_Parent.get()) {
+        for (const engine::Object* follower : container->children()) {
+            const engine::Vec2 to_follower = flat(follower->position() - leader.position());
+            if (to_follower.length() < nearest) {
+                nearest = to_follower.length();
+                offset = to_follower;
+            }
+        }
+    }
+    if (nearest < ENGAGE_DISTANCE) {
+        stand = true;
+        return std::nullopt;
+    }
+    return normalised(offset);
 }
 
 std::optional<engine::Vec2> Autopilot::flee_direction(engine::World& world, engine::Object& leader) const {

@@ -32,10 +32,11 @@ class Autopilot {
   private:
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
-    /// In a fight: none to stand and fight, else the way out or the way to the beaten rival leader.
-    std::optional<engine::Vec2> fight_direction(engine::Object& leader, bool& fighting) const;
+    /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
+    std::optional<engine::Vec2> fight_direction(engine::Object& leader, bool& stand) const;
     std::optional<engine::Vec2> flee_direction(engine::World& world, engine::Object& leader) const;
-    std::optional<engine::Vec2> attack_direction(engine::World& world, engine::Object& leader) const;
+    /// The way to the nearest weaker rival; STAND once it is close enough for the crowds to meet.
+    std::optional<engine::Vec2> attack_direction(engine::World& world, engine::Object& leader, bool& stand) const;
     std::optional<engine::Vec2> stray_direction(engine::World& world, engine::Object& leader) const;
     engine::Vec2 clear_way(engine::World& world, engine::Object& leader, engine::Vec2 wanted);
     engine::Vec2 unstick(engine::Vec2 wanted, engine::Vec3 position, double now);
