@@ -6,7 +6,9 @@
 
 #include <string>
 
-void Kill::awake() { state::Delete(world().settings(), state::Keys::Kill_Point); }
+void Kill::awake() {
+    state::Delete(world().settings(), state::Keys::Kill_Point);
+}
 
 void Kill::late_update() {
     Kill_Number = state::Get(world().settings(), state::Keys::Kill_Point);

@@ -168,9 +168,13 @@ void Aim_Rival(engine::Object& leader, engine::Object& foe, engine::Object& crow
 
 } // namespace
 
-void NPC_Follow::on_trigger_enter(engine::Collider& other) { Death_Check(other.object()); }
+void NPC_Follow::on_trigger_enter(engine::Collider& other) {
+    Death_Check(other.object());
+}
 
-void NPC_Follow::on_trigger_exit(engine::Collider& other) { Death_Check(other.object()); }
+void NPC_Follow::on_trigger_exit(engine::Collider& other) {
+    Death_Check(other.object());
+}
 
 void NPC_Follow::Death_Check(engine::Object& other) {
     const bool own_player_side = object().compare_tag("Player_Stray");

@@ -5,7 +5,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 
-void Player_Fight::awake() { Player_Anim = get_component<engine::Animator>(); }
+void Player_Fight::awake() {
+    Player_Anim = get_component<engine::Animator>();
+}
 
 void Player_Fight::update() {
     if (!Fight_State) {

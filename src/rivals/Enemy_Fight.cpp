@@ -5,7 +5,9 @@
 #include "platform/core/World.h"
 #include "rivals/Patrol.h"
 
-void Enemy_Fight::awake() { Enemy_Anim = get_component<engine::Animator>(); }
+void Enemy_Fight::awake() {
+    Enemy_Anim = get_component<engine::Animator>();
+}
 
 void Enemy_Fight::update() {
     if (!Fight_State) {

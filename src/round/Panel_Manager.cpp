@@ -4,7 +4,9 @@
 #include "platform/core/Routine.h"
 #include "round/In_Game_Data_Class.h"
 
-void Panel_Manager::Spawn_Eliminated_Popup(const std::string& kind) { Eliminated_Popups.push_back(kind); }
+void Panel_Manager::Spawn_Eliminated_Popup(const std::string& kind) {
+    Eliminated_Popups.push_back(kind);
+}
 
 engine::Routine Panel_Manager::Fail_It(double delay) {
     ++Fail_Started;

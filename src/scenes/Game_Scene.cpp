@@ -163,8 +163,8 @@ void build_templates(Build& build) {
     const Fight_Data& fights = data.fights;
     build.punch_particle =
         &Make_Effect_Template(world, holder, "Punch_Particle", fights.hit_effect, fights.hit_effect_seconds, look);
-    build.death_particle = &Make_Effect_Template(world, holder, "Death_Particle", fights.death_effect,
-                                                 fights.death_effect_seconds, look);
+    build.death_particle =
+        &Make_Effect_Template(world, holder, "Death_Particle", fights.death_effect, fights.death_effect_seconds, look);
 }
 
 // The fight animation's punch event is what makes a fighter hit: without it crowds would stand in a fight
@@ -194,10 +194,11 @@ void build_panel_manager(Build& build, In_Game_Data_Class& round) {
 void build_kill_label(Build& build) {
     engine::World& world = build.world;
     const Fight_Data& fights = build.data.fights;
-    engine::Object& label_object =
-        Add_Rect(world, "Kill_Text", *world.find("Canvas"),
-                 {.position = fights.kill_label_position, .size = {300, fights.kill_label_size * 1.2f},
-                  .anchor_min = {0.5f, 1}, .anchor_max = {0.5f, 1}});
+    engine::Object& label_object = Add_Rect(world, "Kill_Text", *world.find("Canvas"),
+                                            {.position = fights.kill_label_position,
+                                             .size = {300, fights.kill_label_size * 1.2f},
+                                             .anchor_min = {0.5f, 1},
+                                             .anchor_max = {0.5f, 1}});
     auto& label = label_object.add_component<engine::TextLabel>();
     Style_Label(label, "0", fights.kill_label_size, fights.kill_label_colour, build.data.look);
     world.create_object("Kill").add_component<Kill>().Kill_Text = label;

@@ -3,7 +3,6 @@
 // rival crowd, the round's panel manager, the death and hit effect templates, and the sound manager.
 
 #include "Crowd_Fixture.h"
-
 #include "audio/SoundManager.h"
 #include "audio/Sound_Manager_Builder.h"
 #include "crowd/Crowd_Follower.h"
@@ -102,6 +101,15 @@ class FightFixture : public CrowdFixture {
             n += root->name == name && !root->is_template() ? 1 : 0;
         }
         return n;
+    }
+    /// The first copy of a template placed as a root, or null.
+    engine::Object* first_copy(std::string_view name) const {
+        for (engine::Object* root : world.roots()) {
+            if (root->name == name && !root->is_template()) {
+                return root;
+            }
+        }
+        return nullptr;
     }
     int stored(state::Int_Key key) { return state::Get(world.settings(), key); }
 };

@@ -54,7 +54,8 @@ TEST_F(CrowdFixture, PairingTable) {
             }
         }
         for (int i = 0; i < c.own; ++i) {
-            Create_Crowd_Follower(managements.get_component<Characters>(), 0, {50, 0, 50}, player.object(), player_crowd);
+            Create_Crowd_Follower(managements.get_component<Characters>(), 0, {50, 0, 50}, player.object(),
+                                  player_crowd);
         }
         engine::Object& opposing_leader = world.create_object("Opposing_Leader");
         for (int i = 0; i < c.other; ++i) {
@@ -175,9 +176,13 @@ TEST_F(FightFixture, APlayerFollowerFinishesOffAnEmptiedRival) {
     player.Fight_State = true;
     player.object().get_component<Player_Fight>()->Fight_State = true;
     engine::Ref<engine::Object> defeated = rival.object();
+    const engine::Vec3 where = rival.object().position();
 
     follower(player_crowd, 0).Death_Check(rival.object());
     EXPECT_FALSE(defeated);
+    ASSERT_NE(first_copy("Death_Particle"), nullptr);
+    EXPECT_LT((first_copy("Death_Particle")->position() - (where + engine::Vec3{0, 2, 0})).length(), 1e-4f)
+        << "two units above where it stood";
     EXPECT_EQ(stored(state::Keys::Kill_Point), 1);
     EXPECT_EQ(panels.Eliminated_Popups, std::vector<std::string>{"Positive"});
     EXPECT_EQ(count("Death_Particle"), 1u);

@@ -1,5 +1,4 @@
 #include "Fight_Fixture.h"
-
 #include "crowd/Fight_Button.h"
 #include "crowd/Kill.h"
 #include "crowd/Pit.h"

@@ -112,6 +112,9 @@ TEST_P(LeaderContacts, Outcome) {
     EXPECT_EQ(!player_ref, c.player_removed);
     EXPECT_EQ(panels.Eliminated_Popups, c.popups);
     EXPECT_EQ(count("Death_Particle"), c.rival_removed || c.player_removed ? 1u : 0u) << "one death, one effect";
+    if (const engine::Object* effect = first_copy("Death_Particle")) {
+        EXPECT_NEAR(effect->position().y, 2.0f, 0.05f) << "two units above the one who died";
+    }
     EXPECT_EQ(stored(state::Keys::Kill_Point), c.rival_removed && c.gains == 1 ? 1 : 0);
     const size_t grown[] = {player_crowd.child_count(), rival_crowd_2.child_count(), rival_crowd.child_count()};
     for (int crowd = 0; crowd < 3; ++crowd) {
@@ -159,4 +162,20 @@ TEST_F(FightFixture, TwoDeathRequestsInOneFrameDieOnce) {
     EXPECT_EQ(panels.Eliminated_Popups, std::vector<std::string>{"Negative"});
     EXPECT_EQ(panels.Fail_Started, 1);
     EXPECT_EQ(stored(state::Keys::Finish_State), 1);
+}
+
+TEST_F(FightFixture, ARivalWhoseCrowdEmptiesStopsItsOwnFightToo) {
+    start_round();
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
+    fighting_player({60, 0, 60}, 2);
+    auto& fight = *rival.object().get_component<Enemy_Fight>();
+    rival.Fight_State = true;
+    rival.object().get_component<Patrol>()->Fight_State = true;
+    fight.Fight_State = true;
+    fight.parent_Enemy = player_crowd; // an opposing crowd that still has followers
+    fight.transformToFollow = *player_crowd.child(0);
+    set_crowd(rival_crowd, rival.object(), 0, "Enemy_Stray");
+    EXPECT_FALSE(rival.Fight_State);
+    EXPECT_FALSE(fight.Fight_State) << "it would go on punching the player's crowd";
+    EXPECT_EQ(rival.object().get_component<engine::Animator>()->current_state_name(), "Idle");
 }

@@ -1,10 +1,10 @@
 #include "audio/SoundManager.h"
 #include "crowd/Kill.h"
+#include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
 #include "crowd/Player_Collision.h"
 #include "crowd/Player_Fight.h"
 #include "menus/Characters.h"
-#include "crowd/NPC_Follow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
@@ -13,17 +13,16 @@
 #include "rivals/Enemy.h"
 #include "rivals/Enemy_Collision.h"
 #include "rivals/Enemy_Fight.h"
-#include "round/Panel_Manager.h"
 #include "rivals/Patrol.h"
+#include "round/Panel_Manager.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
 
@@ -118,9 +117,15 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
         {"three rivals", [](auto& s, auto&) { s["rivals"]["starts"].erase(0); }, "rivals.type_indexes"},
         {"a colour that is none", [](auto& s, auto&) { s["arena"]["ground_colour"] = "grey"; }, "arena.ground_colour"},
         {"a colour channel above 1",
-         [](auto& s, auto&) { s["look"]["joystick"]["background_colour"] = {1, 1, 1.5, 0.35}; },
+         [](auto& s, auto&) {
+             s["look"]["joystick"]["background_colour"] = {1, 1, 1.5, 0.35};
+         },
          "look.joystick.background_colour"},
-        {"a colour of two channels", [](auto& s, auto&) { s["look"]["sky_colour"] = {0.5, 0.5}; }, "look.sky_colour"},
+        {"a colour of two channels",
+         [](auto& s, auto&) {
+             s["look"]["sky_colour"] = {0.5, 0.5};
+         },
+         "look.sky_colour"},
         {"a canvas size that is not [x, y]", [](auto& s, auto&) { s["look"]["countdown"]["size"] = {900}; },
          "look.countdown.size"},
         {"no look for the rivals' names", [](auto& s, auto&) { s["look"].erase("rival_name_label"); },
@@ -187,7 +192,8 @@ TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBu
     const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --seconds 1 --asset-dir " + folder +
                                    " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
     std::filesystem::remove_all(folder);
-    EXPECT_NE(output.find("[error] " + folder + "/animation.json: field "
+    EXPECT_NE(output.find("[error] " + folder +
+                          "/animation.json: field "
                           "'controllers[Character].layers[0].states[Fight].clip.events': the fight animation needs its "
                           "punch event calling Sparkle_It"),
               std::string::npos)

@@ -86,8 +86,8 @@ void PhysicsWorld::dispatch() {
         }
         // An object waiting for removal begins no new touch (a stray taken this frame is not taken again),
         // but the touches it leaves still end: what an exit means may not wait for a later frame.
-        const bool leaving = event.first_collider->object().removal_pending() ||
-                             event.second_collider->object().removal_pending();
+        const bool leaving =
+            event.first_collider->object().removal_pending() || event.second_collider->object().removal_pending();
         if (leaving && event.kind != EventKind::TRIGGER_EXIT) {
             continue;
         }
