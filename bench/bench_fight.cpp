@@ -36,10 +36,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int CROWD = 500;
 constexpr int ROUNDS = 5;
-constexpr int FORM_UP_FRAMES = 180;   // the new followers spread out behind their leaders
+constexpr int FORM_UP_FRAMES = 180; // the new followers spread out behind their leaders
 constexpr int MAX_APPROACH_FRAMES = 1200;
 constexpr float LET_GO_DISTANCE = 24.0f; // the player lets go of the stick with the rival leader this near
-constexpr int MAX_FIGHT_FRAMES = 1200; // a fight lasts while both crowds have followers
+constexpr int MAX_FIGHT_FRAMES = 1200;   // a fight lasts while both crowds have followers
 constexpr engine::Vec3 PLAYER_START{-26.0f, 0.0f, 10.0f}; // both ends of the street along z = 10
 constexpr engine::Vec3 RIVAL_START{26.0f, 0.0f, 10.0f};
 
@@ -146,8 +146,8 @@ Measured measure(uint64_t seed) {
         rival_agent->set_destination(round.player->object().position());
         result.ours_before = round.ours();
         result.theirs_before = round.theirs();
-        const bool near = engine::distance(round.player->object().position(), round.rival->object().position()) <
-                          LET_GO_DISTANCE;
+        const bool near =
+            engine::distance(round.player->object().position(), round.rival->object().position()) < LET_GO_DISTANCE;
         result.contact_ms = round.step(near ? std::nullopt : std::optional<engine::Vec2>(engine::Vec2{1.0f, 0.0f}));
         result.contact_phases = round.world.profile();
     }
@@ -200,8 +200,9 @@ int main() {
                     "(physics %.0f us, update %.0f, navigation+animation %.0f, late %.0f, end %.0f); "
                     "fight mean frame %.3f ms, worst %.3f ms\n",
                     static_cast<unsigned long long>(seed), m.ours_before, m.theirs_before, m.ours_midway,
-                    m.theirs_midway, m.ours_after, m.theirs_after, m.fight_frames, m.contact_ms, p.physics_us, p.update_us,
-                    p.navigation_animation_us, p.late_update_us, p.end_us, m.fight_mean_ms, m.fight_worst_ms);
+                    m.theirs_midway, m.ours_after, m.theirs_after, m.fight_frames, m.contact_ms, p.physics_us,
+                    p.update_us, p.navigation_animation_us, p.late_update_us, p.end_us, m.fight_mean_ms,
+                    m.fight_worst_ms);
         const engine::FrameProfile& w = m.worst_phases;
         std::printf("  worst fight frame: physics %.0f us, update %.0f, timed %.0f, navigation+animation %.0f, "
                     "late %.0f, end %.0f\n",

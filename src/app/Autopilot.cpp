@@ -116,7 +116,8 @@ std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, b
     return away.length() > 0.0f ? away : engine::Vec2{1, 0};
 }
 
-std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, engine::Object& leader, bool& stand) const {
+std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, engine::Object& leader,
+                                                        bool& stand) const {
     const int ours = leader.get_component<Player>()->Crowd_Size;
     if (ours == 0) {
         return std::nullopt; // an empty crowd's leader dies at a rival's touch

@@ -1,8 +1,8 @@
 #include "Round_Report.h"
 
+#include "crowd/Player.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
-#include "crowd/Player.h"
 #include "round/In_Game_Data_Class.h"
 #include "state/Stored_Keys.h"
 

@@ -31,8 +31,8 @@ class JoystickPlayerExample : public engine::ComponentBase<JoystickPlayerExample
     engine::Vec3 playerVelocity; ///< only y is used: gravity and the jump
     bool groundedPlayer = false;
     float playerSpeed = 2.0f;
-    float jumpHeight = 1.0f;      ///< units
-    float gravityValue = -9.81f;  ///< units a second squared
+    float jumpHeight = 1.0f;     ///< units
+    float gravityValue = -9.81f; ///< units a second squared
 
   public:
     engine::Ref<::Player_Fight> player_Fight;

@@ -19,12 +19,12 @@ class PlayerMovement : public engine::ComponentBase<PlayerMovement> {
     ENGINE_COMPONENT(PlayerMovement)
 
     engine::Ref<engine::CharacterController> controller;
-    float speed = 12.0f;         ///< units a second at full deflection
-    float gravity = -10.0f;      ///< units a second squared
-    float jumpHeight = 2.0f;     ///< units
+    float speed = 12.0f;                     ///< units a second at full deflection
+    float gravity = -10.0f;                  ///< units a second squared
+    float jumpHeight = 2.0f;                 ///< units
     engine::Ref<engine::Object> groundCheck; ///< marks the feet
-    float groundDistance = 0.4f; ///< radius of the ground test around `groundCheck`, units
-    uint32_t groundMask = 0;     ///< layer bits whose colliders count as ground
+    float groundDistance = 0.4f;             ///< radius of the ground test around `groundCheck`, units
+    uint32_t groundMask = 0;                 ///< layer bits whose colliders count as ground
 
     void update() override;
 

@@ -37,7 +37,8 @@ TEST_F(RoundReportTest, KillsAndLifeFollowTheRound) {
     EXPECT_EQ(report["frames"], 7);
     EXPECT_EQ(report["crowd_sizes"].size(), 5u);
     EXPECT_FALSE(report.contains("interrupted"));
-    EXPECT_NE(Round_Report_Text(world, 7, "headless").find("rivals eliminated 0, your leader alive"), std::string::npos);
+    EXPECT_NE(Round_Report_Text(world, 7, "headless").find("rivals eliminated 0, your leader alive"),
+              std::string::npos);
 
     state::Increase(world.settings(), state::Keys::Kill_Point);
     state::Increase(world.settings(), state::Keys::Kill_Point);

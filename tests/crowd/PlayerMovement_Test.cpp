@@ -6,9 +6,8 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,8 +29,8 @@ class PlayerMovementTest : public ::testing::Test {
         return box;
     }
     PlayerMovement& make_movement() {
-        auto& controller = walker.add_component<engine::CharacterController>(
-            engine::CharacterControllerDesc{.centre = {0, 1, 0}});
+        auto& controller =
+            walker.add_component<engine::CharacterController>(engine::CharacterControllerDesc{.centre = {0, 1, 0}});
         feet.set_local_position({0, 0.1f, 0});
         auto& mover = walker.add_component<PlayerMovement>();
         mover.controller = controller;

@@ -1,7 +1,6 @@
 // The player's steering: the on-screen stick, held by a pointer as a thumb holds it, walks and turns the
 // leader, drives "Speed", and steering during a fight breaks it off for both crowds and both leaders.
 #include "Crowd_Fixture.h"
-
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Player_Fight.h"
 #include "platform/input/Input.h"
@@ -70,9 +69,7 @@ class SteeringTest : public CrowdFixture {
         }
     }
     /// Starts the fight of the player's crowd against the rival's, as a touch of their first followers does.
-    void touch_crowds() {
-        player_crowd.child(0)->get_component<NPC_Follow>()->Death_Check(*rival_crowd.child(0));
-    }
+    void touch_crowds() { player_crowd.child(0)->get_component<NPC_Follow>()->Death_Check(*rival_crowd.child(0)); }
     /// Every follower of CONTAINER is out of the fight (or, with WANTED true, in it).
     static bool all_fighting(engine::Object& container, bool wanted) {
         for (engine::Object* follower : container.children()) {
