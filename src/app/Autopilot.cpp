@@ -1,6 +1,7 @@
 #include "Autopilot.h"
 
 #include "crowd/Player.h"
+#include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr float DANGER_RANGE = 14.0f;   // a stronger rival this close is run from
+constexpr float ATTACK_RANGE = 30.0f;   // a weaker rival this close is gone after
+constexpr float ATTACK_MARGIN = 1.3f;   // weaker means: ours exceeds theirs by this factor and two more
+constexpr float ENGAGE_DISTANCE = 1.5f; // this near a weaker rival's follower, stand and let the crowds meet
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
 constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
@@ -37,7 +41,19 @@ void Autopilot::feed(engine::World& world) {
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
-    std::optional<engine::Vec2> wanted = flee_direction(world, leader);
+    // Standing still is a choice of its own: in a fight it keeps the fight going, next to a weaker rival
+    // it lets the crowds run into each other (a stick held at the first touch would break the fight off).
+    bool stand = false;
+    std::optional<engine::Vec2> wanted = fight_direction(leader, stand);
+    if (!wanted && !stand) {
+        wanted = flee_direction(world, leader);
+    }
+    if (!wanted && !stand) {
+        wanted = attack_direction(world, leader, stand);
+    }
+    if (stand) {
+        return std::nullopt;
+    }
     if (!wanted) {
         wanted = stray_direction(world, leader);
     }
@@ -65,6 +81,84 @@ engine::Vec2 Autopilot::clear_way(engine::World& world, engine::Object& leader, 
         }
     }
     return best;
+}
+
+namespace {
+
+int Followers(const engine::Object* container) {
+    return container != nullptr ? static_cast<int>(container->child_count()) : 0;
+}
+
+} // namespace
+
+// The crowds' sizes decide it: the larger crowd's surplus gangs up on the smaller one, so a crowd that
+// has fallen behind loses. An emptied rival is finished off by touching its leader.
+std::optional<engine::Vec2> Autopilot::fight_direction(engine::Object& leader, bool& stand) const {
+    const Player_Fight* fight = leader.get_component<Player_Fight>();
+    if (fight == nullptr || !fight->Fight_State) {
+        return std::nullopt;
+    }
+    const int ours = Followers(leader.get_component<Player>()->Player_Parent.get());
+    const int theirs = Followers(fight->parent_Enemy.get());
+    const engine::Object* rival = fight->Enemy.get();
+    if (theirs == 0) {
+        if (rival == nullptr || ours == 0) {
+            return std::nullopt; // nothing left to fight: carry on
+        }
+        return normalised(flat(rival->position() - leader.position()));
+    }
+    if (ours >= theirs) {
+        stand = true;
+        return std::nullopt;
+    }
+    const engine::Vec3 danger = rival != nullptr ? rival->position() : fight->parent_Enemy->child(0)->position();
+    const engine::Vec2 away = normalised(flat(leader.position() - danger));
+    return away.length() > 0.0f ? away : engine::Vec2{1, 0};
+}
+
+std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, engine::Object& leader,
+                                                        bool& stand) const {
+    const int ours = leader.get_component<Player>()->Crowd_Size;
+    if (ours == 0) {
+        return std::nullopt; // an empty crowd's leader dies at a rival's touch
+    }
+    float best = ATTACK_RANGE;
+    const Enemy* target = nullptr;
+    engine::Vec2 offset;
+    for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
+        const Enemy* enemy = rival->get_component<Enemy>();
+        if (enemy == nullptr || rival->removal_pending() ||
+            static_cast<float>(enemy->Crowd_Size) * ATTACK_MARGIN + 2.0f > static_cast<float>(ours)) {
+            continue;
+        }
+        const engine::Vec2 to_rival = flat(rival->position() - leader.position());
+        if (to_rival.length() < best) {
+            best = to_rival.length();
+            target = enemy;
+            offset = to_rival;
+        }
+    }
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    // An emptied rival dies at the leader's touch. One with a crowd is met crowd to crowd: the leader
+    // walks into the rival's nearest follower and stands there, and its own followers, closing up on it,
+    // touch the rival's.
+    float nearest = std::numeric_limits<float>::max();
+    if (const engine::Object* container = target->Enemy_Parent.get()) {
+        for (const engine::Object* follower : container->children()) {
+            const engine::Vec2 to_follower = flat(follower->position() - leader.position());
+            if (to_follower.length() < nearest) {
+                nearest = to_follower.length();
+                offset = to_follower;
+            }
+        }
+    }
+    if (nearest < ENGAGE_DISTANCE) {
+        stand = true;
+        return std::nullopt;
+    }
+    return normalised(offset);
 }
 
 std::optional<engine::Vec2> Autopilot::flee_direction(engine::World& world, engine::Object& leader) const {

@@ -1,8 +1,12 @@
 #pragma once
 // The autopilot: an input device that plays a round as a player would. Before every frame it looks at
-// the street (where the strays and the stronger rivals are) and drags the on-screen joystick towards a
-// stray or away from danger with its finger (Autopilot_Finger): finger events pushed into Input, the path
-// the client's mouse and fingers take too. It only reads the world; it never changes game state.
+// the street (where the strays are, which rivals are stronger and which weaker, how its fight goes) and
+// drags the on-screen joystick with its finger (Autopilot_Finger): away from a stronger rival, towards a
+// weaker one to pick a fight, towards a stray otherwise. In a fight it lets go of the stick while its
+// crowd holds its own (steering would break the fight off) and steers away once the fight is lost;
+// once the opposing crowd is gone it walks into the rival leader to finish it. Finger events are pushed
+// into Input, the path the client's mouse and fingers take too. It only reads the world; it never
+// changes game state.
 
 #include "Autopilot_Finger.h"
 #include "platform/base/Math.h"
@@ -28,7 +32,11 @@ class Autopilot {
   private:
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
+    /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
+    std::optional<engine::Vec2> fight_direction(engine::Object& leader, bool& stand) const;
     std::optional<engine::Vec2> flee_direction(engine::World& world, engine::Object& leader) const;
+    /// The way to the nearest weaker rival; STAND once it is close enough for the crowds to meet.
+    std::optional<engine::Vec2> attack_direction(engine::World& world, engine::Object& leader, bool& stand) const;
     std::optional<engine::Vec2> stray_direction(engine::World& world, engine::Object& leader) const;
     engine::Vec2 clear_way(engine::World& world, engine::Object& leader, engine::Vec2 wanted);
     engine::Vec2 unstick(engine::Vec2 wanted, engine::Vec3 position, double now);

@@ -1,12 +1,26 @@
 #include "Round_Report.h"
 
+#include "crowd/Player.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "round/In_Game_Data_Class.h"
+#include "state/Stored_Keys.h"
 
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+
+namespace {
+
+// The player's leader is removed when it dies; one whose removal is pending has died this frame.
+bool Player_Alive(engine::World& world) {
+    const Player* player = world.find_component<Player>();
+    return player != nullptr && !player->object().removal_pending();
+}
+
+int Kills(engine::World& world) { return state::Get(world.settings(), state::Keys::Kill_Point); }
+
+} // namespace
 
 std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
@@ -16,6 +30,8 @@ std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::
         {"seconds", world.time().time},
         {"crowd_sizes", round.Crowd_Sizes},
         {"game_state", round.Game_State},
+        {"kills", Kills(world)},
+        {"alive", Player_Alive(world)},
     };
     if (!interrupted_by.empty()) {
         report["interrupted"] = interrupted_by;
@@ -30,7 +46,8 @@ std::string Round_Report_Text(engine::World& world, uint64_t frames, std::string
     text << "kalabalik: played " << world.scene_name() << " " << how << " for " << frames << " frames ("
          << world.time().time << " s); crowd sizes: you " << round.Crowd_Sizes[0] << ", rivals "
          << round.Crowd_Sizes[1] << " " << round.Crowd_Sizes[2] << " " << round.Crowd_Sizes[3] << " "
-         << round.Crowd_Sizes[4];
+         << round.Crowd_Sizes[4] << "; rivals eliminated " << Kills(world) << ", your leader "
+         << (Player_Alive(world) ? "alive" : "eliminated");
     if (!interrupted_by.empty()) {
         text << "; interrupted by " << interrupted_by << " before the end";
     }

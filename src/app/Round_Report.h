@@ -9,7 +9,9 @@ namespace engine {
 class World;
 }
 
-/// One JSON line: the scene, frames, game seconds and the crowd-size table ("crowd_sizes", five slots);
+/// One JSON line: the scene, frames, game seconds, the crowd-size table ("crowd_sizes", five slots), the
+/// round state, the rivals the player eliminated ("kills", the stored kill count) and whether the player's
+/// leader lives ("alive");
 /// a run stopped by a signal also has "interrupted" with the signal's name (INTERRUPTED_BY, e.g. "SIGINT").
 std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by = "");
 /// The same for a person; HOW says what ran ("headless", "offscreen", "in a window").

@@ -161,12 +161,21 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     std::filesystem::remove_all(data);
     ASSERT_NE(first.find("\"crowd_sizes\":["), std::string::npos) << first;
     EXPECT_EQ(first, again);
-    const auto sizes = nlohmann::json::parse(first.substr(first.find('{')))["crowd_sizes"];
+    const auto report = nlohmann::json::parse(first.substr(first.find('{')));
+    const auto sizes = report["crowd_sizes"];
     ASSERT_EQ(sizes.size(), 5u);
     EXPECT_GT(sizes[0].get<int>(), 0) << "the autopilot recruits strays";
+    // Rivals start with five and then fight: a rival the player eliminated had lost its whole crowd.
+    int emptied = 0;
+    int rival_followers = 0;
     for (int slot = 1; slot < 5; ++slot) {
-        EXPECT_GE(sizes[slot].get<int>(), 5) << "every rival starts with five";
+        EXPECT_GE(sizes[slot].get<int>(), 0);
+        emptied += sizes[slot].get<int>() == 0 ? 1 : 0;
+        rival_followers += sizes[slot].get<int>();
     }
+    EXPECT_GT(rival_followers, 0) << "the rivals have crowds";
+    EXPECT_LE(report["kills"].get<int>(), emptied) << first;
+    EXPECT_TRUE(report["alive"].is_boolean()) << first;
     EXPECT_NE(first, other) << "another seed, another round";
 }
 
