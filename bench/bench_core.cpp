@@ -1,7 +1,9 @@
 // The engine core's budgets: a frame with 10,000 active components, a 20-object template copy, a removal
 // outside a frame in worlds of growing size (it should not grow with them), a lookup by component type
-// among 10,000 components, and the pose reads and writes of 2,000 followers under a moving parent.
+// among 10,000 components, the pose reads and writes of 2,000 followers under a moving parent, and a fight's
+// punch frame: many removals in one frame while as many routines wait (each removal should cost the same).
 
+#include "platform/core/Routine.h"
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
@@ -130,6 +132,39 @@ void BM_PosesOf2000FollowersUnderAMovingParent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PosesOf2000FollowersUnderAMovingParent)->Unit(benchmark::kMicrosecond);
+
+// Sounds wait on routines hosted by one manager while a punch frame removes a crowd's worth of followers.
+struct Waiting_Host : engine::ComponentBase<Waiting_Host> {
+    static engine::Routine Wait_Long() { co_await engine::wait_seconds(1000.0); }
+};
+
+void BM_RemoveACrowdInOneFrameWhileRoutinesWait(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    engine::World world;
+    auto& host = world.create_object("Sound_Manager").add_component<Waiting_Host>();
+    world.step_fixed();
+    for (int i = 0; i < count; ++i) {
+        host.start_routine(Waiting_Host::Wait_Long());
+    }
+    std::vector<engine::Object*> followers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        followers.clear();
+        for (int i = 0; i < count; ++i) {
+            followers.push_back(&world.create_object("follower"));
+            followers.back()->add_component<Plain_Data>();
+            followers.back()->add_component<Empty_Behaviour>();
+        }
+        world.step_fixed();
+        state.ResumeTiming();
+        for (engine::Object* follower : followers) {
+            world.remove(*follower);
+        }
+        world.step_fixed();
+    }
+    state.SetItemsProcessed(state.iterations() * count); // removals a second
+}
+BENCHMARK(BM_RemoveACrowdInOneFrameWhileRoutinesWait)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -43,6 +43,7 @@ RoutineId Scheduler::start(Component& host, Routine routine, const Time& time) {
         return 0;
     }
     m_routines.push_back(running);
+    ++m_routines_per_host[host_key(host.handle())];
     return running.id;
 }
 
@@ -55,6 +56,10 @@ void Scheduler::stop(RoutineId id) {
 }
 
 void Scheduler::stop_all(const Component& host) {
+    // Called for every component that is removed or deactivated: most host nothing.
+    if (!m_routines_per_host.contains(host_key(host.handle()))) {
+        return;
+    }
     for (RunningRoutine& routine : m_routines) {
         if (routine.host.handle() == host.handle()) {
             routine.stopped = true;
@@ -170,7 +175,16 @@ void Scheduler::sweep_routines() {
             routine.handle = {};
         }
     }
-    std::erase_if(m_routines, [](const RunningRoutine& routine) { return !routine.handle; });
+    std::erase_if(m_routines, [this](const RunningRoutine& routine) {
+        if (routine.handle) {
+            return false;
+        }
+        const auto counted = m_routines_per_host.find(host_key(routine.host.handle()));
+        if (counted != m_routines_per_host.end() && --counted->second == 0) {
+            m_routines_per_host.erase(counted);
+        }
+        return true;
+    });
 }
 
 void Scheduler::clear() {
@@ -180,6 +194,7 @@ void Scheduler::clear() {
         }
     }
     m_routines.clear();
+    m_routines_per_host.clear();
     m_calls.clear();
 }
 

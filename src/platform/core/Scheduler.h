@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -53,6 +54,7 @@ class Scheduler {
         RoutineId id = 0;
         bool stopped = false;
     };
+    static uint64_t host_key(Handle handle) { return (uint64_t(handle.generation) << 32) | handle.index; }
     void run_calls(const Time& time);
     void run_routines(const Time& time);
     /// Resumes the routine; false when it has finished.
@@ -63,6 +65,8 @@ class Scheduler {
 
     std::vector<TimedCall> m_calls;
     std::vector<RunningRoutine> m_routines;
+    /// Routines in m_routines per host, so that removing a component that hosts none costs nothing.
+    std::unordered_map<uint64_t, uint32_t> m_routines_per_host;
     uint64_t m_next_sequence = 1;
     RoutineId m_next_routine = 1;
     bool m_running = false;
