@@ -143,6 +143,26 @@ TEST(Routines, EndWhenTheHostIsDeactivatedOrRemoved) {
     EXPECT_EQ(world.scheduler().routine_count(), 0u);
 }
 
+// The scheduler keeps a count of routines per host so that removals skip hosts without any: a host whose
+// routine ended and who starts another, and a host next to others, must still have its routines ended.
+TEST(Routines, EachHostsRoutinesEndWithItWhateverOthersRun) {
+    World world;
+    Clocked& keeper = make_clocked(world);
+    Clocked& leaver = make_clocked(world);
+    keeper.start_routine(keeper.Sequence());
+    leaver.start_routine(leaver.Real_Only());
+    step_frames(world, 5); // Real_Only has finished and been swept
+    EXPECT_EQ(leaver.events, (std::vector<std::string>{"real", "game"}));
+    leaver.start_routine(leaver.Sequence());
+    world.remove(leaver.object());
+    step_frames(world, 20);
+    EXPECT_EQ(world.scheduler().routine_count(), 1u) << "the removed host's new routine ended with it";
+    EXPECT_EQ(keeper.events.size(), 4u) << "the other host's routine runs on, waiting for ready";
+    world.remove(keeper.object());
+    step_frames(world, 1);
+    EXPECT_EQ(world.scheduler().routine_count(), 0u);
+}
+
 TEST(Routines, StopByIdAndUnknownName) {
     World world;
     Clocked& clock = make_clocked(world);
