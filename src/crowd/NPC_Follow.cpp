@@ -150,10 +150,11 @@ NPC_Follow* Follow_Of(engine::Object* object) {
 }
 
 /// Claims the reward for finishing off a rival leader: false when its elimination was settled before
-/// (by another touch this frame, the player's body or another rival).
+/// (by another touch this frame, the player's body or another rival). A rival without its collision part
+/// cannot die, so it is never settled: rewarding it would repeat at every touch.
 bool Settle_Elimination(engine::Object& rival_leader) {
     auto* collision = rival_leader.get_component<Enemy_Collision>();
-    return collision == nullptr || collision->Settle_Elimination();
+    return collision != nullptr && collision->Settle_Elimination();
 }
 
 /// Aims a rival leader's fight at FOE (a follower of CROWD) and walks it to WALK_TO.

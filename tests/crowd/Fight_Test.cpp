@@ -192,6 +192,21 @@ TEST_F(FightFixture, APlayerFollowerFinishesOffAnEmptiedRival) {
     EXPECT_FALSE(follower(player_crowd, 0).Fight_State);
 }
 
+// A rival leader that cannot die (no collision part) must not pay out at every touch.
+TEST_F(FightFixture, ARivalThatCannotDieGivesNoRewardHoweverOftenItIsTouched) {
+    start_round();
+    fighting_player({50, 0, 50}, 1);
+    Enemy& rival = fighting_rival({-50, 0, -50}, rival_crowd, 1, 1, 0);
+    world.remove(*rival.object().get_component<Enemy_Collision>());
+    step();
+    for (int touch = 0; touch < 3; ++touch) {
+        follower(player_crowd, 0).Death_Check(rival.object());
+    }
+    EXPECT_EQ(stored(state::Keys::Kill_Point), 0);
+    EXPECT_EQ(player_crowd.child_count(), 1u);
+    EXPECT_TRUE(panels.Eliminated_Popups.empty());
+}
+
 TEST_F(FightFixture, ARivalFollowerFinishesOffAnotherEmptiedRivalAndMarchesOn) {
     start_round();
     Enemy& winner = fighting_rival({-50, 0, -50}, rival_crowd, 1, 1, 2);
