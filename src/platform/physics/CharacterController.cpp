@@ -65,7 +65,7 @@ void PhysicsWorld::gather_blockers(const CharacterController& controller, const 
     }
 }
 
-uint8_t PhysicsWorld::classify_push(Vec3 push, float ground_cos, size_t blocker) {
+uint8_t PhysicsWorld::note_push(Vec3 push, float ground_cos, size_t blocker) {
     if (std::find(m_hit_slots.begin(), m_hit_slots.end(), m_blocker_slots[blocker]) == m_hit_slots.end()) {
         m_hit_slots.push_back(m_blocker_slots[blocker]);
     }
@@ -79,7 +79,7 @@ bool PhysicsWorld::push_out_of_static(WorldShape& capsule, float ground_cos, uin
         Vec3 push;
         if (!m_blocker_moving[i] && physics_detail::penetration(capsule, m_blocker_shapes[i], push)) {
             capsule.centre += push;
-            flags |= classify_push(push, ground_cos, i);
+            flags |= note_push(push, ground_cos, i);
             pushed = true;
         }
     }
@@ -112,7 +112,7 @@ uint8_t PhysicsWorld::resolve(WorldShape& capsule, float ground_cos) {
         for (size_t i = 0; i < m_blocker_shapes.size(); ++i) {
             Vec3 push;
             if (m_blocker_moving[i] && physics_detail::penetration(capsule, m_blocker_shapes[i], push)) {
-                flags |= classify_push(push, ground_cos, i);
+                flags |= note_push(push, ground_cos, i);
                 slide_push(capsule, push, ground_cos, flags);
                 pushed = true;
             }

@@ -106,7 +106,8 @@ class PhysicsWorld final : public System {
                                      bool include_triggers) const;
     void gather_blockers(const CharacterController& controller, const WorldShape& start, Vec3 motion);
     uint8_t resolve(WorldShape& capsule, float ground_cos);
-    uint8_t classify_push(Vec3 push, float ground_cos, size_t blocker);
+    /// Records BLOCKER as hit; returns the flag of the PUSH out of it (ground, ceiling or side).
+    uint8_t note_push(Vec3 push, float ground_cos, size_t blocker);
     bool push_out_of_static(WorldShape& capsule, float ground_cos, uint8_t& flags);
     void settle_against_static(WorldShape& capsule, float ground_cos, uint8_t& flags);
     void slide_push(WorldShape& capsule, Vec3 push, float ground_cos, uint8_t& flags);
