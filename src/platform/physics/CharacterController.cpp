@@ -38,6 +38,7 @@ uint8_t CharacterController::move(Vec3 motion) { return world().system<PhysicsWo
 void PhysicsWorld::gather_blockers(const CharacterController& controller, const WorldShape& start, Vec3 motion) {
     m_blocker_slots.clear();
     m_blocker_shapes.clear();
+    m_blocker_moving.clear();
     WorldShape end = start;
     end.centre += motion;
     physics_detail::Bounds swept = physics_detail::bounds_of(start);
@@ -59,7 +60,48 @@ void PhysicsWorld::gather_blockers(const CharacterController& controller, const 
         if (shape.is_valid() && physics_detail::bounds_overlap(swept, physics_detail::bounds_of(shape), 0.0f)) {
             m_blocker_slots.push_back(index);
             m_blocker_shapes.push_back(shape);
+            m_blocker_moving.push_back(slot.moving ? 1 : 0);
         }
+    }
+}
+
+uint8_t PhysicsWorld::note_push(Vec3 push, float ground_cos, size_t blocker) {
+    if (std::find(m_hit_slots.begin(), m_hit_slots.end(), m_blocker_slots[blocker]) == m_hit_slots.end()) {
+        m_hit_slots.push_back(m_blocker_slots[blocker]);
+    }
+    const Vec3 normal = push.normalized();
+    return normal.y >= ground_cos ? COLLISION_BELOW : (normal.y <= -CEILING_COS ? COLLISION_ABOVE : COLLISION_SIDES);
+}
+
+bool PhysicsWorld::push_out_of_static(WorldShape& capsule, float ground_cos, uint8_t& flags) {
+    bool pushed = false;
+    for (size_t i = 0; i < m_blocker_shapes.size(); ++i) {
+        Vec3 push;
+        if (!m_blocker_moving[i] && physics_detail::penetration(capsule, m_blocker_shapes[i], push)) {
+            capsule.centre += push;
+            flags |= note_push(push, ground_cos, i);
+            pushed = true;
+        }
+    }
+    return pushed;
+}
+
+void PhysicsWorld::settle_against_static(WorldShape& capsule, float ground_cos, uint8_t& flags) {
+    for (int iteration = 0; iteration < RESOLVE_ITERATIONS && push_out_of_static(capsule, ground_cos, flags);
+         ++iteration) {
+    }
+}
+
+void PhysicsWorld::slide_push(WorldShape& capsule, Vec3 push, float ground_cos, uint8_t& flags) {
+    // A body may overlap the capsule deeply (it moved into it); taken at once, its push could carry the
+    // capsule's axis past the middle of a thin wall, whose nearest face is then the far one. Taken in
+    // short pieces, each settled against the static solids, it slides along them as a move would.
+    const float piece_length = std::max(capsule.radius * 0.25f, 0.01f);
+    const int pieces = static_cast<int>(clamp(std::ceil(push.length() / piece_length), 1.0f, float(MAX_SUBSTEPS)));
+    const Vec3 piece = push / static_cast<float>(pieces);
+    for (int i = 0; i < pieces; ++i) {
+        capsule.centre += piece;
+        settle_against_static(capsule, ground_cos, flags);
     }
 }
 
@@ -69,22 +111,20 @@ uint8_t PhysicsWorld::resolve(WorldShape& capsule, float ground_cos) {
         bool pushed = false;
         for (size_t i = 0; i < m_blocker_shapes.size(); ++i) {
             Vec3 push;
-            if (!physics_detail::penetration(capsule, m_blocker_shapes[i], push)) {
-                continue;
+            if (m_blocker_moving[i] && physics_detail::penetration(capsule, m_blocker_shapes[i], push)) {
+                flags |= note_push(push, ground_cos, i);
+                slide_push(capsule, push, ground_cos, flags);
+                pushed = true;
             }
-            capsule.centre += push;
-            const Vec3 normal = push.normalized();
-            flags |= normal.y >= ground_cos ? COLLISION_BELOW
-                                            : (normal.y <= -CEILING_COS ? COLLISION_ABOVE : COLLISION_SIDES);
-            if (std::find(m_hit_slots.begin(), m_hit_slots.end(), m_blocker_slots[i]) == m_hit_slots.end()) {
-                m_hit_slots.push_back(m_blocker_slots[i]);
-            }
-            pushed = true;
         }
+        pushed = push_out_of_static(capsule, ground_cos, flags) || pushed;
         if (!pushed) {
             break;
         }
     }
+    // Squeezed between bodies and a wall, the capsule stays overlapping the bodies (they overlap it
+    // anyway, it does not push them) rather than the wall: the static solids have the last word.
+    settle_against_static(capsule, ground_cos, flags);
     return flags;
 }
 

@@ -4,8 +4,9 @@
 // Call `move(motion)` (usually once per frame from the game's update, with gravity folded into the motion).
 // The capsule is upright, `height` tall with `radius`, around `centre` in the object's space, scaled like a
 // CapsuleCollider. It is blocked by every active solid collider except its own object's and its own body's,
-// including bodies and other controllers, which it does not push. It climbs ledges up to `step_height`,
-// counts surfaces whose slope is within `slope_limit_degrees` as ground, and reports what it touched as
+// including bodies and other controllers, which it does not push; pressed by them against a static solid,
+// it stays overlapping them rather than the static solid. It climbs ledges up to `step_height`, counts
+// surfaces whose slope is within `slope_limit_degrees` as ground, and reports what it touched as
 // collision flags; `is_grounded` is true when the last move touched ground. What the move hits is also
 // reported as a collision enter to both sides in the next physics phase. A controller is itself a solid
 // collider (is_trigger is ignored) and makes the contacts of its object count as a moving body's.

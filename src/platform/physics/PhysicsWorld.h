@@ -106,6 +106,11 @@ class PhysicsWorld final : public System {
                                      bool include_triggers) const;
     void gather_blockers(const CharacterController& controller, const WorldShape& start, Vec3 motion);
     uint8_t resolve(WorldShape& capsule, float ground_cos);
+    /// Records BLOCKER as hit; returns the flag of the PUSH out of it (ground, ceiling or side).
+    uint8_t note_push(Vec3 push, float ground_cos, size_t blocker);
+    bool push_out_of_static(WorldShape& capsule, float ground_cos, uint8_t& flags);
+    void settle_against_static(WorldShape& capsule, float ground_cos, uint8_t& flags);
+    void slide_push(WorldShape& capsule, Vec3 push, float ground_cos, uint8_t& flags);
     uint8_t advance(WorldShape& capsule, Vec3 delta, float step_height, float ground_cos);
 
     World& m_world;
@@ -114,6 +119,7 @@ class PhysicsWorld final : public System {
     std::vector<uint32_t> m_body_slots;       // scratch: the colliders of the body being moved
     std::vector<uint32_t> m_blocker_slots;    // scratch: what a controller's move may hit
     std::vector<WorldShape> m_blocker_shapes;
+    std::vector<uint8_t> m_blocker_moving;    // scratch: 1 where the blocker is a body or a controller
     std::vector<uint32_t> m_hit_slots;        // scratch: what it did hit
     bool m_body_links_dirty = false;
     bool m_stepping = false;

@@ -134,6 +134,76 @@ TEST_F(Movement, ControllerClimbsLowStepsButNotHighOnes) {
     EXPECT_NEAR(high.position().y, 0.0f, 1e-3f);
 }
 
+// Kinematic bodies (as navigation agents move them) crowd a controller against a 1-unit wall every frame.
+// With nowhere to go the controller may overlap the bodies, but never the wall, let alone pass through it.
+TEST_F(Movement, ControllerSqueezedByBodiesAgainstAThinWallStaysOnItsSide) {
+    struct Rival {
+        Vec3 from;
+        Vec3 to;
+    };
+    struct Case {
+        const char* name;
+        Vec3 hero;
+        Vec3 step;  // the controller's own motion per frame
+        std::vector<Rival> rivals;
+        bool corner;  // a second wall across x = 0..1 as well
+    };
+    const std::vector<Case> cases = {
+        {"one rival head on", {0, 0, -1}, {0, -0.02f, 0}, {{{0, 1, -3}, {0, 1, -0.55f}}}, false},
+        {"two rivals from both sides",
+         {0, 0, -1},
+         {0, -0.02f, 0.05f},
+         {{{-0.8f, 1, -3}, {-0.3f, 1, -0.55f}}, {{0.8f, 1, -3}, {0.3f, 1, -0.55f}}},
+         false},
+        {"two rivals into a corner",
+         {-1, 0, -1},
+         {0.05f, -0.02f, 0.05f},
+         {{{-3, 1, -2.2f}, {-0.55f, 1, -1.0f}}, {{-2.2f, 1, -3}, {-1.0f, 1, -0.55f}}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World scene;
+        auto solid_box = [&scene](Vec3 position, Vec3 size) {
+            engine::Object& object = scene.create_object("Wall");
+            object.set_position(position);
+            object.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.size = size});
+        };
+        solid_box({0, -0.5f, 0}, {50, 1, 50});
+        solid_box({0, 1.5f, 0.5f}, {20, 3, 1});  // faces at z = 0 and z = 1
+        if (c.corner) {
+            solid_box({0.5f, 1.5f, 0}, {1, 3, 20});
+        }
+        engine::Object& hero = scene.create_object("Hero");
+        hero.set_position(c.hero);
+        auto& controller =
+            hero.add_component<engine::CharacterController>(engine::CharacterControllerDesc{.centre = {0, 1, 0}});
+        std::vector<engine::Object*> rivals;
+        for (const Rival& rival : c.rivals) {
+            engine::Object& body = scene.create_object("Rival");
+            body.set_position(rival.from);
+            body.add_component<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.5f});
+            body.add_component<engine::Rigidbody>(engine::RigidbodyDesc{.is_kinematic = true});
+            rivals.push_back(&body);
+        }
+        for (int frame = 0; frame < 90; ++frame) {
+            for (size_t i = 0; i < rivals.size(); ++i) {
+                const Vec3 to_target = c.rivals[i].to - rivals[i]->position();
+                const float length = to_target.length();
+                rivals[i]->set_position(length > 0.1f ? rivals[i]->position() + to_target * (0.1f / length)
+                                                      : c.rivals[i].to);
+            }
+            scene.step(1.0f / 60.0f);
+            controller.move(c.step);
+            ASSERT_LE(hero.position().z, -0.5f + 1e-3f) << "frame " << frame;  // radius 0.5 off the face
+            if (c.corner) {
+                ASSERT_LE(hero.position().x, -0.5f + 1e-3f) << "frame " << frame;
+            }
+            ASSERT_GE(hero.position().y, -1e-3f) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(Movement, ControllerMisuseIsWarnedOnceAndIgnored) {
     engine::LogCapture log;
     engine::Object& hero = hero_at({0, 0, 0});
