@@ -21,21 +21,7 @@ class AutopilotTest : public CrowdFixture {
     // The round's floating stick over the lower part of a reference-sized screen.
     engine::VariableJoystick& make_joystick() {
         world.system<engine::RenderSystem>().screen = {.width = 1080, .height = 1920};
-        engine::Object& canvas = world.create_object("Canvas");
-        canvas.add_component<engine::Canvas>();
-        engine::Object& area = world.create_object("Variable_Joystick", &canvas);
-        auto& area_rect = area.add_component<engine::RectTransform>();
-        area_rect.anchor_min = {0, 0};
-        area_rect.anchor_max = {1, 0};
-        area_rect.pivot = {0.5f, 0};
-        area_rect.size_delta = {0, 900};
-        engine::Object& ring = world.create_object("Background", &area);
-        auto& ring_rect = ring.add_component<engine::RectTransform>();
-        ring_rect.anchor_min = ring_rect.anchor_max = {0.5f, 0};
-        ring_rect.size_delta = {300, 300};
-        auto& stick = area.add_component<engine::VariableJoystick>();
-        stick.background = &ring_rect;
-        return stick;
+        return Add_Round_Joystick(world);
     }
     /// Takes away every follower (rivals start with some of their own).
     void clear_crowds() {

@@ -12,12 +12,35 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
 
 #include <gtest/gtest.h>
+
+/// The round's joystick area over the lower part of the screen, with its ring (300 units across) at the bottom
+/// centre; tests place the ring or change the stick's type as they need.
+inline engine::VariableJoystick& Add_Round_Joystick(engine::World& world) {
+    engine::Object& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    engine::Object& area = world.create_object("Variable_Joystick", &canvas);
+    auto& area_rect = area.add_component<engine::RectTransform>();
+    area_rect.anchor_min = {0, 0};
+    area_rect.anchor_max = {1, 0};
+    area_rect.pivot = {0.5f, 0};
+    area_rect.size_delta = {0, 900};
+    engine::Object& ring = world.create_object("Background", &area);
+    auto& ring_rect = ring.add_component<engine::RectTransform>();
+    ring_rect.anchor_min = ring_rect.anchor_max = {0.5f, 0};
+    ring_rect.size_delta = {300, 300};
+    auto& stick = area.add_component<engine::VariableJoystick>();
+    stick.background = &ring_rect;
+    return stick;
+}
 
 class CrowdFixture : public ::testing::Test {
   protected:

@@ -22,22 +22,10 @@ class SteeringTest : public CrowdFixture {
     engine::Object& ground = make_ground();
 
     engine::VariableJoystick& make_joystick() {
-        engine::Object& canvas = world.create_object("Canvas");
-        canvas.add_component<engine::Canvas>();
-        engine::Object& area = world.create_object("Variable_Joystick", &canvas);
-        auto& area_rect = area.add_component<engine::RectTransform>();
-        area_rect.anchor_min = {0, 0};
-        area_rect.anchor_max = {1, 0};
-        area_rect.pivot = {0.5f, 0};
-        area_rect.size_delta = {0, 900};
-        engine::Object& ring = world.create_object("Background", &area);
-        auto& ring_rect = ring.add_component<engine::RectTransform>();
-        ring_rect.anchor_min = ring_rect.anchor_max = {0.5f, 0};
-        ring_rect.anchored_position = STICK_CENTRE - engine::Vec2{540, 0};
-        ring_rect.size_delta = {2 * STICK_RADIUS, 2 * STICK_RADIUS};
-        auto& stick = area.add_component<engine::VariableJoystick>();
+        engine::VariableJoystick& stick = Add_Round_Joystick(world);
         stick.joystick_type = engine::JoystickType::FIXED;
-        stick.background = &ring_rect;
+        stick.background->anchored_position = STICK_CENTRE - engine::Vec2{540, 0};
+        stick.background->size_delta = {2 * STICK_RADIUS, 2 * STICK_RADIUS};
         return stick;
     }
     engine::Object& make_ground() {
