@@ -244,3 +244,25 @@ TEST_F(GameScene, TheCameraTrailsTheLeaderAndEveryBuildingCanFade) {
         EXPECT_NE(building->layer, engine::LAYER_TRANSPARENT_FX) << "the clearing ray would delete it";
     }
 }
+
+TEST_F(GameScene, ABuildingBetweenTheCameraAndTheLeaderFadesAndTheOthersDoNot) {
+    world.step_fixed();
+    engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(leader, nullptr);
+    const std::vector<engine::Object*> buildings = world.find_all_with_tag("HideObject");
+    ASSERT_GE(buildings.size(), 2u);
+    engine::Object& blocking = *buildings.front();
+    // Just north of it: the camera sits behind (south of) and above the leader.
+    const engine::Vec3 base = blocking.position();
+    leader->set_position({base.x, 0, base.z + blocking.lossy_scale().z * 0.5f + 1.0f});
+    for (int frame = 0; frame < 90; ++frame) {
+        world.step_fixed();
+    }
+    const auto& fade = engine::Camera::main(world)->get_component<HideObjects>()->Fade;
+    EXPECT_EQ(blocking.get_component<engine::MeshRenderer>()->material, fade);
+    size_t faded = 0;
+    for (const engine::Object* building : buildings) {
+        faded += building->get_component<engine::MeshRenderer>()->material == fade ? 1 : 0;
+    }
+    EXPECT_LT(faded, 4u) << "only what stands in the way fades";
+}
