@@ -1,6 +1,8 @@
 #include "crowd/Player.h"
 
+#include "arena/Camera_Transparent.h"
 #include "arena/Follow_the_Target.h"
+#include "arena/HideObjects.h"
 #include "crowd/Crowd_Follower.h"
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Leader_Parts.h"
@@ -29,11 +31,23 @@ void Player::Point_Camera() {
     if (camera == nullptr) {
         return;
     }
-    if (auto* follow = camera->get_component<Follow_the_Target>()) {
+    engine::Object& node = camera->object();
+    auto* follow = node.get_component<Follow_the_Target>();
+    if (follow != nullptr) {
         follow->set_enabled(true);
+    }
+    if (auto* transparent = node.get_component<Camera_Transparent>()) {
+        transparent->set_enabled(true);
+    }
+    if (auto* hide = node.get_component<HideObjects>()) {
+        hide->set_enabled(true);
+    }
+    if (follow != nullptr) {
         follow->target = object();
     }
 }
+
+int Player::Followed_Crowd_Size() const { return Crowd_Size; }
 
 void Player::Equip_Physics_And_Steering() {
     object().add_component<engine::Rigidbody>(engine::RigidbodyDesc{

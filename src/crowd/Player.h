@@ -2,6 +2,7 @@
 // The player's leader: the crowd's bookkeeping (container, size, label, crowd-size table slot) and the
 // rewards that pickups and victories call (energy boost, pits, halving, ten followers).
 
+#include "arena/Camera_Target.h"
 #include "platform/core/Object.h"
 
 #include <string>
@@ -13,7 +14,7 @@ class TextLabel;
 class Characters;
 struct In_Game_Data_Class;
 
-class Player : public engine::ComponentBase<Player> {
+class Player : public engine::ComponentBase<Player>, public Camera_Target {
   public:
     ENGINE_COMPONENT(Player)
 
@@ -37,6 +38,8 @@ class Player : public engine::ComponentBase<Player> {
 
     void awake() override;
     void update() override;
+    /// The crowd size the follow camera widens its view by.
+    [[nodiscard]] int Followed_Crowd_Size() const override;
 
     void Energy_Boost();
     void Energy_Stop();

@@ -43,7 +43,7 @@ void add_block(engine::World& world, engine::Object& parent, const Arena_Data& a
                                           std::to_string(static_cast<int>(colour.b * 255));
         engine::Object& building = add_box(world, parent, "Building", centre + engine::Vec3{dx, 0, dz},
                                            {side, height, side}, flat(world, material_name, colour), true);
-        building.set_tag("Building");
+        building.set_tag("HideObject"); // its own box carries the collider and renderer the camera fades
     }
     // A kerb around the block lifts it visually from the street.
     add_box(world, parent, "Kerb", centre, {arena.block_size, 0.12f, arena.block_size},

@@ -1,6 +1,8 @@
 #include "scenes/Game_Scene.h"
 
+#include "arena/Camera_Transparent.h"
 #include "arena/Follow_the_Target.h"
+#include "arena/HideObjects.h"
 #include "audio/Sound_Manager_Builder.h"
 #include "crowd/Kill.h"
 #include "crowd/Leader_Parts.h"
@@ -92,10 +94,16 @@ void build_camera_and_light(Build& build) {
     camera.clear_color = build.data.look.sky_colour;
     camera_object.set_position(build.data.player_start + build.data.camera_offset);
     camera_object.look_at(build.data.player_start);
+    // The leader switches the three camera parts on and points the follow at itself.
     auto& follow = camera_object.add_component<Follow_the_Target>();
     follow.offset = build.data.camera_offset;
-    follow.smooth_speed = build.data.camera_smooth_speed;
-    follow.set_enabled(false); // the leader switches it on and points it at itself
+    follow._camera = camera;
+    follow.set_enabled(false);
+    auto& hide = camera_object.add_component<HideObjects>();
+    hide.Fade = world.system<engine::RenderSystem>().materials().find_or_create(
+        "Fade", engine::MaterialDesc{.color = build.data.camera_fade_colour, .transparent = true});
+    hide.set_enabled(false);
+    camera_object.add_component<Camera_Transparent>().set_enabled(false);
     camera_object.add_component<engine::AudioListener>();
 
     engine::Object& sun = world.create_object("Sun");
@@ -312,6 +320,20 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
     build.selected_leader = players.child(static_cast<size_t>(selected));
 }
 
+// The occlusion parts look from the selected leader; the follow is pointed by the leader itself.
+void aim_camera_parts(Build& build) {
+    engine::Object* camera = build.world.find("Main Camera");
+    if (camera == nullptr) {
+        return;
+    }
+    if (auto* hide = camera->get_component<HideObjects>()) {
+        hide->target = build.selected_leader;
+    }
+    if (auto* transparent = camera->get_component<Camera_Transparent>()) {
+        transparent->player = build.selected_leader;
+    }
+}
+
 engine::TextLabel& add_rival_label(engine::World& world, const std::string& name, engine::Object& rival,
                                    const Label_Look& look, const Scene_Look& style) {
     auto& label = Add_World_Label(world, name, &rival, look, style);
@@ -450,6 +472,7 @@ void Build_Game_Scene(engine::World& world) {
     check_registry(*build.managements);
     build_crowd_containers(build);
     build_leaders(build, shop, round);
+    aim_camera_parts(build);
     for (size_t slot = 0; slot < 4; ++slot) {
         build_rival(build, slot, round, names);
     }

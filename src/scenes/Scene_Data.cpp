@@ -260,7 +260,7 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     const engine::AssetFields camera = fields.child("camera");
     data.camera_offset = camera.vec3("offset", {-200.0, 200.0});
     data.camera_field_of_view = camera.number("field_of_view", {10.0, 120.0});
-    data.camera_smooth_speed = camera.number("smooth_speed", {0.1, 100.0});
+    data.camera_fade_colour = Read_Colour(camera, "fade_colour");
     const engine::AssetFields joystick = fields.child("joystick");
     // Interface sizes are in pixels of the 1080 x 1920 reference canvas.
     data.joystick_area_height = joystick.number("area_height", {0.0, 1920.0});

@@ -125,7 +125,8 @@ struct Game_Scene_Data {
     Rival_Data rivals;
     Stray_Data strays;
     engine::Vec3 camera_offset;
-    float camera_field_of_view = 50.0f, camera_smooth_speed = 6.0f;
+    float camera_field_of_view = 50.0f;
+    engine::Color camera_fade_colour;
     float joystick_area_height = 1100.0f, joystick_background_size = 300.0f, joystick_handle_size = 130.0f;
     float joystick_dead_zone = 0.05f;
     Scene_Look look;

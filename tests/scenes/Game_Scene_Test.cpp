@@ -1,3 +1,6 @@
+#include "arena/Camera_Transparent.h"
+#include "arena/Follow_the_Target.h"
+#include "arena/HideObjects.h"
 #include "audio/SoundManager.h"
 #include "crowd/Kill.h"
 #include "crowd/NPC_Follow.h"
@@ -8,6 +11,9 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
@@ -212,4 +218,51 @@ TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
+}
+
+TEST_F(GameScene, TheCameraTrailsTheLeaderAndEveryBuildingCanFade) {
+    world.step_fixed();
+    engine::Camera* camera = engine::Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(leader, nullptr);
+    const auto* follow = camera->get_component<Follow_the_Target>();
+    const auto* hide = camera->get_component<HideObjects>();
+    ASSERT_NE(follow, nullptr);
+    ASSERT_NE(hide, nullptr);
+    EXPECT_TRUE(follow->enabled() && hide->enabled() && camera->get_component<Camera_Transparent>()->enabled());
+    EXPECT_EQ(follow->target.get(), leader);
+    EXPECT_EQ(hide->target.get(), leader);
+    EXPECT_EQ(follow->_camera.get(), camera);
+    ASSERT_NE(hide->Fade, nullptr);
+    EXPECT_TRUE(hide->Fade->transparent);
+    const std::vector<engine::Object*> buildings = world.find_all_with_tag("HideObject");
+    ASSERT_FALSE(buildings.empty());
+    for (const engine::Object* building : buildings) {
+        EXPECT_NE(building->get_component<engine::Collider>(), nullptr) << building->path();
+        EXPECT_NE(building->get_component<engine::MeshRenderer>(), nullptr) << building->path();
+        EXPECT_NE(building->layer, engine::LAYER_TRANSPARENT_FX) << "the clearing ray would delete it";
+    }
+}
+
+TEST_F(GameScene, ABuildingBetweenTheCameraAndTheLeaderFadesAndTheOthersDoNot) {
+    world.step_fixed();
+    engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(leader, nullptr);
+    const std::vector<engine::Object*> buildings = world.find_all_with_tag("HideObject");
+    ASSERT_GE(buildings.size(), 2u);
+    engine::Object& blocking = *buildings.front();
+    // Just north of it: the camera sits behind (south of) and above the leader.
+    const engine::Vec3 base = blocking.position();
+    leader->set_position({base.x, 0, base.z + blocking.lossy_scale().z * 0.5f + 1.0f});
+    for (int frame = 0; frame < 90; ++frame) {
+        world.step_fixed();
+    }
+    const auto& fade = engine::Camera::main(world)->get_component<HideObjects>()->Fade;
+    EXPECT_EQ(blocking.get_component<engine::MeshRenderer>()->material, fade);
+    size_t faded = 0;
+    for (const engine::Object* building : buildings) {
+        faded += building->get_component<engine::MeshRenderer>()->material == fade ? 1 : 0;
+    }
+    EXPECT_LT(faded, 4u) << "only what stands in the way fades";
 }
