@@ -71,6 +71,13 @@ void build_timer(Interface_Build& build, engine::Object& container, In_Game_Data
     engine::Object& last_seconds = Add_Rect(build.world, "Time_2", clock, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     last_seconds.set_active(false);
     timer.Time_2 = last_seconds;
+    // The plate covers the main clock, which keeps its last text: the seconds display takes its place.
+    engine::Object& plate = Add_Rect(build.world, "Plate", last_seconds,
+                                     {.position = data.last_seconds.position, .size = data.last_seconds.size,
+                                      .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
+    auto& plate_image = plate.add_component<engine::Image>();
+    plate_image.color = data.last_seconds_plate;
+    plate_image.raycast_target = false;
     timer.Time_Text_2 = add_text(build, "Time_Text_2", last_seconds, data.last_seconds, TOP_CENTRE);
     timer.Panel_Popup = container;
     timer.Time_Out = popup_template(build, "Time_Out", data.time_out_popup, data.time_out_seconds);

@@ -34,6 +34,7 @@ Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& field
     data.round_seconds = timer.number("round_seconds", {0.0, 3600.0});
     data.clock = read_text_look(timer);
     data.last_seconds = read_text_look(timer.child("last_seconds"));
+    data.last_seconds_plate = Read_Colour(timer.child("last_seconds"), "plate_colour");
     const engine::AssetFields popups = fields.child("popups");
     data.popup_position = read_vec2(popups, "position", CANVAS);
     data.popup_size = read_vec2(popups, "size", BOX);

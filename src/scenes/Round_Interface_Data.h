@@ -27,6 +27,7 @@ struct Round_Interface_Data {
     static constexpr const char* ASSET_FILE = "round_interface.json";
     float round_seconds = 90.0f; ///< the round's length on the clock
     Interface_Text_Look clock, last_seconds;
+    engine::Color last_seconds_plate; ///< behind the seconds display, over the main clock it replaces
     engine::Vec2 popup_position, popup_size, popup_background_size;
     float popup_font_size = 120.0f;
     engine::Color popup_background_colour;
