@@ -18,6 +18,7 @@
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
 #include "scenes/Game_Scene.h"
+#include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
 
@@ -53,6 +54,7 @@ void load_authored_data(engine::World& world) {
     assets.record<Player_Names_Class>();
     assets.record<Game_Scene_Data>();
     assets.record<Character_Looks>();
+    assets.record<Round_Interface_Data>();
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     audio.load_sound_bank(assets);
     Sound_Catalogue::Authored(assets, audio);

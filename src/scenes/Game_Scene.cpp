@@ -48,6 +48,7 @@
 #include "round/Panel_Manager.h"
 #include "scenes/Arena_Builder.h"
 #include "scenes/Look_Builder.h"
+#include "scenes/Round_Interface.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scene_Parts.h"
 
@@ -480,4 +481,5 @@ void Build_Game_Scene(engine::World& world) {
     build_pits(build);
     build_countdown(build);
     build_kill_label(build);
+    Build_Round_Interface(world, round);
 }

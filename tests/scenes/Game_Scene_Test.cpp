@@ -21,11 +21,15 @@
 #include "rivals/Enemy_Fight.h"
 #include "rivals/Patrol.h"
 #include "round/Panel_Manager.h"
+#include "round/Timer.h"
 #include "scenes/Game_Scene.h"
+#include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
+#include "state/Stored_Keys.h"
 #include "scenes/Scenes.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -265,4 +269,28 @@ TEST_F(GameScene, ABuildingBetweenTheCameraAndTheLeaderFadesAndTheOthersDoNot) {
         faded += building->get_component<engine::MeshRenderer>()->material == fade ? 1 : 0;
     }
     EXPECT_LT(faded, 4u) << "only what stands in the way fades";
+}
+
+TEST_F(GameScene, TheClockStartsWhenTheCountdownReleasesTheRound) {
+    state::Set_Flag(world.settings(), state::Keys::Finish_State); // left from the last round
+    world.step_fixed();
+    EXPECT_EQ(world.find_component<Timer>(), nullptr) << "held back with the rivals";
+    int frames = 1;
+    while (world.find_component<Timer>() == nullptr && frames < 600) {
+        world.step_fixed();
+        ++frames;
+    }
+    Timer* timer = world.find_component<Timer>();
+    ASSERT_NE(timer, nullptr) << "the countdown never released the clock";
+    EXPECT_EQ(state::Get(world.settings(), state::Keys::Finish_State), 0);
+    EXPECT_TRUE(timer->timerIsRunning);
+    const float length = assets.record<Round_Interface_Data>().round_seconds;
+    world.step_fixed();
+    world.step_fixed();
+    const float shown = length - 2 * world.time().fixed_step; // the labels lag one frame
+    const std::string expected = Two_Digits(std::floor(shown / 60)) + ":" + Two_Digits(std::floor(std::fmod(shown, 60.0f)));
+    EXPECT_EQ(timer->Time_Text->text, expected);
+    const engine::Object* popups = world.find("Canvas/Panel_Popup");
+    ASSERT_NE(popups, nullptr);
+    EXPECT_EQ(popups->child_count(), 0u) << "nothing blocks the first popup";
 }

@@ -175,6 +175,9 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         {"project.json", "/fixed_step", 1e-9, "field 'fixed_step': must be between 0.001 and 0.25"},
         {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
         {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
+        {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 0 and 3600"},
+        {"round_interface.json", "/popups/crowd/4/colour", "pink", "field 'popups.crowd[4].colour'"},
+        {"round_interface.json", "/coins/size", 1e6, "field 'coins.size': must be between 8 and 600"},
         {"animation.json", "/controllers/0/layers/0/states/0/clip/length", 1e-9,
          "field 'controllers[0].layers[0].states[0].clip.length': must be between 0.01 and 600"},
     };

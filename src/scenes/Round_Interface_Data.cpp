@@ -1,0 +1,58 @@
+#include "scenes/Round_Interface_Data.h"
+
+#include "platform/core/Assets.h"
+#include "scenes/Scene_Data.h"
+
+namespace {
+
+constexpr engine::Range CANVAS{-2000.0, 2000.0}; // reference canvas units
+constexpr engine::Range BOX{1.0, 4000.0};
+constexpr engine::Range LETTERS{8.0, 600.0};
+constexpr engine::Entries CROWD_TIERS{5, 5};
+
+engine::Vec2 read_vec2(const engine::AssetFields& fields, std::string_view key, engine::Range range) {
+    const std::vector<float> values = fields.numbers(key, {2, 2}, range);
+    return {values[0], values[1]};
+}
+
+Interface_Text_Look read_text_look(const engine::AssetFields& fields) {
+    return {.position = read_vec2(fields, "position", CANVAS),
+            .size = read_vec2(fields, "size", BOX),
+            .font_size = fields.number("font_size", LETTERS),
+            .colour = Read_Colour(fields, "colour")};
+}
+
+Popup_Look read_popup(const engine::AssetFields& fields) {
+    return {.text = fields.text("text"), .colour = Read_Colour(fields, "colour")};
+}
+
+} // namespace
+
+Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& fields) {
+    Round_Interface_Data data;
+    const engine::AssetFields timer = fields.child("timer");
+    data.round_seconds = timer.number("round_seconds", {0.0, 3600.0});
+    data.clock = read_text_look(timer);
+    data.last_seconds = read_text_look(timer.child("last_seconds"));
+    data.last_seconds_plate = Read_Colour(timer.child("last_seconds"), "plate_colour");
+    const engine::AssetFields popups = fields.child("popups");
+    data.popup_position = read_vec2(popups, "position", CANVAS);
+    data.popup_size = read_vec2(popups, "size", BOX);
+    data.popup_font_size = popups.number("font_size", LETTERS);
+    data.popup_background_size = read_vec2(popups, "background_size", BOX);
+    data.popup_background_colour = Read_Colour(popups, "background_colour");
+    data.crowd_popup_seconds = popups.number("crowd_seconds", {0.1, 30.0});
+    for (const engine::AssetFields& tier : popups.list("crowd", CROWD_TIERS)) {
+        data.crowd_popups.push_back(read_popup(tier));
+    }
+    data.win_popup = read_popup(popups.child("win"));
+    const engine::AssetFields time_out = popups.child("time_out");
+    data.time_out_popup = read_popup(time_out);
+    data.time_out_seconds = time_out.number("seconds", {0.1, 30.0});
+    const engine::AssetFields coins = fields.child("coins");
+    data.coins = {.position = read_vec2(coins, "position", CANVAS),
+                  .size = {300.0f, coins.number("size", LETTERS) * 1.2f},
+                  .font_size = coins.number("size", LETTERS),
+                  .colour = Read_Colour(coins, "colour")};
+    return data;
+}
