@@ -75,7 +75,7 @@ engine::Object& make_pickup(engine::World& world, engine::Object& templates, Boo
                             const Boost_Data& boosts, const Pickup_Shows& shows, const Scene_Look& style) {
     engine::Object& root = world.create_template("Pickup_" + look.label, &templates);
     add_shape(world, root, kind, look, boosts);
-    Label_Look label{look.label, {0, boosts.hover + look.size * 2.4f, 0}, boosts.popup.size * 0.8f, look.colour};
+    Label_Look label{look.label, {0, boosts.hover + look.size * 2.4f, 0}, boosts.label_size, look.colour};
     auto& tag = Add_World_Label(world, "Label", &root, label, style);
     tag.object().set_local_rotation(Label_Tilt());
     engine::Object& touch = world.create_object("Touch", &root);

@@ -246,6 +246,7 @@ Boost_Data read_boosts(const engine::AssetFields& fields) {
     boosts.ring_opacity = fields.number("ring_opacity", {0.0, 1.0});
     boosts.emission = fields.number("emission", {0.0, 1.0});
     boosts.hover = fields.number("hover", {0.0, 5.0});
+    boosts.label_size = fields.number("label_size", {0.1, 10.0});
     const engine::AssetFields popup = fields.child("popup");
     boosts.popup = read_label(popup);
     boosts.popup_seconds = popup.number("seconds", {0.05, 10.0});

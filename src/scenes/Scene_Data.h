@@ -131,6 +131,7 @@ struct Boost_Data {
     float attraction_radius = 8.0f; ///< units: how near a rival must come to be drawn to one
     Pickup_Look energy, pit_2x, pit_4x, half;
     float ring_opacity = 0.45f, emission = 0.5f, hover = 0.8f;
+    float label_size = 1.2f; ///< of the kind's label over each pickup
     Label_Look popup;
     float popup_seconds = 1.2f;
     Effect_Look energy_effect, pit_2x_effect, pit_4x_effect;
