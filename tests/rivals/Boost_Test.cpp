@@ -1,6 +1,9 @@
 #include "../crowd/Crowd_Fixture.h"
 
+#include "audio/Sound_Manager_Builder.h"
 #include "crowd/JoystickPlayerExample.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "rivals/Boost.h"
 #include "rivals/Boost_Distance.h"
@@ -293,5 +296,44 @@ TEST_F(BoostFixture, TheSpawnerPutsAtMostOnePickupOnEachPoint) {
         }
         world.remove(spawner_object);
         step();
+    }
+}
+
+TEST_F(BoostFixture, PickupsSoundAtThePickupByKindAndHalvingIsSilent) {
+    engine::AudioSystem& audio = world.system<engine::AudioSystem>();
+    audio.load_sound_bank(assets);
+    Build_Sound_Manager(world);
+    start_round();
+    Player& player = make_player({-50, 0, -50});
+    Enemy& rival = make_rival({50, 0, 50});
+    step();
+    struct Case {
+        Boost_Enum kind;
+        bool by_rival;
+        const char* clip; // null: silent
+    };
+    const Case cases[] = {
+        {Boost_Enum::Energy, false, "Boost_Energy"}, {Boost_Enum::Pit_2x, false, "Boost_X2"},
+        {Boost_Enum::Pit_4x, false, "Boost_X2"},     {Boost_Enum::Half, false, nullptr},
+        {Boost_Enum::Energy, true, "Boost_Energy"},  {Boost_Enum::Pit_4x, true, "Boost_X2"},
+    };
+    for (const Case& c : cases) {
+        const engine::Vec3 at{7, 0, 3};
+        make_pickup(c.kind, at).Trigger_Players(c.by_rival ? rival.object() : player.object());
+        std::vector<engine::AudioSource*> playing;
+        for (engine::AudioSource* source : world.find_components<engine::AudioSource>()) {
+            if (source->is_playing()) {
+                playing.push_back(source);
+            }
+        }
+        if (c.clip == nullptr) {
+            EXPECT_TRUE(playing.empty());
+        } else {
+            ASSERT_EQ(playing.size(), 1u) << c.clip;
+            ASSERT_NE(audio.find_clip(c.clip), engine::AudioClipId{}) << "the bank holds " << c.clip;
+            EXPECT_EQ(playing[0]->clip, audio.find_clip(c.clip));
+            EXPECT_EQ(playing[0]->object().position(), at);
+        }
+        seconds(1.5); // the sound ends and its player goes back to the pool
     }
 }
