@@ -186,6 +186,19 @@ TEST_F(BoostFixture, ALeaderWalkingIntoAPickupTakesItOnce) {
     EXPECT_EQ(player_crowd.child_count(), 40u) << "ten followers, quadrupled once";
 }
 
+TEST_F(BoostFixture, ARivalWalkingIntoAPickupTakesItOnceAndIsLetGo) {
+    start_round();
+    Enemy& rival = make_rival({0, 0, 0});
+    // As in the round: a touch volume around the body as well as the capsule, both touching the pickup.
+    rival.object().add_component<engine::SphereCollider>(
+        engine::SphereColliderDesc{.centre = {0, 0.9f, 0}, .radius = 1.6f, .is_trigger = true});
+    step();
+    make_pickup(Boost_Enum::Pit_4x, {0, 0, 0});
+    step(3);
+    EXPECT_EQ(rival_crowd.child_count(), 20u) << "five followers, quadrupled once";
+    EXPECT_FALSE(rival.get_component<Patrol>()->Bonus_State);
+}
+
 TEST_F(BoostFixture, AnEnergyPickupSpeedsACrowdForTwoSeconds) {
     start_round();
     Player& player = make_player();
