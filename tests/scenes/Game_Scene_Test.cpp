@@ -125,6 +125,7 @@ TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
             EXPECT_TRUE(on_street(at.x, arena.blocks_x) || on_street(at.z, arena.blocks_z)) << at.x << ", " << at.z;
             const Boost* boost = pickup->get_component_in_children<Boost>();
             ASSERT_NE(boost, nullptr);
+            EXPECT_EQ(boost->popup_Spawn_Point, at + engine::Vec3(0, 5, 0)) << "taken where the pickup lies";
             ++kinds[static_cast<size_t>(boost->boost_Enum)];
         }
     }
