@@ -9,6 +9,7 @@
 #include "platform/ui/TextLabel.h"
 #include "rivals/Boost.h"
 #include "rivals/Boost_Distance.h"
+#include "rivals/Boost_Float.h"
 #include "rivals/Boost_Spawner.h"
 #include "crowd/Leader_Parts.h"
 #include "scenes/Scene_Parts.h"
@@ -35,26 +36,28 @@ engine::Object& add_part(engine::World& world, const std::string& name, engine::
 // stacked boxes for x4, a flat red disc for halving.
 void add_shape(engine::World& world, engine::Object& root, Boost_Enum kind, const Pickup_Look& look,
                const Boost_Data& boosts) {
+    engine::Object& shape = world.create_object("Shape_Group", &root);
+    shape.add_component<Boost_Float>();
     const std::string material = "Pickup/" + look.label;
     const float s = look.size;
     const float lift = boosts.hover;
     switch (kind) {
     case Boost_Enum::Energy:
-        add_mesh(add_part(world, "Shape", root, {0, lift + s, 0}, {s * 0.6f, s * 1.0f, s * 0.6f}),
+        add_mesh(add_part(world, "Shape", shape, {0, lift + s, 0}, {s * 0.6f, s * 1.0f, s * 0.6f}),
                  engine::MeshKind::CAPSULE, material, look.colour, boosts.emission);
         break;
     case Boost_Enum::Pit_2x:
-        add_mesh(add_part(world, "Shape", root, {0, lift + s * 0.5f, 0}, {s, s, s}), engine::MeshKind::BOX, material,
+        add_mesh(add_part(world, "Shape", shape, {0, lift + s * 0.5f, 0}, {s, s, s}), engine::MeshKind::BOX, material,
                  look.colour, boosts.emission);
         break;
     case Boost_Enum::Pit_4x:
-        add_mesh(add_part(world, "Shape", root, {0, lift + s * 0.4f, 0}, {s, s * 0.8f, s}), engine::MeshKind::BOX,
+        add_mesh(add_part(world, "Shape", shape, {0, lift + s * 0.4f, 0}, {s, s * 0.8f, s}), engine::MeshKind::BOX,
                  material, look.colour, boosts.emission);
-        add_mesh(add_part(world, "Shape_Top", root, {0, lift + s * 1.2f, 0}, {s * 0.7f, s * 0.7f, s * 0.7f}),
+        add_mesh(add_part(world, "Shape_Top", shape, {0, lift + s * 1.2f, 0}, {s * 0.7f, s * 0.7f, s * 0.7f}),
                  engine::MeshKind::BOX, material, look.colour, boosts.emission);
         break;
     case Boost_Enum::Half:
-        add_mesh(add_part(world, "Shape", root, {0, lift + s * 0.15f, 0}, {s * 1.4f, s * 0.3f, s * 1.4f}),
+        add_mesh(add_part(world, "Shape", shape, {0, lift + s * 0.15f, 0}, {s * 1.4f, s * 0.3f, s * 1.4f}),
                  engine::MeshKind::CYLINDER, material, look.colour, boosts.emission);
         break;
     }

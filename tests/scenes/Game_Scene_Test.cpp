@@ -132,6 +132,20 @@ TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
     const Boost_Data& boosts = data.boosts;
     EXPECT_EQ(kinds, (std::array<int, 4>{boosts.energy_number, boosts.pit_2x_number, boosts.pit_4x_number,
                                          boosts.half_number}));
+    // The shapes bob and turn; the volumes that leaders touch stay where the pickup lies.
+    engine::Object* pickup = nullptr;
+    for (engine::Object* point : spawner->children()) {
+        pickup = point->child_count() > 0 ? point->child(0) : pickup;
+    }
+    ASSERT_NE(pickup, nullptr);
+    engine::Object& shape = *pickup->find_child("Shape_Group");
+    const engine::Vec3 shape_before = shape.position();
+    for (int i = 0; i < 20; ++i) {
+        world.step_fixed();
+    }
+    EXPECT_GT(shape.position().y, shape_before.y);
+    EXPECT_NE(shape.rotation(), pickup->rotation());
+    EXPECT_EQ(pickup->get_component_in_children<Boost>()->object().position(), pickup->position());
     const Player* player = world.find_with_tag("Player")->get_component<Player>();
     ASSERT_EQ(player->Trails.size(), 1u);
     EXPECT_FALSE(player->Trails[0]->active_self());
