@@ -47,6 +47,7 @@
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
 #include "scenes/Arena_Builder.h"
+#include "scenes/Boost_Builder.h"
 #include "scenes/Look_Builder.h"
 #include "scenes/Round_Interface.h"
 #include "scenes/Scene_Data.h"
@@ -309,6 +310,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         player.Player_Index = 0;
         player.In_Game_Data_Class = &round;
         player.characters = build.managements->get_component<Characters>();
+        player.Trails.emplace_back(Make_Trail(world, leader, build.data.boosts));
         auto& collision = leader.add_component<Player_Collision>();
         collision.Death_Particle = build.death_particle;
         collision.panel_Manager = build.panel_manager;
@@ -382,6 +384,7 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     enemy.Characters = build.managements->get_component<Characters>();
     enemy.Name_Text = name_label;
     enemy.Size_Text = size_label;
+    enemy.Trails.emplace_back(Make_Trail(world, rival, build.data.boosts));
     auto& patrol = rival.add_component<Patrol>();
     for (engine::Object* point : points.children()) {
         patrol.points.emplace_back(point);
@@ -479,6 +482,7 @@ void Build_Game_Scene(engine::World& world) {
     }
     build_strays(build);
     build_pits(build);
+    Build_Boosts(world, data, *build.templates);
     build_countdown(build);
     build_kill_label(build);
     Build_Round_Interface(world, round);

@@ -220,6 +220,48 @@ Fight_Data read_fights(const engine::AssetFields& fields) {
     return fights;
 }
 
+Pickup_Look read_pickup_look(const engine::AssetFields& fields) {
+    return {Read_Colour(fields, "colour"), fields.number("size", {0.1, 10.0}), fields.text("label")};
+}
+
+Boost_Data read_boosts(const engine::AssetFields& fields) {
+    Boost_Data boosts;
+    boosts.spawn_points = fields.vec3s("spawn_points", SPAWN_POINTS, POSITION);
+    const engine::Range count{0.0, static_cast<double>(SPAWN_POINTS.high)};
+    boosts.energy_number = fields.integer("energy_number", count);
+    boosts.pit_2x_number = fields.integer("pit_2x_number", count);
+    boosts.pit_4x_number = fields.integer("pit_4x_number", count);
+    boosts.half_number = fields.integer("half_number", count);
+    if (boosts.energy_number + boosts.pit_2x_number + boosts.pit_4x_number + boosts.half_number >
+        static_cast<int>(boosts.spawn_points.size())) {
+        fields.fail("spawn_points", "fewer spawn points than pickups to place");
+    }
+    boosts.touch_radius = fields.number("touch_radius", {0.1, 10.0});
+    boosts.attraction_radius = fields.number("attraction_radius", {0.1, 50.0});
+    const engine::AssetFields kinds = fields.child("kinds");
+    boosts.energy = read_pickup_look(kinds.child("energy"));
+    boosts.pit_2x = read_pickup_look(kinds.child("pit_2x"));
+    boosts.pit_4x = read_pickup_look(kinds.child("pit_4x"));
+    boosts.half = read_pickup_look(kinds.child("half"));
+    boosts.ring_opacity = fields.number("ring_opacity", {0.0, 1.0});
+    boosts.emission = fields.number("emission", {0.0, 1.0});
+    boosts.hover = fields.number("hover", {0.0, 5.0});
+    boosts.label_size = fields.number("label_size", {0.1, 10.0});
+    const engine::AssetFields popup = fields.child("popup");
+    boosts.popup = read_label(popup);
+    boosts.popup_seconds = popup.number("seconds", {0.05, 10.0});
+    const engine::AssetFields effects = fields.child("effects");
+    boosts.energy_effect = read_effect(effects.child("energy"));
+    boosts.pit_2x_effect = read_effect(effects.child("pit_2x"));
+    boosts.pit_4x_effect = read_effect(effects.child("pit_4x"));
+    boosts.effect_seconds = effects.number("seconds", {0.05, 10.0});
+    const engine::AssetFields trail = fields.child("trail");
+    boosts.trail_colour = Read_Colour(trail, "colour");
+    boosts.trail_length = trail.number("length", {0.1, 20.0});
+    boosts.trail_width = trail.number("width", {0.05, 5.0});
+    return boosts;
+}
+
 } // namespace
 
 Character_Looks Character_Looks::load(const engine::AssetFields& fields) {
@@ -269,5 +311,6 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     data.joystick_dead_zone = joystick.number("dead_zone", {0.0, 0.9});
     data.look = read_scene_look(fields.child("look"));
     data.fights = read_fights(fields.child("fights"));
+    data.boosts = read_boosts(fields.child("boosts"));
     return data;
 }

@@ -115,6 +115,31 @@ struct Scene_Look {
     float effect_grow = 2.5f; ///< scale factor reached over its life
 };
 
+/// How one kind of pickup looks on the street: a shape in its colour over a glowing ring, and a label.
+struct Pickup_Look {
+    engine::Color colour;
+    float size = 1.0f; ///< width of the shape
+    std::string label;
+};
+
+/// The street pickups: where they may lie, how many of each kind, their volumes, looks, popup and effects,
+/// and the trail a boosted leader leaves.
+struct Boost_Data {
+    std::vector<engine::Vec3> spawn_points; ///< snapped to the street's navmesh when the scene is built
+    int energy_number = 0, pit_2x_number = 0, pit_4x_number = 0, half_number = 0;
+    float touch_radius = 1.2f;      ///< units: how near a leader must come to take a pickup
+    float attraction_radius = 8.0f; ///< units: how near a rival must come to be drawn to one
+    Pickup_Look energy, pit_2x, pit_4x, half;
+    float ring_opacity = 0.45f, emission = 0.5f, hover = 0.8f;
+    float label_size = 1.2f; ///< of the kind's label over each pickup
+    Label_Look popup;
+    float popup_seconds = 1.2f;
+    Effect_Look energy_effect, pit_2x_effect, pit_4x_effect;
+    float effect_seconds = 0.6f;
+    engine::Color trail_colour;
+    float trail_length = 3.0f, trail_width = 0.6f;
+};
+
 struct Game_Scene_Data {
     static constexpr const char* ASSET_FILE = "game_scene.json";
     Arena_Data arena;
@@ -131,6 +156,7 @@ struct Game_Scene_Data {
     float joystick_dead_zone = 0.05f;
     Scene_Look look;
     Fight_Data fights;
+    Boost_Data boosts;
     static Game_Scene_Data load(const engine::AssetFields& fields);
 };
 

@@ -19,6 +19,7 @@
 #include "rivals/Enemy.h"
 #include "rivals/Enemy_Collision.h"
 #include "rivals/Enemy_Fight.h"
+#include "rivals/Boost.h"
 #include "rivals/Patrol.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
@@ -110,6 +111,55 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
 }
 
+TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
+    world.step_fixed();
+    const Game_Scene_Data& data = assets.record<Game_Scene_Data>();
+    const Arena_Data& arena = data.arena;
+    // A street's centre line runs every pitch, the outer ones at the arena's edges.
+    const auto on_street = [&](float along, int blocks) {
+        for (int k = 0; k <= blocks; ++k) {
+            const float centre = (static_cast<float>(k) - static_cast<float>(blocks) * 0.5f) * arena.pitch();
+            if (std::abs(along - centre) <= arena.street_width * 0.5f) {
+                return true;
+            }
+        }
+        return false;
+    };
+    engine::Object* spawner = world.find("Boost_Spawner");
+    ASSERT_NE(spawner, nullptr);
+    std::array<int, 4> kinds{};
+    for (engine::Object* point : spawner->children()) {
+        for (engine::Object* pickup : point->children()) {
+            const engine::Vec3 at = pickup->position();
+            EXPECT_TRUE(on_street(at.x, arena.blocks_x) || on_street(at.z, arena.blocks_z)) << at.x << ", " << at.z;
+            const Boost* boost = pickup->get_component_in_children<Boost>();
+            ASSERT_NE(boost, nullptr);
+            EXPECT_EQ(boost->popup_Spawn_Point, at + engine::Vec3(0, 5, 0)) << "taken where the pickup lies";
+            ++kinds[static_cast<size_t>(boost->boost_Enum)];
+        }
+    }
+    const Boost_Data& boosts = data.boosts;
+    EXPECT_EQ(kinds, (std::array<int, 4>{boosts.energy_number, boosts.pit_2x_number, boosts.pit_4x_number,
+                                         boosts.half_number}));
+    // The shapes bob and turn; the volumes that leaders touch stay where the pickup lies.
+    engine::Object* pickup = nullptr;
+    for (engine::Object* point : spawner->children()) {
+        pickup = point->child_count() > 0 ? point->child(0) : pickup;
+    }
+    ASSERT_NE(pickup, nullptr);
+    engine::Object& shape = *pickup->find_child("Shape_Group");
+    const engine::Vec3 shape_before = shape.position();
+    for (int i = 0; i < 20; ++i) {
+        world.step_fixed();
+    }
+    EXPECT_GT(shape.position().y, shape_before.y);
+    EXPECT_NE(shape.rotation(), pickup->rotation());
+    EXPECT_EQ(pickup->get_component_in_children<Boost>()->object().position(), pickup->position());
+    const Player* player = world.find_with_tag("Player")->get_component<Player>();
+    ASSERT_EQ(player->Trails.size(), 1u);
+    EXPECT_FALSE(player->Trails[0]->active_self());
+}
+
 TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
     engine::Assets assets(KALABALIK_ASSET_DIR);
     const nlohmann::json scene = assets.file("game_scene.json").json();
@@ -122,6 +172,10 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
     const Case cases[] = {
         {"no spawn points", [](auto& s, auto&) { s["strays"]["spawn_points"] = nlohmann::json::array(); },
          "strays.spawn_points"},
+        {"more pickups than their spawn points", [](auto& s, auto&) { s["boosts"]["half_number"] = 60; },
+         "boosts.spawn_points"},
+        {"a negative number of pickups", [](auto& s, auto&) { s["boosts"]["energy_number"] = -1; },
+         "boosts.energy_number"},
         {"a rival's character outside the registry", [](auto& s, auto&) { s["rivals"]["type_indexes"][2] = 10; },
          "rivals.type_indexes[2]"},
         {"three rivals", [](auto& s, auto&) { s["rivals"]["starts"].erase(0); }, "rivals.type_indexes"},
