@@ -64,9 +64,12 @@ void Enemy::Refresh() {
         }
         Temp_Size = Crowd_Size;
     }
-    if (Crowd_Size == 0 && Fight_State) {
+    // A fight against the player's crowd sets only the patrol's flag, so that flag counts too: otherwise an
+    // emptied rival would stand for the rest of the round steering at opponents that are gone.
+    auto* patrol = get_component<Patrol>();
+    if (Crowd_Size == 0 && (Fight_State || (patrol != nullptr && patrol->Fight_State))) {
         Fight_State = false;
-        if (auto* patrol = get_component<Patrol>()) {
+        if (patrol != nullptr) {
             patrol->Fight_State = false;
         }
         // The fight itself ends too, or the leader would keep swinging at a crowd it no longer faces.

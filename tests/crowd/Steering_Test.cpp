@@ -171,8 +171,9 @@ TEST_F(SteeringTest, BreakingOffFromARivalWithNoCrowdLeftStillStandsItDown) {
     step(3);
     ASSERT_EQ(rival_crowd.child_count(), 0u);
     ASSERT_TRUE(fight.Fight_State) << "the leader stays in the fight with the opposing crowd gone";
-    ASSERT_TRUE(rival.get_component<Patrol>()->Fight_State) << "and so does the rival, facing the player's crowd";
-    ASSERT_TRUE(rival.get_component<Enemy_Fight>()->Fight_State);
+    // An emptied rival stands itself down at its next refresh, so the break-off finds it standing down.
+    EXPECT_FALSE(rival.get_component<Patrol>()->Fight_State);
+    EXPECT_FALSE(rival.get_component<Enemy_Fight>()->Fight_State);
 
     hold_stick({0, 1});
     step(2);

@@ -164,18 +164,30 @@ TEST_F(FightFixture, TwoDeathRequestsInOneFrameDieOnce) {
     EXPECT_EQ(stored(state::Keys::Finish_State), 1);
 }
 
-TEST_F(FightFixture, ARivalWhoseCrowdEmptiesStopsItsOwnFightToo) {
-    start_round();
-    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
-    fighting_player({60, 0, 60}, 2);
-    auto& fight = *rival.object().get_component<Enemy_Fight>();
-    rival.Fight_State = true;
-    rival.object().get_component<Patrol>()->Fight_State = true;
-    fight.Fight_State = true;
-    fight.parent_Enemy = player_crowd; // an opposing crowd that still has followers
-    fight.transformToFollow = *player_crowd.child(0);
-    set_crowd(rival_crowd, rival.object(), 0, "Enemy_Stray");
-    EXPECT_FALSE(rival.Fight_State);
-    EXPECT_FALSE(fight.Fight_State) << "it would go on punching the player's crowd";
-    EXPECT_EQ(rival.object().get_component<engine::Animator>()->current_state_name(), "Idle");
+// A rival fighting another rival's crowd has its own Enemy.Fight_State set; one fighting the player's crowd
+// only has its patrol and fight parts set. Either way an emptied crowd ends the fight, or the leader would
+// stand for the rest of the round steering at opponents that are gone.
+class EmptiedRival : public FightFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptiedRival, StopsItsOwnFightToo) {
+    {
+        const bool against_a_rival = GetParam();
+        start_round();
+        Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
+        fighting_player({60, 0, 60}, 2);
+        auto& fight = *rival.object().get_component<Enemy_Fight>();
+        auto& patrol = *rival.object().get_component<Patrol>();
+        rival.Fight_State = against_a_rival;
+        patrol.Fight_State = true;
+        fight.Fight_State = true;
+        fight.parent_Enemy = player_crowd; // an opposing crowd that still has followers
+        fight.transformToFollow = *player_crowd.child(0);
+        set_crowd(rival_crowd, rival.object(), 0, "Enemy_Stray");
+        EXPECT_FALSE(rival.Fight_State);
+        EXPECT_FALSE(patrol.Fight_State) << "it would steer at the fight for good";
+        EXPECT_FALSE(fight.Fight_State) << "it would go on punching the player's crowd";
+        EXPECT_EQ(rival.object().get_component<engine::Animator>()->current_state_name(), "Idle");
+    }
 }
+INSTANTIATE_TEST_SUITE_P(FightingARivalOrThePlayer, EmptiedRival, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AgainstARival" : "AgainstThePlayer"; });
