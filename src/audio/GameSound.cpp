@@ -61,6 +61,7 @@ constexpr std::array<std::string_view, GAME_SOUND_COUNT> NAMES = {
     "Claim_Coin",
     "Claim_Coin_x2",
     "Rank_Symbol",
+    "Round_Bg",
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Every sound type of the game. Requesters compute some values by offset (themes 25 + character index,
-// crowd cheers 35 + n, punches 35 + 10..14), so the numbering is fixed.
+// crowd cheers 35 + n, punches 35 + 10..14), so the numbering is fixed; new types go at the end.
 
 #include <cstdint>
 #include <optional>
@@ -63,9 +63,11 @@ enum class GameSound : int32_t {
     Claim_Coin = 53,
     Claim_Coin_x2 = 54,
     Rank_Symbol = 55,
+    /// The round's music loop, from the end of the theme to the end of the round.
+    Round_Bg = 56,
 };
 
-constexpr int32_t GAME_SOUND_COUNT = 56;
+constexpr int32_t GAME_SOUND_COUNT = 57;
 
 /// The type's name as declared ("Crowd_Join_1"); "" for a value outside the enumeration.
 std::string_view Game_Sound_Name(GameSound sound);

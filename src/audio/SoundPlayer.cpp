@@ -61,6 +61,7 @@ double SoundPlayer::Play_Internal(const SoundEntity& entry, float volumeMultipli
     emitter->volume = volume * volumeMultiplier;
     emitter->pitch = pitch * pitchMultiplier;
     emitter->clip = entry.waveform;
+    emitter->loop = entry.loop;
     emitter->play();
     const engine::AudioClip* clip = world.system<engine::AudioSystem>().clip(entry.waveform);
     const double length = clip != nullptr ? clip->length_seconds() : 0.0;
@@ -124,7 +125,8 @@ bool SoundPlayer::Needs_Extra_Wait(int& extraWaits) const {
     if (emitter == nullptr || !emitter->is_playing()) {
         return false;
     }
-    if (_log) {
+    // A loop outlasts its clip by design: it waits for its stop without a warning every check.
+    if (_log && !emitter->loop) {
         ++extraWaits;
         _log->EmitterNeededExtraWait(extraWaits);
     }

@@ -29,6 +29,7 @@ struct SoundEntity {
     float volumeHigh = 1.0f;
     float pitchLow = 1.0f; ///< keep the range away from 0
     float pitchHigh = 1.0f;
+    bool loop = false; ///< plays until its emitter is stopped; released at the first check after that
 };
 
 enum class PlayMode : int32_t { Simple = 0, Positioned = 1, Tracking = 2 };

@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "menus/Shop_System_Class.h"
 #include "platform/core/World.h"
+#include "round/Round_Music.h"
 
 void Game_Preparation::awake() {
     for (engine::Object* child : object().children()) {
@@ -28,7 +29,19 @@ void Game_Preparation::awake() {
 }
 
 void Game_Preparation::Delay_Play_Sound() {
-    if (SoundManager* sounds = SoundManager::Try_Instance()) {
-        sounds->PlaySound(static_cast<GameSound>(static_cast<int>(GameSound::Zorvat_Theme) + Character_Index), nullptr);
+    SoundManager* sounds = SoundManager::Try_Instance();
+    if (sounds == nullptr) {
+        return;
+    }
+    // The round's music loop takes over when the theme ends (at once when the theme cannot play).
+    engine::Ref<Round_Music> music(object().get_component<Round_Music>());
+    auto start_music = [music](GameSound) {
+        if (Round_Music* round_music = music.get()) {
+            round_music->Start_Music();
+        }
+    };
+    const auto theme = static_cast<GameSound>(static_cast<int>(GameSound::Zorvat_Theme) + Character_Index);
+    if (sounds->PlaySound(theme, start_music) == nullptr) {
+        start_music(theme);
     }
 }

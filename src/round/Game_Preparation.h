@@ -1,6 +1,6 @@
 #pragma once
 // Round preparation: activates the leader of the selected character, deactivates the others, and starts
-// that character's theme three seconds later.
+// that character's theme three seconds later; when the theme ends, the node's Round_Music (if any) takes over.
 
 #include "platform/core/Object.h"
 

@@ -46,6 +46,7 @@
 #include "round/Game_Preparation.h"
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
+#include "round/Round_Music.h"
 #include "scenes/Arena_Builder.h"
 #include "scenes/Boost_Builder.h"
 #include "scenes/Look_Builder.h"
@@ -318,6 +319,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
     }
     auto& preparation = players.add_component<Game_Preparation>();
     preparation.shop_System_Class = &shop;
+    players.add_component<Round_Music>().in_Game_Data_Class = &round;
     players.set_active(true);
     const int selected = shop.Selected_Character(0);
     build.selected_leader = players.child(static_cast<size_t>(selected));

@@ -408,6 +408,33 @@ TEST_F(Sound_Manager_Test, A_Sound_Stopped_From_Outside_Is_Released_At_Its_Sched
     EXPECT_TRUE(Warnings().empty());
 }
 
+TEST_F(Sound_Manager_Test, A_Looping_Entry_Plays_Until_Stopped_And_Is_Released_At_The_Next_Check) {
+    Entity music = Entry(GameSound::Round_Bg, one_second);
+    music.loop = true;
+    SoundManager& manager = Make_Manager({music, Entry(GameSound::Fail_Bg, one_second)},
+                                         [](SoundManager& m) { m._checkUnassignedSounds = false; });
+    double released = -1.0;
+    engine::AudioSource* emitter =
+        manager.PlaySound(GameSound::Round_Bg, [&](GameSound) { released = world.time().unscaled_time; });
+    ASSERT_NE(emitter, nullptr);
+    for (const double at : {0.5, 1.5, 10.0, 60.0}) {
+        Step_For(at - world.time().unscaled_time);
+        EXPECT_TRUE(emitter->is_playing()) << "at " << at << " s";
+    }
+    EXPECT_LT(released, 0.0);
+    EXPECT_TRUE(Warnings().empty()) << "a loop outlasting its clip is no fault";
+    emitter->stop();
+    const double stopped = world.time().unscaled_time;
+    ASSERT_TRUE(Step_Until([&] { return released >= 0.0; }));
+    EXPECT_LE(released - stopped, SoundManager::RETRYRELEASE_WAIT + FRAME + 1e-6);
+    EXPECT_EQ(manager.Free_Player_Count(), 10u);
+    // The released player plays a one-shot again: it ends after its clip.
+    ASSERT_EQ(manager.PlaySound(GameSound::Fail_Bg), emitter) << "the player returned last is taken first";
+    EXPECT_FALSE(emitter->loop);
+    Step_For(1.1);
+    EXPECT_FALSE(emitter->is_playing());
+}
+
 // ---- positions
 
 TEST_F(Sound_Manager_Test, A_Positioned_Sound_Puts_Its_Player_Back_After_The_Release) {

@@ -49,7 +49,7 @@ TEST_F(Game_Catalogue_Test, Every_Requested_Type_Has_An_Entry_Whose_Clip_Is_In_T
     EXPECT_EQ(catalogue._initialPoolSize, 10);
     EXPECT_TRUE(catalogue._canGrowPool);
     EXPECT_EQ(catalogue._loggingType, SoundManager::LoggingType::LogAlways) << "warnings visible in the game";
-    ASSERT_EQ(Requested_Types().size(), 36u);
+    ASSERT_EQ(Requested_Types().size(), 37u);
     for (const GameSound type : Requested_Types()) {
         SCOPED_TRACE(std::string(Game_Sound_Name(type)));
         const auto entry = std::find_if(catalogue._soundList.begin(), catalogue._soundList.end(),
@@ -59,6 +59,15 @@ TEST_F(Game_Catalogue_Test, Every_Requested_Type_Has_An_Entry_Whose_Clip_Is_In_T
         ASSERT_NE(clip, nullptr);
         EXPECT_GT(clip->length_seconds(), 0.0);
         EXPECT_GT(entry->pitchLow, 0.0f);
+    }
+}
+
+TEST_F(Game_Catalogue_Test, Only_The_Round_Music_Loops) {
+    engine::AudioSystem& audio = world.system<engine::AudioSystem>();
+    ASSERT_GT(audio.load_sound_bank(assets), 0u);
+    const Sound_Catalogue catalogue = Sound_Catalogue::load(assets.file(Sound_Catalogue::ASSET_FILE), audio);
+    for (const SoundManager::SoundEntity& entry : catalogue._soundList) {
+        EXPECT_EQ(entry.loop, entry.soundType == GameSound::Round_Bg) << Game_Sound_Name(entry.soundType);
     }
 }
 

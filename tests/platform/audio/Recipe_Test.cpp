@@ -83,8 +83,9 @@ constexpr SoundType GAME_SOUNDS[] = {
     {"Claim_Coin", true},
     {"Claim_Coin_x2", true},
     {"Rank_Symbol", true},
+    {"Round_Bg", true},
 };
-static_assert(std::size(GAME_SOUNDS) == 56);
+static_assert(std::size(GAME_SOUNDS) == 57);
 
 const engine::SoundBook& real_book() {
     static engine::Assets assets(KALABALIK_ASSET_DIR);
