@@ -1,0 +1,63 @@
+#include "scenes/Standings_Builder.h"
+
+#include "crowd/Crowd_Size_Checker.h"
+#include "platform/core/Assets.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "round/In_Game_Data_Class.h"
+#include "scenes/Scene_Data.h"
+#include "scenes/Scene_Parts.h"
+#include "scenes/Standings_Data.h"
+
+#include <string>
+
+namespace {
+
+constexpr engine::Vec2 TOP_LEFT{0.0f, 1.0f};
+
+engine::TextLabel& add_row_text(engine::World& world, const std::string& name, engine::Object& row, engine::Vec2 position,
+                                engine::Vec2 size, engine::Color colour, const Standings_Data& data, const Scene_Look& style) {
+    engine::Object& node = Add_Rect(world, name, row, {.position = position, .size = size, .anchor_min = TOP_LEFT,
+                                                       .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
+    return Style_Label(node.add_component<engine::TextLabel>(), "", data.font_size, colour, style);
+}
+
+engine::Object& build_row(engine::World& world, engine::Object& board, size_t slot, const Standings_Data& data,
+                          const Scene_Look& style) {
+    const engine::Vec2 size = data.row_size;
+    const float top = data.position.y - static_cast<float>(slot) * (size.y + data.row_gap);
+    engine::Object& row = Add_Rect(world, "Player_" + std::to_string(slot + 1), board,
+                                   {.position = {data.position.x, top}, .size = size, .anchor_min = TOP_LEFT,
+                                    .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
+    engine::Object& backdrop = Add_Rect(world, "Backdrop", row, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    auto& image = backdrop.add_component<engine::Image>();
+    image.color = slot == 0 ? data.player_background_colour : data.background_colour;
+    image.raycast_target = false;
+    const float name_width = size.x * 0.7f;
+    add_row_text(world, "Name_Text", row, {0, 0}, {name_width, size.y}, data.name_colour, data, style).text =
+        data.names[slot];
+    add_row_text(world, "Size_Text", row, {name_width, 0}, {size.x - name_width, size.y}, data.size_colour, data, style)
+        .text = "1";
+    return row;
+}
+
+} // namespace
+
+void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std::vector<engine::Object*>& rivals) {
+    engine::Object* canvas = world.find("Canvas");
+    if (canvas == nullptr) {
+        throw engine::AssetError("scene Game_Scene", "Canvas", "the standings board needs the interface canvas");
+    }
+    const Standings_Data& data = world.assets().record<Standings_Data>();
+    const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
+    engine::Object& board = Add_Rect(world, "Standings", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    for (size_t slot = 0; slot < static_cast<size_t>(CROWD_COUNT); ++slot) {
+        engine::Object& row = build_row(world, board, slot, data, style);
+        auto& checker = row.add_component<Crowd_Size_Checker>();
+        checker.in_Game_Data_Class = &round;
+        if (slot > 0 && slot - 1 < rivals.size()) {
+            checker.Enemy = rivals[slot - 1];
+        }
+    }
+}

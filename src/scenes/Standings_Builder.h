@@ -1,0 +1,13 @@
+#pragma once
+// Builds the round's standings board on the scene's canvas: five rows under "Standings", the player's
+// ("Player_1") first, each a backdrop with a name label (child 1) and a size label (child 2) kept by its
+// Crowd_Size_Checker.
+
+#include "platform/core/World.h"
+
+#include <vector>
+
+struct In_Game_Data_Class;
+
+/// Needs the scene's "Canvas"; RIVALS are the four rival leaders in slot order (rows 1 to 4).
+void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std::vector<engine::Object*>& rivals);

@@ -1,0 +1,21 @@
+#pragma once
+// The authored look of the round's standings board (assets/standings.json), read once per run and checked
+// when read. The board hangs from the canvas's top-left corner; rows stack downwards from `position`.
+
+#include "platform/base/Math.h"
+#include "platform/core/AssetsFwd.h"
+#include "platform/render/Color.h"
+
+#include <string>
+#include <vector>
+
+struct Standings_Data {
+    static constexpr const char* ASSET_FILE = "standings.json";
+    engine::Vec2 position;           ///< the first row's top-left corner, canvas units from the top-left
+    engine::Vec2 row_size{420, 70};  ///< one row's box
+    float row_gap = 8.0f;            ///< between two rows
+    float font_size = 46.0f;
+    engine::Color background_colour, player_background_colour, name_colour, size_colour;
+    std::vector<std::string> names; ///< the rows' texts until the leaders' names are written, five
+    static Standings_Data load(const engine::AssetFields& fields);
+};
