@@ -488,4 +488,5 @@ void Build_Game_Scene(engine::World& world) {
     build_kill_label(build);
     Build_Round_Interface(world, round);
     Build_Standings(world, round, build.rivals);
+    Build_Crowd_Labels(world, build.rivals);
 }

@@ -1,5 +1,6 @@
 #include "scenes/Standings_Builder.h"
 
+#include "crowd/Crowd_Labels.h"
 #include "crowd/Crowd_Size_Checker.h"
 #include "platform/core/Assets.h"
 #include "platform/ui/Image.h"
@@ -59,5 +60,17 @@ void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std:
         if (slot > 0 && slot - 1 < rivals.size()) {
             checker.Enemy = rivals[slot - 1];
         }
+    }
+}
+
+void Build_Crowd_Labels(engine::World& world, const std::vector<engine::Object*>& rivals) {
+    auto& labels = world.create_object("Crowd_Labels").add_component<Crowd_Labels>();
+    if (engine::Object* players = world.find("Players")) {
+        for (engine::Object* leader : players->children()) {
+            labels.Leaders.emplace_back(leader);
+        }
+    }
+    for (engine::Object* rival : rivals) {
+        labels.Leaders.emplace_back(rival);
     }
 }

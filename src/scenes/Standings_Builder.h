@@ -11,3 +11,6 @@ struct In_Game_Data_Class;
 
 /// Needs the scene's "Canvas"; RIVALS are the four rival leaders in slot order (rows 1 to 4).
 void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std::vector<engine::Object*>& rivals);
+
+/// The keeper of the leaders' world labels: every child of "Players" (the player's leaders) and RIVALS.
+void Build_Crowd_Labels(engine::World& world, const std::vector<engine::Object*>& rivals);
