@@ -2,6 +2,7 @@
 
 #include "crowd/Crowd_Labels.h"
 #include "crowd/Crowd_Size_Checker.h"
+#include "crowd/Local_Leaderboard.h"
 #include "platform/core/Assets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -53,14 +54,21 @@ void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std:
     const Standings_Data& data = world.assets().record<Standings_Data>();
     const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
     engine::Object& board = Add_Rect(world, "Standings", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    board.set_active(false); // the board wakes whole, once its rows and references are in place
+    std::vector<engine::Ref<engine::Object>> rows;
     for (size_t slot = 0; slot < static_cast<size_t>(CROWD_COUNT); ++slot) {
         engine::Object& row = build_row(world, board, slot, data, style);
+        rows.emplace_back(row);
         auto& checker = row.add_component<Crowd_Size_Checker>();
         checker.in_Game_Data_Class = &round;
         if (slot > 0 && slot - 1 < rivals.size()) {
             checker.Enemy = rivals[slot - 1];
         }
     }
+    auto& standings = board.add_component<Local_Leaderboard>();
+    standings.in_Game_Data_Class = &round;
+    standings.Players = rows;
+    board.set_active(true);
 }
 
 void Build_Crowd_Labels(engine::World& world, const std::vector<engine::Object*>& rivals) {
