@@ -489,4 +489,5 @@ void Build_Game_Scene(engine::World& world) {
     Build_Round_Interface(world, round);
     Build_Standings(world, round, build.rivals);
     Build_Crowd_Labels(world, build.rivals);
+    Build_Rival_Markers(world, build.rivals);
 }

@@ -2,6 +2,7 @@
 
 #include "crowd/Crowd_Labels.h"
 #include "crowd/Crowd_Size_Checker.h"
+#include "crowd/Distance_Cursor.h"
 #include "crowd/Local_Leaderboard.h"
 #include "platform/core/Assets.h"
 #include "platform/ui/Image.h"
@@ -81,4 +82,24 @@ void Build_Crowd_Labels(engine::World& world, const std::vector<engine::Object*>
     for (engine::Object* rival : rivals) {
         labels.Leaders.emplace_back(rival);
     }
+}
+
+void Build_Rival_Markers(engine::World& world, const std::vector<engine::Object*>& rivals) {
+    engine::Object* canvas = world.find("Canvas");
+    if (canvas == nullptr) {
+        throw engine::AssetError("scene Game_Scene", "Canvas", "the rivals' markers need the interface canvas");
+    }
+    const Standings_Data& data = world.assets().record<Standings_Data>();
+    engine::Object& holder = Add_Rect(world, "Distance_Cursor", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    holder.set_active(false);
+    auto& cursors = holder.add_component<Distance_Cursor>();
+    for (engine::Object* rival : rivals) {
+        engine::Object& marker = Add_Rect(world, "Cursor_" + rival->name, holder, {.size = {data.marker_size, data.marker_size}});
+        auto& image = marker.add_component<engine::Image>();
+        image.color = data.marker_colour;
+        image.raycast_target = false;
+        cursors.Enemies.emplace_back(rival);
+        cursors.Enemies_Cursors.emplace_back(marker);
+    }
+    holder.set_active(true);
 }

@@ -14,3 +14,6 @@ void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std:
 
 /// The keeper of the leaders' world labels: every child of "Players" (the player's leaders) and RIVALS.
 void Build_Crowd_Labels(engine::World& world, const std::vector<engine::Object*>& rivals);
+
+/// The screen-edge markers of RIVALS on the scene's "Canvas", one per rival, kept by a Distance_Cursor.
+void Build_Rival_Markers(engine::World& world, const std::vector<engine::Object*>& rivals);

@@ -26,5 +26,7 @@ Standings_Data Standings_Data::load(const engine::AssetFields& fields) {
     data.name_colour = Read_Colour(fields, "name_colour");
     data.size_colour = Read_Colour(fields, "size_colour");
     data.names = fields.texts("names", {5, 5});
+    data.marker_size = fields.number("marker_size", {4.0, 400.0});
+    data.marker_colour = Read_Colour(fields, "marker_colour");
     return data;
 }

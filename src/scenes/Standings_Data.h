@@ -17,5 +17,7 @@ struct Standings_Data {
     float font_size = 46.0f;
     engine::Color background_colour, player_background_colour, name_colour, size_colour;
     std::vector<std::string> names; ///< the rows' texts until the leaders' names are written, five
+    float marker_size = 44.0f;      ///< the screen-edge marker of a rival, canvas units across
+    engine::Color marker_colour;
     static Standings_Data load(const engine::AssetFields& fields);
 };
