@@ -490,4 +490,5 @@ void Build_Game_Scene(engine::World& world) {
     Build_Standings(world, round, build.rivals);
     Build_Crowd_Labels(world, build.rivals);
     Build_Rival_Markers(world, build.rivals);
+    Build_Distance_Readout(world);
 }

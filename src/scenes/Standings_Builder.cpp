@@ -2,12 +2,14 @@
 
 #include "crowd/Crowd_Labels.h"
 #include "crowd/Crowd_Size_Checker.h"
+#include "crowd/Distance_Calculator.h"
 #include "crowd/Distance_Cursor.h"
 #include "crowd/Local_Leaderboard.h"
 #include "platform/core/Assets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "round/Count_Down.h"
 #include "round/In_Game_Data_Class.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scene_Parts.h"
@@ -102,4 +104,39 @@ void Build_Rival_Markers(engine::World& world, const std::vector<engine::Object*
         cursors.Enemies_Cursors.emplace_back(marker);
     }
     holder.set_active(true);
+}
+
+void Build_Distance_Readout(engine::World& world) {
+    engine::Object* canvas = world.find("Canvas");
+    if (canvas == nullptr) {
+        throw engine::AssetError("scene Game_Scene", "Canvas", "the distance readout needs the interface canvas");
+    }
+    const Standings_Data& data = world.assets().record<Standings_Data>();
+    const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
+    constexpr engine::Vec2 TOP_CENTRE{0.5f, 1.0f};
+    engine::Object& holder = Add_Rect(world, "Distance_Calculator", *canvas,
+                                      {.position = data.distance_position, .size = {0, 0}, .anchor_min = TOP_CENTRE,
+                                       .anchor_max = TOP_CENTRE});
+    holder.set_active(false); // the countdown releases it with the rivals
+    engine::Object& group = Add_Rect(world, "Distance_Group", holder, {.size = {0, 0}});
+    // The arrow (first child) is the backdrop plate: the interface draws no turned shapes, so the plate's
+    // side of the screen is what points at the rival.
+    engine::Object& arrow = Add_Rect(world, "Arrow", group, {.size = data.distance_size});
+    auto& backdrop = arrow.add_component<engine::Image>();
+    backdrop.color = data.distance_colour;
+    backdrop.raycast_target = false;
+    const engine::Vec2 half{data.distance_size.x, data.distance_size.y * 0.5f};
+    auto add_line = [&](const std::string& name, float y) -> engine::TextLabel& {
+        engine::Object& node = Add_Rect(world, name, group, {.position = {0, y}, .size = half});
+        return Style_Label(node.add_component<engine::TextLabel>(), "", data.distance_font_size, data.name_colour, style);
+    };
+    auto& calculator = holder.add_component<Distance_Calculator>();
+    calculator.Name_Label = add_line("Name_Text", half.y * 0.5f);
+    calculator.distance_Label = add_line("Distance_Text", -half.y * 0.5f);
+    calculator.distance_Group = group;
+    if (auto* count_down = world.find_component<Count_Down>()) {
+        count_down->SceneObjects.emplace_back(holder);
+    } else {
+        holder.set_active(true);
+    }
 }

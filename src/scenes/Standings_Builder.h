@@ -17,3 +17,6 @@ void Build_Crowd_Labels(engine::World& world, const std::vector<engine::Object*>
 
 /// The screen-edge markers of RIVALS on the scene's "Canvas", one per rival, kept by a Distance_Cursor.
 void Build_Rival_Markers(engine::World& world, const std::vector<engine::Object*>& rivals);
+
+/// The distance readout to one rival, held back with the countdown's objects so it finds a released rival.
+void Build_Distance_Readout(engine::World& world);

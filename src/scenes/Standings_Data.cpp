@@ -28,5 +28,9 @@ Standings_Data Standings_Data::load(const engine::AssetFields& fields) {
     data.names = fields.texts("names", {5, 5});
     data.marker_size = fields.number("marker_size", {4.0, 400.0});
     data.marker_colour = Read_Colour(fields, "marker_colour");
+    data.distance_position = read_vec2(fields, "distance_position", CANVAS);
+    data.distance_size = read_vec2(fields, "distance_size", BOX);
+    data.distance_font_size = fields.number("distance_font_size", {8.0, 200.0});
+    data.distance_colour = Read_Colour(fields, "distance_colour");
     return data;
 }

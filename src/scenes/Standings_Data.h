@@ -19,5 +19,9 @@ struct Standings_Data {
     std::vector<std::string> names; ///< the rows' texts until the leaders' names are written, five
     float marker_size = 44.0f;      ///< the screen-edge marker of a rival, canvas units across
     engine::Color marker_colour;
+    engine::Vec2 distance_position;  ///< the distance readout's middle, canvas units from the top centre
+    engine::Vec2 distance_size{300, 110};
+    float distance_font_size = 40.0f;
+    engine::Color distance_colour;   ///< behind the readout
     static Standings_Data load(const engine::AssetFields& fields);
 };
