@@ -51,6 +51,7 @@
 #include "scenes/Boost_Builder.h"
 #include "scenes/Look_Builder.h"
 #include "scenes/Round_Interface.h"
+#include "scenes/Standings_Builder.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scene_Parts.h"
 
@@ -488,4 +489,8 @@ void Build_Game_Scene(engine::World& world) {
     build_countdown(build);
     build_kill_label(build);
     Build_Round_Interface(world, round);
+    Build_Standings(world, round, build.rivals);
+    Build_Crowd_Labels(world, build.rivals);
+    Build_Rival_Markers(world, build.rivals);
+    Build_Distance_Readout(world);
 }

@@ -1,0 +1,64 @@
+#include "crowd/Local_Leaderboard.h"
+
+#include "crowd/Crowd_Size_Checker.h"
+#include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
+#include "round/In_Game_Data_Class.h"
+#include "state/Stored_Keys.h"
+
+#include <algorithm>
+
+namespace {
+
+int size_of(const engine::Ref<engine::Object>& row) {
+    const engine::Object* object = row.get();
+    const Crowd_Size_Checker* checker = object != nullptr ? object->get_component<Crowd_Size_Checker>() : nullptr;
+    return checker != nullptr ? checker->Crowd_Size : 0;
+}
+
+} // namespace
+
+bool Local_Leaderboard::sort(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b) {
+    return size_of(a) < size_of(b);
+}
+
+void Local_Leaderboard::awake() {
+    state::Delete(world().settings(), state::Keys::Win_State);
+    Players_Points.clear();
+    for (const engine::Ref<engine::Object>& row : Players) {
+        engine::Object* object = row.get();
+        if (object == nullptr) {
+            Players_Points.push_back({});
+            continue;
+        }
+        if (auto* rect = object->get_component<engine::RectTransform>()) {
+            (void)rect->screen_rect(); // lays the rows out, so their places are the authored ones
+        }
+        // In the board's space: the canvas rescales with the window, which would strand world places.
+        Players_Points.push_back(object->local_position());
+    }
+    start_routine_named("DoCheck");
+}
+
+engine::Routine Local_Leaderboard::DoCheck() {
+    co_await engine::wait_seconds(2.0);
+    Check();
+    start_routine_named("DoCheck");
+}
+
+void Local_Leaderboard::Check() {
+    std::sort(Players.begin(), Players.end(), sort);
+    std::reverse(Players.begin(), Players.end());
+    engine::Tweens& tweens = world().system<engine::Tweens>();
+    for (size_t i = 0; i < Players.size() && i < Players_Points.size(); ++i) {
+        if (Players[i].get() != nullptr) {
+            tweens.move(Players[i], Players_Points[i], 1.0f, {.local = true});
+        }
+    }
+    if (in_Game_Data_Class == nullptr || Players.empty()) {
+        return;
+    }
+    const engine::Object* leader = Players.front().get();
+    in_Game_Data_Class->Game_State = leader != nullptr && leader->name == "Player_1" ? "Complete" : "Fail";
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The round's live standings: every 2 seconds the five rows are sorted by crowd size, largest first, slid
+// into their slots over 1 second, and the round's provisional outcome is recorded: "Complete" while the
+// player's row ("Player_1") leads, "Fail" otherwise. Rows only move on screen; their order among their
+// siblings (which their crowd labels read their slot from) never changes. Equal sizes may come out in
+// any order, so a tie for the lead is the sort's to break.
+
+#include "platform/base/Math.h"
+#include "platform/core/Object.h"
+
+#include <array>
+#include <vector>
+
+struct In_Game_Data_Class;
+
+class Local_Leaderboard : public engine::ComponentBase<Local_Leaderboard> {
+  public:
+    ENGINE_COMPONENT(Local_Leaderboard)
+
+    /// The five rows; their authored order defines the slots (the first leads). In standings order after a check.
+    std::vector<engine::Ref<engine::Object>> Players;
+    /// The slots' places in the board's space, recorded at creation from the rows' authored places.
+    std::vector<engine::Vec3> Players_Points;
+    ::In_Game_Data_Class* in_Game_Data_Class = nullptr;
+    std::array<int, 5> Players_Crowd_Size{};
+
+    void awake() override;
+    /// Waits 2 seconds, re-sorts the rows, slides them, records the provisional outcome, and starts again.
+    engine::Routine DoCheck();
+    ENGINE_ROUTINES(Local_Leaderboard, DoCheck)
+
+    /// Smaller crowd first, by the rows' Crowd_Size_Checker.
+    static bool sort(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b);
+
+  private:
+    void Check();
+};
