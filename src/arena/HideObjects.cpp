@@ -13,7 +13,6 @@ uint64_t Key_Of(const engine::Collider& collider) {
 }
 
 // Every layer but the one that rays ignore.
-constexpr uint32_t OCCLUSION_MASK = engine::ALL_LAYERS & ~(1u << engine::LAYER_IGNORE_RAYCAST);
 
 } // namespace
 
@@ -73,7 +72,7 @@ void HideObjects::Scan(const engine::Object& followed) {
     const engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
     for (const engine::Vec3& corner : m_ClipPoints) {
         const engine::Vec3 origin = followed.position() + offset;
-        physics.raycast_all(origin, corner - origin, ds, OCCLUSION_MASK, true, m_hits);
+        physics.raycast_all(origin, corner - origin, ds, Occlusion_Layers, true, m_hits);
         for (const engine::RaycastHit& hit : m_hits) {
             if (hit.collider != nullptr && hit.collider->object().compare_tag("HideObject")) {
                 Hide(*hit.collider);

@@ -59,6 +59,9 @@ class HideObjects : public engine::ComponentBase<HideObjects> {
     /// The faded objects, one per collider, keyed by the collider's handle.
     std::map<uint64_t, HiddenOb> Hidden;
     engine::Vec3 offset{0.0f, 1.0f, 0.0f}; ///< ray start relative to the leader
+    /// Layers the occlusion rays look at. Only "HideObject" scenery is acted on, so a scene whose scenery
+    /// stands on known layers names them, and the rays skip the thousands of crowd colliders.
+    uint32_t Occlusion_Layers = engine::ALL_LAYERS & ~(1u << engine::LAYER_IGNORE_RAYCAST);
 
     void awake() override;
     void late_update() override;

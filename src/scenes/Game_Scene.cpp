@@ -106,6 +106,7 @@ void build_camera_and_light(Build& build) {
     auto& hide = camera_object.add_component<HideObjects>();
     hide.Fade = world.system<engine::RenderSystem>().materials().find_or_create(
         "Fade", engine::MaterialDesc{.color = build.data.camera_fade_colour, .transparent = true});
+    hide.Occlusion_Layers = 1u << engine::LAYER_DEFAULT; // every building stands on the default layer
     hide.set_enabled(false);
     camera_object.add_component<Camera_Transparent>().set_enabled(false);
     camera_object.add_component<engine::AudioListener>();

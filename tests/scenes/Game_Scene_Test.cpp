@@ -300,6 +300,7 @@ TEST_F(GameScene, TheCameraTrailsTheLeaderAndEveryBuildingCanFade) {
         EXPECT_NE(building->get_component<engine::Collider>(), nullptr) << building->path();
         EXPECT_NE(building->get_component<engine::MeshRenderer>(), nullptr) << building->path();
         EXPECT_NE(building->layer, engine::LAYER_TRANSPARENT_FX) << "the clearing ray would delete it";
+        EXPECT_NE(hide->Occlusion_Layers & (1u << building->layer), 0u) << "the occlusion rays must see it";
     }
 }
 
