@@ -10,11 +10,14 @@ namespace engine {
 using physics_detail::Slot;
 
 bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool include_triggers) const {
-    if (slot.collider == nullptr || (slot.collider->layer_bit() & layer_mask) == 0) {
+    // The layer is read through the slot's object so that a query skips a rejected collider without
+    // touching it: rays pass thousands of crowd colliders on other layers.
+    if (slot.collider == nullptr || slot.object->layer < 0 || slot.object->layer >= 32 ||
+        ((1u << slot.object->layer) & layer_mask) == 0 || slot.object->removal_pending()) {
         return false;
     }
     const bool trigger = slot.collider->is_trigger && !slot.controller;
-    return (include_triggers || !trigger) && !slot.collider->object().removal_pending();
+    return include_triggers || !trigger;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask,

@@ -40,6 +40,7 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     Slot& slot = slots[index];
     slot = Slot{};
     slot.collider = &collider;
+    slot.object = &collider.object();
     slot.body_object = body_object;
     slot.moving = moving;
     slot.controller = controller;

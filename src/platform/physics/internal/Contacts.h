@@ -29,6 +29,7 @@ constexpr uint32_t SMALL_BUCKET = 16;
 
 struct Slot {
     Collider* collider = nullptr;   ///< null while free
+    Object* object = nullptr;       ///< the collider's own object (fixed for its life): queries filter on it
     Object* body_object = nullptr;  ///< the body's object (or the collider's): pairs within it are skipped
     WorldShape shape;
     Bounds bounds;
