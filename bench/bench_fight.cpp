@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/render/RenderSystem.h"
+#include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
 #include "scenes/Game_Scene.h"
@@ -78,7 +79,7 @@ struct Round {
 };
 
 // The round scene past its countdown, with the player and one rival at the street's two ends, their
-// crowds grown to CROWD, and the other rivals and their followers gone.
+// crowds grown to CROWD, and the other rivals, their followers and the pickups gone.
 void set_up(Round& round) {
     engine::World& world = round.world;
     Register_Scenes(world);
@@ -100,6 +101,11 @@ void set_up(Round& round) {
             }
         }
         world.remove(other->object());
+    }
+    // A pickup on the street between them would double or halve a crowd on the way: the fight is
+    // measured at its authored sizes.
+    for (Boost* pickup : world.find_components<Boost>()) {
+        world.remove(pickup->object().parent() != nullptr ? *pickup->object().parent() : pickup->object());
     }
     round.rival->get_component<Patrol>()->set_enabled(false); // it waits at its end until the walk
     engine::NavAgent* rival_agent = round.rival->get_component<engine::NavAgent>();
