@@ -87,6 +87,13 @@ class CrowdFixture : public ::testing::Test {
         leader.set_active(true);
         return player;
     }
+    /// A hidden trail given to PLAYER, which an energy boost shows.
+    engine::Object& give_trail(Player& player) {
+        engine::Object& trail = world.create_object("Trail");
+        trail.set_active(false);
+        player.Trails = {engine::Ref<engine::Object>(trail)};
+        return trail;
+    }
 
     Enemy& make_rival(engine::Vec3 at, int followers_wanted = 5) {
         engine::Object& leader = world.create_object("Enemy_1");

@@ -91,9 +91,7 @@ TEST_F(CrowdFixture, NewFollowersFollowTheLeaderFromItsPlace) {
 TEST_F(CrowdFixture, TwoEnergyBoostsASecondApartEndTwoSecondsAfterTheFirst) {
     start_round();
     Player& player = make_player();
-    engine::Object& trail = world.create_object("Trail");
-    trail.set_active(false);
-    player.Trails = {engine::Ref<engine::Object>(trail)};
+    engine::Object& trail = give_trail(player);
     player.Plus10();
     step();
     auto* steering = player.get_component<JoystickPlayerExample>();

@@ -202,9 +202,7 @@ TEST_F(BoostFixture, ARivalWalkingIntoAPickupTakesItOnceAndIsLetGo) {
 TEST_F(BoostFixture, AnEnergyPickupSpeedsACrowdForTwoSeconds) {
     start_round();
     Player& player = make_player();
-    engine::Object& trail = world.create_object("Trail");
-    trail.set_active(false);
-    player.Trails = {engine::Ref<engine::Object>(trail)};
+    engine::Object& trail = give_trail(player);
     player.Plus10();
     Enemy& rival = make_rival({30, 0, 0});
     step();

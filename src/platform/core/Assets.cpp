@@ -215,8 +215,8 @@ std::string entry_key(std::string_view key, size_t index) {
 }
 } // namespace
 
-std::vector<int> AssetFields::integers(std::string_view key, Entries entries, Range range) const {
-    std::vector<int> values = integers(key);
+template <class T>
+std::vector<T> AssetFields::checked_list(std::string_view key, std::vector<T> values, Entries entries, Range range) const {
     check(key, values.size(), entries);
     for (size_t i = 0; i < values.size(); ++i) {
         check(entry_key(key, i), values[i], range);
@@ -224,13 +224,12 @@ std::vector<int> AssetFields::integers(std::string_view key, Entries entries, Ra
     return values;
 }
 
+std::vector<int> AssetFields::integers(std::string_view key, Entries entries, Range range) const {
+    return checked_list(key, integers(key), entries, range);
+}
+
 std::vector<float> AssetFields::numbers(std::string_view key, Entries entries, Range range) const {
-    std::vector<float> values = numbers(key);
-    check(key, values.size(), entries);
-    for (size_t i = 0; i < values.size(); ++i) {
-        check(entry_key(key, i), values[i], range);
-    }
-    return values;
+    return checked_list(key, numbers(key), entries, range);
 }
 
 std::vector<std::string> AssetFields::texts(std::string_view key, Entries entries) const {

@@ -91,6 +91,9 @@ class AssetFields {
     const nlohmann::json& field(std::string_view key) const;
     void check(std::string_view key, double value, Range range) const;
     void check(std::string_view key, size_t found, Entries entries) const;
+    /// VALUES read at KEY, with their count and every entry checked.
+    template <class T>
+    std::vector<T> checked_list(std::string_view key, std::vector<T> values, Entries entries, Range range) const;
     [[nodiscard]] std::string path_of(std::string_view key) const;
     static Vec3 to_vec3(const nlohmann::json& value, const AssetFields& owner, std::string_view key);
 
