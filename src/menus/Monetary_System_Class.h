@@ -1,0 +1,14 @@
+#pragma once
+// The wallet: the coins the shops spend and the gems shown beside them. One shared record for the run,
+// starting from assets/wallet.json. It is not the stored "Coin", which is a separate running total.
+
+#include "platform/core/AssetsFwd.h"
+
+struct Monetary_System_Class {
+    static constexpr const char* ASSET_FILE = "wallet.json";
+
+    int Money = 0;
+    int Gem = 0;
+
+    static Monetary_System_Class load(const engine::AssetFields& fields);
+};
