@@ -1,18 +1,25 @@
 #pragma once
-// The round's coin bar: shows the stored coin total every frame after movement, and clears the stored
-// count of eliminated rival crowds when a round's interface is created.
+// The round's coin and points bar: every frame after movement it shows the stored coin total and the
+// stored points against the next rank's threshold ("7/ 20"); it clears the stored count of eliminated
+// rival crowds when a round's interface is created.
 
 #include "platform/core/Object.h"
 
 namespace engine {
 class TextLabel;
 }
+struct Monetary_System_Class;
+struct My_Scriptable_Objects_Class;
 
 class Game_Data : public engine::ComponentBase<Game_Data> {
   public:
     ENGINE_COMPONENT(Game_Data)
 
     engine::Ref<engine::TextLabel> coin_Label;
+    engine::Ref<engine::TextLabel> rank_Label;
+    engine::Ref<engine::TextLabel> rank_Label_2; ///< authored only
+    ::Monetary_System_Class* monetary_System_Class = nullptr;             ///< authored only
+    ::My_Scriptable_Objects_Class* my_Scriptable_Objects_Class = nullptr; ///< the ladder and the rank reached
 
     void awake() override;
     void late_update() override;

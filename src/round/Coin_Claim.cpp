@@ -1,0 +1,117 @@
+#include "round/Coin_Claim.h"
+
+#include "audio/GameSound.h"
+#include "audio/SoundManager.h"
+#include "menus/Monetary_System_Class.h"
+#include "platform/core/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
+#include "round/Final_Panel.h"
+#include "state/Stored_Keys.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr float COIN_SCALE = 0.85f;
+
+void play(GameSound sound) {
+    if (SoundManager* sounds = SoundManager::Try_Instance()) {
+        sounds->PlaySound(sound, nullptr);
+    }
+}
+
+} // namespace
+
+void Coin_Claim::awake() {
+    engine::Settings& settings = world().settings();
+    if (state::Get(settings, state::Keys::Claim_Size) == 0) {
+        state::Set(settings, state::Keys::Claim_Size, world().random().range(CLAIM_LOWEST, CLAIM_HIGHEST + 1));
+    }
+    Claim_Coin = state::Get(settings, state::Keys::Claim_Size);
+    if (engine::TextLabel* label = Coin_Text.get()) {
+        label->text = std::to_string(Claim_Coin);
+    }
+}
+
+void Coin_Claim::on_disable() { state::Delete(world().settings(), state::Keys::Claim_Size); }
+
+void Coin_Claim::update() {
+    if (Claim_State) {
+        Launch_Burst();
+        Claim_State = false;
+    }
+}
+
+bool Coin_Claim::Take_Claim() {
+    if (m_claimed) {
+        return false;
+    }
+    m_claimed = true;
+    // Both ways to claim go once one is taken: the screen pays once.
+    if (::Final_Panel* panel = final_Panel.get()) {
+        for (engine::Ref<engine::Object>* button : {&panel->Button_Claim, &panel->Button_x2}) {
+            if (engine::Object* shown = button->get()) {
+                shown->set_active(false);
+            }
+        }
+    }
+    return true;
+}
+
+void Coin_Claim::Claim_It() {
+    if (!Take_Claim()) {
+        return;
+    }
+    play(GameSound::Claim_Coin);
+    if (monetary_System_Class != nullptr) {
+        monetary_System_Class->Money += Claim_Coin;
+    }
+    engine::Settings& settings = world().settings();
+    state::Set(settings, state::Keys::Coin, state::Get(settings, state::Keys::Coin) + Claim_Coin);
+    Claim_State = true;
+    invoke("Delay_Menu", 5.0);
+}
+
+void Coin_Claim::Claim_It_X2() {
+    if (!Take_Claim()) {
+        return;
+    }
+    play(GameSound::Claim_Coin_x2);
+    if (monetary_System_Class != nullptr) {
+        monetary_System_Class->Money += 2 * Claim_Coin;
+    }
+    Claim_State = true;
+}
+
+void Coin_Claim::Delay_Menu() {
+    if (::Final_Panel* panel = final_Panel.get()) {
+        panel->Continue_It();
+    }
+}
+
+void Coin_Claim::Launch_Burst() {
+    const engine::Object* coin = Coin_Template.get();
+    engine::Object* holder = Final_Panel.get();
+    const engine::Object* target = Target_Coin.get();
+    if (coin == nullptr || holder == nullptr || target == nullptr) {
+        return;
+    }
+    engine::World& scene = world();
+    engine::Tweens& tweens = scene.system<engine::Tweens>();
+    // A coin without its flight time would never land: only the timed ones fly.
+    const size_t coins = std::min(static_cast<size_t>(std::max(Coin_Number, 0)), Times.empty() ? 0 : Times.size() - 1);
+    for (size_t i = 1; i <= coins; ++i) {
+        engine::Object& flying = scene.instantiate(*coin, object().position(), engine::Quat::identity());
+        flying.set_parent(holder, true);
+        flying.set_local_scale(engine::Vec3::one() * COIN_SCALE);
+        engine::Ref<engine::Object> landed(flying);
+        tweens.move(flying, target->position(), Times[i],
+                    {.ease = engine::Ease::IN_SINE, .on_complete = [landed, &scene] {
+                         if (engine::Object* done = landed.get()) {
+                             scene.remove(*done);
+                         }
+                     }});
+    }
+}

@@ -1,0 +1,86 @@
+#include "round/Final_Panel.h"
+
+#include "audio/GameSound.h"
+#include "audio/SoundManager.h"
+#include "menus/My_Scriptable_Objects_Class.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "round/In_Game_Data_Class.h"
+#include "round/Timer.h"
+#include "state/Stored_Keys.h"
+
+namespace {
+
+void show_all(std::vector<engine::Ref<engine::Object>>& objects) {
+    for (auto& ref : objects) {
+        if (engine::Object* object = ref.get()) {
+            object->set_active(true);
+        }
+    }
+}
+
+void play(GameSound sound) {
+    if (SoundManager* sounds = SoundManager::Try_Instance()) {
+        sounds->PlaySound(sound, nullptr);
+    }
+}
+
+} // namespace
+
+void Final_Panel::awake() {
+    if (const ::Timer* clock = timer.get()) {
+        _Time = clock->timeRemaining;
+    }
+    const std::string state = in_Game_Data_Class != nullptr ? in_Game_Data_Class->Game_State : "null";
+    if (state == "Complete") {
+        Won();
+    } else if (state == "Fail") {
+        Lost();
+    } else {
+        return;
+    }
+    invoke("Continue_It", 9.0);
+}
+
+void Final_Panel::Won() {
+    Delete_All_Sounds();
+    invoke("Win_Sound_Play", 1.0);
+    show_all(Completed_Titles);
+    if (rank_System != nullptr) {
+        ++rank_System->Current_Point;
+    }
+    engine::Settings& settings = world().settings();
+    state::Set(settings, state::Keys::Current_Point, state::Get(settings, state::Keys::Current_Point) + 1);
+    play(GameSound::Rank_Symbol);
+}
+
+void Final_Panel::Lost() {
+    Delete_All_Sounds();
+    invoke("Fail_Sound_Play", 1.0);
+    show_all(Failed_Title);
+}
+
+void Final_Panel::Continue_It() {
+    if (engine::Object* button = Continue_Button.get()) {
+        button->set_active(true);
+    }
+    if (engine::Object* button = Button_Claim.get()) {
+        button->set_active(false);
+    }
+}
+
+void Final_Panel::Delete_All_Sounds() {
+    engine::Object* players = sound_Manager.get();
+    if (players == nullptr) {
+        return;
+    }
+    for (engine::Object* child : players->children()) {
+        if (auto* emitter = child->get_component<engine::AudioSource>()) {
+            emitter->stop();
+        }
+    }
+}
+
+void Final_Panel::Win_Sound_Play() { play(GameSound::Win_Bg); }
+
+void Final_Panel::Fail_Sound_Play() { play(GameSound::Fail_Bg); }
