@@ -4,6 +4,7 @@
 #include "Crowd_Fixture.h"
 
 #include "crowd/Crowd_Size_Checker.h"
+#include "crowd/Final_Panel_Leader.h"
 #include "crowd/Local_Leaderboard.h"
 #include "platform/ui/TextLabel.h"
 #include "state/Stored_Keys.h"
@@ -123,6 +124,46 @@ TEST_F(LeaderboardFixture, TheCheckRepeatsEveryTwoSecondsAndClearsTheWinFlagAtSt
     round.Crowd_Sizes = {30, 1, 20, 1, 1};
     seconds(2.0);
     EXPECT_EQ(round.Game_State, "Complete");
+}
+
+// The end screen's title reads the final standings: a rival still standing at the top is a loss.
+TEST_F(LeaderboardFixture, TheEndScreenTitleFollowsWhoLeadsTheFinalStandings) {
+    struct Case {
+        const char* what;
+        std::array<int, 5> sizes;
+        bool leader_removed;
+        bool positions;
+        const char* title;
+    };
+    // One board through the cases: each waits for the next check; the gone rival comes last.
+    const Case cases[] = {
+        {"the player leads", {9, 3, 7, 1, 5}, false, true, "KAZANDIN"},
+        {"a standing rival leads", {4, 3, 12, 8, 0}, false, true, "KAYBETTİN"},
+        {"no positions keep the authored title", {4, 3, 12, 8, 0}, false, false, "authored"},
+        {"the leading rival is gone", {4, 3, 12, 8, 0}, true, true, "KAZANDIN"},
+    };
+    make_board();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        round.Crowd_Sizes = c.sizes;
+        seconds(2.1);
+        if (c.leader_removed) {
+            world.remove(*standings->Players.front()->get_component<Crowd_Size_Checker>()->Enemy.get());
+        }
+        engine::Object& screen = world.create_object("End_Screen");
+        screen.set_active(false);
+        auto& title = world.create_object("Title_Text", &screen).add_component<engine::TextLabel>();
+        title.text = "authored";
+        auto& leader = screen.add_component<Final_Panel_Leader>();
+        leader.local_Leaderboard = *standings;
+        leader.Title_Text = title;
+        if (c.positions) {
+            leader.Positions.emplace_back(screen);
+        }
+        screen.set_active(true);
+        EXPECT_EQ(title.text, c.title);
+        world.remove(screen);
+    }
 }
 
 } // namespace
