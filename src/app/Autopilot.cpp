@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "rivals/Enemy.h"
 
 #include <cmath>
@@ -21,6 +22,15 @@ constexpr float ENGAGE_DISTANCE = 1.5f; // this near a weaker rival's follower, 
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
 constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
+constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after it shows
+constexpr int DOUBLED_CLAIM_IN = 4;      // one end screen in this many is claimed doubled
+
+// The panels' buttons, in the order a player meets them; the first shown is the one to press.
+constexpr const char* TUTORIAL_BUTTONS[] = {"Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close",
+                                            "Canvas/First_Tutorial/Popup_Panel/Popup_Close"};
+constexpr const char* CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_Claim";
+constexpr const char* DOUBLED_CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_x2";
+constexpr const char* CONTINUE_BUTTON = "Canvas/End_Screen/Card/Continue_Button";
 
 engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
 
@@ -32,12 +42,55 @@ engine::Vec2 normalised(engine::Vec2 v) {
 } // namespace
 
 void Autopilot::feed(engine::World& world) {
+    if (press_panel_button(world)) {
+        return;
+    }
     engine::Object* leader = world.find_with_tag("Player");
     if (leader == nullptr || leader->get_component<Player>() == nullptr) {
         drag_stick(world, std::nullopt);
         return;
     }
     drag_stick(world, choose_direction(world, *leader));
+}
+
+bool Autopilot::press_panel_button(engine::World& world) {
+    if (world.scene_loads() != m_scene_loads) {
+        m_scene_loads = world.scene_loads();
+        m_doubles_claim = m_random.range(0, DOUBLED_CLAIM_IN) == 0;
+        m_waiting_button = nullptr;
+    }
+    engine::Object* shown = nullptr;
+    for (const char* path : TUTORIAL_BUTTONS) {
+        shown = shown != nullptr ? shown : world.find(path);
+    }
+    if (shown == nullptr) {
+        shown = world.find(m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
+    }
+    if (shown == nullptr) {
+        shown = world.find(CONTINUE_BUTTON);
+    }
+    if (shown == nullptr) {
+        m_waiting_button = nullptr;
+        return false;
+    }
+    const double now = world.time().time;
+    if (shown != m_waiting_button) {
+        m_waiting_button = shown;
+        m_button_seen_at = now;
+    }
+    m_events.clear();
+    if (now - m_button_seen_at >= REACTION_SECONDS) {
+        auto* rect = shown->get_component<engine::RectTransform>();
+        m_finger.tap(rect->screen_rect().centre(), m_events);
+        m_button_seen_at = now + REACTION_SECONDS; // pressed: wait again before another try
+    } else {
+        m_finger.hold_stick(world.system<engine::RenderSystem>().screen, std::nullopt, m_events);
+    }
+    engine::Input& input = world.system<engine::Input>();
+    for (const engine::InputEvent& event : m_events) {
+        input.push(event);
+    }
+    return true;
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {

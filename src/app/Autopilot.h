@@ -7,6 +7,9 @@
 // once the opposing crowd is gone it walks into the rival leader to finish it. Finger events are pushed
 // into Input, the path the client's mouse and fingers take too. It only reads the world; it never
 // changes game state.
+// Between and around rounds it presses the panels' buttons as a player would, a moment after each one
+// shows: the tutorial's two close buttons, the end screen's claim (now and then the doubled one) and
+// continue.
 
 #include "Autopilot_Finger.h"
 #include "platform/base/Math.h"
@@ -30,6 +33,9 @@ class Autopilot {
     void feed(engine::World& world);
 
   private:
+    /// Taps the button a player would press now, once it has been on screen for a moment; false when
+    /// no panel waits for a press.
+    bool press_panel_button(engine::World& world);
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
     /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
@@ -50,4 +56,8 @@ class Autopilot {
     double m_last_progress_time = 0.0;
     double m_detour_until = -1.0;
     engine::Vec2 m_detour;
+    engine::Object* m_waiting_button = nullptr; ///< the button shown, waited on before the press
+    double m_button_seen_at = 0.0;
+    uint64_t m_scene_loads = 0; ///< the scene the choices below belong to
+    bool m_doubles_claim = false; ///< this end screen's choice between the two claim buttons
 };

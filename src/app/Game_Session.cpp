@@ -2,10 +2,13 @@
 
 #include "Autopilot.h"
 #include "Project_Settings.h"
+#include "Round_Log.h"
 #include "Round_Report.h"
 #include "Screenshot_Files.h"
 #include "Window_Loop.h"
 #include "audio/Sound_Catalogue.h"
+#include "menus/Monetary_System_Class.h"
+#include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSystem.h"
@@ -16,7 +19,7 @@
 #include "platform/settings/Settings.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
-#include "round/Panel_Manager.h"
+#include "scenes/End_Panels_Data.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
@@ -55,30 +58,61 @@ void load_authored_data(engine::World& world) {
     assets.record<Game_Scene_Data>();
     assets.record<Character_Looks>();
     assets.record<Round_Interface_Data>();
+    assets.record<End_Panels_Data>();
+    assets.record<My_Scriptable_Objects_Class>();
+    assets.record<Monetary_System_Class>();
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     audio.load_sound_bank(assets);
     Sound_Catalogue::Authored(assets, audio);
 }
 
-// True once the round's failure has run its course: nothing follows it until the end panels exist.
-bool round_failed(const engine::World& world) {
-    const auto* panels = world.find_component<Panel_Manager>();
-    return panels != nullptr && panels->Round_Failed;
-}
+// Longest game time an autopilot session may take per round asked for, tutorial and end screen included.
+constexpr double AUTOPLAY_SECONDS_PER_ROUND = 300.0;
 
-// Steps the world at the fixed step until SECONDS of game time have passed, the round has failed or a
-// quit is asked for.
-uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot) {
+// Watches the rounds after every frame: prints each finished round's line (with --report json) and
+// says when the rounds asked for are done (only the autopilot finishes them on its own).
+struct Round_Watch {
+    const Launch_Options& options;
+    Round_Log log;
+
+    bool after_frame(engine::World& world) {
+        if (!log.watch(world)) {
+            return false;
+        }
+        for (const std::string& line : log.take_lines()) {
+            if (options.report == "json") {
+                std::cout << line << "\n" << std::flush;
+            }
+        }
+        return options.autoplay && log.rounds_finished() >= options.rounds;
+    }
+};
+
+// Steps the world at the fixed step until SECONDS of game time have passed, the rounds asked for are
+// done or a quit is asked for.
+uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot, Round_Watch& rounds) {
     const auto frames = static_cast<uint64_t>(seconds / world.time().fixed_step + 0.5);
     uint64_t stepped = 0;
-    while (stepped < frames && quit_signal == 0 && !round_failed(world)) {
+    while (stepped < frames && quit_signal == 0) {
         if (autopilot != nullptr) {
             autopilot->feed(world);
         }
         world.step_fixed();
         ++stepped;
+        if (rounds.after_frame(world)) {
+            break;
+        }
     }
     return stepped;
+}
+
+// How long a run may play: as asked, else as many rounds as the autopilot was asked for, else the
+// project's headless length.
+double session_seconds(const Launch_Options& options, const Project_Settings& project) {
+    if (options.seconds) {
+        return *options.seconds;
+    }
+    return options.autoplay ? AUTOPLAY_SECONDS_PER_ROUND * options.rounds : project.headless_seconds;
 }
 
 // The window loop logs a screenshot it could not write and goes on: the exit code learns of it here.
@@ -101,12 +135,13 @@ bool screenshots_written(const Launch_Options& options, const std::vector<Screen
 
 // Prints the round's report; false (with one line on standard error) when standard output refuses it.
 bool print_report(const Launch_Options& options, engine::World& world, uint64_t frames,
-                  const std::string& interrupted_by) {
+                  const std::string& interrupted_by, std::optional<bool> alive) {
     const bool windowed = !options.headless;
     if (options.report == "json") {
-        std::cout << Round_Report_Json(world, frames, interrupted_by) << "\n";
+        std::cout << Round_Report_Json(world, frames, interrupted_by, alive) << "\n";
     } else if (!windowed || options.offscreen) {
-        std::cout << Round_Report_Text(world, frames, options.headless ? "headless" : "offscreen", interrupted_by) << "\n";
+        std::cout << Round_Report_Text(world, frames, options.headless ? "headless" : "offscreen", interrupted_by, alive)
+                  << "\n";
     }
     std::cout.flush();
     if (!std::cout) {
@@ -163,6 +198,7 @@ int run_game_session(const Launch_Options& options) {
     }
     uint64_t frames = 0;
     int stopped_by = 0;
+    Round_Watch rounds{options, {}};
     if (windowed) {
         Window_Loop_Options loop{.offscreen = options.offscreen,
                                  .screenshots = options.screenshots,
@@ -173,6 +209,7 @@ int run_game_session(const Launch_Options& options) {
         if (autopilot) {
             loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
         }
+        loop.after_frame = [&rounds](engine::World& w) { return rounds.after_frame(w); };
         const int code = run_window_loop(world, loop);
         settings->commit();
         // A loop that reports 128 + N was stopped by signal N: it still gets its report.
@@ -183,15 +220,14 @@ int run_game_session(const Launch_Options& options) {
         }
         frames = world.time().frame;
     } else {
-        const double seconds = options.seconds.value_or(project.headless_seconds);
-        frames = run_headless(world, seconds, autopilot ? &*autopilot : nullptr);
+        frames = run_headless(world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
         settings->commit();
     }
     if (stopped_by == 0) {
         stopped_by = quit_signal;
     }
     const std::string interrupted_by = stopped_by != 0 ? signal_name(stopped_by) : "";
-    const bool reported = print_report(options, world, frames, interrupted_by);
+    const bool reported = print_report(options, world, frames, interrupted_by, rounds.log.leader_alive());
     const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
     engine::log_info("session ended after " + std::to_string(frames) + " frames" +
                      (stopped_by != 0 ? ", interrupted by " + interrupted_by : ""));

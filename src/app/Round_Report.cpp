@@ -22,7 +22,8 @@ int Kills(engine::World& world) { return state::Get(world.settings(), state::Key
 
 } // namespace
 
-std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by) {
+std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by,
+                              std::optional<bool> alive) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
     nlohmann::json report = {
         {"scene", world.scene_name()},
@@ -31,7 +32,7 @@ std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::
         {"crowd_sizes", round.Crowd_Sizes},
         {"game_state", round.Game_State},
         {"kills", Kills(world)},
-        {"alive", Player_Alive(world)},
+        {"alive", alive.value_or(Player_Alive(world))},
     };
     if (!interrupted_by.empty()) {
         report["interrupted"] = interrupted_by;
@@ -40,14 +41,14 @@ std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::
 }
 
 std::string Round_Report_Text(engine::World& world, uint64_t frames, std::string_view how,
-                              const std::string& interrupted_by) {
+                              const std::string& interrupted_by, std::optional<bool> alive) {
     const In_Game_Data_Class& round = world.assets().record<In_Game_Data_Class>();
     std::ostringstream text;
     text << "kalabalik: played " << world.scene_name() << " " << how << " for " << frames << " frames ("
          << world.time().time << " s); crowd sizes: you " << round.Crowd_Sizes[0] << ", rivals "
          << round.Crowd_Sizes[1] << " " << round.Crowd_Sizes[2] << " " << round.Crowd_Sizes[3] << " "
          << round.Crowd_Sizes[4] << "; rivals eliminated " << Kills(world) << ", your leader "
-         << (Player_Alive(world) ? "alive" : "eliminated");
+         << (alive.value_or(Player_Alive(world)) ? "alive" : "eliminated");
     if (!interrupted_by.empty()) {
         text << "; interrupted by " << interrupted_by << " before the end";
     }

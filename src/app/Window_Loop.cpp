@@ -106,6 +106,9 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
         world.step(delta);
         screenshots_left = take_due_screenshots(client, screenshots, next_screenshot, world.time().time);
         client.present();
+        if (options.after_frame && options.after_frame(world)) {
+            break;
+        }
     }
     client.close();
     // 128 + N tells the session that signal N stopped the run, so it is not mistaken for a closed window.

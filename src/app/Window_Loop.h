@@ -37,6 +37,8 @@ struct Window_Loop_Options {
     std::string title = "Kalabalık";
     /// Called before every frame, after the window's events (the autopilot feeds its input here).
     std::function<void(engine::World&)> before_frame;
+    /// Called after every frame; returning true ends the loop (the session has played what it was asked).
+    std::function<bool(engine::World&)> after_frame;
 };
 
 /// The message for a run with no display and neither --offscreen nor --headless.

@@ -14,6 +14,7 @@
 #include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
 #include "menus/Characters.h"
+#include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -49,9 +50,11 @@
 #include "round/Round_Music.h"
 #include "scenes/Arena_Builder.h"
 #include "scenes/Boost_Builder.h"
+#include "scenes/End_Panels_Builder.h"
 #include "scenes/Look_Builder.h"
 #include "scenes/Round_Interface.h"
 #include "scenes/Standings_Builder.h"
+#include "state/Stored_Keys.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scene_Parts.h"
 
@@ -199,7 +202,9 @@ void check_punch_event(engine::World& world, const engine::AnimatorController& c
 }
 
 void build_panel_manager(Build& build, In_Game_Data_Class& round) {
-    auto& panels = build.world.create_object("Panel_Manager").add_component<Panel_Manager>();
+    engine::Object& manager = build.world.create_object("Panel_Manager");
+    manager.set_active(false); // woken once the panels it shows and hides exist
+    auto& panels = manager.add_component<Panel_Manager>();
     panels.in_Game_Data_Class = &round;
     build.panel_manager = &panels;
 }
@@ -438,6 +443,7 @@ void build_countdown(Build& build) {
     const Scene_Look& look = build.data.look;
     engine::Object& countdown =
         Add_Rect(world, "Count_Down", canvas, {.position = look.countdown_position, .size = look.countdown_size});
+    countdown.set_active(false); // the referee or the tutorial shows it, and its beep follows from then
     auto& label = countdown.add_component<engine::TextLabel>();
     label.font_size = look.countdown_font_size;
     label.color = look.countdown_colour;
@@ -453,6 +459,45 @@ void build_countdown(Build& build) {
     }
 }
 
+// What the end screen replaces: the characters, and the interface and spawners of play.
+void build_end_panels(Build& build, In_Game_Data_Class& round) {
+    engine::World& world = build.world;
+    engine::Object& canvas = *world.find("Canvas");
+    // Held-back objects are inactive, so they are looked up under their parent.
+    auto part = [](engine::Object* found, const char* name) -> engine::Object* {
+        if (found == nullptr) {
+            throw engine::AssetError("scene Game_Scene", name, "the end panels need this object");
+        }
+        return found;
+    };
+    End_Panels_Scene scene{.panel_manager = *build.panel_manager,
+                           .countdown = *part(canvas.find_child("Count_Down"), "Count_Down")};
+    for (const char* name : {"Players", "Strays_Group", "Npc_Spawner"}) {
+        scene.characters.push_back(part(world.find(name), name));
+    }
+    scene.characters.insert(scene.characters.end(), build.rivals.begin(), build.rivals.end());
+    for (const char* name : {"Boost_Spawner", "Kill", "Crowd_Labels"}) {
+        scene.in_round.push_back(part(world.find(name), name));
+    }
+    for (const char* name : {"Variable_Joystick", "Timer", "Kill_Text", "Standings", "Distance_Cursor",
+                             "Distance_Calculator", "Count_Down"}) {
+        scene.in_round.push_back(part(canvas.find_child(name), name));
+    }
+    Build_End_Panels(world, round, scene);
+}
+
+// A round entered without the menu (the menu's rank display restores the rank) still shows the
+// stored rank's next threshold.
+void restore_rank(engine::World& world) {
+    auto& ranks = world.assets().record<My_Scriptable_Objects_Class>();
+    if (ranks.Current_Rank_Index < 0) {
+        const engine::Settings& settings = world.settings();
+        ranks.Current_Rank_Index = state::Get(settings, state::Keys::Current_Rank_Index);
+        ranks.Current_Rank_Name = state::Get(settings, state::Keys::Rank_Names);
+        ranks.Current_Point = state::Get(settings, state::Keys::Current_Point);
+    }
+}
+
 } // namespace
 
 void Build_Game_Scene(engine::World& world) {
@@ -464,6 +509,7 @@ void Build_Game_Scene(engine::World& world) {
     Player_Names_Class& names = assets.record<Player_Names_Class>();
     round.Game_State = "null";
     round.Crowd_Sizes.fill(0);
+    restore_rank(world);
 
     Build build{world, data, looks, assets.record<engine::AnimationLibrary>().controller("Character")};
     if (build.character_controller != nullptr) {
@@ -494,4 +540,5 @@ void Build_Game_Scene(engine::World& world) {
     Build_Crowd_Labels(world, build.rivals);
     Build_Rival_Markers(world, build.rivals);
     Build_Distance_Readout(world);
+    build_end_panels(build, round);
 }

@@ -1,5 +1,7 @@
 #include "scenes/Round_Interface.h"
 
+#include "menus/Monetary_System_Class.h"
+#include "menus/My_Scriptable_Objects_Class.h"
 #include "platform/core/Assets.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -32,27 +34,12 @@ engine::TextLabel& add_text(Interface_Build& build, const std::string& name, eng
     return Style_Label(node.add_component<engine::TextLabel>(), "", look.font_size, look.colour, build.style);
 }
 
-// A popup removes itself, so the container frees up for the next one.
 engine::Object& popup_template(Interface_Build& build, const std::string& name, const Popup_Look& look, float seconds) {
-    engine::Object& popup = build.world.create_template(name, &build.templates);
-    popup.layer = engine::LAYER_UI;
-    auto& rect = popup.add_component<engine::RectTransform>();
-    rect.size_delta = build.data.popup_size;
-    Style_Label(popup.add_component<engine::TextLabel>(), look.text, build.data.popup_font_size, look.colour, build.style);
-    popup.add_component<Text_Destroyer>().Destroy_Time = seconds;
-    return popup;
+    return Make_Round_Popup(build.world, build.templates, name, look, seconds);
 }
 
-// Placed at half scale behind its popup; it leaves with it.
 engine::Object& background_template(Interface_Build& build, const std::string& name, float seconds) {
-    engine::Object& background = build.world.create_template(name, &build.templates);
-    background.layer = engine::LAYER_UI;
-    background.add_component<engine::RectTransform>().size_delta = build.data.popup_background_size;
-    auto& image = background.add_component<engine::Image>();
-    image.color = build.data.popup_background_colour;
-    image.raycast_target = false;
-    background.add_component<Text_Destroyer>().Destroy_Time = seconds;
-    return background;
+    return Make_Round_Popup_Background(build.world, build.templates, name, build.data.popup_background_colour, seconds);
 }
 
 engine::Object& build_popup_container(Interface_Build& build) {
@@ -82,7 +69,8 @@ void build_timer(Interface_Build& build, engine::Object& container, In_Game_Data
     timer.Panel_Popup = container;
     timer.Time_Out = popup_template(build, "Time_Out", data.time_out_popup, data.time_out_seconds);
     timer.Time_Out_Popup_Bg = background_template(build, "Time_Out_Popup_Bg", data.time_out_seconds);
-    if (auto* count_down = build.world.find_component<Count_Down>()) {
+    engine::Object* countdown = build.canvas.find_child("Count_Down"); // authored inactive
+    if (auto* count_down = countdown != nullptr ? countdown->get_component<Count_Down>() : nullptr) {
         count_down->SceneObjects.emplace_back(clock);
     } else {
         clock.set_active(true);
@@ -102,12 +90,51 @@ void build_popups(Interface_Build& build, engine::Object& container, In_Game_Dat
     feedback.Win_Popup = popup_template(build, "Win_Popup", data.win_popup, data.crowd_popup_seconds);
 }
 
+// The coins and the points, over everything but the tutorial: the end screen's coins fly to this icon.
 void build_coin_bar(Interface_Build& build) {
-    engine::Object& bar = build.world.create_object("Game_Data", &build.canvas);
-    bar.add_component<Game_Data>().coin_Label = add_text(build, "Coin_Text", build.canvas, build.data.coins, TOP_CENTRE);
+    const Round_Interface_Data& data = build.data;
+    engine::Object& bar = Add_Rect(build.world, "Coin_Bar", build.canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& icon = Add_Rect(build.world, "Coin_Icon", bar,
+                                    {.position = data.coin_icon_position, .size = {data.coin_icon_size, data.coin_icon_size},
+                                     .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
+    auto& coin = icon.add_component<engine::Image>();
+    coin.color = data.coin_icon_colour;
+    coin.picture = "circle";
+    coin.raycast_target = false;
+    auto& game_data = bar.add_component<Game_Data>();
+    game_data.coin_Label = add_text(build, "Coin_Text", bar, data.coins, TOP_CENTRE);
+    game_data.rank_Label = add_text(build, "Points_Text", bar, data.points, TOP_CENTRE);
+    game_data.my_Scriptable_Objects_Class = &build.world.assets().record<My_Scriptable_Objects_Class>();
+    game_data.monetary_System_Class = &build.world.assets().record<Monetary_System_Class>();
 }
 
 } // namespace
+
+engine::Object& Make_Round_Popup(engine::World& world, engine::Object& holder, const std::string& name,
+                                 const Popup_Look& look, float seconds) {
+    const Round_Interface_Data& data = world.assets().record<Round_Interface_Data>();
+    engine::Object& popup = world.create_template(name, &holder);
+    popup.layer = engine::LAYER_UI;
+    auto& rect = popup.add_component<engine::RectTransform>();
+    rect.size_delta = data.popup_size;
+    Style_Label(popup.add_component<engine::TextLabel>(), look.text, data.popup_font_size, look.colour,
+                world.assets().record<Game_Scene_Data>().look);
+    popup.add_component<Text_Destroyer>().Destroy_Time = seconds;
+    return popup;
+}
+
+engine::Object& Make_Round_Popup_Background(engine::World& world, engine::Object& holder, const std::string& name,
+                                            engine::Color colour, float seconds) {
+    engine::Object& background = world.create_template(name, &holder);
+    background.layer = engine::LAYER_UI;
+    background.add_component<engine::RectTransform>().size_delta =
+        world.assets().record<Round_Interface_Data>().popup_background_size;
+    auto& image = background.add_component<engine::Image>();
+    image.color = colour;
+    image.raycast_target = false;
+    background.add_component<Text_Destroyer>().Destroy_Time = seconds;
+    return background;
+}
 
 void Build_Round_Interface(engine::World& world, In_Game_Data_Class& round) {
     engine::Assets& assets = world.assets();

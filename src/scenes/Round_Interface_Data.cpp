@@ -54,5 +54,13 @@ Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& field
                   .size = {300.0f, coins.number("size", LETTERS) * 1.2f},
                   .font_size = coins.number("size", LETTERS),
                   .colour = Read_Colour(coins, "colour")};
+    data.coin_icon_position = read_vec2(coins, "icon_position", CANVAS);
+    data.coin_icon_size = coins.number("icon_size", BOX);
+    data.coin_icon_colour = Read_Colour(coins, "icon_colour");
+    const engine::AssetFields points = fields.child("points");
+    data.points = {.position = read_vec2(points, "position", CANVAS),
+                   .size = {360.0f, points.number("size", LETTERS) * 1.2f},
+                   .font_size = points.number("size", LETTERS),
+                   .colour = Read_Colour(points, "colour")};
     return data;
 }

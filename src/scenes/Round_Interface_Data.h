@@ -36,5 +36,9 @@ struct Round_Interface_Data {
     Popup_Look win_popup, time_out_popup;
     float time_out_seconds = 2.0f;
     Interface_Text_Look coins;
+    engine::Vec2 coin_icon_position;
+    float coin_icon_size = 74.0f;
+    engine::Color coin_icon_colour;
+    Interface_Text_Look points; ///< the points against the next rank's threshold
     static Round_Interface_Data load(const engine::AssetFields& fields);
 };

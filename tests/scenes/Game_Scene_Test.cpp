@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
@@ -22,6 +23,8 @@
 #include "rivals/Boost.h"
 #include "rivals/Patrol.h"
 #include "round/Panel_Manager.h"
+#include "round/Coin_Claim.h"
+#include "round/In_Game_Data_Class.h"
 #include "round/Timer.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Round_Interface_Data.h"
@@ -46,6 +49,7 @@ class GameScene : public ::testing::Test {
     void SetUp() override {
         Register_Scenes(world);
         world.system<engine::AudioSystem>().load_sound_bank(assets);
+        state::Set_Flag(world.settings(), state::Keys::Tutorial_State); // a player who has seen the tutorial
         ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
     }
 };
@@ -219,9 +223,14 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     const std::string data = "/tmp/kalabalik-round-test-" + std::to_string(getpid());
     const std::string command = std::string(KALABALIK_BINARY) + " --headless --autoplay --scene Game_Scene --seconds 20 "
                                 "--report json --data-dir " + data + " 2>/dev/null --seed ";
-    const std::string first = run(command + "4");
-    const std::string again = run(command + "4");
-    const std::string other = run(command + "5");
+    // Each run starts from nothing stored: the first round ever, with its tutorial.
+    const auto fresh_run = [&](const std::string& seed) {
+        std::filesystem::remove_all(data);
+        return run(command + seed);
+    };
+    const std::string first = fresh_run("4");
+    const std::string again = fresh_run("4");
+    const std::string other = fresh_run("5");
     std::filesystem::remove_all(data);
     ASSERT_NE(first.find("\"crowd_sizes\":["), std::string::npos) << first;
     EXPECT_EQ(first, again);
@@ -328,6 +337,7 @@ TEST_F(GameScene, ABuildingBetweenTheCameraAndTheLeaderFadesAndTheOthersDoNot) {
 
 TEST_F(GameScene, TheClockStartsWhenTheCountdownReleasesTheRound) {
     state::Set_Flag(world.settings(), state::Keys::Finish_State); // left from the last round
+    ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
     world.step_fixed();
     EXPECT_EQ(world.find_component<Timer>(), nullptr) << "held back with the rivals";
     int frames = 1;
@@ -348,4 +358,75 @@ TEST_F(GameScene, TheClockStartsWhenTheCountdownReleasesTheRound) {
     const engine::Object* popups = world.find("Canvas/Panel_Popup");
     ASSERT_NE(popups, nullptr);
     EXPECT_EQ(popups->child_count(), 0u) << "nothing blocks the first popup";
+}
+
+namespace {
+
+// Clicks the button at PATH (it must be shown), as a finger's press and release would.
+void click(engine::World& world, const std::string& path) {
+    engine::Object* shown = world.find(path);
+    ASSERT_NE(shown, nullptr) << path << " is not shown";
+    shown->get_component<engine::Button>()->click();
+}
+
+void step_seconds(engine::World& world, double seconds) {
+    const double until = world.time().time + seconds;
+    while (world.time().time < until) {
+        world.step_fixed();
+    }
+}
+
+} // namespace
+
+TEST_F(GameScene, TheFirstRoundEverOpensWithTheTutorialWhoseButtonsStartTheCountdown) {
+    state::Clear_Flag(world.settings(), state::Keys::Tutorial_State);
+    ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
+    step_seconds(world, 6.0);
+    EXPECT_NE(world.find("Canvas/First_Tutorial/Main_Tutorial_Panel"), nullptr);
+    EXPECT_EQ(world.find("Canvas/Count_Down"), nullptr);
+    EXPECT_TRUE(world.find_all_with_tag("Enemy").empty()) << "nothing is released while the tutorial reads";
+    EXPECT_EQ(state::Get(world.settings(), state::Keys::Tutorial_State), 1) << "shown once per installation";
+    click(world, "Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close");
+    EXPECT_EQ(world.find("Canvas/First_Tutorial/Main_Tutorial_Panel"), nullptr);
+    click(world, "Canvas/First_Tutorial/Popup_Panel/Popup_Close");
+    EXPECT_EQ(world.find("Canvas/First_Tutorial"), nullptr);
+    EXPECT_NE(world.find("Canvas/Count_Down"), nullptr);
+    step_seconds(world, 5.0);
+    EXPECT_EQ(world.find_all_with_tag("Enemy").size(), 4u) << "the countdown shown late still releases the round";
+}
+
+TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueStartsTheNext) {
+    state::Set(world.settings(), state::Keys::Coin, 50);
+    step_seconds(world, 5.0);
+    Timer* clock = world.find_component<Timer>();
+    ASSERT_NE(clock, nullptr);
+    clock->timeRemaining = 1.0f; // the rest of the round, quickly
+    step_seconds(world, 1.5);
+    const std::string result = assets.record<In_Game_Data_Class>().Game_State;
+    ASSERT_TRUE(result == "Complete" || result == "Fail") << result;
+    EXPECT_EQ(world.find("Canvas/End_Screen"), nullptr) << "two seconds after both signals";
+    step_seconds(world, 2.1);
+    ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
+    EXPECT_EQ(world.find("Canvas/Variable_Joystick"), nullptr);
+    EXPECT_EQ(world.find("Players"), nullptr) << "the characters give way to the end screen";
+    const std::string title = world.find("Canvas/End_Screen/Card/Title_Text/Label")->get_component<engine::TextLabel>()->text;
+    EXPECT_TRUE(title == "KAZANDIN" || title == "KAYBETTİN") << title;
+    EXPECT_EQ(world.find("Canvas/End_Screen/Card/Won_Ribbon") != nullptr, result == "Complete");
+    EXPECT_EQ(state::Get(world.settings(), state::Keys::Current_Point), result == "Complete" ? 1 : 0);
+    const int offered = state::Get(world.settings(), state::Keys::Claim_Size);
+    ASSERT_GE(offered, CLAIM_LOWEST);
+    click(world, "Canvas/End_Screen/Card/Button_Claim");
+    EXPECT_EQ(world.find("Canvas/End_Screen/Card/Button_Claim"), nullptr);
+    EXPECT_EQ(world.find("Canvas/End_Screen/Card/Button_x2"), nullptr) << "one claim per end screen";
+    EXPECT_EQ(state::Get(world.settings(), state::Keys::Coin), 50 + offered);
+    world.step_fixed();
+    EXPECT_GT(world.find("Canvas/End_Screen")->child_count(), 3u) << "the coins fly";
+    step_seconds(world, 5.1);
+    click(world, "Canvas/End_Screen/Card/Continue_Button");
+    const uint64_t loads = world.scene_loads();
+    world.step_fixed();
+    EXPECT_EQ(world.scene_loads(), loads + 1) << "continue starts the next round";
+    EXPECT_FALSE(state::Has(world.settings(), state::Keys::Claim_Size)) << "the next end screen draws anew";
+    EXPECT_NE(world.find("Canvas/Count_Down"), nullptr);
+    EXPECT_EQ(state::Get(world.settings(), state::Keys::Finish_State), 0);
 }

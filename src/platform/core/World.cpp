@@ -567,6 +567,7 @@ void World::replace_scene(const std::string& name) {
         system->on_scene_unloaded();
     }
     m_scene_name = name;
+    ++m_scene_loads;
     m_time.scene_time = 0.0;
     m_scenes.find(name)->second(*this);
     m_in_frame = was_in_frame;

@@ -111,6 +111,8 @@ class World {
     /// Replaces the scene now (launch, tests); never call it from a component.
     bool load_scene_now(std::string_view name);
     [[nodiscard]] const std::string& scene_name() const { return m_scene_name; }
+    /// How many scenes have been loaded so far: a change tells a watcher that the scene was replaced.
+    [[nodiscard]] uint64_t scene_loads() const { return m_scene_loads; }
 
     // The frame.
     /// Steps one frame of REAL_DELTA real seconds (scaled by the time scale for game time).
@@ -241,6 +243,7 @@ class World {
 
     std::map<std::string, SceneBuilder, std::less<>> m_scenes;
     std::string m_scene_name;
+    uint64_t m_scene_loads = 0;
     std::optional<std::string> m_requested_scene;
 
     std::vector<std::unique_ptr<System>> m_systems;

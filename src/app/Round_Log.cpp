@@ -1,0 +1,97 @@
+#include "Round_Log.h"
+
+#include "crowd/Player.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "round/Final_Panel.h"
+#include "round/In_Game_Data_Class.h"
+#include "round/Panel_Manager.h"
+#include "state/Stored_Keys.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+bool alive(const engine::Ref<engine::Object>& leader) {
+    const engine::Object* object = leader.get();
+    return object != nullptr && !object->removal_pending();
+}
+
+} // namespace
+
+bool Round_Log::watch(engine::World& world) {
+    if (world.scene_loads() != m_scene_loads) {
+        m_scene_loads = world.scene_loads();
+        m_round.reset();
+        if (world.find_component<Panel_Manager>() != nullptr) {
+            begin(world);
+        }
+    }
+    if (!m_round || m_round->finished) {
+        return false;
+    }
+    if (!m_round->ended) {
+        const Panel_Manager* panels = world.find_component<Panel_Manager>();
+        if (panels != nullptr && panels->Final_Shown()) {
+            note_end(world);
+        }
+    }
+    const Final_Panel* screen = m_round->ended ? world.find_component<Final_Panel>() : nullptr;
+    const engine::Object* next = screen != nullptr ? screen->Continue_Button.get() : nullptr;
+    if (next != nullptr && next->active_in_hierarchy()) {
+        finish(world);
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> Round_Log::take_lines() { return std::exchange(m_lines, {}); }
+
+std::optional<bool> Round_Log::leader_alive() const {
+    if (!m_round) {
+        return std::nullopt;
+    }
+    return m_round->ended ? m_round->alive : alive(m_round->leader);
+}
+
+void Round_Log::begin(engine::World& world) {
+    Open_Round round;
+    round.coin_before = state::Get(world.settings(), state::Keys::Coin);
+    if (const Player* player = world.find_component<Player>()) {
+        round.leader = player->object();
+    }
+    m_round = round;
+}
+
+void Round_Log::note_end(engine::World& world) {
+    Open_Round& round = *m_round;
+    const In_Game_Data_Class& record = world.assets().record<In_Game_Data_Class>();
+    round.ended = true;
+    round.result = record.Game_State;
+    if (const Final_Panel* screen = world.find_component<Final_Panel>()) {
+        round.time_left = screen->_Time;
+    }
+    round.crowd_sizes.assign(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
+    round.kills = state::Get(world.settings(), state::Keys::Kill_Point);
+    round.alive = alive(round.leader);
+}
+
+void Round_Log::finish(engine::World& world) {
+    Open_Round& round = *m_round;
+    round.finished = true;
+    ++m_rounds_finished;
+    const engine::Settings& settings = world.settings();
+    const int coin = state::Get(settings, state::Keys::Coin);
+    const nlohmann::ordered_json line = { // in the order a reader scans a round
+        {"round", m_rounds_finished},
+        {"result", round.result},
+        {"time_left", round.time_left},
+        {"crowd_sizes", round.crowd_sizes},
+        {"kills", round.kills},
+        {"alive", round.alive},
+        {"claimed", coin - round.coin_before},
+        {"coin", coin},
+        {"points", state::Get(settings, state::Keys::Current_Point)},
+    };
+    m_lines.push_back(line.dump());
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The session's account of the rounds it plays: watching the world after every frame, it notes when a
+// round's end screen opens (its result, the time left, the crowds, the kills, whether the player's
+// leader lived) and, when the end screen is done (its continue button shows), what the round paid
+// (the coins it added to the stored "Coin", the stored coins and points after it). Each finished
+// round becomes one JSON line.
+
+#include "platform/core/Ref.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Object;
+class World;
+} // namespace engine
+
+class Round_Log {
+  public:
+    /// Call after every frame; true when a round finished in it (its line is then in `take_lines`).
+    bool watch(engine::World& world);
+    /// The lines of the rounds finished since the last call, oldest first.
+    std::vector<std::string> take_lines();
+    [[nodiscard]] int rounds_finished() const { return m_rounds_finished; }
+    /// Whether the current round's leader lives; none when no round has been seen.
+    [[nodiscard]] std::optional<bool> leader_alive() const;
+
+  private:
+    struct Open_Round {
+        int coin_before = 0;
+        engine::Ref<engine::Object> leader;
+        bool ended = false;   ///< its end screen has opened
+        bool finished = false; ///< its end screen is done and its line written
+        std::string result;
+        double time_left = 0.0;
+        std::vector<int> crowd_sizes;
+        int kills = 0;
+        bool alive = false;
+    };
+
+    void begin(engine::World& world);
+    void note_end(engine::World& world);
+    void finish(engine::World& world);
+
+    uint64_t m_scene_loads = 0;
+    std::optional<Open_Round> m_round;
+    int m_rounds_finished = 0;
+    std::vector<std::string> m_lines;
+};
