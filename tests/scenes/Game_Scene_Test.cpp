@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <memory>
 #include <unistd.h>
 
@@ -429,4 +430,42 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueStar
     EXPECT_FALSE(state::Has(world.settings(), state::Keys::Claim_Size)) << "the next end screen draws anew";
     EXPECT_NE(world.find("Canvas/Count_Down"), nullptr);
     EXPECT_EQ(state::Get(world.settings(), state::Keys::Finish_State), 0);
+}
+
+// Whole rounds one after another: one line per round in order, the purse adding up from line to line,
+// and the same seed giving the same lines.
+TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
+    const std::string data = "/tmp/kalabalik-rounds-test-" + std::to_string(getpid());
+    const auto play = [&](const std::string& seed) {
+        std::filesystem::remove_all(data);
+        return run(std::string(KALABALIK_BINARY) + " --headless --autoplay --rounds 3 --report json --data-dir " +
+                   data + " 2>/dev/null --seed " + seed);
+    };
+    const std::string first = play("6");
+    EXPECT_EQ(first, play("6"));
+    std::filesystem::remove_all(data);
+    std::istringstream lines(first);
+    std::vector<nlohmann::json> rounds;
+    for (std::string line; std::getline(lines, line);) {
+        rounds.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(rounds.size(), 4u) << first;
+    int coin = 0;
+    int points = 0;
+    for (int i = 0; i < 3; ++i) {
+        const nlohmann::json& round = rounds[static_cast<size_t>(i)];
+        SCOPED_TRACE(round.dump());
+        EXPECT_EQ(round["round"], i + 1);
+        const std::string result = round["result"];
+        EXPECT_TRUE(result == "Complete" || result == "Fail");
+        EXPECT_EQ(round["crowd_sizes"].size(), 5u);
+        const int claimed = round["claimed"];
+        EXPECT_TRUE(claimed == 0 || (claimed >= CLAIM_LOWEST && claimed <= CLAIM_HIGHEST)) << "one claim, or a doubled one";
+        coin += claimed;
+        points += result == "Complete" ? 1 : 0;
+        EXPECT_EQ(round["coin"], coin);
+        EXPECT_EQ(round["points"], points);
+        EXPECT_GE(round["time_left"].get<double>(), 0.0);
+    }
+    EXPECT_TRUE(rounds[3].contains("frames")) << "the session's summary comes last";
 }
