@@ -1,6 +1,7 @@
 #include "Round_Log.h"
 
 #include "crowd/Player.h"
+#include "menus/Monetary_System_Class.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "round/Final_Panel.h"
@@ -92,6 +93,8 @@ void Round_Log::finish(engine::World& world) {
         {"claimed", coin - round.coin_before},
         {"coin", coin},
         {"points", state::Get(settings, state::Keys::Current_Point)},
+        // The shop's purse: a doubled claim pays into it alone.
+        {"money", world.assets().record<Monetary_System_Class>().Money},
     };
     m_lines.push_back(line.dump());
 }

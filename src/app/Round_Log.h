@@ -2,7 +2,8 @@
 // The session's account of the rounds it plays: watching the world after every frame, it notes when a
 // round's end screen opens (its result, the time left, the crowds, the kills, whether the player's
 // leader lived) and, when the end screen is done (its continue button shows), what the round paid
-// (the coins it added to the stored "Coin", the stored coins and points after it). Each finished
+// (the coins it added to the stored "Coin", the stored coins and points after it, and the shop's wallet,
+// which a doubled claim pays into alone). Each finished
 // round becomes one JSON line.
 
 #include "platform/core/Ref.h"
