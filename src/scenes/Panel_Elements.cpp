@@ -15,18 +15,13 @@ constexpr engine::Range CANVAS{-3000.0, 3000.0};
 constexpr engine::Range BOX{1.0, 6000.0};
 constexpr engine::Range LETTERS{8.0, 600.0};
 
-engine::Vec2 read_vec2(const engine::AssetFields& fields, std::string_view key, engine::Range range) {
-    const std::vector<float> values = fields.numbers(key, {2, 2}, range);
-    return {values[0], values[1]};
-}
-
 Panel_Element read_element(const engine::AssetFields& fields) {
     Panel_Element element;
     element.name = fields.text("name");
     element.stretch = fields.flag_or("stretch", false);
     if (!element.stretch) {
-        element.position = fields.has("position") ? read_vec2(fields, "position", CANVAS) : engine::Vec2{};
-        element.size = read_vec2(fields, "size", BOX);
+        element.position = fields.has("position") ? Read_Vec2(fields, "position", CANVAS) : engine::Vec2{};
+        element.size = Read_Vec2(fields, "size", BOX);
     }
     if (fields.has("colour")) {
         element.colour = Read_Colour(fields, "colour");

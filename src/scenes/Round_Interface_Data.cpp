@@ -10,14 +10,9 @@ constexpr engine::Range BOX{1.0, 4000.0};
 constexpr engine::Range LETTERS{8.0, 600.0};
 constexpr engine::Entries CROWD_TIERS{5, 5};
 
-engine::Vec2 read_vec2(const engine::AssetFields& fields, std::string_view key, engine::Range range) {
-    const std::vector<float> values = fields.numbers(key, {2, 2}, range);
-    return {values[0], values[1]};
-}
-
 Interface_Text_Look read_text_look(const engine::AssetFields& fields) {
-    return {.position = read_vec2(fields, "position", CANVAS),
-            .size = read_vec2(fields, "size", BOX),
+    return {.position = Read_Vec2(fields, "position", CANVAS),
+            .size = Read_Vec2(fields, "size", BOX),
             .font_size = fields.number("font_size", LETTERS),
             .colour = Read_Colour(fields, "colour")};
 }
@@ -36,10 +31,10 @@ Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& field
     data.last_seconds = read_text_look(timer.child("last_seconds"));
     data.last_seconds_plate = Read_Colour(timer.child("last_seconds"), "plate_colour");
     const engine::AssetFields popups = fields.child("popups");
-    data.popup_position = read_vec2(popups, "position", CANVAS);
-    data.popup_size = read_vec2(popups, "size", BOX);
+    data.popup_position = Read_Vec2(popups, "position", CANVAS);
+    data.popup_size = Read_Vec2(popups, "size", BOX);
     data.popup_font_size = popups.number("font_size", LETTERS);
-    data.popup_background_size = read_vec2(popups, "background_size", BOX);
+    data.popup_background_size = Read_Vec2(popups, "background_size", BOX);
     data.popup_background_colour = Read_Colour(popups, "background_colour");
     data.crowd_popup_seconds = popups.number("crowd_seconds", {0.1, 30.0});
     for (const engine::AssetFields& tier : popups.list("crowd", CROWD_TIERS)) {
@@ -50,15 +45,15 @@ Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& field
     data.time_out_popup = read_popup(time_out);
     data.time_out_seconds = time_out.number("seconds", {0.1, 30.0});
     const engine::AssetFields coins = fields.child("coins");
-    data.coins = {.position = read_vec2(coins, "position", CANVAS),
+    data.coins = {.position = Read_Vec2(coins, "position", CANVAS),
                   .size = {300.0f, coins.number("size", LETTERS) * 1.2f},
                   .font_size = coins.number("size", LETTERS),
                   .colour = Read_Colour(coins, "colour")};
-    data.coin_icon_position = read_vec2(coins, "icon_position", CANVAS);
+    data.coin_icon_position = Read_Vec2(coins, "icon_position", CANVAS);
     data.coin_icon_size = coins.number("icon_size", BOX);
     data.coin_icon_colour = Read_Colour(coins, "icon_colour");
     const engine::AssetFields points = fields.child("points");
-    data.points = {.position = read_vec2(points, "position", CANVAS),
+    data.points = {.position = Read_Vec2(points, "position", CANVAS),
                    .size = {360.0f, points.number("size", LETTERS) * 1.2f},
                    .font_size = points.number("size", LETTERS),
                    .colour = Read_Colour(points, "colour")};

@@ -22,6 +22,11 @@ constexpr float MAX_ARENA_WIDTH = 400.0f; // units, outer streets included
 
 } // namespace
 
+engine::Vec2 Read_Vec2(const engine::AssetFields& fields, std::string_view key, engine::Range range) {
+    const std::vector<float> values = fields.numbers(key, {2, 2}, range);
+    return {values[0], values[1]};
+}
+
 engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key) {
     constexpr const char* EXPECTED = "expected a colour like \"#RRGGBB\" or [r, g, b, a] in 0..1";
     // Channels as numbers keep values that 8-bit hex cannot hold (a see-through 0.35).

@@ -163,3 +163,5 @@ struct Game_Scene_Data {
 /// Reads a colour, "#RRGGBB[AA]" or [r, g, b(, a)] with channels in 0..1; an AssetError naming the field
 /// when it is neither.
 engine::Color Read_Colour(const engine::AssetFields& fields, std::string_view key);
+/// Reads [x, y], both in RANGE.
+engine::Vec2 Read_Vec2(const engine::AssetFields& fields, std::string_view key, engine::Range range);

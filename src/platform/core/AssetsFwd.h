@@ -7,5 +7,6 @@ namespace engine {
 class AssetError;
 class AssetFields;
 class Assets;
+struct Range;
 
 } // namespace engine
