@@ -479,7 +479,7 @@ void build_end_panels(Build& build, In_Game_Data_Class& round) {
     for (const char* name : {"Boost_Spawner", "Kill", "Crowd_Labels"}) {
         scene.in_round.push_back(part(world.find(name), name));
     }
-    for (const char* name : {"Variable_Joystick", "Timer", "Kill_Text", "Standings", "Distance_Cursor",
+    for (const char* name : {"Variable_Joystick", "Timer", "Kill_Text", "Kill_Icon", "Standings", "Distance_Cursor",
                              "Distance_Calculator", "Count_Down"}) {
         scene.in_round.push_back(part(canvas.find_child(name), name));
     }

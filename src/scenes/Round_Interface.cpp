@@ -77,6 +77,11 @@ void build_timer(Interface_Build& build, engine::Object& container, In_Game_Data
     }
 }
 
+// The kill count's glyph; the count itself is the fights' label.
+void build_kill_icon(Interface_Build& build) {
+    add_text(build, "Kill_Icon", build.canvas, build.data.kills_icon, TOP_CENTRE).text = build.data.kills_icon_text;
+}
+
 void build_popups(Interface_Build& build, engine::Object& container, In_Game_Data_Class& round) {
     const Round_Interface_Data& data = build.data;
     auto& feedback = build.world.create_object("In_Game_Data", &build.canvas).add_component<In_Game_Data>();
@@ -102,8 +107,14 @@ void build_coin_bar(Interface_Build& build) {
     coin.picture = "circle";
     coin.raycast_target = false;
     auto& game_data = bar.add_component<Game_Data>();
-    game_data.coin_Label = add_text(build, "Coin_Text", bar, data.coins, TOP_CENTRE);
+    engine::TextLabel& coins = add_text(build, "Coin_Text", bar, data.coins, TOP_CENTRE);
+    coins.horizontal_alignment = engine::HorizontalAlignment::LEFT; // grows away from its icon
+    game_data.coin_Label = coins;
     game_data.rank_Label = add_text(build, "Points_Text", bar, data.points, TOP_CENTRE);
+    Interface_Text_Look star = data.points;
+    star.position = data.points_icon_position;
+    star.size.x = star.size.y;
+    add_text(build, "Points_Icon", bar, star, TOP_CENTRE).text = data.points_icon;
     game_data.my_Scriptable_Objects_Class = &build.world.assets().record<My_Scriptable_Objects_Class>();
     game_data.monetary_System_Class = &build.world.assets().record<Monetary_System_Class>();
 }
@@ -148,5 +159,6 @@ void Build_Round_Interface(engine::World& world, In_Game_Data_Class& round) {
     engine::Object& container = build_popup_container(build);
     build_timer(build, container, round);
     build_popups(build, container, round);
+    build_kill_icon(build);
     build_coin_bar(build);
 }

@@ -57,5 +57,13 @@ Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& field
                    .size = {360.0f, points.number("size", LETTERS) * 1.2f},
                    .font_size = points.number("size", LETTERS),
                    .colour = Read_Colour(points, "colour")};
+    data.points_icon = points.text("icon");
+    data.points_icon_position = Read_Vec2(points, "icon_position", CANVAS);
+    const engine::AssetFields kills = fields.child("kills");
+    data.kills_icon_text = kills.text("icon");
+    data.kills_icon = {.position = Read_Vec2(kills, "icon_position", CANVAS),
+                       .size = {120.0f, kills.number("icon_size", LETTERS) * 1.2f},
+                       .font_size = kills.number("icon_size", LETTERS),
+                       .colour = Read_Colour(kills, "icon_colour")};
     return data;
 }

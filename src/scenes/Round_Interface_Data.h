@@ -40,5 +40,9 @@ struct Round_Interface_Data {
     float coin_icon_size = 74.0f;
     engine::Color coin_icon_colour;
     Interface_Text_Look points; ///< the points against the next rank's threshold
+    std::string points_icon;     ///< a glyph before the points
+    engine::Vec2 points_icon_position;
+    Interface_Text_Look kills_icon; ///< a glyph before the kill count
+    std::string kills_icon_text;
     static Round_Interface_Data load(const engine::AssetFields& fields);
 };
