@@ -3,7 +3,7 @@
 // Prints frames per second and draw calls per frame; the last line is "draw calls per frame: N".
 // Options: --screenshot FILE writes the scene's picture, --small 1 draws the tests' small scene instead,
 // --round SECONDS draws the real round scene built from the assets, stepped that many game seconds (the
-// countdown over, the rivals and their crowds out); the usual Google Benchmark flags also work.
+// countdown over, the rivals out), then with a crowd of 100 for the player and 30 for each rival; the usual Google Benchmark flags also work.
 
 #include "../tests/platform/client/Street_Scene.h"
 #include "platform/client/Client.h"
@@ -11,6 +11,8 @@
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "crowd/Player.h"
+#include "rivals/Enemy.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scenes.h"
 
@@ -37,6 +39,27 @@ void BM_Draw_Frame(benchmark::State& state) {
     state.counters["draw_calls"] = double(stats.draw_calls);
     state.counters["triangles"] = double(stats.triangles);
     state.counters["instances"] = double(stats.instances);
+}
+
+// Plays the round for SECONDS, then gives the player a crowd of 100 and each rival one of 30, and lets
+// them form up: a busy frame of the round as a player sees it.
+void step_round(engine::World& world, double seconds) {
+    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
+        world.step_fixed();
+    }
+    if (Player* player = world.find_component<Player>()) {
+        for (int i = 0; i < 10; ++i) {
+            player->Plus10();
+        }
+    }
+    for (Enemy* rival : world.find_components<Enemy>()) {
+        for (int i = 0; i < 3; ++i) {
+            rival->Plus10();
+        }
+    }
+    for (int i = 0; i < 120; ++i) {
+        world.step_fixed();
+    }
 }
 
 } // namespace
@@ -73,8 +96,8 @@ int main(int argc, char** argv) {
     }
     g_world = &world;
     g_client = &client;
-    for (double t = 0.0; t < round_seconds; t += 1.0 / 60.0) {
-        world.step_fixed();
+    if (round_seconds >= 0.0) {
+        step_round(world, round_seconds);
     }
     world.step(1.0f / 60.0f);
     if (!screenshot.empty()) {

@@ -20,6 +20,7 @@ namespace {
 constexpr float ROAD_HEIGHT = 7.4f; // where the tile map lays straight roads and crossroads
 constexpr float CORNER_HEIGHT = 7.209999f;
 constexpr float ROAD_PIECE_LENGTH = 6.0f; // road pass A steps its rows 6 units apart
+constexpr float GAP_BETWEEN_BUILDINGS = 0.8f; // narrower than an agent (radius 0.5 in the bake)
 constexpr float MAX_ARENA_WIDTH = 400.0f; // measured: a 950-unit arena bakes in 3.5 s, a 1,250-unit one not at all
 constexpr std::array<Storey_Kind, 4> KINDS{Storey_Kind::GROUND, Storey_Kind::MIDDLE_1, Storey_Kind::MIDDLE_2,
                                           Storey_Kind::ROOF};
@@ -99,8 +100,14 @@ engine::Object& storey_template(engine::World& world, engine::Object& holder, St
     renderer.mesh = mesh;
     renderer.material = material;
     const float height = height_of(kind, *mesh, frame);
-    piece.add_component<engine::BoxCollider>(
-        engine::BoxColliderDesc{.centre = {0, height * 0.5f, 0}, .size = {style.width, height, style.depth}});
+    engine::Vec3 size{style.width, height, style.depth};
+    if (kind == Storey_Kind::GROUND) {
+        // A narrow building still closes its whole cell but for the gap the crowds cannot pass, so the
+        // navmesh never opens an alley behind it whatever the styles' footprints.
+        size.x = std::max(size.x, frame.cell_x - GAP_BETWEEN_BUILDINGS);
+        size.z = std::max(size.z, frame.cell_z - GAP_BETWEEN_BUILDINGS);
+    }
+    piece.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.centre = {0, height * 0.5f, 0}, .size = size});
     return piece;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -469,6 +470,40 @@ TEST_F(GameScene, NoPieceOfTheBlockOverlapsAnother) {
             EXPECT_FALSE(overlap) << p.what << " and " << q.what;
         }
     }
+}
+
+TEST_F(GameScene, TheNavmeshWalksTheStreetsAndNotTheBlocks) {
+    world.step_fixed();
+    const engine::Navigation& navigation = world.system<engine::Navigation>();
+    const auto walkable = [&](engine::Vec3 at) {
+        const std::optional<engine::Vec3> nearest = navigation.find_nearest_point(at);
+        return nearest && engine::distance({nearest->x, 0, nearest->z}, {at.x, 0, at.z}) < 0.2f;
+    };
+    for (const char* collector : {"Roads", "Cross_Roads", "Corner_Roads"}) {
+        for (const engine::Object* piece : world.find(collector)->children()) {
+            const engine::Vec3 at = piece->position();
+            EXPECT_TRUE(walkable({at.x, 0, at.z})) << collector << " " << piece->name;
+        }
+    }
+    std::vector<engine::Vec3> grounds;
+    for (const engine::Object* building : world.find("Tile_Map")->children()) {
+        grounds.push_back(building->child(4)->position()); // the ground floor, after the four points
+    }
+    const auto has_building_at = [&](engine::Vec3 at) {
+        return std::any_of(grounds.begin(), grounds.end(), [&](engine::Vec3 g) { return engine::distance(g, at) < 0.1f; });
+    };
+    size_t seams = 0;
+    for (const engine::Vec3& at : grounds) {
+        EXPECT_FALSE(walkable(at)) << "inside the building at " << at.x << ", " << at.z;
+        // Nor the narrow gap to a neighbouring building, beside it or behind it (the cells are 6 units).
+        for (const engine::Vec3 step : {engine::Vec3{6, 0, 0}, engine::Vec3{0, 0, 6}}) {
+            if (has_building_at(at + step)) {
+                EXPECT_FALSE(walkable(at + step * 0.5f)) << "the gap beside " << at.x << ", " << at.z;
+                ++seams;
+            }
+        }
+    }
+    EXPECT_GT(seams, 100u);
 }
 
 TEST(GameSceneBuild, BoundsThatLeaveNoStreetStopTheBuildNamingTheField) {
