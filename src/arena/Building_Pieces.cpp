@@ -349,3 +349,29 @@ engine::Mesh Make_Corner_Road_Mesh(std::string name, const Street_Look& look) {
     }
     return piece.finish();
 }
+
+engine::Mesh Make_Tree_Mesh(std::string name, float height, engine::Color trunk, engine::Color leaves) {
+    Piece piece(std::move(name));
+    const float trunk_top = height * 0.35f;
+    piece.box({-0.18f, 0, -0.18f}, {0.18f, trunk_top, 0.18f}, trunk);
+    // Two tiers of an eight-sided cone, the upper one smaller and a shade lighter.
+    constexpr int SIDES = 8;
+    const float tiers[2][3] = {{trunk_top * 0.8f, height * 0.75f, height * 0.3f}, {height * 0.55f, height, height * 0.2f}};
+    for (int tier = 0; tier < 2; ++tier) {
+        const float base = tiers[tier][0];
+        const float apex_y = tiers[tier][1];
+        const float radius = tiers[tier][2];
+        const Color colour = tier == 0 ? leaves : lerp(leaves, Color::white(), 0.12f);
+        const Vec3 apex{0, apex_y, 0};
+        for (int k = 0; k < SIDES; ++k) {
+            const float a0 = 2.0f * PI * static_cast<float>(k) / SIDES;
+            const float a1 = 2.0f * PI * static_cast<float>(k + 1) / SIDES;
+            const Vec3 p0{std::cos(a0) * radius, base, std::sin(a0) * radius};
+            const Vec3 p1{std::cos(a1) * radius, base, std::sin(a1) * radius};
+            const Vec3 out = (p0 + p1) * 0.5f - Vec3{0, base, 0};
+            piece.triangle(p0, p1, apex, out + Y * radius, colour);
+            piece.triangle(p0, p1, Vec3{0, base, 0}, Y * -1.0f, colour);
+        }
+    }
+    return piece.finish();
+}

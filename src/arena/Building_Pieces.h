@@ -48,6 +48,8 @@ engine::Mesh Make_Storey_Mesh(std::string name, Storey_Kind kind, int style_inde
 engine::Mesh Make_Road_Mesh(std::string name, float length, const Street_Look& look);
 /// A crossroads: a square of the street's width with a zebra crossing on each side.
 engine::Mesh Make_Cross_Road_Mesh(std::string name, const Street_Look& look);
+/// A tree for the green beyond the walls: a trunk and a canopy of two tiers, about HEIGHT tall.
+engine::Mesh Make_Tree_Mesh(std::string name, float height, engine::Color trunk, engine::Color leaves);
 /// A corner where two streets turn: a square of the street's width whose outer corner (+x, +z) is paved
 /// round.
 engine::Mesh Make_Corner_Road_Mesh(std::string name, const Street_Look& look);

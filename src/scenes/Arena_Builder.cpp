@@ -11,6 +11,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <functional>
 #include <string>
@@ -273,6 +274,38 @@ void add_ground_and_walls(engine::World& world, engine::Object& root, const Aren
     add_box(world, root, "Wall", {e.max_x + 0.5f, 0, centre.z}, {1, h, depth + 2}, wall, true);
 }
 
+/// Rows of trees on the green outside the walls, two deep; drawn, not solid (nothing walks there).
+void add_trees(engine::World& world, engine::Object& root, const Arena_Data& arena, const Extent& e) {
+    const std::string values = describe(arena.tree_trunk) + describe(arena.tree_leaves) + std::to_string(arena.tree_height);
+    auto mesh = shared_mesh("Tree", values, [&](std::string key) {
+        return Make_Tree_Mesh(std::move(key), arena.tree_height, arena.tree_trunk, arena.tree_leaves);
+    });
+    const auto material = flat(world, "Tree", engine::Color::white());
+    engine::Object& trees = world.create_object("Trees", &root);
+    const auto plant = [&](float x, float z) {
+        engine::Object& tree = world.create_object("Tree", &trees);
+        tree.set_local_position({x, 0, z});
+        // A turn and a size of its own, from its place, so the rows do not look stamped.
+        const float jitter = std::fmod(std::abs(x * 12.9898f + z * 78.233f), 1.0f);
+        tree.set_local_rotation(engine::Quat::euler({0, jitter * 360.0f, 0}));
+        tree.set_local_scale(engine::Vec3::one() * (0.8f + 0.4f * jitter));
+        auto& renderer = tree.add_component<engine::MeshRenderer>();
+        renderer.mesh = mesh;
+        renderer.material = material;
+    };
+    const float step = arena.tree_spacing;
+    for (const float out : {3.0f, 3.0f + step * 0.8f}) {
+        for (float x = e.min_x - out; x <= e.max_x + out; x += step) {
+            plant(x, e.min_z - out);
+            plant(x + step * 0.5f, e.max_z + out);
+        }
+        for (float z = e.min_z - out + step; z <= e.max_z + out - step * 0.5f; z += step) {
+            plant(e.min_x - out, z);
+            plant(e.max_x + out, z + step * 0.5f);
+        }
+    }
+}
+
 } // namespace
 
 engine::Object& Build_Arena(engine::World& world, const Arena_Data& arena) {
@@ -297,5 +330,6 @@ engine::Object& Build_Arena(engine::World& world, const Arena_Data& arena) {
                                      " units across");
     }
     add_ground_and_walls(world, root, arena, extent);
+    add_trees(world, root, arena, extent);
     return root;
 }

@@ -156,6 +156,11 @@ Arena_Data read_arena(const engine::AssetFields& fields) {
     arena.border_colour = Read_Colour(fields, "border_colour");
     arena.wall_height = fields.number("wall_height", {0.2, 20.0});
     arena.border = fields.number("border", {0.0, 100.0});
+    const engine::AssetFields trees = fields.child("trees");
+    arena.tree_trunk = Read_Colour(trees, "trunk");
+    arena.tree_leaves = Read_Colour(trees, "leaves");
+    arena.tree_spacing = trees.number("spacing", {2.0, 100.0});
+    arena.tree_height = trees.number("height", {1.0, 20.0});
     return arena;
 }
 

@@ -47,6 +47,9 @@ struct Arena_Data {
     engine::Color ground_colour, wall_colour, border_colour;
     float wall_height = 1.2f;
     float border = 12.0f; ///< units of ground beyond the walls, so the camera never sees the edge of the world
+    engine::Color tree_trunk, tree_leaves;
+    float tree_spacing = 8.0f; ///< along the walls, outside them
+    float tree_height = 5.0f;
 
     /// The storey heights and building cell the points and spacings give.
     [[nodiscard]] Storey_Frame frame() const;
