@@ -151,7 +151,7 @@ void ground_floor(Piece& piece, int style_index, const Storey_Style& s, const St
     const Wall& front = seen[0];
     const float door_at = style_index == 5 ? 0.0f : -front.half_length * 0.45f;
     // Door: frame, leaf.
-    const Vec3 door = front.normal * front.out + front.along * door_at + Y * 1.1f;
+    const Vec3 door = front.normal * front.out + front.along * door_at + Y * 1.15f;
     piece.quad(door + front.normal * RAISE, front.along * 0.7f, Y * 1.15f, X, s.frame);
     piece.quad(door + front.normal * (RAISE * 2), front.along * 0.55f, Y * 1.05f, X, s.door);
     if (style_index == 5) {

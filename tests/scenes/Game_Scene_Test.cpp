@@ -14,6 +14,7 @@
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
@@ -504,6 +505,35 @@ TEST_F(GameScene, TheNavmeshWalksTheStreetsAndNotTheBlocks) {
         }
     }
     EXPECT_GT(seams, 100u);
+}
+
+TEST_F(GameScene, TheWholeBlockDrawsInAHandfulOfInstancedBatches) {
+    world.step_fixed();
+    // A camera high over the middle of the block sees every building and street piece at once.
+    engine::Object& overview = world.create_object("Overview");
+    auto& camera = overview.add_component<engine::Camera>();
+    camera.field_of_view = 90.0f;
+    camera.far_plane = 2000.0f;
+    overview.set_position({60, 400, 40});
+    overview.look_at({60, 0, 40.1f});
+    engine::DrawList list;
+    list.build(world, camera);
+    size_t block_batches = 0;
+    size_t block_instances = 0;
+    for (const engine::DrawBatch& batch : list.batches()) {
+        const std::string& mesh = batch.mesh->name;
+        if (mesh.starts_with("Storey_") || mesh.starts_with("Road") || mesh.starts_with("Cross_Road") ||
+            mesh.starts_with("Corner_Road")) {
+            ++block_batches;
+            block_instances += batch.instance_count;
+        }
+    }
+    const size_t pieces = world.find_all_with_tag("HideObject").size() + world.find("Roads")->child_count() +
+                          world.find("Cross_Roads")->child_count() + world.find("Corner_Roads")->child_count();
+    EXPECT_EQ(block_instances, pieces) << "every piece in view";
+    EXPECT_GT(pieces, 500u);
+    // One batch per piece kind: 6 styles of ground floor, two middle kinds and roofs, and three street pieces.
+    EXPECT_LE(block_batches, 6u * 4u + 3u);
 }
 
 TEST(GameSceneBuild, BoundsThatLeaveNoStreetStopTheBuildNamingTheField) {
