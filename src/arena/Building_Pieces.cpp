@@ -231,7 +231,9 @@ void middle_storey(Piece& piece, Storey_Kind kind, int style_index, const Storey
 void roof(Piece& piece, int shape, const Storey_Style& s) {
     const float hw = s.width * 0.5f + 0.25f;
     const float hd = s.depth * 0.5f + 0.25f;
-    piece.box({-hw, 0, -hd}, {hw, 0.25f, hd}, s.trim, true);
+    // Flat roofs show their slab in the roof's colour; pitched ones sit on a slab of trim.
+    const bool flat_top = shape == 0 || shape == 2;
+    piece.box({-hw, 0, -hd}, {hw, 0.25f, hd}, flat_top ? s.wall : s.trim, true);
     const float top = 0.25f;
     switch (shape) {
     case 0: // flat, with a parapet and an air-conditioning unit
@@ -252,7 +254,7 @@ void roof(Piece& piece, int shape, const Storey_Style& s) {
         break;
     }
     case 2: // flat, with a water tank and the stair hut
-        piece.box({-hw + 0.6f, top, -hd + 0.6f}, {-hw + 2.0f, top + 1.1f, -hd + 2.0f}, s.wall);
+        piece.box({-hw + 0.6f, top, -hd + 0.6f}, {-hw + 2.0f, top + 1.1f, -hd + 2.0f}, s.trim);
         piece.box({0.4f, top + 0.5f, 0.3f}, {1.6f, top + 1.9f, 1.5f}, s.accent);
         break;
     case 3: { // a hipped roof
