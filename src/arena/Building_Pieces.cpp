@@ -84,10 +84,11 @@ struct Wall {
     float out;
 };
 
-/// The front (+x) and the two sides; the back faces the building behind and is never seen.
-std::array<Wall, 3> walls_of(const Storey_Style& s) {
+/// The front (+x), the two sides and the back. The back has windows too: for the first seconds of a round
+/// the second building of each pair shows it to the street, until the tile map turns the storeys about.
+std::array<Wall, 4> walls_of(const Storey_Style& s) {
     return {Wall{X, Z, s.depth * 0.5f, s.width * 0.5f}, Wall{Z, X, s.width * 0.5f, s.depth * 0.5f},
-            Wall{Z * -1.0f, X, s.width * 0.5f, s.depth * 0.5f}};
+            Wall{Z * -1.0f, X, s.width * 0.5f, s.depth * 0.5f}, Wall{X * -1.0f, Z, s.depth * 0.5f, s.width * 0.5f}};
 }
 
 /// A framed window of WIDTH × HEIGHT centred at AT along the wall, at height Y_CENTRE.

@@ -61,6 +61,7 @@ TEST(Building_Pieces, EveryStoreyStandsOnItsCellWithinTheTriangleBudget) {
                 EXPECT_GT(area_facing(mesh, {1, 0, 0}), style.depth * height * 0.99f) << what;
                 EXPECT_GT(area_facing(mesh, {0, 0, 1}), style.width * height * 0.99f) << what;
                 EXPECT_GT(area_facing(mesh, {0, 0, -1}), style.width * height * 0.99f) << what;
+                EXPECT_GT(area_facing(mesh, {-1, 0, 0}), style.depth * height * 0.99f) << what;
             }
         }
     }
