@@ -1,6 +1,7 @@
 #include "arena/Building_Generator.h"
 #include "arena/Random_Building_Test.h"
 
+#include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "state/Stored_Keys.h"
 
@@ -186,6 +187,27 @@ TEST(Random_Building_Test, TheCountersCarryAcrossLaunches) {
     EXPECT_EQ(ground_floors(second_launch.build(200))["G3"], 0) << "the device has had its ten wood buildings";
     EXPECT_EQ(state::Get(*second_launch.settings, state::Keys::Wood_Build), 10);
     std::filesystem::remove_all(folder);
+}
+
+TEST(Random_Building_Test, OnlyANormalVariedBuildingLogsItsVariant) {
+    Town town(engine::Settings::in_memory());
+    engine::LogCapture log;
+    std::vector<std::string> expected;
+    for (engine::Object* building : town.build(80)) {
+        const std::vector<std::string> storeys = storeys_of(*building);
+        const char variant = storeys[0][1];
+        if (storeys.size() == 3 && variant <= '2') {
+            expected.push_back(std::string("randomval:") + variant);
+        }
+    }
+    std::vector<std::string> logged;
+    for (const engine::LogEntry& entry : log.entries) {
+        if (entry.text.starts_with("randomval:")) {
+            logged.push_back(entry.text);
+        }
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(logged, expected);
 }
 
 TEST(Random_Building_Test, ATemplateWithoutItsPointsBuildsNothing) {
