@@ -41,8 +41,8 @@ constexpr int FORM_UP_FRAMES = 180; // the new followers spread out behind their
 constexpr int MAX_APPROACH_FRAMES = 1200;
 constexpr float LET_GO_DISTANCE = 24.0f; // the player lets go of the stick with the rival leader this near
 constexpr int MAX_FIGHT_FRAMES = 1200;   // a fight lasts while both crowds have followers
-constexpr engine::Vec3 PLAYER_START{-26.0f, 0.0f, 10.0f}; // both ends of the street along z = 10
-constexpr engine::Vec3 RIVAL_START{26.0f, 0.0f, 10.0f};
+constexpr engine::Vec3 PLAYER_START{21.5f, 0.0f, 58.0f}; // 52 units apart on the street along z = 58
+constexpr engine::Vec3 RIVAL_START{73.5f, 0.0f, 58.0f};
 
 double milliseconds_since(Clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();

@@ -4,6 +4,7 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr engine::Range BODY_PART{0.01, 1.0};      // units, before the characte
 constexpr engine::Entries SPAWN_POINTS{1, 64};
 constexpr engine::Entries POINTS_PER_LOOP{1, 64};
 constexpr engine::Entries LOOKS{1, 64};
-constexpr float MAX_ARENA_WIDTH = 400.0f; // units, outer streets included
 
 } // namespace
 
@@ -73,47 +73,99 @@ Character_Look read_look(const engine::AssetFields& fields) {
             read_proportions(fields.child("proportions"))};
 }
 
-std::vector<engine::Color> read_colours(const engine::AssetFields& fields, const char* key) {
-    std::vector<engine::Color> colours;
-    const auto texts = fields.texts(key);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const auto colour = engine::Color::from_hex(texts[i]);
-        if (!colour) {
-            fields.fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a colour like \"#RRGGBB\"");
+Tile_Map_Data read_tile_map(const engine::AssetFields& fields) {
+    // Past these bounds the exclusion sets no longer shape streets; a spacing of zero piles pieces up.
+    constexpr engine::Range SPACING{0.5, 50.0};
+    constexpr engine::Range SHIFT{-200.0, 200.0};
+    Tile_Map_Data map;
+    map.map_width = fields.integer("_map_width", {-1, 25});
+    map.map_height = fields.integer("_map_height", {-1, 15});
+    map.map_width_2 = fields.integer("_map_width_2", {-2, 17});
+    map.map_width_3 = fields.integer("_map_width_3", {-1, 23});
+    map.map_width_4 = fields.integer("_map_width_4", {-1, 10});
+    map.map_height_2 = fields.integer("_map_height_2", {-1, 15});
+    map.map_height_3 = fields.integer("_map_height_3", {-2, 11});
+    map.map_height_4 = fields.integer("_map_height_4", {-1, 3});
+    map.tile_offset = fields.number("_tile_offset", SPACING);
+    map.tile_offset_x = fields.number("_tile_offset_x", SPACING);
+    map.road_offset_x = fields.number("_road_offset_x", SPACING);
+    map.road_offset_x_2 = fields.number("_road_offset_x_2", SPACING);
+    map.road_offset_x_3 = fields.number("_road_offset_x_3", SPACING);
+    map.road_offset_z = fields.number("_road_offset_z", SHIFT);
+    map.road_offset_z_2 = fields.number("_road_offset_z_2", SHIFT);
+    map.road_offset_z_3 = fields.number("_road_offset_z_3", SHIFT);
+    map.corner_width = fields.integer("corner_Width", {-1, 8});
+    map.corner_height = fields.integer("corner_Height", {-1, 8});
+    return map;
+}
+
+engine::Vec2 read_size(const engine::AssetFields& fields, std::string_view key, engine::Range range) {
+    const std::vector<float> values = fields.numbers(key, {2, 2}, range);
+    return {values[0], values[1]};
+}
+
+Storey_Style read_style(const engine::AssetFields& fields, const Tile_Map_Data& map) {
+    Storey_Style style;
+    style.wall = Read_Colour(fields, "wall");
+    style.trim = Read_Colour(fields, "trim");
+    style.glass = Read_Colour(fields, "glass");
+    style.frame = Read_Colour(fields, "frame");
+    style.door = Read_Colour(fields, "door");
+    style.accent = Read_Colour(fields, "accent");
+    const engine::Vec2 size = read_size(fields, "size", {1.0, 50.0});
+    // A building wider than its cell would stand in its neighbour.
+    if (size.x > map.tile_offset_x || size.y > map.tile_offset) {
+        fields.fail("size", "larger than the building cell (the tile map's _tile_offset_x by _tile_offset)");
+    }
+    style.width = size.x;
+    style.depth = size.y;
+    return style;
+}
+
+std::vector<engine::Vec3> read_points(const engine::AssetFields& fields) {
+    const std::vector<engine::Vec3> points = fields.vec3s("points", {4, 4}, {-100.0, 100.0});
+    for (size_t k = 1; k < points.size(); ++k) {
+        if (points[k].y <= points[k - 1].y) {
+            fields.fail("points[" + std::to_string(k) + "]", "each stacking point must stand above the one below");
         }
-        colours.push_back(*colour);
     }
-    if (colours.empty()) {
-        fields.fail(key, "needs at least one colour");
+    const float middle = points[2].y - points[1].y;
+    if (std::abs((points[3].y - points[2].y) - middle) > 0.01f) {
+        fields.fail("points[3]", "the two middle storeys of a high building share one height");
     }
-    return colours;
+    return points;
 }
 
 Arena_Data read_arena(const engine::AssetFields& fields) {
     Arena_Data arena;
-    arena.block_size = fields.number("block_size", {4.0, 100.0});
-    arena.street_width = fields.number("street_width", {2.0, 50.0});
-    arena.blocks_x = fields.integer("blocks_x", {1, 8});
-    arena.blocks_z = fields.integer("blocks_z", {1, 8});
-    arena.building_gap = fields.number("building_gap", {0.0, 10.0});
-    arena.building_heights = fields.numbers("building_heights", {0, 64}, {0.5, 50.0});
-    arena.building_colours = read_colours(fields, "building_colours");
+    arena.tile_map = read_tile_map(fields.child("tile_map"));
+    const engine::AssetFields building = fields.child("building");
+    arena.points = read_points(building);
+    for (const auto& style : building.list("styles", {6, 6})) {
+        arena.styles.push_back(read_style(style, arena.tile_map));
+    }
+    for (const auto& roof : building.list("roofs", {6, 6})) {
+        Storey_Style look;
+        look.wall = Read_Colour(roof, "colour");
+        look.trim = Read_Colour(roof, "trim");
+        look.accent = Read_Colour(roof, "accent");
+        arena.roofs.push_back(look);
+    }
+    const engine::AssetFields street = fields.child("street");
+    arena.street.width = street.number("width", {2.0, 50.0});
+    arena.street.asphalt = Read_Colour(street, "asphalt");
+    arena.street.marking = Read_Colour(street, "marking");
+    arena.street.pavement = Read_Colour(street, "pavement");
     arena.ground_colour = Read_Colour(fields, "ground_colour");
-    arena.road_marking_colour = Read_Colour(fields, "road_marking_colour");
-    arena.kerb_colour = Read_Colour(fields, "kerb_colour");
-    arena.wall_height = fields.number("wall_height", {0.5, 20.0});
-    if (arena.blocks_x < 1 || arena.blocks_z < 1 || arena.block_size <= 2.0f * arena.building_gap ||
-        arena.street_width <= 0.0f) {
-        fields.fail("blocks_x", "the arena needs at least one block and positive sizes");
-    }
-    // Measured: a 950-unit arena bakes its navmesh in 3.5 s and 650 MB, a 1,250-unit one not at all.
-    if (2.0f * std::max(arena.half_width_x(), arena.half_width_z()) > MAX_ARENA_WIDTH) {
-        fields.fail("blocks_x", "the arena may be at most " + std::to_string(static_cast<int>(MAX_ARENA_WIDTH)) +
-                                    " units across, outer streets included");
-    }
-    if (arena.building_heights.empty()) {
-        fields.fail("building_heights", "needs at least one height");
-    }
+    arena.wall_colour = Read_Colour(fields, "wall_colour");
+    arena.border_colour = Read_Colour(fields, "border_colour");
+    arena.wall_height = fields.number("wall_height", {0.2, 20.0});
+    arena.border = fields.number("border", {0.0, 100.0});
+    const engine::AssetFields trees = fields.child("trees");
+    arena.tree_trunk = Read_Colour(trees, "trunk");
+    arena.tree_leaves = Read_Colour(trees, "leaves");
+    arena.tree_spacing = trees.number("spacing", {2.0, 100.0});
+    arena.tree_height = trees.number("height", {1.0, 20.0});
     return arena;
 }
 
@@ -268,6 +320,16 @@ Boost_Data read_boosts(const engine::AssetFields& fields) {
 }
 
 } // namespace
+
+Storey_Frame Arena_Data::frame() const {
+    Storey_Frame frame;
+    frame.ground_height = points[1].y - points[0].y;
+    frame.middle_height = points[2].y - points[1].y;
+    frame.cell_x = tile_map.tile_offset_x;
+    frame.cell_z = tile_map.tile_offset;
+    frame.pavement = street.pavement;
+    return frame;
+}
 
 Character_Looks Character_Looks::load(const engine::AssetFields& fields) {
     Character_Looks result;

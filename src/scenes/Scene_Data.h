@@ -2,6 +2,7 @@
 // The authored values of the round scene (assets/game_scene.json) and the characters' looks
 // (assets/characters.json), read once per run and checked when read.
 
+#include "arena/Building_Pieces.h"
 #include "platform/base/Math.h"
 #include "platform/core/AssetsFwd.h"
 #include "platform/render/CharacterMesh.h"
@@ -24,22 +25,34 @@ struct Character_Looks {
     static Character_Looks load(const engine::AssetFields& fields);
 };
 
-struct Arena_Data {
-    float block_size = 12.0f;
-    float street_width = 8.0f;
-    int blocks_x = 3;
-    int blocks_z = 3;
-    float building_gap = 1.0f;
-    std::vector<float> building_heights;
-    std::vector<engine::Color> building_colours;
-    engine::Color ground_colour, road_marking_colour, kerb_colour;
-    float wall_height = 3.0f;
+/// The tile map's authored bounds and spacings, as its component names them.
+struct Tile_Map_Data {
+    int map_width = 0, map_height = 0;
+    int map_width_2 = 0, map_width_3 = 0, map_width_4 = 0;
+    int map_height_2 = 0, map_height_3 = 0, map_height_4 = 0;
+    float tile_offset = 1.0f, tile_offset_x = 12.0f;
+    float road_offset_x = 12.0f, road_offset_x_2 = 12.0f, road_offset_x_3 = 12.0f;
+    float road_offset_z = 8.0f, road_offset_z_2 = 8.0f, road_offset_z_3 = 8.0f;
+    int corner_width = 0, corner_height = 0;
+};
 
-    /// Distance between the centres of neighbouring blocks.
-    [[nodiscard]] float pitch() const { return block_size + street_width; }
-    /// Half the arena's width along x and z, outer streets included.
-    [[nodiscard]] float half_width_x() const { return (blocks_x * pitch() + street_width) * 0.5f; }
-    [[nodiscard]] float half_width_z() const { return (blocks_z * pitch() + street_width) * 0.5f; }
+/// The city block: the tile map, the building template (its stacking points, the six storey styles and
+/// the six roofs), the street pieces' look and the ground and walls around the streets.
+struct Arena_Data {
+    Tile_Map_Data tile_map;
+    std::vector<engine::Vec3> points;  ///< stacking points from the ground up, in the building's own space
+    std::vector<Storey_Style> styles;  ///< 0 to 2 varied, 3 wood, 4 brick, 5 thin
+    std::vector<Storey_Style> roofs;   ///< colours of roofs 0 to 5 (wall: the roof, accent: what stands on it)
+    Street_Look street;
+    engine::Color ground_colour, wall_colour, border_colour;
+    float wall_height = 1.2f;
+    float border = 12.0f; ///< units of ground beyond the walls, so the camera never sees the edge of the world
+    engine::Color tree_trunk, tree_leaves;
+    float tree_spacing = 8.0f; ///< along the walls, outside them
+    float tree_height = 5.0f;
+
+    /// The storey heights and building cell the points and spacings give.
+    [[nodiscard]] Storey_Frame frame() const;
 };
 
 struct Follower_Data {

@@ -11,8 +11,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
@@ -64,6 +66,52 @@ std::string run(const std::string& command) {
     }
     return output;
 }
+
+/// Where a crowd may stand: inside the walls and outside every building's cell, its paved apron included.
+class Street_Map {
+  public:
+    explicit Street_Map(const engine::World& world) {
+        for (const engine::Object* building : world.find("Tile_Map")->children()) {
+            for (const engine::Object* storey : building->children()) {
+                if (const auto* box = storey->get_component<engine::BoxCollider>()) {
+                    const engine::Vec3 at = storey->position();
+                    m_buildings.push_back({at.x - box->size.x * 0.5f, at.x + box->size.x * 0.5f,
+                                           at.z - box->size.z * 0.5f, at.z + box->size.z * 0.5f});
+                }
+            }
+        }
+        for (const engine::Object* wall : world.find("Arena")->children()) {
+            if (wall->name == "Wall") {
+                const engine::Vec3 at = wall->position();
+                const engine::Vec3 size = wall->lossy_scale();
+                m_inside = {std::min(m_inside.left, at.x + size.x * 0.5f), std::max(m_inside.right, at.x - size.x * 0.5f),
+                            std::min(m_inside.bottom, at.z + size.z * 0.5f), std::max(m_inside.top, at.z - size.z * 0.5f)};
+            }
+        }
+    }
+    /// True when a figure of RADIUS at AT stands clear of the buildings, inside the walls.
+    [[nodiscard]] bool on_street(engine::Vec3 at, float radius = 0.5f) const {
+        if (at.x - radius < m_inside.left || at.x + radius > m_inside.right || at.z - radius < m_inside.bottom ||
+            at.z + radius > m_inside.top) {
+            return false;
+        }
+        for (const Rect& b : m_buildings) {
+            if (at.x + radius > b.left && at.x - radius < b.right && at.z + radius > b.bottom && at.z - radius < b.top) {
+                return false;
+            }
+        }
+        return true;
+    }
+    [[nodiscard]] size_t building_storeys() const { return m_buildings.size(); }
+
+  private:
+    struct Rect {
+        float left, right, bottom, top;
+    };
+    std::vector<Rect> m_buildings;
+    // The walls stand on the outer edges of the streets; grown from a point to the inner faces of the walls.
+    Rect m_inside{1e9f, -1e9f, 1e9f, -1e9f};
+};
 
 } // namespace
 
@@ -119,24 +167,14 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
 TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
     world.step_fixed();
     const Game_Scene_Data& data = assets.record<Game_Scene_Data>();
-    const Arena_Data& arena = data.arena;
-    // A street's centre line runs every pitch, the outer ones at the arena's edges.
-    const auto on_street = [&](float along, int blocks) {
-        for (int k = 0; k <= blocks; ++k) {
-            const float centre = (static_cast<float>(k) - static_cast<float>(blocks) * 0.5f) * arena.pitch();
-            if (std::abs(along - centre) <= arena.street_width * 0.5f) {
-                return true;
-            }
-        }
-        return false;
-    };
+    const Street_Map streets(world);
     engine::Object* spawner = world.find("Boost_Spawner");
     ASSERT_NE(spawner, nullptr);
     std::array<int, 4> kinds{};
     for (engine::Object* point : spawner->children()) {
         for (engine::Object* pickup : point->children()) {
             const engine::Vec3 at = pickup->position();
-            EXPECT_TRUE(on_street(at.x, arena.blocks_x) || on_street(at.z, arena.blocks_z)) << at.x << ", " << at.z;
+            EXPECT_TRUE(streets.on_street(at)) << at.x << ", " << at.z;
             const Boost* boost = pickup->get_component_in_children<Boost>();
             ASSERT_NE(boost, nullptr);
             EXPECT_EQ(boost->popup_Spawn_Point, at + engine::Vec3(0, 5, 0)) << "taken where the pickup lies";
@@ -185,6 +223,19 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
          "rivals.type_indexes[2]"},
         {"three rivals", [](auto& s, auto&) { s["rivals"]["starts"].erase(0); }, "rivals.type_indexes"},
         {"a colour that is none", [](auto& s, auto&) { s["arena"]["ground_colour"] = "grey"; }, "arena.ground_colour"},
+        {"a building spacing of zero", [](auto& s, auto&) { s["arena"]["tile_map"]["_tile_offset_x"] = 0.0; },
+         "arena.tile_map._tile_offset_x"},
+        {"a negative road spacing", [](auto& s, auto&) { s["arena"]["tile_map"]["_road_offset_x_2"] = -6.0; },
+         "arena.tile_map._road_offset_x_2"},
+        {"a building template without its points", [](auto& s, auto&) { s["arena"]["building"].erase("points"); },
+         "arena.building.points"},
+        {"three stacking points", [](auto& s, auto&) { s["arena"]["building"]["points"].erase(3); },
+         "arena.building.points"},
+        {"a storey below the one it stands on", [](auto& s, auto&) { s["arena"]["building"]["points"][2][1] = 1.0; },
+         "arena.building.points[2]"},
+        {"a building wider than its cell", [](auto& s, auto&) { s["arena"]["building"]["styles"][4]["size"] = {7, 5}; },
+         "arena.building.styles[4].size"},
+        {"five styles", [](auto& s, auto&) { s["arena"]["building"]["styles"].erase(5); }, "arena.building.styles"},
         {"a colour channel above 1",
          [](auto& s, auto&) {
              s["look"]["joystick"]["background_colour"] = {1, 1, 1.5, 0.35};
@@ -221,17 +272,18 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
 }
 
 TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
+    // Each run on a fresh device: the stored building counters and the tutorial's flag carry over between
+    // launches and change the round, so the same seed replays the same round only from the same stored state.
     const std::string data = "/tmp/kalabalik-round-test-" + std::to_string(getpid());
-    const std::string command = std::string(KALABALIK_BINARY) + " --headless --autoplay --scene Game_Scene --seconds 20 "
-                                "--report json --data-dir " + data + " 2>/dev/null --seed ";
-    // Each run starts from nothing stored: the first round ever, with its tutorial.
-    const auto fresh_run = [&](const std::string& seed) {
-        std::filesystem::remove_all(data);
-        return run(command + seed);
+    const auto play = [&](const char* seed, const char* device) {
+        const std::string command = std::string(KALABALIK_BINARY) +
+                                    " --headless --autoplay --scene Game_Scene --seconds 20 --report json --data-dir " +
+                                    data + "/" + device + " 2>/dev/null --seed " + seed;
+        return run(command);
     };
-    const std::string first = fresh_run("4");
-    const std::string again = fresh_run("4");
-    const std::string other = fresh_run("5");
+    const std::string first = play("4", "a");
+    const std::string again = play("4", "b");
+    const std::string other = play("5", "c");
     std::filesystem::remove_all(data);
     ASSERT_NE(first.find("\"crowd_sizes\":["), std::string::npos) << first;
     EXPECT_EQ(first, again);
@@ -318,22 +370,194 @@ TEST_F(GameScene, ABuildingBetweenTheCameraAndTheLeaderFadesAndTheOthersDoNot) {
     world.step_fixed();
     engine::Object* leader = world.find_with_tag("Player");
     ASSERT_NE(leader, nullptr);
-    const std::vector<engine::Object*> buildings = world.find_all_with_tag("HideObject");
-    ASSERT_GE(buildings.size(), 2u);
-    engine::Object& blocking = *buildings.front();
-    // Just north of it: the camera sits behind (south of) and above the leader.
-    const engine::Vec3 base = blocking.position();
-    leader->set_position({base.x, 0, base.z + blocking.lossy_scale().z * 0.5f + 1.0f});
+    // The last building of a run, with the street to its north: the camera sits behind (south of) and
+    // above the leader, so this building stands in the way.
+    engine::Object* blocking = world.find("Tile_Map/0, 3");
+    ASSERT_NE(blocking, nullptr);
+    engine::Object* first_storey = nullptr;
+    for (engine::Object* child : blocking->children()) {
+        if (child->get_component<engine::BoxCollider>() != nullptr) {
+            first_storey = child;
+            break;
+        }
+    }
+    ASSERT_NE(first_storey, nullptr);
+    const engine::Vec3 base = first_storey->position();
+    const float depth = first_storey->get_component<engine::BoxCollider>()->size.z;
+    leader->set_position({base.x, 0, base.z + depth * 0.5f + 1.5f});
     for (int frame = 0; frame < 90; ++frame) {
         world.step_fixed();
     }
     const auto& fade = engine::Camera::main(world)->get_component<HideObjects>()->Fade;
-    EXPECT_EQ(blocking.get_component<engine::MeshRenderer>()->material, fade);
-    size_t faded = 0;
-    for (const engine::Object* building : buildings) {
-        faded += building->get_component<engine::MeshRenderer>()->material == fade ? 1 : 0;
+    const auto faded = [&](const engine::Object& building) {
+        for (const engine::Object* storey : building.children()) {
+            const auto* renderer = storey->get_component<engine::MeshRenderer>();
+            if (renderer != nullptr && renderer->material == fade) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(faded(*blocking));
+    size_t faded_buildings = 0;
+    for (const engine::Object* building : world.find("Tile_Map")->children()) {
+        faded_buildings += faded(*building) ? 1 : 0;
     }
-    EXPECT_LT(faded, 4u) << "only what stands in the way fades";
+    EXPECT_LT(faded_buildings, 4u) << "only what stands in the way fades";
+}
+
+TEST_F(GameScene, TheCrowdsStartOnTheStreetsApartFromEachOther) {
+    world.step_fixed();
+    const Game_Scene_Data& data = assets.record<Game_Scene_Data>();
+    const Street_Map streets(world);
+    ASSERT_GT(streets.building_storeys(), 100u) << "the block has its buildings";
+    const engine::Vec3 player = data.player_start;
+    EXPECT_TRUE(streets.on_street(player));
+    // The leader's first recruit is one it walks to: no stray appears within its reach at the start.
+    for (const engine::Vec3& point : data.strays.spawn_points) {
+        EXPECT_TRUE(streets.on_street(point)) << "stray spawn " << point.x << ", " << point.z;
+        EXPECT_GT(engine::distance(point, player), data.strays.lure_radius + 4.0f) << point.x << ", " << point.z;
+    }
+    for (size_t slot = 0; slot < 4; ++slot) {
+        const engine::Vec3 start = data.rivals.starts[slot];
+        EXPECT_TRUE(streets.on_street(start)) << "rival " << slot;
+        EXPECT_GT(engine::distance(start, player), 40.0f) << "rival " << slot << " starts in the player's street";
+        for (size_t other = 0; other < slot; ++other) {
+            EXPECT_GT(engine::distance(start, data.rivals.starts[other]), 30.0f) << "rivals " << other << ", " << slot;
+        }
+        for (const engine::Vec3& point : data.rivals.patrol_loops[slot]) {
+            EXPECT_TRUE(streets.on_street(point)) << "patrol point of rival " << slot;
+        }
+    }
+    for (const engine::Vec3& pit : data.fights.pits) {
+        EXPECT_TRUE(streets.on_street(pit, data.fights.pit_radius)) << "pit " << pit.x << ", " << pit.z;
+    }
+    for (const engine::Vec3& point : data.boosts.spawn_points) {
+        EXPECT_TRUE(streets.on_street(point)) << "pickup spawn " << point.x << ", " << point.z;
+    }
+    // What was authored is where it stands: the rivals wait at their starts, the strays at their points.
+    for (const engine::Object* rival : world.find_all_with_tag("Enemy")) {
+        EXPECT_TRUE(streets.on_street(rival->position()));
+    }
+}
+
+TEST_F(GameScene, NoPieceOfTheBlockOverlapsAnother) {
+    world.step_fixed();
+    struct Footprint {
+        std::string what;
+        float left, right, bottom, top;
+    };
+    std::vector<Footprint> pieces;
+    for (const engine::Object* building : world.find("Tile_Map")->children()) {
+        const engine::Object* ground_floor = building->child(4); // after the four stacking points
+        ASSERT_NE(ground_floor, nullptr);
+        const engine::Vec3 at = ground_floor->position();
+        const float half = 3.0f; // the paved cell: the tile spacings
+        pieces.push_back({"building " + building->name, at.x - half, at.x + half, at.z - half, at.z + half});
+    }
+    for (const char* collector : {"Roads", "Cross_Roads", "Corner_Roads"}) {
+        for (const engine::Object* piece : world.find(collector)->children()) {
+            const engine::Object& surface = *piece->child(0);
+            const auto& mesh = *surface.get_component<engine::MeshRenderer>()->mesh;
+            const engine::Vec3 a = surface.world_pose().transform_point(mesh.bounds.min);
+            const engine::Vec3 b = surface.world_pose().transform_point(mesh.bounds.max);
+            EXPECT_NEAR(surface.position().y, 0.0f, 1e-3f) << collector << " " << piece->name << " lies on the ground";
+            pieces.push_back({std::string(collector) + " " + piece->name, std::min(a.x, b.x), std::max(a.x, b.x),
+                              std::min(a.z, b.z), std::max(a.z, b.z)});
+        }
+    }
+    constexpr float TOUCH = 0.05f; // neighbours share an edge
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        for (size_t k = i + 1; k < pieces.size(); ++k) {
+            const Footprint& p = pieces[i];
+            const Footprint& q = pieces[k];
+            const bool overlap = p.left + TOUCH < q.right && q.left + TOUCH < p.right && p.bottom + TOUCH < q.top &&
+                                 q.bottom + TOUCH < p.top;
+            EXPECT_FALSE(overlap) << p.what << " and " << q.what;
+        }
+    }
+}
+
+TEST_F(GameScene, TheNavmeshWalksTheStreetsAndNotTheBlocks) {
+    world.step_fixed();
+    const engine::Navigation& navigation = world.system<engine::Navigation>();
+    const auto walkable = [&](engine::Vec3 at) {
+        const std::optional<engine::Vec3> nearest = navigation.find_nearest_point(at);
+        return nearest && engine::distance({nearest->x, 0, nearest->z}, {at.x, 0, at.z}) < 0.2f;
+    };
+    for (const char* collector : {"Roads", "Cross_Roads", "Corner_Roads"}) {
+        for (const engine::Object* piece : world.find(collector)->children()) {
+            const engine::Vec3 at = piece->position();
+            EXPECT_TRUE(walkable({at.x, 0, at.z})) << collector << " " << piece->name;
+        }
+    }
+    std::vector<engine::Vec3> grounds;
+    for (const engine::Object* building : world.find("Tile_Map")->children()) {
+        grounds.push_back(building->child(4)->position()); // the ground floor, after the four points
+    }
+    const auto has_building_at = [&](engine::Vec3 at) {
+        return std::any_of(grounds.begin(), grounds.end(), [&](engine::Vec3 g) { return engine::distance(g, at) < 0.1f; });
+    };
+    size_t seams = 0;
+    for (const engine::Vec3& at : grounds) {
+        EXPECT_FALSE(walkable(at)) << "inside the building at " << at.x << ", " << at.z;
+        // Nor the narrow gap to a neighbouring building, beside it or behind it (the cells are 6 units).
+        for (const engine::Vec3 step : {engine::Vec3{6, 0, 0}, engine::Vec3{0, 0, 6}}) {
+            if (has_building_at(at + step)) {
+                EXPECT_FALSE(walkable(at + step * 0.5f)) << "the gap beside " << at.x << ", " << at.z;
+                ++seams;
+            }
+        }
+    }
+    EXPECT_GT(seams, 100u);
+}
+
+TEST_F(GameScene, TheWholeBlockDrawsInAHandfulOfInstancedBatches) {
+    world.step_fixed();
+    // A camera high over the middle of the block sees every building and street piece at once.
+    engine::Object& overview = world.create_object("Overview");
+    auto& camera = overview.add_component<engine::Camera>();
+    camera.field_of_view = 90.0f;
+    camera.far_plane = 2000.0f;
+    overview.set_position({60, 400, 40});
+    overview.look_at({60, 0, 40.1f});
+    engine::DrawList list;
+    list.build(world, camera);
+    size_t block_batches = 0;
+    size_t block_instances = 0;
+    for (const engine::DrawBatch& batch : list.batches()) {
+        const std::string& mesh = batch.mesh->name;
+        if (mesh.starts_with("Storey_") || mesh.starts_with("Road") || mesh.starts_with("Cross_Road") ||
+            mesh.starts_with("Corner_Road")) {
+            ++block_batches;
+            block_instances += batch.instance_count;
+        }
+    }
+    const size_t pieces = world.find_all_with_tag("HideObject").size() + world.find("Roads")->child_count() +
+                          world.find("Cross_Roads")->child_count() + world.find("Corner_Roads")->child_count();
+    EXPECT_EQ(block_instances, pieces) << "every piece in view";
+    EXPECT_GT(pieces, 500u);
+    // One batch per piece kind: 6 styles of ground floor, two middle kinds and roofs, and three street pieces.
+    EXPECT_LE(block_batches, 6u * 4u + 3u);
+}
+
+TEST(GameSceneBuild, BoundsThatLeaveNoStreetStopTheBuildNamingTheField) {
+    engine::Assets assets(KALABALIK_ASSET_DIR);
+    engine::World world{{.seed = 2, .assets = &assets}};
+    Game_Scene_Data data = assets.record<Game_Scene_Data>();
+    data.arena.tile_map.map_width_2 = -2;
+    data.arena.tile_map.map_width_3 = -1;
+    data.arena.tile_map.map_width_4 = -1;
+    assets.put_record(data);
+    Register_Scenes(world);
+    try {
+        world.load_scene_now(GAME_SCENE_NAME);
+        ADD_FAILURE() << "a block without streets was built";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(error.field, "arena.tile_map");
+        EXPECT_EQ(error.file, (assets.folder() / "game_scene.json").string());
+        EXPECT_NE(std::string(error.what()).find("leave no street"), std::string::npos) << error.what();
+    }
 }
 
 TEST_F(GameScene, TheClockStartsWhenTheCountdownReleasesTheRound) {

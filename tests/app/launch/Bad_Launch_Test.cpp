@@ -156,10 +156,14 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         many_points.push_back({0.0, 0.0, 0.0});
     }
     const Case cases[] = {
-        {"game_scene.json", "/arena/block_size", 1e9, "field 'arena.block_size': must be between 4 and 100"},
-        {"game_scene.json", "/arena/blocks_x", 8,
-         "field 'arena.blocks_x': the arena may be at most 400 units across", {"/arena/block_size", 60}},
-        {"game_scene.json", "/arena/building_heights/2", -3, "field 'arena.building_heights[2]': must be between"},
+        {"game_scene.json", "/arena/tile_map/_tile_offset_x", 1e9,
+         "field 'arena.tile_map._tile_offset_x': must be between 0.5 and 50"},
+        {"game_scene.json", "/arena/tile_map/_road_offset_x", 0, "field 'arena.tile_map._road_offset_x': must be between"},
+        {"game_scene.json", "/arena/tile_map/_road_offset_x_3", 50,
+         "field 'arena.tile_map': the streets may span at most 400 units across", {"/arena/tile_map/_map_width_4", 10}},
+        {"game_scene.json", "/arena/tile_map/_map_width", 1000, "field 'arena.tile_map._map_width': must be between -1 and 25"},
+        {"game_scene.json", "/arena/building/points/2/1", 1e9,
+         "field 'arena.building.points[2]': must be between -100 and 100"},
         {"game_scene.json", "/followers/speed", 0, "field 'followers.speed': must be between 0.1 and 100"},
         {"game_scene.json", "/rivals/starts/1/0", 1e9, "field 'rivals.starts[1]': must be between -1000 and 1000"},
         {"game_scene.json", "/rivals/type_indexes/0", 10, "field 'rivals.type_indexes[0]': must be between 0 and 9"},
