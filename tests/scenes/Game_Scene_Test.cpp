@@ -660,14 +660,23 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueStar
 // and the same seed giving the same lines.
 TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     const std::string data = "/tmp/kalabalik-rounds-test-" + std::to_string(getpid());
+    // Short rounds keep the test quick; everything else is as authored.
+    const std::string short_rounds = data + "-assets";
+    std::filesystem::remove_all(short_rounds);
+    std::filesystem::copy(KALABALIK_ASSET_DIR, short_rounds, std::filesystem::copy_options::recursive);
+    const std::filesystem::path clock_file = std::filesystem::path(short_rounds) / "round_interface.json";
+    nlohmann::json clock = nlohmann::json::parse(std::ifstream(clock_file));
+    clock["timer"]["round_seconds"] = 15.0;
+    std::ofstream(clock_file) << clock.dump();
     const auto play = [&](const std::string& seed) {
         std::filesystem::remove_all(data);
-        return run(std::string(KALABALIK_BINARY) + " --headless --autoplay --rounds 3 --report json --data-dir " +
-                   data + " 2>/dev/null --seed " + seed);
+        return run(std::string(KALABALIK_BINARY) + " --headless --autoplay --rounds 3 --report json --asset-dir " +
+                   short_rounds + " --data-dir " + data + " 2>/dev/null --seed " + seed);
     };
     const std::string first = play("6");
     EXPECT_EQ(first, play("6"));
     std::filesystem::remove_all(data);
+    std::filesystem::remove_all(short_rounds);
     std::istringstream lines(first);
     std::vector<nlohmann::json> rounds;
     for (std::string line; std::getline(lines, line);) {
