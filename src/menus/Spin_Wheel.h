@@ -4,7 +4,8 @@
 // the steps and to 0.4 s past 85 % of them. A wheel that stops between two of its eight 45-degree
 // sectors turns one step more; then `winText` shows "Kazandın 1" at 0 degrees and "Kazandın 2" on the
 // other sectors. The wheel keeps its angle from spin to spin and grants nothing but the text.
-// The steps wait game time, so a frozen game (the settings panel) holds the wheel too.
+// The steps wait game time, so a frozen game (the settings panel) holds the wheel too. Hiding the wheel
+// ends a spin where it stands and leaves the wheel idle, so it spins again when shown.
 
 #include "platform/core/Object.h"
 
@@ -26,6 +27,7 @@ class Spin_Wheel : public engine::ComponentBase<Spin_Wheel> {
 
     void start() override;
     void update() override;
+    void on_disable() override;
 
     /// The spin itself; started by a held pointer while idle.
     engine::Routine Spin();

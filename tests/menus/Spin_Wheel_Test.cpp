@@ -114,3 +114,20 @@ TEST_F(WheelTest, HoldingThePointerDuringASpinStartsNoSecondOne) {
     EXPECT_NEAR(angles.z, 4 * 22.5f, 0.01f) << "steps at 0, 0.1, 0.2 and 0.3 s, one spin's worth";
     EXPECT_FALSE(wheel.isIdle);
 }
+
+TEST_F(WheelTest, AWheelHiddenMidSpinSpinsAgainWhenShown) {
+    Spin_Wheel& wheel = wheel_at(0.0f);
+    step();
+    input.set_pointer({10, 10}, true); // the close button's press starts a spin
+    step();
+    input.set_pointer({10, 10}, false);
+    run_for(0.25);
+    wheel.object().set_active(false);
+    step();
+    wheel.object().set_active(true);
+    step();
+    EXPECT_TRUE(wheel.isIdle);
+    spin(wheel);
+    EXPECT_TRUE(wheel.isIdle);
+    EXPECT_EQ(wheel.finalAngle % 45, 0);
+}
