@@ -154,11 +154,11 @@ void build_play_buttons(Menu_Build& build, engine::Object& page) {
             scenes->Game_Scene();
         }
     });
-    engine::Object& waiting = Add_Game_Button(world, "Waiting_Button", page, At({1, 0}, {-40, y + 10}, {200, 150}),
+    engine::Object& waiting = Add_Game_Button(world, "Waiting_Button", page, At({0.5f, 0}, {400, y + 10}, {200, 150}),
                                               data.colour("secondary"), data.colour("secondary_edge"),
                                               data.text("find_rivals"), Menu_Text(build, "small_button"));
     (void)waiting;
-    engine::Object& wheel = Add_Round_Button(world, "Wheel_Button", page, At({0, 0}, {40, y + 5}, {160, 160}),
+    engine::Object& wheel = Add_Round_Button(world, "Wheel_Button", page, At({0.5f, 0}, {-410, y + 5}, {160, 160}),
                                              data.colour("wheel_button"), data.colour("wheel_button_edge"));
     Add_Text(world, "Text", wheel, Fill_Parent(), data.text("wheel_button"), Menu_Text(build, "small_button"));
 }
