@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "scenes/Main_Menu_Data.h"
+#include "scenes/Main_Menu_Parts.h"
 #include "scenes/Menu_Widgets.h"
 
 namespace {
@@ -47,6 +48,10 @@ void add_loading_bar(engine::World& world, engine::Object& canvas, const Main_Me
 void Build_Splash_Scene(engine::World& world) {
     engine::Assets& assets = world.assets();
     const Main_Menu_Data& data = assets.record<Main_Menu_Data>();
+    // The menu is loaded from a running frame, where a bad record could not stop the launch cleanly:
+    // its records are checked here, while the launch can still refuse them.
+    Menu_Build menu{world, data};
+    Check_Menu_Records(menu);
     Apply_First_Launch_Levels(world, assets.record<Sound_System_Class>());
     Build_Sound_Manager(world);
     engine::Object& camera_object = world.create_object("Main Camera");

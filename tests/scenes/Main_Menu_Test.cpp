@@ -283,5 +283,11 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
             EXPECT_EQ(error.field, c.field);
             EXPECT_NE(error.file.find(c.file), std::string::npos) << error.file;
         }
+        if (std::string(c.field).starts_with("palette")) {
+            continue; // the look's names are checked as the menu is built
+        }
+        Menu_Launch from_splash(folder, assets);
+        EXPECT_THROW(from_splash.world.load_scene_now(SPLASH_SCENE_NAME), engine::AssetError)
+            << "a launch at the splash refuses the menu's records before the menu is loaded mid-frame";
     }
 }
