@@ -80,6 +80,10 @@ void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object
     Add_Coin_Icon(world, buy, At({0, 0.5f}, {50, 6}, {74, 74}), data.colour("gold"), data.colour("gold_rim"));
     engine::Object& locked = Add_Rect(world, "Locked_Button", button, Fill_Parent());
     Add_Text(world, "Level", locked, Fill_Parent(), "", Menu_Text(build, "locked_text"));
+    engine::Object& padlock = Add_Rect(world, "Padlock", locked, At({0, 0.5f}, {44, 0}, {70, 84}));
+    Add_Shape(world, "Shackle", padlock, At({0.5f, 1}, {0, 0}, {52, 52}), data.colour("locked_text"), "ring");
+    Add_Shape(world, "Body", padlock, At({0.5f, 0}, {0, 0}, {70, 54}), data.colour("locked_text"));
+    Add_Shape(world, "Keyhole", padlock, At({0.5f, 0}, {0, 16}, {16, 22}), data.colour("locked"), "circle");
     auto& locked_image = locked.add_component<engine::Image>();
     locked_image.color = data.colour("locked");
     locked_image.picture = "rounded";

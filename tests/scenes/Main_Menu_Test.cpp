@@ -64,6 +64,16 @@ struct Menu_Launch {
         input.set_pointer(at, false);
         step();
     }
+    /// True when an emitter of the scene plays CLIP.
+    bool playing(const std::string& clip) {
+        for (const engine::AudioSource* source : world.find_components<engine::AudioSource>()) {
+            const engine::AudioClip* played = world.system<engine::AudioSystem>().clip(source->clip);
+            if (source->is_playing() && played != nullptr && played->name == clip) {
+                return true;
+            }
+        }
+        return false;
+    }
     Shop_System_Class& shop() { return assets.record<Shop_System_Class>(); }
     Monetary_System_Class& wallet() { return assets.record<Monetary_System_Class>(); }
 
@@ -114,12 +124,7 @@ TEST_F(MainMenu, TheSplashPlaysItsMusicAndOpensTheMenuAfterTwoPointFourFiveSecon
     Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
     ASSERT_TRUE(launch.world.load_scene_now(SPLASH_SCENE_NAME));
     launch.step();
-    bool loading_music = false;
-    for (const engine::AudioSource* source : launch.world.find_components<engine::AudioSource>()) {
-        const engine::AudioClip* clip = launch.world.system<engine::AudioSystem>().clip(source->clip);
-        loading_music |= source->is_playing() && clip != nullptr && clip->name == "Loading_Bg";
-    }
-    EXPECT_TRUE(loading_music);
+    EXPECT_TRUE(launch.playing("Loading_Bg"));
     EXPECT_FLOAT_EQ(state::Get(*launch.store, state::Keys::Music_Level), 1.0f) << "a first launch is audible";
     launch.run_for(2.40);
     EXPECT_EQ(launch.world.scene_name(), SPLASH_SCENE_NAME);
@@ -202,6 +207,7 @@ TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
     state::Set_Flag(*launch.store, state::Keys::Announcement_State);
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
+    EXPECT_TRUE(launch.playing("Main_Menu_Bg")) << "the menu's music starts with the bottom bar";
     launch.tap("Canvas/Top_Bar/Settings_Button");
     launch.step(); // the panel starts in the frame after it is shown
     EXPECT_TRUE(launch.find("Canvas/Settings_Popup").active_self());
