@@ -4,6 +4,7 @@
 #include "menus/Canvas_Fit.h"
 #include "menus/Settings_System.h"
 #include "menus/SplashScript.h"
+#include "platform/base/Random.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -23,7 +24,7 @@ namespace {
 void add_crowd(engine::World& world, engine::Object& canvas, const Main_Menu_Data& data) {
     engine::Object& crowd = Add_Rect(world, "Crowd", canvas, At({0.5f, 0.5f}, {0, -40}, {900, 300}));
     const char* colours[] = {"wheel_first", "wheel_even", "wheel_odd", "gold", "gem", "play"};
-    engine::Random& random = world.random();
+    engine::Random random(0x5a1a5); // decoration: it leaves the world's draws to the game
     for (int i = 0; i < 46; ++i) {
         const float x = random.range(-420.0f, 420.0f);
         const float y = random.range(-120.0f, 120.0f);
