@@ -54,8 +54,8 @@ void build_showroom(Menu_Build& build) {
                                                      {.color = data.colour(colour), .emission = glow});
     };
     const engine::Vec3 feet = data.model_position;
-    add_disc("Podium_Rim", feet + engine::Vec3{0, -0.16f, 0}, {2.5f, 0.18f, 2.5f}, "podium_rim", 0.6f);
-    add_disc("Podium", feet + engine::Vec3{0, -0.1f, 0}, {2.2f, 0.2f, 2.2f}, "podium", 0.3f);
+    add_disc("Podium_Rim", feet + engine::Vec3{0, -0.16f, 0}, {1.75f, 0.14f, 1.75f}, "podium_rim", 0.6f);
+    add_disc("Podium", feet + engine::Vec3{0, -0.1f, 0}, {1.55f, 0.2f, 1.55f}, "podium", 0.3f);
 }
 
 // One model per character under "Characters_Group"; the group shows the selected one.
