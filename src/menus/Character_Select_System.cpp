@@ -14,8 +14,9 @@ void Character_Select_System::start() {
         }
     }
     Clikable_Object = Clickables;
-    Show_Centred_Name();
 }
+
+void Character_Select_System::late_update() { Show_Centred_Name(); }
 
 void Character_Select_System::Next_Character() { Step("next"); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The carousel controller, parent of the ten character cards. When it starts it collects every active
 // card below it (hierarchy order). The two arrow buttons step every card one slot ("next" or "prev"),
-// then the name picture shows the character now in the centre slot and the step sound plays.
+// then the name picture shows the character now in the centre slot and the step sound plays. The name
+// picture is also shown again after all movement every frame: the controller starts before its cards
+// take their starting slots, and the shop record still holds the slots of the last visit until then.
 
 #include "menus/Picture_Book.h"
 #include "menus/Shop_System_Class.h"
@@ -25,6 +27,7 @@ class Character_Select_System : public engine::ComponentBase<Character_Select_Sy
     const Picture_Book* pictures = nullptr;
 
     void start() override;
+    void late_update() override;
 
     void Next_Character();
     void Previous_Character();

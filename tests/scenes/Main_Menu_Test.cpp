@@ -14,6 +14,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
 #include "round/Game_Preparation.h"
 #include "scenes/Scenes.h"
 #include "scenes/Splash_Scene.h"
@@ -296,4 +297,21 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
         EXPECT_THROW(from_splash.world.load_scene_now(SPLASH_SCENE_NAME), engine::AssetError)
             << "a launch at the splash refuses the menu's records before the menu is loaded mid-frame";
     }
+}
+
+TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentredCard) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.tap(std::string(CHARACTERS) + "Previous_Button");
+    launch.tap(std::string(CHARACTERS) + "Previous_Button");
+    launch.run_for(1.1);
+    const std::string name_shown = launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text;
+    EXPECT_EQ(name_shown, "BRUVEK");
+    launch.world.request_scene("Main_Menu");
+    launch.step(2);
+    EXPECT_EQ(centred(launch.shop()), 0) << "the cards start again from their authored slots";
+    EXPECT_EQ(launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text, "ZORVAT");
 }
