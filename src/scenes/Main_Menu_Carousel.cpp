@@ -1,6 +1,7 @@
 #include "scenes/Main_Menu_Carousel.h"
 
 #include "menus/Button_System.h"
+#include "menus/Character_Card_Look.h"
 #include "menus/Character_Select.h"
 #include "menus/Character_Select_System.h"
 #include "menus/Shop_System.h"
@@ -14,6 +15,27 @@
 namespace {
 
 constexpr engine::Vec2 CARD_SIZE{300, 430};
+
+// The state badges in the card's top corners; the look shows the one that fits.
+void build_card_badges(Menu_Build& build, engine::Object& card) {
+    engine::World& world = build.world;
+    const Main_Menu_Data& data = build.data;
+    auto& look = card.add_component<Character_Card_Look>();
+    look.shop_System_Class = build.shop;
+    engine::Object& lock = Add_Shape(world, "Lock_Badge", card, At({1, 1}, {-4, -4}, {92, 92}), data.colour("locked"), "circle").object();
+    Add_Shape(world, "Shackle", lock, At({0.5f, 1}, {0, -14}, {38, 38}), data.colour("locked_text"), "ring");
+    Add_Shape(world, "Body", lock, At({0.5f, 0}, {0, 16}, {48, 38}), data.colour("locked_text"));
+    look.Lock_Badge = lock;
+    look.Level_Text = Add_Text(world, "Level", lock, At({0.5f, 0}, {0, 14}, {48, 38}), "", {.size = 28, .colour = data.colour("locked"), .outlined = false});
+    engine::Object& price = Add_Shape(world, "Price_Badge", card, At({0.5f, 1}, {0, -12}, {200, 64}), data.colour("pill")).object();
+    Add_Coin_Icon(world, price, At({0, 0.5f}, {8, 0}, {50, 50}), data.colour("gold"), data.colour("gold_rim"));
+    look.Price_Badge = price;
+    look.Price_Text = Add_Text(world, "Price", price, {.position = {26, 0}, .size = {-60, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}},
+                               "", Menu_Text(build, "pill_text"));
+    engine::Object& ribbon = Add_Shape(world, "Selected_Ribbon", card, At({0.5f, 1}, {0, -12}, {220, 64}), data.colour("selected")).object();
+    Add_Text(world, "Text", ribbon, Fill_Parent(), data.text("selected"), Menu_Text(build, "pill_text"));
+    look.Selected_Ribbon = ribbon;
+}
 
 void build_card_face(Menu_Build& build, engine::Object& card, int character) {
     engine::World& world = build.world;
@@ -32,6 +54,7 @@ void build_card_face(Menu_Build& build, engine::Object& card, int character) {
                                          .pivot = {0.5f, 0}}, data.colour("card_band"));
     Add_Text(world, "Name", card, {.position = {0, 16}, .size = {-28, 80}, .anchor_min = {0, 0}, .anchor_max = {1, 0},
                                    .pivot = {0.5f, 0}}, name->text, Menu_Text(build, "card_name"));
+    build_card_badges(build, card);
 }
 
 // The cards are the carousel's only children, so a card's place among them is its character.

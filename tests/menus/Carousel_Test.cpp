@@ -1,6 +1,7 @@
 // The character carousel, its state button and shop actions, the main page's character and turning it.
 #include "Menu_Fixture.h"
 #include "menus/Button_System.h"
+#include "menus/Character_Card_Look.h"
 #include "menus/Character_Drag_Area.h"
 #include "menus/Character_Group.h"
 #include "menus/Character_Rotate.h"
@@ -292,4 +293,39 @@ TEST_F(MainPageTest, DraggingRightTurnsTheCharacterNegativelyFasterHigherUpAndLe
     run_for(1.05);
     EXPECT_NEAR(engine::angle_between(model.rotation(), engine::Quat::identity()), 0.0f, 0.05f)
         << "let go, it turns back to its rotation at creation";
+}
+
+TEST_F(MenuFixture, ACardShowsTheBadgeOfItsCharactersStateEveryFrame) {
+    Shop_System_Class shop = assets.record<Shop_System_Class>();
+    engine::Object& carousel = element("Carousel");
+    std::vector<Character_Card_Look*> looks;
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        engine::Object& card = element("Card_" + std::to_string(c), &carousel);
+        auto& look = card.add_component<Character_Card_Look>();
+        look.shop_System_Class = &shop;
+        look.Lock_Badge = element("Lock_Badge", &card);
+        look.Level_Text = label("Level", look.Lock_Badge.get());
+        look.Price_Badge = element("Price_Badge", &card);
+        look.Price_Text = label("Price", look.Price_Badge.get());
+        look.Selected_Ribbon = element("Selected_Ribbon", &card);
+        looks.push_back(&look);
+    }
+    struct Case {
+        const char* state;
+        bool lock, price, ribbon;
+    };
+    const Case cases[] = {{"Locked", true, false, false}, {"Buy", false, true, false},
+                          {"Selected", false, false, true}, {"Selectable", false, false, false}};
+    for (const Case& c : cases) {
+        shop.Shop_State[5] = c.state;
+        step();
+        const Character_Card_Look& look = *looks[5];
+        EXPECT_EQ(look.Lock_Badge->active_self(), c.lock) << c.state;
+        EXPECT_EQ(look.Price_Badge->active_self(), c.price) << c.state;
+        EXPECT_EQ(look.Selected_Ribbon->active_self(), c.ribbon) << c.state;
+    }
+    shop.Shop_State[5] = "Locked";
+    step();
+    EXPECT_EQ(looks[5]->Level_Text->text, std::to_string(shop.Unlock_Level[5])) << "the card of character 5 reads its own level";
+    EXPECT_EQ(looks[5]->Price_Text->text, std::to_string(shop.Price[5]));
 }
