@@ -32,7 +32,8 @@ void write_label(engine::Object& parent, size_t index, size_t label_index, const
 
 IButton_Clickable* handler_on(const engine::Object& node) {
     for (const auto& component : node.components()) {
-        if (auto* handler = dynamic_cast<IButton_Clickable*>(component.get()); handler != nullptr && !component->removed()) {
+        if (auto* handler = dynamic_cast<IButton_Clickable*>(component.get());
+            handler != nullptr && !component->removed()) {
             return handler;
         }
     }
@@ -41,7 +42,9 @@ IButton_Clickable* handler_on(const engine::Object& node) {
 
 } // namespace
 
-void Button_System::start() { Button_Type = object().name; }
+void Button_System::start() {
+    Button_Type = object().name;
+}
 
 void Button_System::update() {
     if (shop_System_Class == nullptr) {
@@ -69,7 +72,8 @@ void Button_System::Show_State(const std::string& state, int character) {
         write_label(self, BUY_CHILD, PRICE_LABEL, std::to_string(shop_System_Class->Price[c]));
     } else if (state == "Locked") {
         show(self, LOCKED_CHILD, true);
-        write_label(self, LOCKED_CHILD, LEVEL_LABEL, "SEVİYE <BR>" + std::to_string(shop_System_Class->Unlock_Level[c]));
+        write_label(self, LOCKED_CHILD, LEVEL_LABEL,
+                    "SEVİYE <BR>" + std::to_string(shop_System_Class->Unlock_Level[c]));
     }
 }
 
@@ -86,4 +90,6 @@ void Button_System::Click_It() {
     Menu_Sound(GameSound::Button_Click);
 }
 
-void Button_System::Play_Sound_Click() { Menu_Sound(GameSound::Button_Click); }
+void Button_System::Play_Sound_Click() {
+    Menu_Sound(GameSound::Button_Click);
+}

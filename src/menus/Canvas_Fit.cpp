@@ -2,9 +2,13 @@
 
 #include "platform/ui/Canvas.h"
 
-void Canvas_Fit::awake() { Fit(); }
+void Canvas_Fit::awake() {
+    Fit();
+}
 
-void Canvas_Fit::update() { Fit(); }
+void Canvas_Fit::update() {
+    Fit();
+}
 
 void Canvas_Fit::Fit() {
     auto* canvas = object().get_component<engine::Canvas>();

@@ -29,7 +29,9 @@ void Character_Drag_Area::on_pointer_down(const engine::PointerEvent& event) {
     }
 }
 
-void Character_Drag_Area::on_drag(const engine::PointerEvent& event) { m_pointer = event.position; }
+void Character_Drag_Area::on_drag(const engine::PointerEvent& event) {
+    m_pointer = event.position;
+}
 
 void Character_Drag_Area::on_pointer_up(const engine::PointerEvent& /*event*/) {
     m_held = false;

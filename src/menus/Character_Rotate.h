@@ -16,8 +16,8 @@ class Character_Rotate : public engine::ComponentBase<Character_Rotate> {
 
     float Rotation_Speed = 0.01f; ///< degrees per pixel of pointer height per frame of dragging
     engine::Vec3 mouseDownPos;
-    std::string Swipe_Direction;  ///< "left", "right" or empty
-    engine::Vec3 original_Rot;    ///< Euler degrees at creation
+    std::string Swipe_Direction; ///< "left", "right" or empty
+    engine::Vec3 original_Rot;   ///< Euler degrees at creation
     int sib_Index = 0;
 
     void awake() override;

@@ -3,7 +3,9 @@
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 
-int Character_Select::Character() const { return static_cast<int>(object().sibling_index()); }
+int Character_Select::Character() const {
+    return static_cast<int>(object().sibling_index());
+}
 
 void Character_Select::Write_Slot() {
     const int character = Character();
@@ -12,7 +14,9 @@ void Character_Select::Write_Slot() {
     }
 }
 
-void Character_Select::start() { Write_Slot(); }
+void Character_Select::start() {
+    Write_Slot();
+}
 
 void Character_Select::on_disable() {
     const int character = Character();

@@ -16,11 +16,17 @@ void Character_Select_System::start() {
     Clikable_Object = Clickables;
 }
 
-void Character_Select_System::late_update() { Show_Centred_Name(); }
+void Character_Select_System::late_update() {
+    Show_Centred_Name();
+}
 
-void Character_Select_System::Next_Character() { Step("next"); }
+void Character_Select_System::Next_Character() {
+    Step("next");
+}
 
-void Character_Select_System::Previous_Character() { Step("prev"); }
+void Character_Select_System::Previous_Character() {
+    Step("prev");
+}
 
 void Character_Select_System::Step(const std::string& state) {
     for (size_t i = 0; i < Clickables.size() && i < Clikable_Object.size(); ++i) {

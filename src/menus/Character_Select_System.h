@@ -20,8 +20,8 @@ class Character_Select_System : public engine::ComponentBase<Character_Select_Sy
 
     std::vector<engine::Ref<engine::Component>> Clikable_Object; ///< the cards (their IClickable part)
     std::vector<engine::Ref<engine::Component>> Clickables;
-    bool Character_Select_State = false; ///< authored only
-    Picture_Slot Name_Image_2;           ///< the centred character's name picture
+    bool Character_Select_State = false;       ///< authored only
+    Picture_Slot Name_Image_2;                 ///< the centred character's name picture
     std::vector<std::string> Name_Image_Array; ///< name picture per character index
     Shop_System_Class* shop_System_Class = nullptr;
     const Picture_Book* pictures = nullptr;

@@ -24,7 +24,9 @@ const std::array<int, 3>* Panel_Points(const std::string& state) {
     return nullptr;
 }
 
-void Menu_Controller::start() { Navigation_Set(); }
+void Menu_Controller::start() {
+    Navigation_Set();
+}
 
 void Menu_Controller::update() {
     if (menu_Navigation_Class != nullptr) {

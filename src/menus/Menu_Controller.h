@@ -18,7 +18,7 @@ class Menu_Controller : public engine::ComponentBase<Menu_Controller> {
     static constexpr float SLIDE_SECONDS = 1.0f;
 
     std::array<engine::Ref<engine::Object>, 3> Menus; ///< main page, characters, wardrobe
-    std::string Menu_State;                            ///< the state last applied
+    std::string Menu_State;                           ///< the state last applied
     Menu_Navigation_Class* menu_Navigation_Class = nullptr;
     std::array<engine::Ref<engine::Object>, 5> Points; ///< slide positions, left to right; 2 is on screen
 

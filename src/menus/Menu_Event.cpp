@@ -39,7 +39,9 @@ void Menu_Event::awake() {
     }
 }
 
-void Menu_Event::start() { Menu_Sound(GameSound::Main_Menu_Bg); }
+void Menu_Event::start() {
+    Menu_Sound(GameSound::Main_Menu_Bg);
+}
 
 void Menu_Event::Button_Click(const std::string& Menu_Type) {
     for (engine::Ref<engine::Object>& bar : Bars) {
@@ -61,4 +63,6 @@ void Menu_Event::Button_Click(const std::string& Menu_Type) {
     }
 }
 
-void Menu_Event::Bottom_Button_Sound() { Menu_Sound(GameSound::Button_Click); }
+void Menu_Event::Bottom_Button_Sound() {
+    Menu_Sound(GameSound::Button_Click);
+}

@@ -82,7 +82,8 @@ void Store_Progress(engine::Settings& settings, const Monetary_System_Class* wal
             state::Get(settings, state::Keys::Wallet_Money) != wallet->Money) {
             state::Set(settings, state::Keys::Wallet_Money, wallet->Money);
         }
-        if (!state::Has(settings, state::Keys::Wallet_Gem) || state::Get(settings, state::Keys::Wallet_Gem) != wallet->Gem) {
+        if (!state::Has(settings, state::Keys::Wallet_Gem) ||
+            state::Get(settings, state::Keys::Wallet_Gem) != wallet->Gem) {
             state::Set(settings, state::Keys::Wallet_Gem, wallet->Gem);
         }
     }
@@ -94,6 +95,10 @@ void Store_Progress(engine::Settings& settings, const Monetary_System_Class* wal
     }
 }
 
-void Progress_Keeper::start() { Restore_Progress(world().settings(), monetary_System_Class, shop_System_Class); }
+void Progress_Keeper::start() {
+    Restore_Progress(world().settings(), monetary_System_Class, shop_System_Class);
+}
 
-void Progress_Keeper::late_update() { Store_Progress(world().settings(), monetary_System_Class, shop_System_Class); }
+void Progress_Keeper::late_update() {
+    Store_Progress(world().settings(), monetary_System_Class, shop_System_Class);
+}

@@ -56,7 +56,9 @@ void Rank_System::start() {
     }
 }
 
-void Rank_System::late_update() { Update_Rank_Elements(); }
+void Rank_System::late_update() {
+    Update_Rank_Elements();
+}
 
 void Rank_System::Rank_Up() {
     if (_My_Scriptable_Objects_Class == nullptr) {

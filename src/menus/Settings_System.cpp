@@ -25,7 +25,9 @@ void Apply_First_Launch_Levels(engine::World& world, const Sound_System_Class& m
     set_master_volume(world);
 }
 
-void Settings_System::awake() { set_master_volume(world()); }
+void Settings_System::awake() {
+    set_master_volume(world());
+}
 
 void Settings_System::start() {
     engine::Settings& stored = world().settings();
@@ -67,7 +69,9 @@ void Settings_System::late_update() {
     }
 }
 
-void Settings_System::on_disable() { world().time().time_scale = 1.0f; }
+void Settings_System::on_disable() {
+    world().time().time_scale = 1.0f;
+}
 
 void Settings_System::ValueChangeCheckMusic() {
     if (const engine::Slider* music = Music_Slider.get()) {

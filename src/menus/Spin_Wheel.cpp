@@ -45,10 +45,14 @@ float Spin_Step_Interval(int step, int steps) {
     return interval;
 }
 
-void Spin_Wheel::start() { isIdle = true; }
+void Spin_Wheel::start() {
+    isIdle = true;
+}
 
 // The spin's routine ends with the hiding; without this the wheel would wait for it for ever.
-void Spin_Wheel::on_disable() { isIdle = true; }
+void Spin_Wheel::on_disable() {
+    isIdle = true;
+}
 
 void Spin_Wheel::update() {
     if (isIdle && world().system<engine::Input>().primary_pointer_held()) {

@@ -18,7 +18,9 @@ std::string two_digits(float whole) {
 
 } // namespace
 
-void Time_Counter::awake() { timerIsRunning = true; }
+void Time_Counter::awake() {
+    timerIsRunning = true;
+}
 
 void Time_Counter::update() {
     if (!timerIsRunning) {

@@ -1,5 +1,3 @@
-#include "scenes/Main_Menu_Parts.h"
-
 #include "menus/Announcement.h"
 #include "menus/Menu_Controller.h"
 #include "menus/Menu_Event.h"
@@ -14,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/Toggle.h"
+#include "scenes/Main_Menu_Parts.h"
 
 #include <cmath>
 
@@ -21,9 +20,11 @@ namespace {
 
 engine::Object& add_pill(Menu_Build& build, const std::string& name, engine::Object& parent, engine::Vec2 at,
                          engine::Ref<engine::TextLabel>& text) {
-    engine::Object& pill = Add_Shape(build.world, name, parent, At({1, 1}, at, {250, 84}), build.data.colour("pill")).object();
-    text = Add_Text(build.world, "Text", pill, {.position = {24, 0}, .size = {-80, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}},
-                    "0", Menu_Text(build, "pill_text"));
+    engine::Object& pill =
+        Add_Shape(build.world, name, parent, At({1, 1}, at, {250, 84}), build.data.colour("pill")).object();
+    text = Add_Text(build.world, "Text", pill,
+                    {.position = {24, 0}, .size = {-80, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}}, "0",
+                    Menu_Text(build, "pill_text"));
     return pill;
 }
 
@@ -54,9 +55,10 @@ engine::Object& popup_of(Menu_Build& build, const std::string& name, engine::Vec
                      data.colour("dialog_header"), Menu_Text(build, "dialog_title"));
 }
 
-engine::Slider& add_slider_row(Menu_Build& build, engine::Object& dialog, const std::string& name, const std::string& caption,
-                               float y) {
-    Add_Text(build.world, name + "_Caption", dialog, At({0, 1}, {60, y}, {500, 60}), caption, Menu_Text(build, "rank_name"))
+engine::Slider& add_slider_row(Menu_Build& build, engine::Object& dialog, const std::string& name,
+                               const std::string& caption, float y) {
+    Add_Text(build.world, name + "_Caption", dialog, At({0, 1}, {60, y}, {500, 60}), caption,
+             Menu_Text(build, "rank_name"))
         .horizontal_alignment = engine::HorizontalAlignment::LEFT;
     engine::Object& row = Add_Rect(build.world, name, dialog, At({0.5f, 1}, {0, y - 80}, {640, 70}));
     auto& slider = row.add_component<engine::Slider>();
@@ -72,7 +74,8 @@ void build_settings(Menu_Build& build) {
     settings.Music_Slider = add_slider_row(build, dialog, "Music_Slider", data.text("music"), -190);
     settings.Sound_Slider = add_slider_row(build, dialog, "Sound_Slider", data.text("sound"), -390);
     Add_Text(build.world, "Vibration_Caption", dialog, At({0, 1}, {60, -600}, {500, 60}), data.text("vibration"),
-             Menu_Text(build, "rank_name")).horizontal_alignment = engine::HorizontalAlignment::LEFT;
+             Menu_Text(build, "rank_name"))
+        .horizontal_alignment = engine::HorizontalAlignment::LEFT;
     settings.Vİbration_Toggle = Add_Rect(build.world, "Vibration_Toggle", dialog, At({1, 1}, {-60, -592}, {180, 86}))
                                     .add_component<engine::Toggle>();
     engine::Ref<Settings_System> ref(settings);
@@ -96,22 +99,24 @@ void build_wheel(Menu_Build& build) {
     engine::Object& dialog = popup_of(build, "Wheel_Popup", {900, 1250}, data.text("wheel"));
     engine::Object& popup = *dialog.parent();
     const float radius = 300.0f;
-    Add_Shape(world, "Wheel_Rim", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 90, 2 * radius + 90}), data.colour("wheel_rim"),
-              "circle");
-    Add_Shape(world, "Wheel_Base", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 50, 2 * radius + 50}), data.colour("wheel_base"),
-              "circle");
+    Add_Shape(world, "Wheel_Rim", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 90, 2 * radius + 90}),
+              data.colour("wheel_rim"), "circle");
+    Add_Shape(world, "Wheel_Base", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 50, 2 * radius + 50}),
+              data.colour("wheel_base"), "circle");
     engine::Object& wheel = Add_Rect(world, "Wheel", dialog, At({0.5f, 0.5f}, {0, 90}, {0, 0}));
     for (int sector = 0; sector < 8; ++sector) {
         // Sector 0 stands under the pointer at angle 0; the wheel turns them all about its centre.
         const float angle = static_cast<float>(sector) * 45.0f * static_cast<float>(M_PI) / 180.0f;
         const engine::Vec2 at{-std::sin(angle) * radius * 0.68f, std::cos(angle) * radius * 0.68f};
         const std::string colour = sector == 0 ? "wheel_first" : (sector % 2 == 0 ? "wheel_even" : "wheel_odd");
-        engine::Object& slice = Add_Shape(world, "Sector_" + std::to_string(sector), wheel, At({0.5f, 0.5f}, at, {190, 190}),
-                                          data.colour(colour), "circle").object();
+        engine::Object& slice = Add_Shape(world, "Sector_" + std::to_string(sector), wheel,
+                                          At({0.5f, 0.5f}, at, {190, 190}), data.colour(colour), "circle")
+                                    .object();
         Add_Text(world, "Prize", slice, Fill_Parent(), sector == 0 ? "1" : "2", Menu_Text(build, "wheel_prize"));
     }
     Add_Shape(world, "Hub", dialog, At({0.5f, 0.5f}, {0, 90}, {150, 150}), data.colour("wheel_rim"), "circle");
-    Add_Shape(world, "Pointer", dialog, At({0.5f, 0.5f}, {0, 90 + radius + 30}, {60, 110}), data.colour("wheel_pointer"));
+    Add_Shape(world, "Pointer", dialog, At({0.5f, 0.5f}, {0, 90 + radius + 30}, {60, 110}),
+              data.colour("wheel_pointer"));
     auto& spin = wheel.add_component<Spin_Wheel>();
     spin.winText = Add_Text(world, "Win_Text", dialog, At({0.5f, 0}, {0, 250}, {800, 90}), data.text("wheel_hint"),
                             Menu_Text(build, "win_text"));
@@ -123,7 +128,8 @@ void build_waiting(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
     engine::Object& dialog = popup_of(build, "Waiting_Popup", {820, 620}, data.text("waiting"));
     engine::Object& popup = *dialog.parent();
-    Add_Text(build.world, "Hint", dialog, At({0.5f, 0.5f}, {0, 60}, {740, 70}), data.text("waiting_hint"), Menu_Text(build, "hint"));
+    Add_Text(build.world, "Hint", dialog, At({0.5f, 0.5f}, {0, 60}, {740, 70}), data.text("waiting_hint"),
+             Menu_Text(build, "hint"));
     auto& counter = dialog.add_component<Time_Counter>();
     counter.scene_Manager = build.world.find_component<Scene_Manager>();
     counter.Time_Text = Add_Text(build.world, "Time_Text", dialog, At({0.5f, 0.5f}, {0, -90}, {400, 130}), "00:00",
@@ -173,8 +179,9 @@ void add_bar_icon(Menu_Build& build, engine::Object& button, size_t which) {
 void Build_Top_Bar(Menu_Build& build) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& bar = Add_Rect(world, "Top_Bar", *build.canvas,
-                                   {.position = {}, .size = {0, 150}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1}});
+    engine::Object& bar =
+        Add_Rect(world, "Top_Bar", *build.canvas,
+                 {.position = {}, .size = {0, 150}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1}});
     engine::Object& settings = Add_Round_Button(world, "Settings_Button", bar, At({0, 1}, {30, -24}, {110, 110}),
                                                 data.colour("settings_button"), data.colour("settings_button_edge"));
     Add_Menu_Icon(world, settings, At({0.5f, 0.5f}, {0, 4}, {50, 42}), engine::Color::white());
@@ -192,8 +199,11 @@ void Build_Bottom_Bar(Menu_Build& build) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& bar = Add_Rect(world, "Bottom_Bar", *build.canvas,
-                                   {.position = {}, .size = {0, data.size("bottom_bar_height")}, .anchor_min = {0, 0},
-                                    .anchor_max = {1, 0}, .pivot = {0.5f, 0}});
+                                   {.position = {},
+                                    .size = {0, data.size("bottom_bar_height")},
+                                    .anchor_min = {0, 0},
+                                    .anchor_max = {1, 0},
+                                    .pivot = {0.5f, 0}});
     Add_Gradient(world, "Background", bar, Fill_Parent(), data.colour("bar_top"), data.colour("bar_bottom"), 8);
     struct Entry {
         const char* name;
@@ -206,15 +216,21 @@ void Build_Bottom_Bar(Menu_Build& build) {
     std::vector<engine::Object*> buttons;
     for (size_t i = 0; i < 3; ++i) {
         const float low = static_cast<float>(i) / 3.0f;
-        engine::Object& button = Add_Rect(world, entries[i].name, bar,
-                                          {.position = {}, .size = {0, 0}, .anchor_min = {low, 0}, .anchor_max = {low + 1.0f / 3.0f, 1}});
+        engine::Object& button =
+            Add_Rect(world, entries[i].name, bar,
+                     {.position = {}, .size = {0, 0}, .anchor_min = {low, 0}, .anchor_max = {low + 1.0f / 3.0f, 1}});
         auto& catcher = button.add_component<engine::Image>();
         catcher.color = engine::Color::clear();
         button.add_component<engine::Button>();
-        Add_Shape(world, "Highlight", button, Fill_Parent(14), data.colour("bar_highlight")).object().set_active(i == 0);
-        Add_Text(world, "Text", button, {.position = {0, 22}, .size = {-10, 50}, .anchor_min = {0, 0}, .anchor_max = {1, 0},
-                                         .pivot = {0.5f, 0}}, data.text(entries[i].text),
-                 {.size = data.size("bar_text"), .colour = engine::Color::white().with_alpha(i == 0 ? 1.0f : 128.0f / 255.0f)});
+        Add_Shape(world, "Highlight", button, Fill_Parent(14), data.colour("bar_highlight"))
+            .object()
+            .set_active(i == 0);
+        Add_Text(
+            world, "Text", button,
+            {.position = {0, 22}, .size = {-10, 50}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
+            data.text(entries[i].text),
+            {.size = data.size("bar_text"),
+             .colour = engine::Color::white().with_alpha(i == 0 ? 1.0f : 128.0f / 255.0f)});
         add_bar_icon(build, button, i);
         buttons.push_back(&button);
     }

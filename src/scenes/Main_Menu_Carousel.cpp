@@ -22,17 +22,22 @@ void build_card_badges(Menu_Build& build, engine::Object& card) {
     const Main_Menu_Data& data = build.data;
     auto& look = card.add_component<Character_Card_Look>();
     look.shop_System_Class = build.shop;
-    engine::Object& lock = Add_Shape(world, "Lock_Badge", card, At({1, 1}, {-4, -4}, {92, 92}), data.colour("locked"), "circle").object();
+    engine::Object& lock =
+        Add_Shape(world, "Lock_Badge", card, At({1, 1}, {-4, -4}, {92, 92}), data.colour("locked"), "circle").object();
     Add_Shape(world, "Shackle", lock, At({0.5f, 1}, {0, -14}, {38, 38}), data.colour("locked_text"), "ring");
     Add_Shape(world, "Body", lock, At({0.5f, 0}, {0, 16}, {48, 38}), data.colour("locked_text"));
     look.Lock_Badge = lock;
-    look.Level_Text = Add_Text(world, "Level", lock, At({0.5f, 0}, {0, 14}, {48, 38}), "", {.size = 28, .colour = data.colour("locked"), .outlined = false});
-    engine::Object& price = Add_Shape(world, "Price_Badge", card, At({0.5f, 1}, {0, -12}, {200, 64}), data.colour("pill")).object();
+    look.Level_Text = Add_Text(world, "Level", lock, At({0.5f, 0}, {0, 14}, {48, 38}), "",
+                               {.size = 28, .colour = data.colour("locked"), .outlined = false});
+    engine::Object& price =
+        Add_Shape(world, "Price_Badge", card, At({0.5f, 1}, {0, -12}, {200, 64}), data.colour("pill")).object();
     Add_Coin_Icon(world, price, At({0, 0.5f}, {8, 0}, {50, 50}), data.colour("gold"), data.colour("gold_rim"));
     look.Price_Badge = price;
-    look.Price_Text = Add_Text(world, "Price", price, {.position = {26, 0}, .size = {-60, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}},
-                               "", Menu_Text(build, "pill_text"));
-    engine::Object& ribbon = Add_Shape(world, "Selected_Ribbon", card, At({0.5f, 1}, {0, -12}, {220, 64}), data.colour("selected")).object();
+    look.Price_Text = Add_Text(world, "Price", price,
+                               {.position = {26, 0}, .size = {-60, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}}, "",
+                               Menu_Text(build, "pill_text"));
+    engine::Object& ribbon =
+        Add_Shape(world, "Selected_Ribbon", card, At({0.5f, 1}, {0, -12}, {220, 64}), data.colour("selected")).object();
     Add_Text(world, "Text", ribbon, Fill_Parent(), data.text("selected"), Menu_Text(build, "pill_text"));
     look.Selected_Ribbon = ribbon;
 }
@@ -50,10 +55,12 @@ void build_card_face(Menu_Build& build, engine::Object& card, int character) {
     if (hidden) {
         Add_Text(world, "Mystery", card, At({0.5f, 0}, {0, 230}, {200, 160}), "?", Menu_Text(build, "mystery"));
     }
-    Add_Shape(world, "Name_Band", card, {.position = {0, 16}, .size = {-28, 80}, .anchor_min = {0, 0}, .anchor_max = {1, 0},
-                                         .pivot = {0.5f, 0}}, data.colour("card_band"));
-    Add_Text(world, "Name", card, {.position = {0, 16}, .size = {-28, 80}, .anchor_min = {0, 0}, .anchor_max = {1, 0},
-                                   .pivot = {0.5f, 0}}, name->text, Menu_Text(build, "card_name"));
+    Add_Shape(world, "Name_Band", card,
+              {.position = {0, 16}, .size = {-28, 80}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
+              data.colour("card_band"));
+    Add_Text(world, "Name", card,
+             {.position = {0, 16}, .size = {-28, 80}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
+             name->text, Menu_Text(build, "card_name"));
     build_card_badges(build, card);
 }
 
@@ -71,9 +78,10 @@ void build_cards(Menu_Build& build, engine::Object& panel, Character_Select_Syst
     engine::Object& holder = carousel.object();
     for (int c = 0; c < CHARACTER_COUNT; ++c) {
         const int slot = starting[static_cast<size_t>(c)];
-        engine::Object& card = Add_Panel(world, "Card_" + std::to_string(c), holder,
-                                         At({0.5f, 0.5f}, data.slot_positions[static_cast<size_t>(slot + 4)], CARD_SIZE),
-                                         data.colour("card_frame"), 30);
+        engine::Object& card =
+            Add_Panel(world, "Card_" + std::to_string(c), holder,
+                      At({0.5f, 0.5f}, data.slot_positions[static_cast<size_t>(slot + 4)], CARD_SIZE),
+                      data.colour("card_frame"), 30);
         build_card_face(build, card, c);
         auto& select = card.add_component<Character_Select>();
         select.Points = points;
@@ -94,11 +102,12 @@ engine::Object& add_state_child(Menu_Build& build, engine::Object& button, const
 void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object& shop) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& button = Add_Rect(world, "State_Button", panel,
-                                      At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
+    engine::Object& button =
+        Add_Rect(world, "State_Button", panel, At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
     add_state_child(build, button, "Select_Button", "select", data.text("select"));
     engine::Object& buy = add_state_child(build, button, "Buy_Button", "buy", "");
-    Add_Text(world, "Price", buy, {.position = {34, 0}, .size = {-100, 0}, .anchor_min = {0, 0.09f}, .anchor_max = {1, 1}}, "",
+    Add_Text(world, "Price", buy,
+             {.position = {34, 0}, .size = {-100, 0}, .anchor_min = {0, 0.09f}, .anchor_max = {1, 1}}, "",
              Menu_Text(build, "state_button"));
     Add_Coin_Icon(world, buy, At({0, 0.5f}, {50, 6}, {74, 74}), data.colour("gold"), data.colour("gold_rim"));
     engine::Object& locked = Add_Rect(world, "Locked_Button", button, Fill_Parent());
@@ -111,9 +120,9 @@ void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object
     locked_image.color = data.colour("locked");
     locked_image.picture = "rounded";
     locked.add_component<engine::Button>();
-    engine::Object& frame = Add_Rect(world, "Frame", button, Fill_Parent());
-    (void)frame;
-    engine::Object& marker = Add_Shape(world, "Selected_Marker", button, Fill_Parent(), data.colour("selected")).object();
+    Add_Rect(world, "Frame", button, Fill_Parent()); // child 3: the state button leaves it as it is
+    engine::Object& marker =
+        Add_Shape(world, "Selected_Marker", button, Fill_Parent(), data.colour("selected")).object();
     Add_Text(world, "Text", marker, Fill_Parent(), data.text("selected"), Menu_Text(build, "state_button"));
     auto& state = button.add_component<Button_System>();
     state.shop_System_Class = build.shop;
@@ -139,8 +148,9 @@ void build_arrows(Menu_Build& build, engine::Object& panel, Character_Select_Sys
         bool next;
     };
     for (const Arrow& arrow : {Arrow{"Previous_Button", -370, "<", false}, Arrow{"Next_Button", 370, ">", true}}) {
-        engine::Object& button = Add_Round_Button(build.world, arrow.name, panel, At({0.5f, 0.5f}, {arrow.x, y}, {150, 150}),
-                                                  data.colour("arrow"), data.colour("arrow_edge"));
+        engine::Object& button =
+            Add_Round_Button(build.world, arrow.name, panel, At({0.5f, 0.5f}, {arrow.x, y}, {150, 150}),
+                             data.colour("arrow"), data.colour("arrow_edge"));
         Add_Text(build.world, "Text", button, Fill_Parent(), arrow.symbol, Menu_Text(build, "arrow"));
         const bool next = arrow.next;
         button.get_component<engine::Button>()->add_listener([ref, next] {
@@ -158,10 +168,12 @@ engine::Object& Build_Character_Panel(Menu_Build& build, engine::Object& panels)
     const Main_Menu_Data& data = build.data;
     engine::Object& panel = Add_Rect(world, "Character_Panel", panels,
                                      {.position = {}, .size = {}, .anchor_min = {1, 0}, .anchor_max = {2, 1}});
-    Add_Gradient(world, "Background", panel, Fill_Parent(), data.colour("characters_top"), data.colour("characters_bottom"));
-    Add_Text(world, "Title", panel, At({0.5f, 1}, {0, -data.size("panel_title_top")}, {900, 100}), data.text("characters"),
-             Menu_Text(build, "title"));
-    Add_Shape(world, "Spotlight", panel, At({0.5f, 0.5f}, {0, data.size("carousel_y")}, CARD_SIZE + engine::Vec2{40, 40}),
+    Add_Gradient(world, "Background", panel, Fill_Parent(), data.colour("characters_top"),
+                 data.colour("characters_bottom"));
+    Add_Text(world, "Title", panel, At({0.5f, 1}, {0, -data.size("panel_title_top")}, {900, 100}),
+             data.text("characters"), Menu_Text(build, "title"));
+    Add_Shape(world, "Spotlight", panel,
+              At({0.5f, 0.5f}, {0, data.size("carousel_y")}, CARD_SIZE + engine::Vec2{40, 40}),
               data.colour("spotlight"));
     engine::Object& holder = Add_Rect(world, "Carousel", panel, At({0.5f, 0.5f}, {0, data.size("carousel_y")}, {0, 0}));
     auto& carousel = holder.add_component<Character_Select_System>();
@@ -171,10 +183,12 @@ engine::Object& Build_Character_Panel(Menu_Build& build, engine::Object& panels)
         carousel.Name_Image_Array.push_back(card.picture);
     }
     build_cards(build, panel, carousel);
-    engine::Image& name = Add_Shape(world, "Name_Image_2", panel,
-                                    At({0.5f, 0.5f}, {0, data.size("carousel_y") - 300}, {460, 100}), engine::Color::clear());
+    engine::Image& name =
+        Add_Shape(world, "Name_Image_2", panel, At({0.5f, 0.5f}, {0, data.size("carousel_y") - 300}, {460, 100}),
+                  engine::Color::clear());
     carousel.Name_Image_2.image = name;
-    carousel.Name_Image_2.label = Add_Text(world, "Name", name.object(), Fill_Parent(), "", Menu_Text(build, "name_plate"));
+    carousel.Name_Image_2.label =
+        Add_Text(world, "Name", name.object(), Fill_Parent(), "", Menu_Text(build, "name_plate"));
     engine::Object& shop = world.create_object("Shop", &panel);
     auto& actions = shop.add_component<Shop_System>();
     actions.shop_System_Class = build.shop;

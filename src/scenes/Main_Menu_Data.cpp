@@ -64,11 +64,17 @@ void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
 
 } // namespace
 
-engine::Color Main_Menu_Data::colour(std::string_view name) const { return find_named(palette, "palette", name); }
+engine::Color Main_Menu_Data::colour(std::string_view name) const {
+    return find_named(palette, "palette", name);
+}
 
-const std::string& Main_Menu_Data::text(std::string_view name) const { return find_named(texts, "texts", name); }
+const std::string& Main_Menu_Data::text(std::string_view name) const {
+    return find_named(texts, "texts", name);
+}
 
-float Main_Menu_Data::size(std::string_view name) const { return find_named(sizes, "sizes", name); }
+float Main_Menu_Data::size(std::string_view name) const {
+    return find_named(sizes, "sizes", name);
+}
 
 Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
     Main_Menu_Data data;

@@ -32,7 +32,7 @@ struct Main_Menu_Data {
     engine::Vec3 camera_position, camera_target;
     float camera_field_of_view = 30.0f;
     engine::Vec3 model_position;
-    float model_turn = 0.0f;          ///< degrees about up, the model's rest
+    float model_turn = 0.0f; ///< degrees about up, the model's rest
     float Rotation_Speed = 0.01f;
     int Point_Val = 1, Money_Val = 100, Gem_Val = 1;
     bool Delay_State = true;

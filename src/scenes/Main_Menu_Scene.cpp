@@ -50,8 +50,8 @@ void build_showroom(Menu_Build& build) {
         disc.set_local_scale(scale);
         auto& renderer = disc.add_component<engine::MeshRenderer>();
         renderer.mesh = engine::MeshLibrary::shared().get(engine::MeshKind::CYLINDER);
-        renderer.material = materials.find_or_create(std::string("Menu/") + name,
-                                                     {.color = data.colour(colour), .emission = glow});
+        renderer.material =
+            materials.find_or_create(std::string("Menu/") + name, {.color = data.colour(colour), .emission = glow});
     };
     const engine::Vec3 feet = data.model_position;
     add_disc("Podium_Rim", feet + engine::Vec3{0, -0.16f, 0}, {1.75f, 0.14f, 1.75f}, "podium_rim", 0.6f);

@@ -49,11 +49,15 @@ engine::TextLabel& Add_Text(engine::World& world, const std::string& name, engin
 engine::Object& Add_Panel(engine::World& world, const std::string& name, engine::Object& parent,
                           const Rect_Layout& layout, engine::Color colour, float radius) {
     engine::Object& node = Add_Rect(world, name, parent, layout);
-    Add_Shape(world, "Body", node, {.position = {}, .size = {-2 * radius, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}},
-              colour, "");
+    Add_Shape(world, "Body", node,
+              {.position = {}, .size = {-2 * radius, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}}, colour, "");
     for (const float side : {0.0f, 1.0f}) {
-        Add_Shape(world, "Side", node, {.position = {}, .size = {radius, -2 * radius}, .anchor_min = {side, 0},
-                                        .anchor_max = {side, 1}, .pivot = {side, 0.5f}},
+        Add_Shape(world, "Side", node,
+                  {.position = {},
+                   .size = {radius, -2 * radius},
+                   .anchor_min = {side, 0},
+                   .anchor_max = {side, 1},
+                   .pivot = {side, 0.5f}},
                   colour, "");
         for (const float end : {0.0f, 1.0f}) {
             Add_Shape(world, "Corner", node, At({side, end}, {0, 0}, {2 * radius, 2 * radius}), colour, "circle");
@@ -85,8 +89,8 @@ engine::Object& Add_Game_Button(engine::World& world, const std::string& name, e
     lip.picture = "rounded";
     auto& button = node.add_component<engine::Button>();
     button.pressed_color = {0.75f, 0.75f, 0.75f, 1.0f};
-    Add_Shape(world, "Face", node,
-              {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0, LIP}, .anchor_max = {1, 1}}, face);
+    Add_Shape(world, "Face", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0, LIP}, .anchor_max = {1, 1}},
+              face);
     Add_Shape(world, "Gloss", node,
               {.position = {0, -4}, .size = {-16, -4}, .anchor_min = {0, 0.62f}, .anchor_max = {1, 1}}, GLOSS);
     if (!text.empty()) {
@@ -121,28 +125,31 @@ engine::Object& Add_Coin_Icon(engine::World& world, engine::Object& parent, cons
     return node;
 }
 
-engine::Object& Add_Gem_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
-                             engine::Color gem, engine::Color light) {
+engine::Object& Add_Gem_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout, engine::Color gem,
+                             engine::Color light) {
     engine::Image& stone = Add_Shape(world, "Gem_Icon", parent, layout, gem.scaled(0.7f), "rounded");
     engine::Object& node = stone.object();
     Add_Shape(world, "Face", node, Fill_Parent(layout.size.x * 0.1f), gem, "rounded");
-    Add_Shape(world, "Light", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.22f, 0.5f}, .anchor_max = {0.78f, 0.82f}},
-              light, "rounded");
+    Add_Shape(world, "Light", node,
+              {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.22f, 0.5f}, .anchor_max = {0.78f, 0.82f}}, light,
+              "rounded");
     return node;
 }
 
 engine::Object& Add_Person_Icon(engine::World& world, const std::string& name, engine::Object& parent,
-                                const Rect_Layout& layout, engine::Color skin, engine::Color hat,
-                                engine::Color jacket, engine::Color shirt) {
+                                const Rect_Layout& layout, engine::Color skin, engine::Color hat, engine::Color jacket,
+                                engine::Color shirt) {
     engine::Object& node = Add_Rect(world, name, parent, layout);
-    Add_Shape(world, "Body", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.12f, 0.0f}, .anchor_max = {0.88f, 0.46f}},
-              jacket);
-    Add_Shape(world, "Shirt", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.42f, 0.0f}, .anchor_max = {0.58f, 0.44f}},
-              shirt, "");
-    Add_Shape(world, "Head", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.27f, 0.42f}, .anchor_max = {0.73f, 0.88f}},
-              skin, "circle");
-    Add_Shape(world, "Hat", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.25f, 0.78f}, .anchor_max = {0.75f, 1.0f}},
-              hat);
+    Add_Shape(world, "Body", node,
+              {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.12f, 0.0f}, .anchor_max = {0.88f, 0.46f}}, jacket);
+    Add_Shape(world, "Shirt", node,
+              {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.42f, 0.0f}, .anchor_max = {0.58f, 0.44f}}, shirt,
+              "");
+    Add_Shape(world, "Head", node,
+              {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.27f, 0.42f}, .anchor_max = {0.73f, 0.88f}}, skin,
+              "circle");
+    Add_Shape(world, "Hat", node,
+              {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0.25f, 0.78f}, .anchor_max = {0.75f, 1.0f}}, hat);
     return node;
 }
 
@@ -151,8 +158,8 @@ engine::Object& Add_Menu_Icon(engine::World& world, engine::Object& parent, cons
     engine::Object& node = Add_Rect(world, "Menu_Icon", parent, layout);
     for (int i = 0; i < 3; ++i) {
         const float y = 0.12f + 0.32f * static_cast<float>(i);
-        Add_Shape(world, "Line", node, {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0, y}, .anchor_max = {1, y + 0.16f}},
-                  colour);
+        Add_Shape(world, "Line", node,
+                  {.position = {0, 0}, .size = {0, 0}, .anchor_min = {0, y}, .anchor_max = {1, y + 0.16f}}, colour);
     }
     return node;
 }
@@ -166,10 +173,14 @@ engine::Object& Add_Popup(engine::World& world, const std::string& name, engine:
     shade.raycast_target = true; // what lies under a popup cannot be pressed
     Add_Panel(world, "Dialog_Shadow", popup, At({0.5f, 0.5f}, {0, -14}, size), body.scaled(0.6f), 40);
     engine::Object& dialog = Add_Panel(world, "Dialog", popup, At({0.5f, 0.5f}, {0, 0}, size), body, 40);
-    Add_Panel(world, "Header", dialog, {.position = {0, -16}, .size = {-32, 130}, .anchor_min = {0, 1}, .anchor_max = {1, 1},
-                                        .pivot = {0.5f, 1.0f}}, header, 30);
-    Add_Text(world, "Title", dialog, {.position = {0, -81}, .size = {-40, 110}, .anchor_min = {0, 1}, .anchor_max = {1, 1},
-                                      .pivot = {0.5f, 0.5f}}, title, title_style);
+    Add_Panel(
+        world, "Header", dialog,
+        {.position = {0, -16}, .size = {-32, 130}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1.0f}},
+        header, 30);
+    Add_Text(
+        world, "Title", dialog,
+        {.position = {0, -81}, .size = {-40, 110}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 0.5f}},
+        title, title_style);
     popup.set_active(false);
     return dialog;
 }

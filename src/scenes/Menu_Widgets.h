@@ -54,12 +54,12 @@ engine::Object& Add_Round_Button(engine::World& world, const std::string& name, 
 engine::Object& Add_Coin_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
                               engine::Color gold, engine::Color rim);
 /// A gem: a tilted-looking stone of rounded faces.
-engine::Object& Add_Gem_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
-                             engine::Color gem, engine::Color light);
+engine::Object& Add_Gem_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout, engine::Color gem,
+                             engine::Color light);
 /// A person's head and shoulders: SKIN head, HAT on it, JACKET body over a SHIRT stripe.
 engine::Object& Add_Person_Icon(engine::World& world, const std::string& name, engine::Object& parent,
-                                const Rect_Layout& layout, engine::Color skin, engine::Color hat,
-                                engine::Color jacket, engine::Color shirt);
+                                const Rect_Layout& layout, engine::Color skin, engine::Color hat, engine::Color jacket,
+                                engine::Color shirt);
 /// Three bars, the menu symbol.
 engine::Object& Add_Menu_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
                               engine::Color colour);

@@ -36,10 +36,12 @@ void add_crowd(engine::World& world, engine::Object& canvas, const Main_Menu_Dat
 
 void add_loading_bar(engine::World& world, engine::Object& canvas, const Main_Menu_Data& data, double seconds) {
     Add_Shape(world, "Loading_Track", canvas, At({0.5f, 0}, {0, 260}, {640, 40}), data.colour("bar_track"));
-    engine::Image& fill = Add_Shape(world, "Loading_Fill", canvas, At({0.5f, 0}, {-320, 260}, {640, 40}), data.colour("bar_fill"));
+    engine::Image& fill =
+        Add_Shape(world, "Loading_Fill", canvas, At({0.5f, 0}, {-320, 260}, {640, 40}), data.colour("bar_fill"));
     fill.object().get_component<engine::RectTransform>()->pivot = {0, 0};
     fill.object().set_local_scale({0.02f, 1, 1});
-    world.system<engine::Tweens>().scale(fill.object(), {1, 1, 1}, static_cast<float>(seconds), {.ease = engine::Ease::OUT_QUAD});
+    world.system<engine::Tweens>().scale(fill.object(), {1, 1, 1}, static_cast<float>(seconds),
+                                         {.ease = engine::Ease::OUT_QUAD});
     Add_Text(world, "Loading_Text", canvas, At({0.5f, 0}, {0, 320}, {640, 60}), data.text("loading"),
              {.size = data.size("hint"), .colour = data.colour("hint")});
 }
@@ -63,7 +65,8 @@ void Build_Splash_Scene(engine::World& world) {
     canvas.layer = engine::LAYER_UI;
     canvas.add_component<engine::Canvas>();
     canvas.add_component<Canvas_Fit>();
-    Add_Gradient(world, "Background", canvas, Fill_Parent(), data.colour("splash_top"), data.colour("splash_bottom"), 32);
+    Add_Gradient(world, "Background", canvas, Fill_Parent(), data.colour("splash_top"), data.colour("splash_bottom"),
+                 32);
     add_crowd(world, canvas, data);
     Add_Text(world, "Title", canvas, At({0.5f, 0.5f}, {0, 300}, {1000, 220}), data.text("game_name"),
              {.size = data.size("splash_title"), .colour = data.colour("title")});

@@ -41,7 +41,8 @@ class CarouselTest : public MenuFixture {
         for (int c = 0; c < CHARACTER_COUNT; ++c) {
             carousel->Name_Image_Array.push_back(std::string("name_") + (c == 0 ? "zorvat" : "pelmur"));
             const int slot = shop.Character_Index[static_cast<size_t>(c)];
-            auto& card = element("Card_" + std::to_string(c), &holder, {slot * SLOT_WIDTH, 0}).add_component<Character_Select>();
+            auto& card =
+                element("Card_" + std::to_string(c), &holder, {slot * SLOT_WIDTH, 0}).add_component<Character_Select>();
             card.Points = points;
             card.Index = slot;
             card.shop_System_Class = &shop;
@@ -127,7 +128,8 @@ TEST_F(CarouselTest, OneNextMovesEveryCardOneSlotAndTheLastWrapsAcrossLinearly) 
 }
 
 TEST_F(CarouselTest, TheStateButtonShowsWhatTheCentredCharacterAllows) {
-    shop.Shop_State = {"Selected", "Selectable", "Buy", "Locked", "Locked", "Locked", "Locked", "Locked", "Locked", "Locked"};
+    shop.Shop_State = {"Selected", "Selectable", "Buy",    "Locked", "Locked",
+                       "Locked",   "Locked",     "Locked", "Locked", "Locked"};
     build();
     struct Case {
         int character;
@@ -314,8 +316,10 @@ TEST_F(MenuFixture, ACardShowsTheBadgeOfItsCharactersStateEveryFrame) {
         const char* state;
         bool lock, price, ribbon;
     };
-    const Case cases[] = {{"Locked", true, false, false}, {"Buy", false, true, false},
-                          {"Selected", false, false, true}, {"Selectable", false, false, false}};
+    const Case cases[] = {{"Locked", true, false, false},
+                          {"Buy", false, true, false},
+                          {"Selected", false, false, true},
+                          {"Selectable", false, false, false}};
     for (const Case& c : cases) {
         shop.Shop_State[5] = c.state;
         step();
@@ -326,6 +330,7 @@ TEST_F(MenuFixture, ACardShowsTheBadgeOfItsCharactersStateEveryFrame) {
     }
     shop.Shop_State[5] = "Locked";
     step();
-    EXPECT_EQ(looks[5]->Level_Text->text, std::to_string(shop.Unlock_Level[5])) << "the card of character 5 reads its own level";
+    EXPECT_EQ(looks[5]->Level_Text->text, std::to_string(shop.Unlock_Level[5]))
+        << "the card of character 5 reads its own level";
     EXPECT_EQ(looks[5]->Price_Text->text, std::to_string(shop.Price[5]));
 }

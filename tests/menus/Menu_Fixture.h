@@ -14,7 +14,6 @@
 #include "platform/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -35,17 +35,20 @@ class NavigationTest : public MenuFixture {
         controller = &root.add_component<Menu_Controller>();
         controller->menu_Navigation_Class = &navigation;
         for (int i = 0; i < 5; ++i) {
-            controller->Points[static_cast<size_t>(i)] = element("Point_" + std::to_string(i), &root, {(i - 2) * WIDTH, 0});
+            controller->Points[static_cast<size_t>(i)] =
+                element("Point_" + std::to_string(i), &root, {(i - 2) * WIDTH, 0});
         }
         for (int i = 0; i < 3; ++i) {
-            panels[static_cast<size_t>(i)] = &element("Panel_" + std::to_string(i), &root, {i * WIDTH, 0}, {WIDTH, 1920});
+            panels[static_cast<size_t>(i)] =
+                &element("Panel_" + std::to_string(i), &root, {i * WIDTH, 0}, {WIDTH, 1920});
             controller->Menus[static_cast<size_t>(i)] = panels[static_cast<size_t>(i)];
         }
         engine::Object& bar_node = element("Bottom_Bar", nullptr, {0, -860}, {WIDTH, 200});
         element("Background", &bar_node, {}, {WIDTH, 200}).add_component<engine::Image>();
         const char* states[] = {MENU_STATE_MAIN, MENU_STATE_CHARACTER, MENU_STATE_ACCESSORY};
         for (int i = 0; i < 3; ++i) {
-            engine::Object& button = element(std::string("Bar_") + states[i], &bar_node, {(i - 1) * 360.0f, 0}, {340, 180});
+            engine::Object& button =
+                element(std::string("Bar_") + states[i], &bar_node, {(i - 1) * 360.0f, 0}, {340, 180});
             button.add_component<engine::Image>();
             element("Highlight", &button).set_active(i == 0);
             label("Text", &button).color = engine::Color::white().with_alpha(i == 0 ? 1.0f : 0.5f);

@@ -49,8 +49,8 @@ TEST_F(RankTest, TheCheckReachesTheHighestThresholdPassedAndNeverLowersTheRank) 
         bool stored;
     };
     const Case cases[] = {
-        {0, 0, 0, false}, {0, 2, 0, false}, {0, 3, 1, true},  {0, 7, 1, true},   {0, 8, 2, true},
-        {0, 14, 2, true}, {0, 15, 3, true}, {0, 24, 3, true}, {0, 25, 4, true},  {0, 40, 4, true},
+        {0, 0, 0, false},  {0, 2, 0, false}, {0, 3, 1, true},  {0, 7, 1, true},  {0, 8, 2, true},
+        {0, 14, 2, true},  {0, 15, 3, true}, {0, 24, 3, true}, {0, 25, 4, true}, {0, 40, 4, true},
         {0, 999, 4, true}, {3, 1, 3, false}, {2, 25, 4, true}, {4, 3, 1, true},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,8 @@ TEST(Rank_Bar, TheFillIsTheShareOfTheLastHundredPointsBeforeTheThreshold) {
         int threshold, points;
         double fill;
     };
-    const Case cases[] = {{100, 0, 0.0}, {100, 70, 0.7}, {100, 100, 1.0}, {200, 50, 0.5}, {300, 50, 1.5}, {100, 110, 1.1}};
+    const Case cases[] = {{100, 0, 0.0},  {100, 70, 0.7}, {100, 100, 1.0},
+                          {200, 50, 0.5}, {300, 50, 1.5}, {100, 110, 1.1}};
     for (const Case& c : cases) {
         EXPECT_NEAR(Rank_Bar_Fill(c.threshold, c.points), c.fill, 1e-9) << c.threshold << " " << c.points;
     }

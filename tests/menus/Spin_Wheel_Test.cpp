@@ -5,7 +5,7 @@
 #include <map>
 
 TEST(Spin_Wheel_Rules, RoundingGoesToTheNearestIntegerAndTiesToTheEvenOne) {
-    const std::pair<double, int> cases[] = {{10.5, 10}, {11.5, 12}, {10.49, 10}, {10.51, 11}, {17.85, 18},
+    const std::pair<double, int> cases[] = {{10.5, 10}, {11.5, 12}, {10.49, 10},  {10.51, 11},  {17.85, 18},
                                             {0.5, 0},   {1.5, 2},   {112.5, 112}, {202.5, 202}, {359.5, 360}};
     for (const auto& [value, rounded] : cases) {
         EXPECT_EQ(Round_Half_Even(value), rounded) << value;

@@ -50,7 +50,8 @@ struct Menu_Launch {
     engine::Object& find(const std::string& path) {
         const size_t slash = path.find('/');
         engine::Object* root = world.find(path.substr(0, slash));
-        engine::Object* found = slash == std::string::npos || root == nullptr ? root : root->find_child(path.substr(slash + 1));
+        engine::Object* found =
+            slash == std::string::npos || root == nullptr ? root : root->find_child(path.substr(slash + 1));
         if (found == nullptr) {
             throw std::runtime_error("no object at " + path);
         }
@@ -236,11 +237,15 @@ TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
 TEST_F(MainMenu, EveryButtonStaysOnScreenAndClearOfTheBarsAtOtherWindowShapes) {
     Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
-    const char* buttons[] = {"Canvas/Panels/Main_Page/Play_Button", "Canvas/Panels/Main_Page/Wheel_Button",
-                             "Canvas/Panels/Main_Page/Waiting_Button", "Canvas/Panels/Main_Page/Rank_Card",
-                             "Canvas/Top_Bar/Settings_Button", "Canvas/Top_Bar/Coin_Pill", "Canvas/Top_Bar/Gem_Pill"};
-    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{1280, 720}, engine::Vec2{720, 1600},
-                                      engine::Vec2{1080, 1920}}) {
+    const char* buttons[] = {"Canvas/Panels/Main_Page/Play_Button",
+                             "Canvas/Panels/Main_Page/Wheel_Button",
+                             "Canvas/Panels/Main_Page/Waiting_Button",
+                             "Canvas/Panels/Main_Page/Rank_Card",
+                             "Canvas/Top_Bar/Settings_Button",
+                             "Canvas/Top_Bar/Coin_Pill",
+                             "Canvas/Top_Bar/Gem_Pill"};
+    for (const engine::Vec2 screen :
+         {engine::Vec2{540, 960}, engine::Vec2{1280, 720}, engine::Vec2{720, 1600}, engine::Vec2{1080, 1920}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
         launch.find("Canvas").get_component<engine::Canvas>()->screen_size = screen;
         launch.step(2);
@@ -267,17 +272,20 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
     };
     const Case cases[] = {
         {"a ladder of five", "ranks.json", [](nlohmann::json& j) { j["Rank_Names"].erase(5); }, "Rank_Names"},
-        {"unsorted thresholds", "ranks.json", [](nlohmann::json& j) { j["Rank_Reach_Points"][2] = 1; }, "Rank_Reach_Points[2]"},
+        {"unsorted thresholds", "ranks.json", [](nlohmann::json& j) { j["Rank_Reach_Points"][2] = 1; },
+         "Rank_Reach_Points[2]"},
         {"a carousel missing a card", "main_menu.json", [](nlohmann::json& j) { j["carousel"]["cards"].erase(9); },
          "carousel.cards"},
         {"cards out of order", "main_menu.json", [](nlohmann::json& j) { j["carousel"]["cards"][3]["character"] = 4; },
          "carousel.cards[3].character"},
         {"a card without its picture", "main_menu.json",
          [](nlohmann::json& j) { j["carousel"]["cards"][2]["picture"] = "name_nobody"; }, "carousel.cards[2].picture"},
-        {"two cards on one slot", "shop.json", [](nlohmann::json& j) { j["Character_Index"][7] = 0; }, "Character_Index[7]"},
+        {"two cards on one slot", "shop.json", [](nlohmann::json& j) { j["Character_Index"][7] = 0; },
+         "Character_Index[7]"},
         {"a rank icon the menu cannot draw", "ranks.json", [](nlohmann::json& j) { j["Rank_Icons"][4] = "rank_x"; },
          "Rank_Icons[4]"},
-        {"a colour the menu needs", "main_menu.json", [](nlohmann::json& j) { j["palette"].erase("play"); }, "palette.play"},
+        {"a colour the menu needs", "main_menu.json", [](nlohmann::json& j) { j["palette"].erase("play"); },
+         "palette.play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,10 +316,12 @@ TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentr
     launch.tap(std::string(CHARACTERS) + "Previous_Button");
     launch.tap(std::string(CHARACTERS) + "Previous_Button");
     launch.run_for(1.1);
-    const std::string name_shown = launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text;
+    const std::string name_shown =
+        launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text;
     EXPECT_EQ(name_shown, "BRUVEK");
     launch.world.request_scene("Main_Menu");
     launch.step(2);
     EXPECT_EQ(centred(launch.shop()), 0) << "the cards start again from their authored slots";
-    EXPECT_EQ(launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text, "ZORVAT");
+    EXPECT_EQ(launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text,
+              "ZORVAT");
 }
