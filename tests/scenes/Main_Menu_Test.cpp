@@ -143,10 +143,12 @@ TEST_F(MainMenu, ThePlayerBuysSelectsAndPlaysTheNewCharacterThroughTheButtons) {
     EXPECT_FALSE(launch.find("Canvas/Announcement_Popup").active_self());
 
     launch.tap("Canvas/Bottom_Bar/Character_Button");
+    EXPECT_TRUE(launch.playing("Button_Click"));
     launch.run_for(1.1);
     EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Character");
     Shop_System_Class& shop = launch.shop();
     launch.tap(std::string(CHARACTERS) + "Previous_Button"); // the card on the right comes to the centre
+    EXPECT_TRUE(launch.playing("Button_Click_2")) << "the carousel's step sound";
     launch.run_for(1.1);
     const int wanted = centred(shop);
     ASSERT_EQ(shop.Shop_State[static_cast<size_t>(wanted)], "Buy");
