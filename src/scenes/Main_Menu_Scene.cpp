@@ -4,7 +4,6 @@
 #include "menus/Announcement.h"
 #include "menus/Canvas_Fit.h"
 #include "menus/Menu_Keys.h"
-#include "menus/Progress_Keeper.h"
 #include "menus/Scene_Manager.h"
 #include "menus/Settings_System.h"
 #include "platform/animation/Animator.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/Look_Builder.h"
 #include "scenes/Main_Menu_Parts.h"
+#include "scenes/Menu_Records.h"
 #include "scenes/Scene_Data.h"
 
 namespace {
@@ -106,9 +106,7 @@ void Build_Main_Menu_Scene(engine::World& world) {
     engine::Assets& assets = world.assets();
     Menu_Build build{world, assets.record<Main_Menu_Data>()};
     Check_Menu_Records(build);
-    auto& keeper = world.create_object("Progress_Keeper").add_component<Progress_Keeper>();
-    keeper.monetary_System_Class = build.wallet;
-    keeper.shop_System_Class = build.shop;
+    Add_Progress_Keeper(world);
     Apply_First_Launch_Levels(world, *build.sound_settings);
     Build_Sound_Manager(world);
     world.create_object("Scene_Manager").add_component<Scene_Manager>();

@@ -2,7 +2,6 @@
 
 #include "audio/Sound_Manager_Builder.h"
 #include "menus/Canvas_Fit.h"
-#include "menus/Settings_System.h"
 #include "menus/SplashScript.h"
 #include "platform/base/Random.h"
 #include "platform/core/Assets.h"
@@ -15,7 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "scenes/Main_Menu_Data.h"
-#include "scenes/Main_Menu_Parts.h"
+#include "scenes/Menu_Records.h"
 #include "scenes/Menu_Widgets.h"
 
 namespace {
@@ -53,9 +52,7 @@ void Build_Splash_Scene(engine::World& world) {
     const Main_Menu_Data& data = assets.record<Main_Menu_Data>();
     // The menu is loaded from a running frame, where a bad record could not stop the launch cleanly:
     // its records are checked here, while the launch can still refuse them.
-    Menu_Build menu{world, data};
-    Check_Menu_Records(menu);
-    Apply_First_Launch_Levels(world, assets.record<Sound_System_Class>());
+    Prepare_Menu_Records(world);
     Build_Sound_Manager(world);
     engine::Object& camera_object = world.create_object("Main Camera");
     camera_object.set_tag(engine::Camera::MAIN_TAG);

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Game_Preparation.h"
+#include "scenes/Menu_Records.h"
 #include "scenes/Scenes.h"
 #include "scenes/Splash_Scene.h"
 #include "state/Stored_Keys.h"
@@ -326,4 +327,25 @@ TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentr
     EXPECT_EQ(centred(launch.shop()), 0) << "the cards start again from their authored slots";
     EXPECT_EQ(launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text,
               "ZORVAT");
+}
+
+TEST_F(MainMenu, PreparingTheRecordsAtLaunchRestoresWhatThePlayerOwnsBeforeAnyScene) {
+    {
+        Menu_Launch first(folder, KALABALIK_ASSET_DIR);
+        state::Set(*first.store, state::Keys::Wallet_Money, 321);
+        state::Set(*first.store, state::Keys::Character_Shop_States,
+                   std::string_view("Selectable,Buy,Selected,Buy,Locked,Locked,Locked,Locked,Locked,Locked"));
+        state::Set(*first.store, state::Keys::Music_Level, 0.3f);
+        first.store->commit();
+    }
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    Prepare_Menu_Records(launch.world);
+    EXPECT_EQ(launch.wallet().Money, 321);
+    EXPECT_EQ(launch.shop().Selected_Character(-1), 2);
+    EXPECT_FLOAT_EQ(launch.world.system<engine::AudioSystem>().master_volume(), 0.3f);
+    launch.wallet().Money = 500; // a round's claim, in a scene with its own keeper
+    launch.world.load_scene_now("Main_Menu");
+    launch.step();
+    EXPECT_EQ(launch.wallet().Money, 500) << "the menu's keeper does not read the store over the run's balance";
+    EXPECT_EQ(state::Get(*launch.store, state::Keys::Wallet_Money), 500);
 }
