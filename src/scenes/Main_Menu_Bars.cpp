@@ -195,16 +195,42 @@ void Build_Top_Bar(Menu_Build& build) {
     Add_Gem_Icon(world, gems, At({0, 0.5f}, {-14, 0}, {80, 80}), data.colour("gem"), data.colour("gem_light"));
 }
 
-void Build_Bottom_Bar(Menu_Build& build) {
+namespace {
+
+// One button of the bottom bar: child 0 its highlight (shown on the main page's button at first), then
+// its label "Text" and its icon.
+engine::Object& add_bar_button(Menu_Build& build, engine::Object& bar, const char* name, const char* text,
+                               size_t place) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& bar = Add_Rect(world, "Bottom_Bar", *build.canvas,
+    const float low = static_cast<float>(place) / 3.0f;
+    engine::Object& button =
+        Add_Rect(world, name, bar,
+                 {.position = {}, .size = {0, 0}, .anchor_min = {low, 0}, .anchor_max = {low + 1.0f / 3.0f, 1}});
+    button.add_component<engine::Image>().color = engine::Color::clear();
+    button.add_component<engine::Button>();
+    Add_Shape(world, "Highlight", button, Fill_Parent(14), data.colour("bar_highlight"))
+        .object()
+        .set_active(place == 0);
+    const float alpha = place == 0 ? 1.0f : 128.0f / 255.0f;
+    Add_Text(world, "Text", button,
+             {.position = {0, 22}, .size = {-10, 50}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
+             data.text(text), {.size = data.size("bar_text"), .colour = engine::Color::white().with_alpha(alpha)});
+    add_bar_icon(build, button, place);
+    return button;
+}
+
+} // namespace
+
+void Build_Bottom_Bar(Menu_Build& build) {
+    const Main_Menu_Data& data = build.data;
+    engine::Object& bar = Add_Rect(build.world, "Bottom_Bar", *build.canvas,
                                    {.position = {},
                                     .size = {0, data.size("bottom_bar_height")},
                                     .anchor_min = {0, 0},
                                     .anchor_max = {1, 0},
                                     .pivot = {0.5f, 0}});
-    Add_Gradient(world, "Background", bar, Fill_Parent(), data.colour("bar_top"), data.colour("bar_bottom"), 8);
+    Add_Gradient(build.world, "Background", bar, Fill_Parent(), data.colour("bar_top"), data.colour("bar_bottom"), 8);
     struct Entry {
         const char* name;
         const char* state;
@@ -215,26 +241,9 @@ void Build_Bottom_Bar(Menu_Build& build) {
                              {"Wardrobe_Button", MENU_STATE_ACCESSORY, "wardrobe_tab"}};
     std::vector<engine::Object*> buttons;
     for (size_t i = 0; i < 3; ++i) {
-        const float low = static_cast<float>(i) / 3.0f;
-        engine::Object& button =
-            Add_Rect(world, entries[i].name, bar,
-                     {.position = {}, .size = {0, 0}, .anchor_min = {low, 0}, .anchor_max = {low + 1.0f / 3.0f, 1}});
-        auto& catcher = button.add_component<engine::Image>();
-        catcher.color = engine::Color::clear();
-        button.add_component<engine::Button>();
-        Add_Shape(world, "Highlight", button, Fill_Parent(14), data.colour("bar_highlight"))
-            .object()
-            .set_active(i == 0);
-        Add_Text(
-            world, "Text", button,
-            {.position = {0, 22}, .size = {-10, 50}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
-            data.text(entries[i].text),
-            {.size = data.size("bar_text"),
-             .colour = engine::Color::white().with_alpha(i == 0 ? 1.0f : 128.0f / 255.0f)});
-        add_bar_icon(build, button, i);
-        buttons.push_back(&button);
+        buttons.push_back(&add_bar_button(build, bar, entries[i].name, entries[i].text, i));
     }
-    auto& events = bar.add_component<Menu_Event>();
+    auto& events = bar.add_component<Menu_Event>(); // after its buttons: it collects them when it wakes
     events.menu_Navigation_Class = build.navigation;
     events.menu_Controller = build.menu_controller->get_component<Menu_Controller>();
     engine::Ref<Menu_Event> ref(events);

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Game_Preparation.h"
@@ -348,4 +349,21 @@ TEST_F(MainMenu, PreparingTheRecordsAtLaunchRestoresWhatThePlayerOwnsBeforeAnySc
     launch.step();
     EXPECT_EQ(launch.wallet().Money, 500) << "the menu's keeper does not read the store over the run's balance";
     EXPECT_EQ(state::Get(*launch.store, state::Keys::Wallet_Money), 500);
+}
+
+TEST_F(MainMenu, TheWardrobesTabsShowTheirOwnPage) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.run_for(1.1);
+    const std::string panel = std::string(PANELS) + "Wardrobe_Panel/";
+    launch.tap(panel + "Tabs/Tab_shirt");
+    for (const char* category : {"hat", "jacket", "shirt", "trousers", "shoes"}) {
+        const bool pressed = std::string(category) == "shirt";
+        EXPECT_EQ(launch.find(panel + "Page_" + category).active_self(), pressed) << category;
+        const engine::Color tint = launch.find(panel + "Tabs/Tab_" + category).get_component<engine::Image>()->color;
+        EXPECT_EQ(tint, pressed ? engine::Color::blue() : engine::Color::grey()) << category;
+    }
 }
