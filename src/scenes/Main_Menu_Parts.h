@@ -8,8 +8,10 @@
 //   Bottom_Bar/Main_Button, Bottom_Bar/Character_Button, Bottom_Bar/Wardrobe_Button,
 //   Panels/Character_Panel/Next_Button, Panels/Character_Panel/Previous_Button,
 //   Panels/Character_Panel/State_Button/{Select_Button, Buy_Button, Locked_Button},
-//   Top_Bar/Settings_Button, and the popups Announcement_Popup, Settings_Popup, Wheel_Popup and
-//   Waiting_Popup, each closed by its Dialog/Close_Button (the waiting screen has none).
+//   Panels/Wardrobe_Panel/Tabs/Tab_{hat, jacket, shirt, trousers, shoes},
+//   Top_Bar/Settings_Button, and the popups Announcement_Popup, Settings_Popup, Wheel_Popup (its wheel
+//   Dialog/Wheel spins while a pointer is held anywhere) and Waiting_Popup, each closed by its
+//   Dialog/Close_Button (the waiting screen has none: it enters the round after 3 seconds).
 
 #include "menus/Character_Rotate.h"
 #include "menus/Menu_Navigation_Class.h"
