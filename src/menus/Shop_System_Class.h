@@ -1,6 +1,7 @@
 #pragma once
 // The character shop: which of the ten characters are owned, which one is selected, prices and carousel
-// slots. One shared record for the run; it starts from assets/shop.json at every launch and is never stored.
+// slots. One shared record for the run; it starts from assets/shop.json at every launch, and
+// Progress_Keeper.h keeps the shop states across launches.
 
 #include "platform/core/AssetsFwd.h"
 
@@ -20,6 +21,7 @@ struct Shop_System_Class {
     std::array<int, CHARACTER_COUNT> Price{};
     std::array<int, CHARACTER_COUNT> Character_Index{};
     std::array<int, CHARACTER_COUNT> Unlock_Level{};
+    bool Restored = false; ///< the stored shop states have been taken over this run (Progress_Keeper.h)
 
     /// The selected character: the highest index whose state is "Selected", or FALLBACK when none is.
     [[nodiscard]] int Selected_Character(int fallback) const;

@@ -2,5 +2,11 @@
 
 #include "platform/core/World.h"
 #include "scenes/Game_Scene.h"
+#include "scenes/Main_Menu_Scene.h"
+#include "scenes/Splash_Scene.h"
 
-void Register_Scenes(engine::World& world) { world.register_scene(GAME_SCENE_NAME, Build_Game_Scene); }
+void Register_Scenes(engine::World& world) {
+    world.register_scene(GAME_SCENE_NAME, Build_Game_Scene);
+    world.register_scene(MAIN_MENU_SCENE_NAME, Build_Main_Menu_Scene);
+    world.register_scene(SPLASH_SCENE_NAME, Build_Splash_Scene);
+}

@@ -29,6 +29,9 @@ constexpr std::array KEY_TABLE{
     Key_Info{Keys::username.name, SettingType::STRING},
     Key_Info{Keys::Win_State.name, SettingType::INTEGER},
     Key_Info{Keys::Level.name, SettingType::INTEGER},
+    Key_Info{Keys::Wallet_Money.name, SettingType::INTEGER},
+    Key_Info{Keys::Wallet_Gem.name, SettingType::INTEGER},
+    Key_Info{Keys::Character_Shop_States.name, SettingType::STRING},
 };
 
 // Two keys with one name would share one stored value behind the game's back.

@@ -62,6 +62,12 @@ inline constexpr String_Key username{"username"};
 inline constexpr Int_Key Win_State{"Win_State"};
 /// Read for analytics; never written.
 inline constexpr Int_Key Level{"Level"};
+/// The wallet's coins (the shops' balance), kept across launches; "Coin" is a separate running total.
+inline constexpr Int_Key Wallet_Money{"Wallet_Money"};
+/// The wallet's gems, kept across launches.
+inline constexpr Int_Key Wallet_Gem{"Wallet_Gem"};
+/// The ten characters' shop states, in index order, joined by ',' ("Selected,Buy,Locked,...").
+inline constexpr String_Key Character_Shop_States{"Character_Shop_States"};
 } // namespace Keys
 
 /// One key of the vocabulary with its type, for tools that list or edit the store.

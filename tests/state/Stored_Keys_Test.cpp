@@ -43,6 +43,9 @@ const Absent_Case ABSENT_CASES[] = {
     {Keys::username, "username", std::string()},
     {Keys::Win_State, "Win_State", int32_t{0}},
     {Keys::Level, "Level", int32_t{0}},
+    {Keys::Wallet_Money, "Wallet_Money", int32_t{0}},
+    {Keys::Wallet_Gem, "Wallet_Gem", int32_t{0}},
+    {Keys::Character_Shop_States, "Character_Shop_States", std::string()},
 };
 
 std::string_view Name_Of(const Any_Key& key) {

@@ -1,0 +1,58 @@
+#pragma once
+// The main menu's rank display: the current and next rank's names and icons, the point count, and the
+// progress bar toward the next rank.
+//
+// When it starts it loads the rank record from the stored settings ("Current_Rank_Index",
+// "Rank_Names", "Current_Point"), shows the ranks, and fills the bar at once or, with `Delay_State`,
+// 3 seconds later (the timed call "Rank_Bar_Calculate"). After all movement, every frame, the labels,
+// icons and point count are shown again from the record. The bar shows how much of the last 100 points
+// before the next threshold is done; filling it also runs the rank check, which raises the index to
+// the highest rank reached (never lowers it) and stores it with its name. A stored index outside the
+// ladder shows empty names and leaves the bar alone.
+
+#include "menus/My_Scriptable_Objects_Class.h"
+#include "menus/Picture_Book.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+class Image;
+class TextLabel;
+} // namespace engine
+
+class Rank_System : public engine::ComponentBase<Rank_System> {
+  public:
+    ENGINE_COMPONENT(Rank_System)
+
+    /// Seconds the bar waits with `Delay_State`.
+    static constexpr double BAR_DELAY = 3.0;
+
+    int Point_Val = 1; ///< points `Rank_Up` adds
+    My_Scriptable_Objects_Class* _My_Scriptable_Objects_Class = nullptr;
+    engine::Ref<engine::TextLabel> Current_Rank_Name;
+    engine::Ref<engine::TextLabel> Next_Rank_Name;
+    Picture_Slot Current_Rank_Icon;
+    Picture_Slot Next_Rank_Icon;
+    engine::Ref<engine::Object> Bar; ///< filled by scaling along x (its pivot at its left edge)
+    engine::Ref<engine::TextLabel> Current_Point;
+    bool Delay_State = false;
+    const Picture_Book* pictures = nullptr; ///< what the icon names look like
+
+    void start() override;
+    void late_update() override;
+
+    /// Adds `Point_Val` to the record's points and runs the rank check; the stored points are not written.
+    void Rank_Up();
+    /// Tweens the bar toward its fill for the record's points, then runs the rank check.
+    void Rank_Bar_Calculate();
+    /// Raises the rank index to the highest threshold reached and stores it with its name.
+    void Rank_Check();
+    /// Shows the two ranks' names and icons and the point count.
+    void Update_Rank_Elements();
+    ENGINE_OPERATIONS(Rank_System, Rank_Up, Rank_Bar_Calculate, Rank_Check, Update_Rank_Elements)
+
+  private:
+    void Show_Ranks();
+};
+
+/// The bar's fill for POINTS against the next rank's THRESHOLD: |(threshold − points) / 100 − 1|.
+double Rank_Bar_Fill(int threshold, int points);

@@ -1,0 +1,51 @@
+#include "menus/Shop_System.h"
+
+#include "platform/base/Log.h"
+
+void Shop_System::Interaction(const std::string& Button_Type) {
+    if (shop_System_Class == nullptr) {
+        return;
+    }
+    if (Button_Type == "Select_Button") {
+        Select_Centred();
+    } else if (Button_Type == "Buy_Button") {
+        Buy_Centred();
+    } else if (Button_Type == "Locked_Button") {
+        engine::log_info("Bu karakter 10.seviyede açılacaktır.");
+    }
+}
+
+void Shop_System::Select_Centred() {
+    Shop_System_Class& shop = *shop_System_Class;
+    for (std::string& state : shop.Shop_State) {
+        if (state == "Selected") {
+            state = "Selectable";
+            engine::log_info("seçildi");
+        }
+    }
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        if (shop.Character_Index[static_cast<size_t>(c)] == 0) {
+            shop.Shop_State[static_cast<size_t>(c)] = "Selected";
+        }
+    }
+}
+
+void Shop_System::Buy_Centred() {
+    Shop_System_Class& shop = *shop_System_Class;
+    if (monetary_System_Class == nullptr) {
+        return;
+    }
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        const auto i = static_cast<size_t>(c);
+        if (shop.Character_Index[i] != 0) {
+            continue;
+        }
+        if (monetary_System_Class->Money < shop.Price[i]) {
+            engine::log_info("Yeterli miktarda paranız bulunmamaktadır!");
+        } else {
+            monetary_System_Class->Money -= shop.Price[i];
+            shop.Shop_State[i] = "Selectable";
+            engine::log_info("satın alındı");
+        }
+    }
+}

@@ -1,0 +1,98 @@
+#include "scenes/Main_Menu_Data.h"
+
+#include "menus/Shop_System_Class.h"
+#include "platform/core/Assets.h"
+#include "scenes/Scene_Data.h"
+
+namespace {
+
+constexpr engine::Range CANVAS{-4000.0, 4000.0};
+constexpr engine::Range WORLD{-100.0, 100.0};
+
+template <class Map> const auto& find_named(const Map& map, std::string_view group, std::string_view name) {
+    const auto found = map.find(name);
+    if (found == map.end()) {
+        throw engine::AssetError(std::string(Main_Menu_Data::FILE_NAME), std::string(group) + "." + std::string(name),
+                                 "the menu needs this entry");
+    }
+    return found->second;
+}
+
+std::vector<Carousel_Card> read_cards(const engine::AssetFields& carousel) {
+    std::vector<Carousel_Card> cards;
+    std::array<bool, CHARACTER_COUNT> seen{};
+    const std::vector<engine::AssetFields> entries = carousel.list("cards");
+    if (entries.size() != CHARACTER_COUNT) {
+        carousel.fail("cards", "expected one card per character (10), found " + std::to_string(entries.size()));
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int character = entries[i].integer("character", {0, CHARACTER_COUNT - 1});
+        if (character != static_cast<int>(i) || seen[static_cast<size_t>(character)]) {
+            carousel.fail("cards[" + std::to_string(i) + "].character",
+                          "card " + std::to_string(i) + " must be character " + std::to_string(i) +
+                              ": a card's character is its place in the carousel");
+        }
+        seen[static_cast<size_t>(character)] = true;
+        cards.push_back({.character = character, .picture = entries[i].text("picture")});
+    }
+    return cards;
+}
+
+void read_carousel(const engine::AssetFields& carousel, Main_Menu_Data& data) {
+    const std::vector<engine::AssetFields> slots = carousel.list("slots", {10, 10});
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const std::vector<float> at = slots[i].numbers("position", {2, 2}, CANVAS);
+        data.slot_positions[i] = {at[0], at[1]};
+    }
+    data.cards = read_cards(carousel);
+}
+
+void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
+    const engine::AssetFields palette = fields.child("palette");
+    for (const std::string& name : palette.keys()) {
+        data.palette[name] = Read_Colour(palette, name);
+    }
+    const engine::AssetFields texts = fields.child("texts");
+    for (const std::string& name : texts.keys()) {
+        data.texts[name] = texts.text(name);
+    }
+    const engine::AssetFields sizes = fields.child("sizes");
+    for (const std::string& name : sizes.keys()) {
+        data.sizes[name] = sizes.number(name, CANVAS);
+    }
+}
+
+} // namespace
+
+engine::Color Main_Menu_Data::colour(std::string_view name) const {
+    return find_named(palette, "palette", name);
+}
+
+const std::string& Main_Menu_Data::text(std::string_view name) const {
+    return find_named(texts, "texts", name);
+}
+
+float Main_Menu_Data::size(std::string_view name) const {
+    return find_named(sizes, "sizes", name);
+}
+
+Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
+    Main_Menu_Data data;
+    read_maps(fields, data);
+    read_carousel(fields.child("carousel"), data);
+    const engine::AssetFields showroom = fields.child("showroom");
+    data.camera_position = showroom.vec3("camera_position", WORLD);
+    data.camera_target = showroom.vec3("camera_target", WORLD);
+    data.camera_field_of_view = showroom.number("camera_field_of_view", {10.0, 90.0});
+    data.model_position = showroom.vec3("model_position", WORLD);
+    data.model_turn = showroom.number("model_turn", {-360.0, 360.0});
+    const engine::AssetFields components = fields.child("components");
+    data.Rotation_Speed = components.number("Rotation_Speed", {0.0, 1.0});
+    data.Point_Val = components.integer("Point_Val", {0, 1000});
+    data.Money_Val = components.integer("Money_Val", {0, 1000000});
+    data.Gem_Val = components.integer("Gem_Val", {0, 1000000});
+    data.Delay_State = components.flag("Delay_State");
+    const engine::AssetFields splash = fields.child("splash");
+    data.splash_next_scene = splash.text("Scene_Name");
+    return data;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The authored values of the splash and the main menu (assets/main_menu.json), read once per run and
+// checked when read: the palette and the Turkish texts by name, the sizes, the carousel's slots and
+// cards, the showroom camera, and the components' tunables. A name the builders ask for that the file
+// lacks is one error naming the file and the field, when the scene is built.
+
+#include "platform/base/Math.h"
+#include "platform/core/AssetsFwd.h"
+#include "platform/render/Color.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One carousel card: whose it is and its name picture.
+struct Carousel_Card {
+    int character = 0;
+    std::string picture;
+};
+
+struct Main_Menu_Data {
+    static constexpr const char* ASSET_FILE = "main_menu.json";
+    static constexpr std::string_view FILE_NAME = "assets/main_menu.json";
+
+    std::map<std::string, engine::Color, std::less<>> palette;
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, float, std::less<>> sizes;
+    std::array<engine::Vec2, 10> slot_positions{}; ///< carousel slots -4 to 5, canvas units from its centre
+    std::vector<Carousel_Card> cards;              ///< one per character, in index order
+    engine::Vec3 camera_position, camera_target;
+    float camera_field_of_view = 30.0f;
+    engine::Vec3 model_position;
+    float model_turn = 0.0f; ///< degrees about up, the model's rest
+    float Rotation_Speed = 0.01f;
+    int Point_Val = 1, Money_Val = 100, Gem_Val = 1;
+    bool Delay_State = true;
+    std::string splash_next_scene;
+
+    /// The colour NAME of the palette; an AssetError naming palette.NAME when there is none.
+    [[nodiscard]] engine::Color colour(std::string_view name) const;
+    /// The text NAME; an AssetError naming texts.NAME when there is none.
+    [[nodiscard]] const std::string& text(std::string_view name) const;
+    /// The size NAME (canvas units or seconds); an AssetError naming sizes.NAME when there is none.
+    [[nodiscard]] float size(std::string_view name) const;
+
+    static Main_Menu_Data load(const engine::AssetFields& fields);
+};

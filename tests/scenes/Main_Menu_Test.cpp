@@ -1,0 +1,369 @@
+// The splash and the main menu as a player meets them: built from the authored assets, pressed where
+// they are drawn, through a round and back, across a restart, at other screen sizes, and refusing bad
+// authored values with one error naming the file and the field.
+#include "audio/SoundManager.h"
+#include "menus/Character_Group.h"
+#include "menus/Menu_Navigation_Class.h"
+#include "menus/Monetary_System_Class.h"
+#include "menus/Shop_System_Class.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+#include "round/Game_Preparation.h"
+#include "scenes/Menu_Records.h"
+#include "scenes/Scenes.h"
+#include "scenes/Splash_Scene.h"
+#include "state/Stored_Keys.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One launch of the game on the stored settings in FOLDER, with its own records read from ASSETS.
+struct Menu_Launch {
+    Menu_Launch(const fs::path& folder, const fs::path& asset_folder, bool light_round = true)
+        : assets(asset_folder), store(engine::Settings::open(folder / "settings.db")) {
+        Register_Scenes(world);
+        if (light_round) { // the menu's tests need only that the round was asked for
+            world.register_scene("Game_Scene", [this](engine::World&) { ++rounds; });
+        }
+        world.system<engine::AudioSystem>().load_sound_bank(assets);
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            world.step(1.0f / 60.0f);
+        }
+    }
+    void run_for(double seconds) { step(static_cast<int>(seconds * 60.0 + 0.5)); }
+    /// The object at PATH, hidden or not (a lookup by path sees active objects only).
+    engine::Object& find(const std::string& path) {
+        const size_t slash = path.find('/');
+        engine::Object* root = world.find(path.substr(0, slash));
+        engine::Object* found =
+            slash == std::string::npos || root == nullptr ? root : root->find_child(path.substr(slash + 1));
+        if (found == nullptr) {
+            throw std::runtime_error("no object at " + path);
+        }
+        return *found;
+    }
+    /// Presses the element at PATH where it is drawn and lets go a frame later, as a finger does.
+    void tap(const std::string& path) {
+        const engine::Vec2 at = find(path).get_component<engine::RectTransform>()->screen_rect().centre();
+        auto& input = world.system<engine::Input>();
+        input.set_pointer(at, true);
+        step();
+        input.set_pointer(at, false);
+        step();
+    }
+    /// True when an emitter of the scene plays CLIP.
+    bool playing(const std::string& clip) {
+        for (const engine::AudioSource* source : world.find_components<engine::AudioSource>()) {
+            const engine::AudioClip* played = world.system<engine::AudioSystem>().clip(source->clip);
+            if (source->is_playing() && played != nullptr && played->name == clip) {
+                return true;
+            }
+        }
+        return false;
+    }
+    Shop_System_Class& shop() { return assets.record<Shop_System_Class>(); }
+    Monetary_System_Class& wallet() { return assets.record<Monetary_System_Class>(); }
+
+    engine::Assets assets;
+    std::unique_ptr<engine::Settings> store;
+    engine::World world{{.seed = 5, .settings = store.get(), .assets = &assets}};
+    int rounds = 0;
+};
+
+class MainMenu : public ::testing::Test {
+  protected:
+    fs::path folder = fs::temp_directory_path() / ("kalabalik_menu_" + std::to_string(::getpid()) + "_" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    /// A copy of the authored assets with FILE's JSON changed by SPOIL.
+    fs::path spoiled_assets(const std::string& file, const std::function<void(nlohmann::json&)>& spoil) {
+        const fs::path copy = folder / "assets";
+        fs::create_directories(copy);
+        for (const auto& entry : fs::directory_iterator(KALABALIK_ASSET_DIR)) {
+            fs::copy_file(entry.path(), copy / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+        std::ifstream in(copy / file);
+        nlohmann::json json = nlohmann::json::parse(in);
+        in.close();
+        spoil(json);
+        std::ofstream(copy / file) << json.dump();
+        return copy;
+    }
+};
+
+constexpr const char* PANELS = "Canvas/Panels/";
+constexpr const char* CHARACTERS = "Canvas/Panels/Character_Panel/";
+
+int centred(const Shop_System_Class& shop) {
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        if (shop.Character_Index[static_cast<size_t>(c)] == 0) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(MainMenu, TheSplashPlaysItsMusicAndOpensTheMenuAfterTwoPointFourFiveSeconds) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    ASSERT_TRUE(launch.world.load_scene_now(SPLASH_SCENE_NAME));
+    launch.step();
+    EXPECT_TRUE(launch.playing("Loading_Bg"));
+    EXPECT_FLOAT_EQ(state::Get(*launch.store, state::Keys::Music_Level), 1.0f) << "a first launch is audible";
+    launch.run_for(2.40);
+    EXPECT_EQ(launch.world.scene_name(), SPLASH_SCENE_NAME);
+    launch.run_for(0.10);
+    EXPECT_EQ(launch.world.scene_name(), "Main_Menu");
+}
+
+TEST_F(MainMenu, ThePlayerBuysSelectsAndPlaysTheNewCharacterThroughTheButtons) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    EXPECT_TRUE(launch.find("Canvas/Announcement_Popup").active_self()) << "the first visit shows the announcement";
+    launch.tap("Canvas/Announcement_Popup/Dialog/Close_Button");
+    EXPECT_FALSE(launch.find("Canvas/Announcement_Popup").active_self());
+
+    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    EXPECT_TRUE(launch.playing("Button_Click"));
+    launch.run_for(1.1);
+    EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Character");
+    Shop_System_Class& shop = launch.shop();
+    launch.tap(std::string(CHARACTERS) + "Previous_Button"); // the card on the right comes to the centre
+    EXPECT_TRUE(launch.playing("Button_Click_2")) << "the carousel's step sound";
+    launch.run_for(1.1);
+    const int wanted = centred(shop);
+    ASSERT_EQ(shop.Shop_State[static_cast<size_t>(wanted)], "Buy");
+    launch.wallet().Money = shop.Price[static_cast<size_t>(wanted)] + 5;
+    launch.tap(std::string(CHARACTERS) + "State_Button/Buy_Button");
+    EXPECT_EQ(shop.Shop_State[static_cast<size_t>(wanted)], "Selectable");
+    EXPECT_EQ(launch.wallet().Money, 5);
+    launch.step();
+    launch.tap(std::string(CHARACTERS) + "State_Button/Select_Button");
+    EXPECT_EQ(shop.Selected_Character(-1), wanted);
+    launch.step();
+    EXPECT_TRUE(launch.find(std::string(CHARACTERS) + "State_Button/Selected_Marker").active_self());
+
+    launch.tap("Canvas/Bottom_Bar/Main_Button");
+    launch.run_for(1.1);
+    const auto* group = launch.world.find_component<Character_Group>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Index, wanted) << "the main page shows the character just selected";
+    launch.tap(std::string(PANELS) + "Main_Page/Play_Button");
+    EXPECT_EQ(launch.rounds, 1);
+}
+
+TEST_F(MainMenu, WhatThePlayerBoughtSurvivesARoundAndARestartAndTheRoundIsLedByIt) {
+    int wanted = -1;
+    int money = 0;
+    {
+        Menu_Launch launch(folder, KALABALIK_ASSET_DIR, false);
+        ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+        launch.step();
+        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button"); // left on the wardrobe
+        launch.run_for(1.1);
+        Shop_System_Class& shop = launch.shop();
+        wanted = 1;
+        launch.wallet().Money = 2000;
+        shop.Shop_State[0] = "Selectable";
+        shop.Shop_State[1] = "Selected"; // as the carousel would
+        launch.step();
+        money = launch.wallet().Money;
+        launch.world.request_scene("Game_Scene");
+        launch.step();
+        const auto* preparation = launch.world.find_component<Game_Preparation>();
+        ASSERT_NE(preparation, nullptr);
+        EXPECT_EQ(preparation->Character_Index, wanted) << "the selected character leads the round";
+        launch.world.request_scene("Main_Menu");
+        launch.step(2);
+        EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Main_Menu") << "back on the main page";
+        EXPECT_EQ(launch.world.find_component<Character_Group>()->Index, wanted);
+        EXPECT_EQ(launch.wallet().Money, money);
+    }
+    Menu_Launch restarted(folder, KALABALIK_ASSET_DIR);
+    ASSERT_TRUE(restarted.world.load_scene_now("Main_Menu"));
+    restarted.step();
+    EXPECT_EQ(restarted.shop().Selected_Character(-1), wanted);
+    EXPECT_EQ(restarted.wallet().Money, money);
+    EXPECT_FALSE(restarted.find("Canvas/Announcement_Popup").active_self()) << "the announcement came once";
+}
+
+TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    EXPECT_TRUE(launch.playing("Main_Menu_Bg")) << "the menu's music starts with the bottom bar";
+    launch.tap("Canvas/Top_Bar/Settings_Button");
+    launch.step(); // the panel starts in the frame after it is shown
+    EXPECT_TRUE(launch.find("Canvas/Settings_Popup").active_self());
+    EXPECT_EQ(launch.world.time().time_scale, 0.0f) << "the settings freeze game time";
+    auto& input = launch.world.system<engine::Input>();
+    auto escape = [&] {
+        input.set_key(engine::Key::ESCAPE, true);
+        launch.step();
+        input.set_key(engine::Key::ESCAPE, false);
+        launch.step();
+    };
+    escape();
+    EXPECT_FALSE(launch.find("Canvas/Settings_Popup").active_self());
+    EXPECT_EQ(launch.world.time().time_scale, 1.0f);
+    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    escape();
+    EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Main_Menu");
+
+    launch.tap(std::string(PANELS) + "Main_Page/Waiting_Button");
+    EXPECT_TRUE(launch.find("Canvas/Waiting_Popup").active_self());
+    launch.run_for(3.2);
+    EXPECT_EQ(launch.rounds, 1) << "the waiting screen enters the round past 3 seconds";
+}
+
+TEST_F(MainMenu, EveryButtonStaysOnScreenAndClearOfTheBarsAtOtherWindowShapes) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    const char* buttons[] = {"Canvas/Panels/Main_Page/Play_Button",
+                             "Canvas/Panels/Main_Page/Wheel_Button",
+                             "Canvas/Panels/Main_Page/Waiting_Button",
+                             "Canvas/Panels/Main_Page/Rank_Card",
+                             "Canvas/Top_Bar/Settings_Button",
+                             "Canvas/Top_Bar/Coin_Pill",
+                             "Canvas/Top_Bar/Gem_Pill"};
+    for (const engine::Vec2 screen :
+         {engine::Vec2{540, 960}, engine::Vec2{1280, 720}, engine::Vec2{720, 1600}, engine::Vec2{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+        launch.find("Canvas").get_component<engine::Canvas>()->screen_size = screen;
+        launch.step(2);
+        const engine::Rect bar = launch.find("Canvas/Bottom_Bar").get_component<engine::RectTransform>()->screen_rect();
+        EXPECT_NEAR(bar.min.y, 0.0f, 0.5f);
+        EXPECT_NEAR(bar.width(), screen.x, 0.5f);
+        for (const char* path : buttons) {
+            const engine::Rect rect = launch.find(path).get_component<engine::RectTransform>()->screen_rect();
+            EXPECT_GE(rect.min.x, -0.5f) << path;
+            EXPECT_LE(rect.max.x, screen.x + 0.5f) << path;
+            EXPECT_LE(rect.max.y, screen.y + 0.5f) << path;
+            EXPECT_GT(rect.min.y, bar.max.y) << path << " clears the bottom bar";
+            EXPECT_GT(rect.height(), 0.025f * screen.y) << path << " stays large enough to press";
+        }
+    }
+}
+
+TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheField) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(nlohmann::json&)> spoil;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a ladder of five", "ranks.json", [](nlohmann::json& j) { j["Rank_Names"].erase(5); }, "Rank_Names"},
+        {"unsorted thresholds", "ranks.json", [](nlohmann::json& j) { j["Rank_Reach_Points"][2] = 1; },
+         "Rank_Reach_Points[2]"},
+        {"a carousel missing a card", "main_menu.json", [](nlohmann::json& j) { j["carousel"]["cards"].erase(9); },
+         "carousel.cards"},
+        {"cards out of order", "main_menu.json", [](nlohmann::json& j) { j["carousel"]["cards"][3]["character"] = 4; },
+         "carousel.cards[3].character"},
+        {"a card without its picture", "main_menu.json",
+         [](nlohmann::json& j) { j["carousel"]["cards"][2]["picture"] = "name_nobody"; }, "carousel.cards[2].picture"},
+        {"two cards on one slot", "shop.json", [](nlohmann::json& j) { j["Character_Index"][7] = 0; },
+         "Character_Index[7]"},
+        {"a rank icon the menu cannot draw", "ranks.json", [](nlohmann::json& j) { j["Rank_Icons"][4] = "rank_x"; },
+         "Rank_Icons[4]"},
+        {"a colour the menu needs", "main_menu.json", [](nlohmann::json& j) { j["palette"].erase("play"); },
+         "palette.play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = spoiled_assets(c.file, c.spoil);
+        Menu_Launch launch(folder, assets);
+        try {
+            launch.world.load_scene_now("Main_Menu");
+            ADD_FAILURE() << "the menu was built";
+        } catch (const engine::AssetError& error) {
+            EXPECT_EQ(error.field, c.field);
+            EXPECT_NE(error.file.find(c.file), std::string::npos) << error.file;
+        }
+        if (std::string(c.field).starts_with("palette")) {
+            continue; // the look's names are checked as the menu is built
+        }
+        Menu_Launch from_splash(folder, assets);
+        EXPECT_THROW(from_splash.world.load_scene_now(SPLASH_SCENE_NAME), engine::AssetError)
+            << "a launch at the splash refuses the menu's records before the menu is loaded mid-frame";
+    }
+}
+
+TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentredCard) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.tap(std::string(CHARACTERS) + "Previous_Button");
+    launch.tap(std::string(CHARACTERS) + "Previous_Button");
+    launch.run_for(1.1);
+    const std::string name_shown =
+        launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text;
+    EXPECT_EQ(name_shown, "BRUVEK");
+    launch.world.request_scene("Main_Menu");
+    launch.step(2);
+    EXPECT_EQ(centred(launch.shop()), 0) << "the cards start again from their authored slots";
+    EXPECT_EQ(launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text,
+              "ZORVAT");
+}
+
+TEST_F(MainMenu, PreparingTheRecordsAtLaunchRestoresWhatThePlayerOwnsBeforeAnyScene) {
+    {
+        Menu_Launch first(folder, KALABALIK_ASSET_DIR);
+        state::Set(*first.store, state::Keys::Wallet_Money, 321);
+        state::Set(*first.store, state::Keys::Character_Shop_States,
+                   std::string_view("Selectable,Buy,Selected,Buy,Locked,Locked,Locked,Locked,Locked,Locked"));
+        state::Set(*first.store, state::Keys::Music_Level, 0.3f);
+        first.store->commit();
+    }
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    Prepare_Menu_Records(launch.world);
+    EXPECT_EQ(launch.wallet().Money, 321);
+    EXPECT_EQ(launch.shop().Selected_Character(-1), 2);
+    EXPECT_FLOAT_EQ(launch.world.system<engine::AudioSystem>().master_volume(), 0.3f);
+    launch.wallet().Money = 500; // a round's claim, in a scene with its own keeper
+    launch.world.load_scene_now("Main_Menu");
+    launch.step();
+    EXPECT_EQ(launch.wallet().Money, 500) << "the menu's keeper does not read the store over the run's balance";
+    EXPECT_EQ(state::Get(*launch.store, state::Keys::Wallet_Money), 500);
+}
+
+TEST_F(MainMenu, TheWardrobesTabsShowTheirOwnPage) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.run_for(1.1);
+    const std::string panel = std::string(PANELS) + "Wardrobe_Panel/";
+    launch.tap(panel + "Tabs/Tab_shirt");
+    for (const char* category : {"hat", "jacket", "shirt", "trousers", "shoes"}) {
+        const bool pressed = std::string(category) == "shirt";
+        EXPECT_EQ(launch.find(panel + "Page_" + category).active_self(), pressed) << category;
+        const engine::Color tint = launch.find(panel + "Tabs/Tab_" + category).get_component<engine::Image>()->color;
+        EXPECT_EQ(tint, pressed ? engine::Color::blue() : engine::Color::grey()) << category;
+    }
+}
