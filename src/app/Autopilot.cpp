@@ -3,6 +3,7 @@
 #include "crowd/Player.h"
 #include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
+#include "menus/Scene_Manager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -26,8 +27,9 @@ constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after 
 constexpr int DOUBLED_CLAIM_IN = 4;      // one end screen in this many is claimed doubled
 
 // The panels' buttons, in the order a player meets them; the first shown is the one to press.
-constexpr const char* TUTORIAL_BUTTONS[] = {"Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close",
-                                            "Canvas/First_Tutorial/Popup_Panel/Popup_Close"};
+constexpr const char* ONE_TIME_BUTTONS[] = {"Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close",
+                                            "Canvas/First_Tutorial/Popup_Panel/Popup_Close",
+                                            "Canvas/Announcement_Popup/Dialog/Close_Button"};
 constexpr const char* CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_Claim";
 constexpr const char* DOUBLED_CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_x2";
 constexpr const char* CONTINUE_BUTTON = "Canvas/End_Screen/Card/Continue_Button";
@@ -57,10 +59,11 @@ bool Autopilot::press_panel_button(engine::World& world) {
     if (world.scene_loads() != m_scene_loads) {
         m_scene_loads = world.scene_loads();
         m_doubles_claim = m_random.range(0, DOUBLED_CLAIM_IN) == 0;
+        m_menu.plan_visit(m_random);
         m_waiting_button = nullptr;
     }
     engine::Object* shown = nullptr;
-    for (const char* path : TUTORIAL_BUTTONS) {
+    for (const char* path : ONE_TIME_BUTTONS) {
         shown = shown != nullptr ? shown : world.find(path);
     }
     if (shown == nullptr) {
@@ -69,16 +72,23 @@ bool Autopilot::press_panel_button(engine::World& world) {
     if (shown == nullptr) {
         shown = world.find(CONTINUE_BUTTON);
     }
+    m_events.clear();
     if (shown == nullptr) {
         m_waiting_button = nullptr;
-        return false;
+        if (world.scene_name() != MAIN_MENU_SCENE_NAME) {
+            return false;
+        }
+        if (const std::optional<engine::Vec2> at = m_menu.next_tap(world)) {
+            m_finger.tap(*at, m_events);
+        }
+        push_events(world);
+        return true;
     }
     const double now = world.time().time;
     if (shown != m_waiting_button) {
         m_waiting_button = shown;
         m_button_seen_at = now;
     }
-    m_events.clear();
     if (now - m_button_seen_at >= REACTION_SECONDS) {
         auto* rect = shown->get_component<engine::RectTransform>();
         m_finger.tap(rect->screen_rect().centre(), m_events);
@@ -86,11 +96,15 @@ bool Autopilot::press_panel_button(engine::World& world) {
     } else {
         m_finger.hold_stick(world.system<engine::RenderSystem>().screen, std::nullopt, m_events);
     }
+    push_events(world);
+    return true;
+}
+
+void Autopilot::push_events(engine::World& world) {
     engine::Input& input = world.system<engine::Input>();
     for (const engine::InputEvent& event : m_events) {
         input.push(event);
     }
-    return true;
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
@@ -269,8 +283,5 @@ engine::Vec2 Autopilot::unstick(engine::Vec2 wanted, engine::Vec3 position, doub
 void Autopilot::drag_stick(engine::World& world, std::optional<engine::Vec2> direction) {
     m_events.clear();
     m_finger.hold_stick(world.system<engine::RenderSystem>().screen, direction, m_events);
-    engine::Input& input = world.system<engine::Input>();
-    for (const engine::InputEvent& event : m_events) {
-        input.push(event);
-    }
+    push_events(world);
 }

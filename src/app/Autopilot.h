@@ -8,10 +8,12 @@
 // into Input, the path the client's mouse and fingers take too. It only reads the world; it never
 // changes game state.
 // Between and around rounds it presses the panels' buttons as a player would, a moment after each one
-// shows: the tutorial's two close buttons, the end screen's claim (now and then the doubled one) and
-// continue.
+// shows: the announcement's close button, the tutorial's two close buttons, the end screen's claim (now
+// and then the doubled one) and continue; in the menu it follows a plan drawn for each visit
+// (Autopilot_Menu.h).
 
 #include "Autopilot_Finger.h"
+#include "Autopilot_Menu.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -36,6 +38,7 @@ class Autopilot {
     /// Taps the button a player would press now, once it has been on screen for a moment; false when
     /// no panel waits for a press.
     bool press_panel_button(engine::World& world);
+    void push_events(engine::World& world);
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
     /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
@@ -60,4 +63,5 @@ class Autopilot {
     double m_button_seen_at = 0.0;
     uint64_t m_scene_loads = 0; ///< the scene the choices below belong to
     bool m_doubles_claim = false; ///< this end screen's choice between the two claim buttons
+    Autopilot_Menu m_menu;
 };

@@ -21,6 +21,8 @@
 #include "round/In_Game_Data_Class.h"
 #include "scenes/End_Panels_Data.h"
 #include "scenes/Game_Scene.h"
+#include "scenes/Menu_Records.h"
+#include "scenes/Splash_Scene.h"
 #include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
@@ -64,6 +66,7 @@ void load_authored_data(engine::World& world) {
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     audio.load_sound_bank(assets);
     Sound_Catalogue::Authored(assets, audio);
+    Prepare_Menu_Records(world); // after the sound bank: it applies the stored volume
 }
 
 // Longest game time an autopilot session may take per round asked for, tutorial and end screen included.
@@ -75,16 +78,21 @@ struct Round_Watch {
     const Launch_Options& options;
     Round_Log log;
 
+    uint64_t last_round_left_from = 0; ///< the scene of the last round asked for, once it has finished
+
     bool after_frame(engine::World& world) {
-        if (!log.watch(world)) {
-            return false;
-        }
-        for (const std::string& line : log.take_lines()) {
-            if (options.report == "json") {
-                std::cout << line << "\n" << std::flush;
+        if (log.watch(world)) {
+            for (const std::string& line : log.take_lines()) {
+                if (options.report == "json") {
+                    std::cout << line << "\n" << std::flush;
+                }
+            }
+            if (options.autoplay && log.rounds_finished() >= options.rounds) {
+                last_round_left_from = world.scene_loads();
             }
         }
-        return options.autoplay && log.rounds_finished() >= options.rounds;
+        // The last round is over once its end screen has been left, as a player leaves it: back to the menu.
+        return last_round_left_from != 0 && world.scene_loads() != last_round_left_from;
     }
 };
 
@@ -172,7 +180,7 @@ int run_game_session(const Launch_Options& options) {
     world.time().fixed_step = project.fixed_step;
     world.time().max_delta = project.max_frame_time;
     Register_Scenes(world);
-    const std::string scene = options.scene.empty() ? std::string(GAME_SCENE_NAME) : options.scene;
+    const std::string scene = options.scene.empty() ? std::string(SPLASH_SCENE_NAME) : options.scene;
     if (!world.has_scene(scene)) {
         std::cerr << "kalabalik: no scene named '" << scene << "'\n";
         return 2;
@@ -199,29 +207,36 @@ int run_game_session(const Launch_Options& options) {
     uint64_t frames = 0;
     int stopped_by = 0;
     Round_Watch rounds{options, {}};
-    if (windowed) {
-        Window_Loop_Options loop{.offscreen = options.offscreen,
-                                 .screenshots = options.screenshots,
-                                 .max_game_seconds = options.seconds,
-                                 .fixed_step = project.fixed_step,
-                                 .max_frame_time = project.max_frame_time,
-                                 .frame_rate = project.frame_rate};
-        if (autopilot) {
-            loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
+    // A scene loaded mid-run is built from assets too: a bad one stops the run as at launch.
+    try {
+        if (windowed) {
+            Window_Loop_Options loop{.offscreen = options.offscreen,
+                                     .screenshots = options.screenshots,
+                                     .max_game_seconds = options.seconds,
+                                     .fixed_step = project.fixed_step,
+                                     .max_frame_time = project.max_frame_time,
+                                     .frame_rate = project.frame_rate};
+            if (autopilot) {
+                loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
+            }
+            loop.after_frame = [&rounds](engine::World& w) { return rounds.after_frame(w); };
+            const int code = run_window_loop(world, loop);
+            settings->commit();
+            // A loop that reports 128 + N was stopped by signal N: it still gets its report.
+            if (code > 128) {
+                stopped_by = code - 128;
+            } else if (code != 0) {
+                return code;
+            }
+            frames = world.time().frame;
+        } else {
+            frames = run_headless(world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
+            settings->commit();
         }
-        loop.after_frame = [&rounds](engine::World& w) { return rounds.after_frame(w); };
-        const int code = run_window_loop(world, loop);
+    } catch (const engine::AssetError& error) {
         settings->commit();
-        // A loop that reports 128 + N was stopped by signal N: it still gets its report.
-        if (code > 128) {
-            stopped_by = code - 128;
-        } else if (code != 0) {
-            return code;
-        }
-        frames = world.time().frame;
-    } else {
-        frames = run_headless(world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
-        settings->commit();
+        engine::log_error(error.what());
+        return 2;
     }
     if (stopped_by == 0) {
         stopped_by = quit_signal;

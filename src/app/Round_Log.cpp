@@ -5,6 +5,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "round/Final_Panel.h"
+#include "round/Game_Preparation.h"
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
 #include "state/Stored_Keys.h"
@@ -50,7 +51,7 @@ std::vector<std::string> Round_Log::take_lines() { return std::exchange(m_lines,
 
 std::optional<bool> Round_Log::leader_alive() const {
     if (!m_round) {
-        return std::nullopt;
+        return m_last_alive; // between rounds: how the last one left its leader
     }
     return m_round->ended ? m_round->alive : alive(m_round->leader);
 }
@@ -60,6 +61,9 @@ void Round_Log::begin(engine::World& world) {
     round.coin_before = state::Get(world.settings(), state::Keys::Coin);
     if (const Player* player = world.find_component<Player>()) {
         round.leader = player->object();
+    }
+    if (const Game_Preparation* preparation = world.find_component<Game_Preparation>()) {
+        round.character = preparation->Character_Index;
     }
     m_round = round;
 }
@@ -81,10 +85,12 @@ void Round_Log::finish(engine::World& world) {
     Open_Round& round = *m_round;
     round.finished = true;
     ++m_rounds_finished;
+    m_last_alive = round.alive;
     const engine::Settings& settings = world.settings();
     const int coin = state::Get(settings, state::Keys::Coin);
     const nlohmann::ordered_json line = { // in the order a reader scans a round
         {"round", m_rounds_finished},
+        {"character", round.character},
         {"result", round.result},
         {"time_left", round.time_left},
         {"crowd_sizes", round.crowd_sizes},

@@ -25,12 +25,13 @@ class Round_Log {
     /// The lines of the rounds finished since the last call, oldest first.
     std::vector<std::string> take_lines();
     [[nodiscard]] int rounds_finished() const { return m_rounds_finished; }
-    /// Whether the current round's leader lives; none when no round has been seen.
+    /// Whether the current round's leader lives (between rounds: the last round's); none before any round.
     [[nodiscard]] std::optional<bool> leader_alive() const;
 
   private:
     struct Open_Round {
         int coin_before = 0;
+        int character = -1; ///< the index of the character that led the round
         engine::Ref<engine::Object> leader;
         bool ended = false;   ///< its end screen has opened
         bool finished = false; ///< its end screen is done and its line written
@@ -48,5 +49,6 @@ class Round_Log {
     uint64_t m_scene_loads = 0;
     std::optional<Open_Round> m_round;
     int m_rounds_finished = 0;
+    std::optional<bool> m_last_alive;
     std::vector<std::string> m_lines;
 };

@@ -108,11 +108,11 @@ void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager
             shown->Claim_It_X2();
         }
     });
-    // Until the menu exists, continuing starts the next round.
+    // Continuing goes back to the menu, where the next round is one press away.
     engine::Ref<Scene_Manager> manager(scenes);
     on_click(button(screen, "Continue_Button"), [manager] {
         if (Scene_Manager* shown = manager.get()) {
-            shown->Game_Scene();
+            shown->Main_Menu();
         }
     });
 }

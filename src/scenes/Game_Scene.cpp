@@ -51,6 +51,7 @@
 #include "scenes/Arena_Builder.h"
 #include "scenes/Boost_Builder.h"
 #include "scenes/End_Panels_Builder.h"
+#include "scenes/Menu_Records.h"
 #include "scenes/Look_Builder.h"
 #include "scenes/Round_Interface.h"
 #include "scenes/Standings_Builder.h"
@@ -507,6 +508,7 @@ void Build_Game_Scene(engine::World& world) {
     Shop_System_Class& shop = assets.record<Shop_System_Class>();
     In_Game_Data_Class& round = assets.record<In_Game_Data_Class>();
     Player_Names_Class& names = assets.record<Player_Names_Class>();
+    Add_Progress_Keeper(world); // first: the coin claim changes the wallet, which is kept across launches
     round.Game_State = "null";
     round.Crowd_Sizes.fill(0);
     restore_rank(world);

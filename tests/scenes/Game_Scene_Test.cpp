@@ -315,7 +315,7 @@ TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBu
         }
     }
     std::ofstream(folder + "/animation.json") << animation.dump();
-    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --seconds 1 --asset-dir " + folder +
+    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --scene Game_Scene --seconds 1 --asset-dir " + folder +
                                    " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
     std::filesystem::remove_all(folder);
     EXPECT_NE(output.find("[error] " + folder +
@@ -331,7 +331,7 @@ TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
     const std::string folder = "/tmp/kalabalik-bad-assets-" + std::to_string(getpid());
     std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
     std::ofstream(folder + "/rivals.json") << R"({"Player_Names": []})";
-    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --seconds 1 --asset-dir " + folder +
+    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --scene Game_Scene --seconds 1 --asset-dir " + folder +
                                    " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
     std::filesystem::remove_all(folder);
     EXPECT_NE(output.find("[error] " + folder + "/rivals.json: field 'Player_Names': needs at least one name"),
@@ -620,7 +620,7 @@ TEST_F(GameScene, TheFirstRoundEverOpensWithTheTutorialWhoseButtonsStartTheCount
     EXPECT_EQ(world.find_all_with_tag("Enemy").size(), 4u) << "the countdown shown late still releases the round";
 }
 
-TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueStartsTheNext) {
+TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoesBackToTheMenu) {
     state::Set(world.settings(), state::Keys::Coin, 50);
     step_seconds(world, 5.0);
     Timer* clock = world.find_component<Timer>();
@@ -650,10 +650,9 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueStar
     click(world, "Canvas/End_Screen/Card/Continue_Button");
     const uint64_t loads = world.scene_loads();
     world.step_fixed();
-    EXPECT_EQ(world.scene_loads(), loads + 1) << "continue starts the next round";
+    EXPECT_EQ(world.scene_loads(), loads + 1);
+    EXPECT_EQ(world.scene_name(), MAIN_MENU_SCENE_NAME) << "continue goes back to the menu";
     EXPECT_FALSE(state::Has(world.settings(), state::Keys::Claim_Size)) << "the next end screen draws anew";
-    EXPECT_NE(world.find("Canvas/Count_Down"), nullptr);
-    EXPECT_EQ(state::Get(world.settings(), state::Keys::Finish_State), 0);
 }
 
 // Whole rounds one after another: one line per round in order, the purse adding up from line to line,

@@ -114,6 +114,8 @@ class BadLaunch : public testing::Test {
 };
 
 const std::vector<std::string> ONE_SECOND = {"--headless", "--seconds", "1"};
+// Values only the round scene's build reads are refused when that scene is built.
+const std::vector<std::string> ONE_ROUND_SECOND = {"--headless", "--scene", "Game_Scene", "--seconds", "1"};
 
 TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
     struct Case {
@@ -192,7 +194,7 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         if (c.also.first != nullptr) {
             set(c.file, c.also.first, c.also.second);
         }
-        const Launch launch = run(ONE_SECOND, 30.0);
+        const Launch launch = run(ONE_ROUND_SECOND, 30.0);
         EXPECT_EQ(launch.code, 2) << c.file << c.pointer << "\n" << launch.err;
         EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
             << c.file << c.pointer << "\n" << launch.err;
@@ -279,7 +281,7 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
 
 TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
     const fs::path shot = m_folder / "late.png";
-    const pid_t pid = start({"--offscreen", "--screenshot", shot.string(), "--at", "86400"});
+    const pid_t pid = start({"--offscreen", "--scene", "Game_Scene", "--screenshot", shot.string(), "--at", "86400"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {

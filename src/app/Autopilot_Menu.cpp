@@ -1,0 +1,141 @@
+#include "Autopilot_Menu.h"
+
+#include "menus/Monetary_System_Class.h"
+#include "menus/Shop_System_Class.h"
+#include "menus/Spin_Wheel.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace {
+
+constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after it shows
+constexpr double SLIDE_SECONDS = 1.2;    // the panels slide for a second
+constexpr double GIVE_UP_SECONDS = 6.0;  // a step whose button never shows is skipped
+constexpr int LOOK_AT_CHARACTERS_IN = 3; // one visit in this many looks at the characters
+constexpr int TURN_WHEEL_IN = 4;         // one visit in this many turns the wheel
+constexpr int WAITING_SCREEN_IN = 3;     // one round in this many is entered by the waiting screen
+
+constexpr const char* CHARACTERS = "Canvas/Bottom_Bar/Character_Button";
+constexpr const char* MAIN_PAGE = "Canvas/Bottom_Bar/Main_Button";
+constexpr const char* NEXT = "Canvas/Panels/Character_Panel/Next_Button";
+constexpr const char* SELECT = "Canvas/Panels/Character_Panel/State_Button/Select_Button";
+constexpr const char* BUY = "Canvas/Panels/Character_Panel/State_Button/Buy_Button";
+constexpr const char* WHEEL_BUTTON = "Canvas/Panels/Main_Page/Wheel_Button";
+constexpr const char* WHEEL = "Canvas/Wheel_Popup/Dialog/Wheel";
+constexpr const char* WHEEL_CLOSE = "Canvas/Wheel_Popup/Dialog/Close_Button";
+constexpr const char* PLAY = "Canvas/Panels/Main_Page/Play_Button";
+constexpr const char* WAITING = "Canvas/Panels/Main_Page/Waiting_Button";
+
+// The object at PATH when it is shown and its centre lies on the screen (a slid-away panel's does not).
+engine::Object* on_screen(engine::World& world, const char* path) {
+    engine::Object* found = world.find(path);
+    auto* rect = found != nullptr ? found->get_component<engine::RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        return nullptr;
+    }
+    const engine::Screen& screen = world.system<engine::RenderSystem>().screen;
+    const engine::Rect visible{{0, 0}, {static_cast<float>(screen.width), static_cast<float>(screen.height)}};
+    return visible.contains(rect->screen_rect().centre()) ? found : nullptr;
+}
+
+// The character in the carousel's middle slot, or -1.
+int centred_character(const Shop_System_Class& shop) {
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        if (shop.Character_Index[static_cast<size_t>(c)] == 0) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void Autopilot_Menu::plan_visit(engine::Random& random) {
+    m_steps.clear();
+    m_next = 0;
+    m_waiting_since = -1.0;
+    m_step_began = -1.0;
+    if (random.range(0, LOOK_AT_CHARACTERS_IN) == 0) {
+        m_steps.push_back(Step::OPEN_CHARACTERS);
+        for (int slides = random.range(1, 4); slides > 0; --slides) {
+            m_steps.push_back(Step::NEXT_CHARACTER);
+        }
+        m_steps.insert(m_steps.end(), {Step::BUY_OR_SELECT, Step::BACK_TO_MAIN});
+    }
+    if (random.range(0, TURN_WHEEL_IN) == 0) {
+        m_steps.insert(m_steps.end(), {Step::OPEN_WHEEL, Step::SPIN_WHEEL, Step::CLOSE_WHEEL});
+    }
+    m_steps.push_back(random.range(0, WAITING_SCREEN_IN) == 0 ? Step::WAITING_SCREEN : Step::PLAY);
+}
+
+engine::Object* Autopilot_Menu::button_for(engine::World& world, Step step) const {
+    switch (step) {
+    case Step::OPEN_CHARACTERS:
+        return on_screen(world, CHARACTERS);
+    case Step::NEXT_CHARACTER:
+        return on_screen(world, NEXT);
+    case Step::BUY_OR_SELECT: {
+        if (engine::Object* select = on_screen(world, SELECT)) {
+            return select;
+        }
+        const auto& shop = world.assets().record<Shop_System_Class>();
+        const int centred = centred_character(shop);
+        const bool affordable = centred >= 0 && world.assets().record<Monetary_System_Class>().Money >=
+                                                    shop.Price[static_cast<size_t>(centred)];
+        return affordable ? on_screen(world, BUY) : nullptr;
+    }
+    case Step::BACK_TO_MAIN:
+        return on_screen(world, MAIN_PAGE);
+    case Step::OPEN_WHEEL:
+        return on_screen(world, WHEEL_BUTTON);
+    case Step::SPIN_WHEEL:
+        return on_screen(world, WHEEL);
+    case Step::CLOSE_WHEEL:
+        return wheel_spun(world) ? on_screen(world, WHEEL_CLOSE) : nullptr;
+    case Step::PLAY:
+        return on_screen(world, PLAY);
+    case Step::WAITING_SCREEN:
+        return on_screen(world, WAITING);
+    }
+    return nullptr;
+}
+
+bool Autopilot_Menu::wheel_spun(engine::World& world) const {
+    const engine::Object* wheel = world.find(WHEEL);
+    const auto* spin = wheel != nullptr ? wheel->get_component<Spin_Wheel>() : nullptr;
+    return spin == nullptr || spin->isIdle;
+}
+
+std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
+    if (m_next >= m_steps.size()) {
+        return std::nullopt;
+    }
+    const double now = world.time().time;
+    if (m_step_began < 0.0) {
+        m_step_began = now;
+    }
+    const Step step = m_steps[m_next];
+    engine::Object* button = button_for(world, step);
+    if (button == nullptr) {
+        m_waiting_since = -1.0;
+        if (now - m_step_began > GIVE_UP_SECONDS) { // nothing to buy, no wheel: on with the plan
+            ++m_next;
+            m_step_began = -1.0;
+        }
+        return std::nullopt;
+    }
+    if (m_waiting_since < 0.0) {
+        m_waiting_since = now;
+    }
+    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::NEXT_CHARACTER || step == Step::BACK_TO_MAIN;
+    const double wait = m_next > 0 && slide_step ? SLIDE_SECONDS : REACTION_SECONDS;
+    if (now - m_waiting_since < wait) {
+        return std::nullopt;
+    }
+    ++m_next;
+    m_waiting_since = -1.0;
+    m_step_began = -1.0;
+    return button->get_component<engine::RectTransform>()->screen_rect().centre();
+}

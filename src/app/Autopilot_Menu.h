@@ -1,0 +1,39 @@
+#pragma once
+// What the autopilot does in the menus, as a player would: the announcement closed when it shows; on
+// some visits a look at the characters (a few slides of the carousel, then buying the one in the middle
+// when the coins allow, or selecting it when it is owned); on some visits a turn of the prize wheel;
+// then into a round by the play button, or now and then by the waiting screen. Each visit's plan is drawn
+// when the menu opens; each step waits for its button to show on screen and a moment more.
+
+#include "platform/base/Math.h"
+#include "platform/base/Random.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+class World;
+class Object;
+} // namespace engine
+
+class Autopilot_Menu {
+  public:
+    /// Draws a new visit's plan from RANDOM.
+    void plan_visit(engine::Random& random);
+    /// Where the plan taps this frame (screen pixels), or none (waiting for a button, a slide, or the
+    /// wheel). A tap holds the pointer down for a frame, which is what starts the wheel.
+    std::optional<engine::Vec2> next_tap(engine::World& world);
+
+  private:
+    enum class Step { OPEN_CHARACTERS, NEXT_CHARACTER, BUY_OR_SELECT, BACK_TO_MAIN, OPEN_WHEEL, SPIN_WHEEL,
+                      CLOSE_WHEEL, PLAY, WAITING_SCREEN };
+
+    /// The button STEP presses, shown and on screen; null while it is not.
+    engine::Object* button_for(engine::World& world, Step step) const;
+    [[nodiscard]] bool wheel_spun(engine::World& world) const;
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    double m_waiting_since = -1.0; ///< when the current step's button first showed
+    double m_step_began = -1.0;    ///< when the current step started waiting at all
+};
