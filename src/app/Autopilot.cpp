@@ -84,6 +84,7 @@ bool Autopilot::press_panel_button(engine::World& world) {
         push_events(world);
         return true;
     }
+    m_menu.interrupt();
     const double now = world.time().time;
     if (shown != m_waiting_button) {
         m_waiting_button = shown;

@@ -108,6 +108,11 @@ bool Autopilot_Menu::wheel_spun(engine::World& world) const {
     return spin == nullptr || spin->isIdle;
 }
 
+void Autopilot_Menu::interrupt() {
+    m_waiting_since = -1.0;
+    m_step_began = -1.0;
+}
+
 std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
     if (m_next >= m_steps.size()) {
         return std::nullopt;

@@ -23,6 +23,8 @@ class Autopilot_Menu {
     /// Where the plan taps this frame (screen pixels), or none (waiting for a button, a slide, or the
     /// wheel). A tap holds the pointer down for a frame, which is what starts the wheel.
     std::optional<engine::Vec2> next_tap(engine::World& world);
+    /// Something else took the player's attention (a popup): the current step waits afresh.
+    void interrupt();
 
   private:
     enum class Step { OPEN_CHARACTERS, NEXT_CHARACTER, BUY_OR_SELECT, BACK_TO_MAIN, OPEN_WHEEL, SPIN_WHEEL,
