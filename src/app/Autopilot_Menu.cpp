@@ -12,7 +12,8 @@ namespace {
 
 constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after it shows
 constexpr double SLIDE_SECONDS = 1.2;    // the panels slide for a second
-constexpr double GIVE_UP_SECONDS = 6.0;  // a step whose button never shows is skipped
+constexpr double GIVE_UP_SECONDS = 2.5;  // a step whose button does not show by then is skipped
+constexpr double WHEEL_SECONDS = 10.0;   // a spin lasts five seconds at most
 constexpr int LOOK_AT_CHARACTERS_IN = 3; // one visit in this many looks at the characters
 constexpr int TURN_WHEEL_IN = 4;         // one visit in this many turns the wheel
 constexpr int WAITING_SCREEN_IN = 3;     // one round in this many is entered by the waiting screen
@@ -20,6 +21,7 @@ constexpr int WAITING_SCREEN_IN = 3;     // one round in this many is entered by
 constexpr const char* CHARACTERS = "Canvas/Bottom_Bar/Character_Button";
 constexpr const char* MAIN_PAGE = "Canvas/Bottom_Bar/Main_Button";
 constexpr const char* NEXT = "Canvas/Panels/Character_Panel/Next_Button";
+constexpr const char* PREVIOUS = "Canvas/Panels/Character_Panel/Previous_Button";
 constexpr const char* SELECT = "Canvas/Panels/Character_Panel/State_Button/Select_Button";
 constexpr const char* BUY = "Canvas/Panels/Character_Panel/State_Button/Buy_Button";
 constexpr const char* WHEEL_BUTTON = "Canvas/Panels/Main_Page/Wheel_Button";
@@ -27,6 +29,10 @@ constexpr const char* WHEEL = "Canvas/Wheel_Popup/Dialog/Wheel";
 constexpr const char* WHEEL_CLOSE = "Canvas/Wheel_Popup/Dialog/Close_Button";
 constexpr const char* PLAY = "Canvas/Panels/Main_Page/Play_Button";
 constexpr const char* WAITING = "Canvas/Panels/Main_Page/Waiting_Button";
+// The menu's popups other than the waiting screen, each closed by its Dialog/Close_Button.
+constexpr const char* POPUP_CLOSE_BUTTONS[] = {"Canvas/Settings_Popup/Dialog/Close_Button",
+                                               "Canvas/Wheel_Popup/Dialog/Close_Button",
+                                               "Canvas/Announcement_Popup/Dialog/Close_Button"};
 
 // The object at PATH when it is shown and its centre lies on the screen (a slid-away panel's does not).
 engine::Object* on_screen(engine::World& world, const char* path) {
@@ -59,10 +65,13 @@ void Autopilot_Menu::plan_visit(engine::Random& random) {
     m_step_began = -1.0;
     if (random.range(0, LOOK_AT_CHARACTERS_IN) == 0) {
         m_steps.push_back(Step::OPEN_CHARACTERS);
+        // Mostly towards the characters for sale; now and then the other way, to the locked ones.
+        const Step slide = random.range(0, 4) == 0 ? Step::NEXT_CHARACTER : Step::PREVIOUS_CHARACTER;
         for (int slides = random.range(1, 4); slides > 0; --slides) {
-            m_steps.push_back(Step::NEXT_CHARACTER);
+            m_steps.push_back(slide);
         }
-        m_steps.insert(m_steps.end(), {Step::BUY_OR_SELECT, Step::BACK_TO_MAIN});
+        // A character just bought is put to use at once, as a player would.
+        m_steps.insert(m_steps.end(), {Step::BUY_OR_SELECT, Step::SELECT, Step::BACK_TO_MAIN});
     }
     if (random.range(0, TURN_WHEEL_IN) == 0) {
         m_steps.insert(m_steps.end(), {Step::OPEN_WHEEL, Step::SPIN_WHEEL, Step::CLOSE_WHEEL});
@@ -76,6 +85,8 @@ engine::Object* Autopilot_Menu::button_for(engine::World& world, Step step) cons
         return on_screen(world, CHARACTERS);
     case Step::NEXT_CHARACTER:
         return on_screen(world, NEXT);
+    case Step::PREVIOUS_CHARACTER:
+        return on_screen(world, PREVIOUS);
     case Step::BUY_OR_SELECT: {
         if (engine::Object* select = on_screen(world, SELECT)) {
             return select;
@@ -86,6 +97,8 @@ engine::Object* Autopilot_Menu::button_for(engine::World& world, Step step) cons
                                                     shop.Price[static_cast<size_t>(centred)];
         return affordable ? on_screen(world, BUY) : nullptr;
     }
+    case Step::SELECT:
+        return on_screen(world, SELECT);
     case Step::BACK_TO_MAIN:
         return on_screen(world, MAIN_PAGE);
     case Step::OPEN_WHEEL:
@@ -113,19 +126,31 @@ void Autopilot_Menu::interrupt() {
     m_step_began = -1.0;
 }
 
+engine::Object* Autopilot_Menu::open_popup_close(engine::World& world) const {
+    for (const char* path : POPUP_CLOSE_BUTTONS) {
+        if (engine::Object* close = on_screen(world, path)) {
+            return close;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
     if (m_next >= m_steps.size()) {
-        return std::nullopt;
+        m_steps.push_back(Step::PLAY); // still in the menu: the round is what it is here for
     }
     const double now = world.time().time;
     if (m_step_began < 0.0) {
         m_step_began = now;
     }
     const Step step = m_steps[m_next];
-    engine::Object* button = button_for(world, step);
+    const bool wheel_step = step == Step::SPIN_WHEEL || step == Step::CLOSE_WHEEL;
+    // A popup in the way is closed first, as a player would, unless the step is about it.
+    engine::Object* in_the_way = wheel_step ? nullptr : open_popup_close(world);
+    engine::Object* button = in_the_way != nullptr ? in_the_way : button_for(world, step);
     if (button == nullptr) {
         m_waiting_since = -1.0;
-        if (now - m_step_began > GIVE_UP_SECONDS) { // nothing to buy, no wheel: on with the plan
+        if (now - m_step_began > (wheel_step ? WHEEL_SECONDS : GIVE_UP_SECONDS)) { // nothing to buy: on with the plan
             ++m_next;
             m_step_began = -1.0;
         }
@@ -134,10 +159,15 @@ std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
     if (m_waiting_since < 0.0) {
         m_waiting_since = now;
     }
-    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::NEXT_CHARACTER || step == Step::BACK_TO_MAIN;
+    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::NEXT_CHARACTER ||
+                            step == Step::PREVIOUS_CHARACTER || step == Step::BACK_TO_MAIN;
     const double wait = m_next > 0 && slide_step ? SLIDE_SECONDS : REACTION_SECONDS;
     if (now - m_waiting_since < wait) {
         return std::nullopt;
+    }
+    if (button == in_the_way) {
+        m_waiting_since = -1.0;
+        return button->get_component<engine::RectTransform>()->screen_rect().centre();
     }
     ++m_next;
     m_waiting_since = -1.0;

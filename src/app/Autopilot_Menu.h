@@ -1,7 +1,7 @@
 #pragma once
 // What the autopilot does in the menus, as a player would: the announcement closed when it shows; on
 // some visits a look at the characters (a few slides of the carousel, then buying the one in the middle
-// when the coins allow, or selecting it when it is owned); on some visits a turn of the prize wheel;
+// when the coins allow and selecting it, or selecting it when it is owned); on some visits a turn of the prize wheel;
 // then into a round by the play button, or now and then by the waiting screen. Each visit's plan is drawn
 // when the menu opens; each step waits for its button to show on screen and a moment more.
 
@@ -27,12 +27,14 @@ class Autopilot_Menu {
     void interrupt();
 
   private:
-    enum class Step { OPEN_CHARACTERS, NEXT_CHARACTER, BUY_OR_SELECT, BACK_TO_MAIN, OPEN_WHEEL, SPIN_WHEEL,
+    enum class Step { OPEN_CHARACTERS, NEXT_CHARACTER, PREVIOUS_CHARACTER, BUY_OR_SELECT, SELECT, BACK_TO_MAIN, OPEN_WHEEL, SPIN_WHEEL,
                       CLOSE_WHEEL, PLAY, WAITING_SCREEN };
 
     /// The button STEP presses, shown and on screen; null while it is not.
     engine::Object* button_for(engine::World& world, Step step) const;
     [[nodiscard]] bool wheel_spun(engine::World& world) const;
+    /// The close button of a menu popup that is open, or null.
+    engine::Object* open_popup_close(engine::World& world) const;
 
     std::vector<Step> m_steps;
     size_t m_next = 0;

@@ -655,7 +655,7 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoes
     EXPECT_FALSE(state::Has(world.settings(), state::Keys::Claim_Size)) << "the next end screen draws anew";
 }
 
-// Whole rounds one after another: one line per round in order, the purse adding up from line to line,
+// Whole rounds one after another, from the splash through the menu: one line per round in order, the purse adding up from line to line,
 // and the same seed giving the same lines.
 TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     const std::string data = "/tmp/kalabalik-rounds-test-" + std::to_string(getpid());
@@ -698,6 +698,9 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
         EXPECT_EQ(round["coin"], coin);
         EXPECT_EQ(round["points"], points);
         EXPECT_GE(round["time_left"].get<double>(), 0.0);
+        EXPECT_GE(round["character"].get<int>(), 0);
+        EXPECT_LT(round["character"].get<int>(), CHARACTER_COUNT);
     }
     EXPECT_TRUE(rounds[3].contains("frames")) << "the session's summary comes last";
+    EXPECT_EQ(rounds[3]["scene"], "Main_Menu") << "from the splash through the menu into the rounds, and back";
 }
