@@ -15,6 +15,7 @@
 #include "rivals/Enemy.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scenes.h"
+#include "state/Stored_Keys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         engine::log_set_stderr_level(engine::LogLevel::ERROR);
         Register_Scenes(world);
         world.system<engine::AudioSystem>().load_sound_bank(assets);
+        state::Set_Flag(world.settings(), state::Keys::Tutorial_State); // a returning player: the countdown starts at once
         world.load_scene_now(GAME_SCENE_NAME);
     } else {
         scene = std::make_unique<StreetScene>(world, desc);

@@ -22,6 +22,7 @@
 #include "rivals/Patrol.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scenes.h"
+#include "state/Stored_Keys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +85,7 @@ void set_up(Round& round) {
     engine::World& world = round.world;
     Register_Scenes(world);
     world.system<engine::AudioSystem>().load_sound_bank(round.assets);
+    state::Set_Flag(world.settings(), state::Keys::Tutorial_State); // a returning player: the countdown starts at once
     world.load_scene_now(GAME_SCENE_NAME);
     for (int i = 0; i < 300; ++i) {
         round.step(std::nullopt);

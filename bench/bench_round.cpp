@@ -14,6 +14,7 @@
 #include "rivals/Enemy.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scenes.h"
+#include "state/Stored_Keys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,6 +95,7 @@ Measured measure(int followers) {
     engine::log_set_stderr_level(engine::LogLevel::ERROR);
     Register_Scenes(round.world);
     round.world.system<engine::AudioSystem>().load_sound_bank(round.assets);
+    state::Set_Flag(round.world.settings(), state::Keys::Tutorial_State); // a returning player: the countdown starts at once
     round.world.load_scene_now(GAME_SCENE_NAME);
     for (int i = 0; i < 300; ++i) { // past the countdown: rivals released
         round.step();
