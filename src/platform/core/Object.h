@@ -113,11 +113,20 @@ class Object : public Handled {
     /// The first component of type T (removed ones excluded), or null.
     template <class T> [[nodiscard]] T* get_component() const {
         for (const auto& component : m_components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->m_removal_requested) {
+            if (auto* typed = as_component<T>(component.get()); typed != nullptr && !component->m_removal_requested) {
                 return typed;
             }
         }
         return nullptr;
+    }
+    /// COMPONENT as a T, or null. A class derived from ComponentBase<T> is told by its key, with no
+    /// dynamic_cast (a class derived from it in turn carries its key too: its clone would be a T).
+    template <class T> [[nodiscard]] static T* as_component(Component* component) {
+        if constexpr (std::is_base_of_v<ComponentBase<T>, T>) {
+            return component->m_type_key == type_key_of<T>() ? static_cast<T*>(component) : nullptr;
+        } else {
+            return dynamic_cast<T*>(component);
+        }
     }
     template <class T> [[nodiscard]] std::vector<T*> get_components() const {
         std::vector<T*> result;
@@ -158,7 +167,7 @@ class Object : public Handled {
     friend class Component;
     template <class T> void collect_components(std::vector<T*>& out) const {
         for (const auto& component : m_components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->m_removal_requested) {
+            if (auto* typed = as_component<T>(component.get()); typed != nullptr && !component->m_removal_requested) {
                 out.push_back(typed);
             }
         }

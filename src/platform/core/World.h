@@ -120,6 +120,10 @@ class World {
     [[nodiscard]] Time& time() { return m_time; }
     [[nodiscard]] const Time& time() const { return m_time; }
     [[nodiscard]] const FrameProfile& profile() const { return m_profile; }
+    /// Components the frame calls in update and in late update (only classes that override the call are
+    /// listed; removed ones until the lists are compacted). For tests and benchmarks.
+    [[nodiscard]] size_t update_list_size() const { return m_update_list.size(); }
+    [[nodiscard]] size_t late_update_list_size() const { return m_late_update_list.size(); }
     /// True while the frame's phases run (between drain and end of frame).
     [[nodiscard]] bool in_frame() const { return m_in_frame; }
 
