@@ -7,7 +7,13 @@
 
 namespace engine {
 
-Object::Object(World& world, std::string object_name) : name(std::move(object_name)), m_world(&world) {}
+Object::Object(World& world, std::string object_name) : name(std::move(object_name)), layer(world), m_world(&world) {}
+
+ObjectLayer& ObjectLayer::operator=(int layer) {
+    m_layer = layer;
+    ++m_world->m_layer_writes;
+    return *this;
+}
 
 Object::~Object() = default;
 

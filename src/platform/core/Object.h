@@ -30,6 +30,21 @@ constexpr int LAYER_IGNORE_RAYCAST = 2;
 constexpr int LAYER_UI = 5;
 constexpr uint32_t ALL_LAYERS = 0xffffffffu;
 
+/// An object's layer: reads and is written as an int. Its world counts the writes (World::layer_writes),
+/// so what is kept by layer, such as the physics queries' index, knows when to look again.
+class ObjectLayer {
+  public:
+    explicit ObjectLayer(World& world) : m_world(&world) {}
+    ObjectLayer(const ObjectLayer&) = delete;
+    ObjectLayer& operator=(const ObjectLayer& other) { return *this = static_cast<int>(other); }
+    ObjectLayer& operator=(int layer);
+    operator int() const { return m_layer; }
+
+  private:
+    World* m_world;
+    int m_layer = 0;
+};
+
 class Object : public Handled {
   public:
     Object(World& world, std::string name);
@@ -38,7 +53,7 @@ class Object : public Handled {
     Object& operator=(const Object&) = delete;
 
     std::string name;
-    int layer = 0;
+    ObjectLayer layer;
 
     [[nodiscard]] World& world() const { return *m_world; }
     [[nodiscard]] const std::string& tag() const { return m_tag; }

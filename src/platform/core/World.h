@@ -152,8 +152,12 @@ class World {
         return found != m_system_index.end() ? static_cast<T*>(found->second) : nullptr;
     }
 
+    /// Writes of any object's layer so far: a changed count means some layer may have changed.
+    [[nodiscard]] uint64_t layer_writes() const { return m_layer_writes; }
+
   private:
     friend class Object;
+    friend class ObjectLayer;
     friend class Component;
 
     // Component lookups by type. Each queried type T keeps the list of live components that cast to it,
@@ -226,6 +230,7 @@ class World {
     std::unordered_map<std::string, std::vector<Object*>, TagHash, std::equal_to<>> m_tagged;
     std::vector<Component*> m_live_components;
     std::vector<Component*> m_pending_start;
+    uint64_t m_layer_writes = 0;
     std::vector<Component*> m_update_list;
     std::vector<Component*> m_late_update_list;
     std::vector<Object*> m_removal_requests;
