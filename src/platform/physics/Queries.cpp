@@ -11,14 +11,15 @@ namespace engine {
 using physics_detail::Slot;
 
 bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool include_triggers) const {
-    // The layer is read through the slot's object so that a query skips a rejected collider without
-    // touching it: rays pass thousands of crowd colliders on other layers.
-    if (slot.collider == nullptr || slot.object->layer < 0 || slot.object->layer >= 32 ||
-        ((1u << slot.object->layer) & layer_mask) == 0 || slot.object->removal_pending()) {
+    if (slot.collider == nullptr) {
         return false;
     }
-    const bool trigger = slot.collider->is_trigger && !slot.controller;
-    return include_triggers || !trigger;
+    // A query without triggers rejects a crowd's trigger on the collider alone, before reading its object.
+    if (!include_triggers && slot.collider->is_trigger && !slot.controller) {
+        return false;
+    }
+    const int layer = slot.object->layer;
+    return layer >= 0 && layer < 32 && ((1u << layer) & layer_mask) != 0 && !slot.object->removal_pending();
 }
 
 namespace {
