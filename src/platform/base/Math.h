@@ -103,9 +103,9 @@ struct Pose {
     Vec3 scale = Vec3::one();
 
     /// CHILD expressed in this pose's space brought to the outer space.
+    /// Object::world_pose composes a part at a time with the same expressions: keep them in step.
     [[nodiscard]] Pose compose(const Pose& child) const {
-        return {position + rotation.rotate(scale.scaled(child.position)), rotation * child.rotation,
-                scale.scaled(child.scale)};
+        return {transform_point(child.position), rotation * child.rotation, scale.scaled(child.scale)};
     }
     [[nodiscard]] Vec3 transform_point(Vec3 local) const { return position + rotation.rotate(scale.scaled(local)); }
     [[nodiscard]] Vec3 inverse_transform_point(Vec3 world) const;

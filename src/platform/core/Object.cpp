@@ -93,10 +93,22 @@ void Object::attach_to(Object* parent) {
 }
 
 void Object::invalidate_pose() {
-    if (m_pose_stale) {
+    if (m_position_stale && m_orientation_stale) {
         return;
     }
-    m_pose_stale = true;
+    m_position_stale = true;
+    m_orientation_stale = true;
+    for (Object* child : m_children) {
+        child->invalidate_pose();
+    }
+}
+
+void Object::invalidate_own(bool position, bool orientation) {
+    if (m_position_stale && m_orientation_stale) {
+        return; // and so is everything below
+    }
+    m_position_stale = m_position_stale || position;
+    m_orientation_stale = m_orientation_stale || orientation;
     for (Object* child : m_children) {
         child->invalidate_pose();
     }
@@ -149,26 +161,42 @@ std::string Object::path() const {
 }
 
 Pose Object::world_pose() const {
-    if (m_pose_stale) {
-        m_world_pose = m_parent == nullptr ? m_local : m_parent->world_pose().compose(m_local);
-        m_pose_stale = false;
+    if (!m_position_stale && !m_orientation_stale) {
+        return m_world_pose;
     }
+    if (m_parent == nullptr) {
+        m_world_pose = m_local;
+    } else {
+        // The parts of Pose::compose, each only when stale: the same arithmetic, so the same bits.
+        const Pose parent = m_parent->world_pose();
+        if (m_position_stale) {
+            m_world_pose.position = parent.transform_point(m_local.position);
+        }
+        if (m_orientation_stale) {
+            m_world_pose.rotation = parent.rotation * m_local.rotation;
+            m_world_pose.scale = parent.scale.scaled(m_local.scale);
+        }
+    }
+    m_position_stale = false;
+    m_orientation_stale = false;
     return m_world_pose;
 }
 
+// The world position depends on the parent and the local position only; rotation and scale on the
+// parent and the local rotation and scale only.
 void Object::set_local_position(Vec3 position) {
     m_local.position = position;
-    invalidate_pose();
+    invalidate_own(true, false);
 }
 
 void Object::set_local_rotation(Quat rotation) {
     m_local.rotation = rotation;
-    invalidate_pose();
+    invalidate_own(false, true);
 }
 
 void Object::set_local_scale(Vec3 scale) {
     m_local.scale = scale;
-    invalidate_pose();
+    invalidate_own(false, true);
 }
 
 void Object::set_local_pose(const Pose& pose) {

@@ -9,7 +9,10 @@
 //
 // The world pose is cached: a read composes it from the parent's (cached) pose once, and every write to
 // the local transform, a reparenting or a parent's write marks the object and its descendants stale, so a
-// read never sees an old pose. Write the local transform only through the setters.
+// read never sees an old pose. Of the object written itself only the part that depends on the write goes
+// stale: its world position on a move, its world rotation and scale on a turn or a scaling (an agent that
+// is moved and then turned composes neither afresh to be turned). Write the local transform only through
+// the setters.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"
@@ -198,9 +201,12 @@ class Object : public Handled {
     void detach_from_parent();
     /// Appends this object to PARENT's children (null: the world's roots) and marks its pose stale.
     void attach_to(Object* parent);
-    /// Marks this pose and those below it stale. A stale pose's descendants are all stale, so the walk
-    /// stops at the first stale one.
+    /// Marks this pose and those below it stale. A wholly stale pose's descendants are all wholly stale,
+    /// so the walk stops at the first one.
     void invalidate_pose();
+    /// After a write of the local position (POSITION) or of the rotation or scale (ORIENTATION): that part
+    /// of this object's world pose is stale, and everything below it.
+    void invalidate_own(bool position, bool orientation);
     void refresh_activity();
 
     World* m_world;
@@ -209,7 +215,8 @@ class Object : public Handled {
     std::vector<Object*> m_children;
     Pose m_local;
     mutable Pose m_world_pose;
-    mutable bool m_pose_stale = true;
+    mutable bool m_position_stale = true;    // m_world_pose.position
+    mutable bool m_orientation_stale = true; // m_world_pose.rotation and scale
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_active_self = true;
     bool m_active_in_hierarchy = false;
