@@ -3,6 +3,7 @@
 // interface. Plain structs with value semantics; no SIMD, no allocation.
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -125,6 +126,12 @@ struct Mat4 {
 };
 
 constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+/// The largest integer not above V, for V within [-1e9, 1e9] (what std::floor and a cast give, for grid
+/// cells read thousands of times a frame): truncation, one down for a negative fraction.
+constexpr int32_t floor_to_int(float v) {
+    const auto truncated = static_cast<int32_t>(v);
+    return static_cast<float>(truncated) > v ? truncated - 1 : truncated;
+}
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 /// Moves CURRENT towards TARGET by at most MAX_DELTA.
 float move_towards(float current, float target, float max_delta);

@@ -94,8 +94,7 @@ void Contacts::remove(uint32_t index) {
 }
 
 int32_t Contacts::cell_of(float coordinate) const {
-    const float cell = std::floor(clamp(coordinate / cell_size, -CELL_LIMIT, CELL_LIMIT));
-    return static_cast<int32_t>(clamp(cell, -1.0e9f, 1.0e9f));
+    return floor_to_int(clamp(coordinate / cell_size, -CELL_LIMIT, CELL_LIMIT));
 }
 
 bool Contacts::refresh_slot(Slot& slot) {
