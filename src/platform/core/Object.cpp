@@ -160,26 +160,47 @@ std::string Object::path() const {
     return m_parent->path() + "/" + name;
 }
 
+// The parts of Pose::compose, each only when stale: the same arithmetic, so the same bits.
+void Object::refresh_position() const {
+    if (m_position_stale) {
+        m_world_pose.position =
+            m_parent == nullptr ? m_local.position : m_parent->world_pose().transform_point(m_local.position);
+        m_position_stale = false;
+    }
+}
+
+void Object::refresh_orientation() const {
+    if (m_orientation_stale) {
+        if (m_parent == nullptr) {
+            m_world_pose.rotation = m_local.rotation;
+            m_world_pose.scale = m_local.scale;
+        } else {
+            m_world_pose.rotation = m_parent->rotation() * m_local.rotation;
+            m_world_pose.scale = m_parent->lossy_scale().scaled(m_local.scale);
+        }
+        m_orientation_stale = false;
+    }
+}
+
 Pose Object::world_pose() const {
-    if (!m_position_stale && !m_orientation_stale) {
-        return m_world_pose;
-    }
-    if (m_parent == nullptr) {
-        m_world_pose = m_local;
-    } else {
-        // The parts of Pose::compose, each only when stale: the same arithmetic, so the same bits.
-        const Pose parent = m_parent->world_pose();
-        if (m_position_stale) {
-            m_world_pose.position = parent.transform_point(m_local.position);
-        }
-        if (m_orientation_stale) {
-            m_world_pose.rotation = parent.rotation * m_local.rotation;
-            m_world_pose.scale = parent.scale.scaled(m_local.scale);
-        }
-    }
-    m_position_stale = false;
-    m_orientation_stale = false;
+    refresh_position();
+    refresh_orientation();
     return m_world_pose;
+}
+
+Vec3 Object::position() const {
+    refresh_position();
+    return m_world_pose.position;
+}
+
+Quat Object::rotation() const {
+    refresh_orientation();
+    return m_world_pose.rotation;
+}
+
+Vec3 Object::lossy_scale() const {
+    refresh_orientation();
+    return m_world_pose.scale;
 }
 
 // The world position depends on the parent and the local position only; rotation and scale on the

@@ -106,9 +106,10 @@ class Object : public Handled {
     // World transform.
     /// The parent's world pose composed with the local one; cached until this object or an ancestor changes.
     [[nodiscard]] Pose world_pose() const;
-    [[nodiscard]] Vec3 position() const { return world_pose().position; }
-    [[nodiscard]] Quat rotation() const { return world_pose().rotation; }
-    [[nodiscard]] Vec3 lossy_scale() const { return world_pose().scale; }
+    /// The world pose's parts; each read composes only its own part when stale.
+    [[nodiscard]] Vec3 position() const;
+    [[nodiscard]] Quat rotation() const;
+    [[nodiscard]] Vec3 lossy_scale() const;
     void set_position(Vec3 world_position);
     void set_rotation(Quat world_rotation);
     void set_world_pose(const Pose& pose);
@@ -207,6 +208,9 @@ class Object : public Handled {
     /// After a write of the local position (POSITION) or of the rotation or scale (ORIENTATION): that part
     /// of this object's world pose is stale, and everything below it.
     void invalidate_own(bool position, bool orientation);
+    /// Composes the world position, or rotation and scale, afresh if stale (see world_pose).
+    void refresh_position() const;
+    void refresh_orientation() const;
     void refresh_activity();
 
     World* m_world;

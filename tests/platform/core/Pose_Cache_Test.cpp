@@ -134,6 +134,14 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
              c.mid.look_at({0, 0, 0});
          },
          [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+        {"only the leaf's rotation read, then the root moved and the mid scaled",
+         [](Chain& c) { (void)c.leaf.rotation(); },
+         [](Chain& c) {
+             c.root.set_local_position({0, 3, 0});
+             (void)c.leaf.position();
+             c.mid.set_local_scale({2, 2, 2});
+         },
+         [](Chain& c) { return c.all(); }},
         {"written again after a read", read_all,
          [](Chain& c) {
              c.root.set_local_position({7, 0, 0});
@@ -152,6 +160,12 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
         test.change(chain);
         const std::vector<Object*> moved = test.moved(chain);
         const std::vector<Object*> all = chain.all();
+        // Parts first, leaves first: a part read composes only that part, and a parent's part only as needed.
+        for (size_t i = all.size(); i-- > 0;) {
+            const Pose fresh = composed_afresh(*all[i]);
+            EXPECT_EQ(all[i]->rotation(), fresh.rotation) << test.name << ": " << all[i]->name << "'s rotation";
+            EXPECT_EQ(all[i]->position(), fresh.position) << test.name << ": " << all[i]->name << "'s position";
+        }
         for (size_t i = 0; i < all.size(); ++i) {
             const Pose fresh = composed_afresh(*all[i]);
             EXPECT_TRUE(same_pose(all[i]->world_pose(), fresh)) << test.name << ": " << all[i]->name << " is stale";
