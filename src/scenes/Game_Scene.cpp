@@ -63,6 +63,10 @@ namespace {
 
 // Layers 8 to 12: one per crowd container, for its followers.
 constexpr int FIRST_CROWD_LAYER = 8;
+// The contact grid's cell: a crowd makes no contacts with itself, so cells may be large and hold many of
+// its followers (round frame, 2,000 followers: the contact step about an eighth cheaper than at the
+// default 3, and no dearer where two crowds fight). Only the cost changes: the pairs are the same.
+constexpr float CONTACT_CELL_SIZE = 4.0f;
 
 // Everything the builders share while the scene is put together.
 struct Build {
@@ -292,6 +296,7 @@ void build_crowd_containers(Build& build) {
     engine::Object& group = world.create_object("Strays_Group");
     build.strays_group = &group;
     engine::PhysicsWorld& physics = world.system<engine::PhysicsWorld>();
+    physics.set_cell_size(CONTACT_CELL_SIZE);
     for (int i = 0; i < CROWD_COUNT; ++i) {
         engine::Object& container = world.create_object(i == 0 ? std::string("Player_Crowd") : "Enemy_Crowd_" + std::to_string(i), &group);
         container.layer = FIRST_CROWD_LAYER + i;

@@ -3,6 +3,7 @@
 // interface. Plain structs with value semantics; no SIMD, no allocation.
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -103,9 +104,9 @@ struct Pose {
     Vec3 scale = Vec3::one();
 
     /// CHILD expressed in this pose's space brought to the outer space.
+    /// Object::world_pose composes a part at a time with the same expressions: keep them in step.
     [[nodiscard]] Pose compose(const Pose& child) const {
-        return {position + rotation.rotate(scale.scaled(child.position)), rotation * child.rotation,
-                scale.scaled(child.scale)};
+        return {transform_point(child.position), rotation * child.rotation, scale.scaled(child.scale)};
     }
     [[nodiscard]] Vec3 transform_point(Vec3 local) const { return position + rotation.rotate(scale.scaled(local)); }
     [[nodiscard]] Vec3 inverse_transform_point(Vec3 world) const;
@@ -125,6 +126,12 @@ struct Mat4 {
 };
 
 constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+/// The largest integer not above V, for V within [-1e9, 1e9] (what std::floor and a cast give, for grid
+/// cells read thousands of times a frame): truncation, one down for a negative fraction.
+constexpr int32_t floor_to_int(float v) {
+    const auto truncated = static_cast<int32_t>(v);
+    return static_cast<float>(truncated) > v ? truncated - 1 : truncated;
+}
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 /// Moves CURRENT towards TARGET by at most MAX_DELTA.
 float move_towards(float current, float target, float max_delta);

@@ -30,7 +30,11 @@ class Collider;
 class Component : public Handled {
   public:
     Component() = default;
-    Component(const Component& other) : Handled(other), m_enabled(other.m_enabled) {}
+    // A copy keeps what its class overrides: a template's copies are skipped by the frame loop as the
+    // template's components are, and are found by type as quickly.
+    Component(const Component& other)
+        : Handled(other), m_has_update(other.m_has_update), m_has_late_update(other.m_has_late_update),
+          m_type_key(other.m_type_key), m_enabled(other.m_enabled) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -84,6 +88,8 @@ class Component : public Handled {
     /// Which optional callbacks the class overrides, so the frame loop skips the rest.
     bool m_has_update = true;
     bool m_has_late_update = true;
+    /// Set by ComponentBase<T> to T's key (see type_key_of), so get_component<T> needs no dynamic_cast.
+    const void* m_type_key = nullptr;
 
   private:
     friend class Object;
@@ -108,11 +114,16 @@ template <class T> struct NamedRoutine {
     Routine (T::*function)();
 };
 
+/// One address per component class: the key ComponentBase<T> gives its components.
+template <class T> inline constexpr char TYPE_KEY = 0;
+template <class T> constexpr const void* type_key_of() { return &TYPE_KEY<T>; }
+
 template <class T> class ComponentBase : public Component {
   public:
     ComponentBase() {
         m_has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         m_has_late_update = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+        m_type_key = type_key_of<T>();
     }
     [[nodiscard]] std::unique_ptr<Component> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));

@@ -7,7 +7,13 @@
 
 namespace engine {
 
-Object::Object(World& world, std::string object_name) : name(std::move(object_name)), m_world(&world) {}
+Object::Object(World& world, std::string object_name) : name(std::move(object_name)), layer(world), m_world(&world) {}
+
+ObjectLayer& ObjectLayer::operator=(int layer) {
+    m_layer = layer;
+    ++m_world->m_layer_writes;
+    return *this;
+}
 
 Object::~Object() = default;
 
@@ -87,10 +93,22 @@ void Object::attach_to(Object* parent) {
 }
 
 void Object::invalidate_pose() {
-    if (m_pose_stale) {
+    if (m_position_stale && m_orientation_stale) {
         return;
     }
-    m_pose_stale = true;
+    m_position_stale = true;
+    m_orientation_stale = true;
+    for (Object* child : m_children) {
+        child->invalidate_pose();
+    }
+}
+
+void Object::invalidate_own(bool position, bool orientation) {
+    if (m_position_stale && m_orientation_stale) {
+        return; // and so is everything below
+    }
+    m_position_stale = m_position_stale || position;
+    m_orientation_stale = m_orientation_stale || orientation;
     for (Object* child : m_children) {
         child->invalidate_pose();
     }
@@ -142,27 +160,64 @@ std::string Object::path() const {
     return m_parent->path() + "/" + name;
 }
 
-Pose Object::world_pose() const {
-    if (m_pose_stale) {
-        m_world_pose = m_parent == nullptr ? m_local : m_parent->world_pose().compose(m_local);
-        m_pose_stale = false;
+// The parts of Pose::compose, each only when stale: the same arithmetic, so the same bits.
+void Object::refresh_position() const {
+    if (m_position_stale) {
+        m_world_pose.position =
+            m_parent == nullptr ? m_local.position : m_parent->world_pose().transform_point(m_local.position);
+        m_position_stale = false;
     }
+}
+
+void Object::refresh_orientation() const {
+    if (m_orientation_stale) {
+        if (m_parent == nullptr) {
+            m_world_pose.rotation = m_local.rotation;
+            m_world_pose.scale = m_local.scale;
+        } else {
+            m_world_pose.rotation = m_parent->rotation() * m_local.rotation;
+            m_world_pose.scale = m_parent->lossy_scale().scaled(m_local.scale);
+        }
+        m_orientation_stale = false;
+    }
+}
+
+Pose Object::world_pose() const {
+    refresh_position();
+    refresh_orientation();
     return m_world_pose;
 }
 
+Vec3 Object::position() const {
+    refresh_position();
+    return m_world_pose.position;
+}
+
+Quat Object::rotation() const {
+    refresh_orientation();
+    return m_world_pose.rotation;
+}
+
+Vec3 Object::lossy_scale() const {
+    refresh_orientation();
+    return m_world_pose.scale;
+}
+
+// The world position depends on the parent and the local position only; rotation and scale on the
+// parent and the local rotation and scale only.
 void Object::set_local_position(Vec3 position) {
     m_local.position = position;
-    invalidate_pose();
+    invalidate_own(true, false);
 }
 
 void Object::set_local_rotation(Quat rotation) {
     m_local.rotation = rotation;
-    invalidate_pose();
+    invalidate_own(false, true);
 }
 
 void Object::set_local_scale(Vec3 scale) {
     m_local.scale = scale;
-    invalidate_pose();
+    invalidate_own(false, true);
 }
 
 void Object::set_local_pose(const Pose& pose) {

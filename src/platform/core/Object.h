@@ -9,7 +9,10 @@
 //
 // The world pose is cached: a read composes it from the parent's (cached) pose once, and every write to
 // the local transform, a reparenting or a parent's write marks the object and its descendants stale, so a
-// read never sees an old pose. Write the local transform only through the setters.
+// read never sees an old pose. Of the object written itself only the part that depends on the write goes
+// stale: its world position on a move, its world rotation and scale on a turn or a scaling (an agent that
+// is moved and then turned composes neither afresh to be turned). Write the local transform only through
+// the setters.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"
@@ -30,6 +33,21 @@ constexpr int LAYER_IGNORE_RAYCAST = 2;
 constexpr int LAYER_UI = 5;
 constexpr uint32_t ALL_LAYERS = 0xffffffffu;
 
+/// An object's layer: reads and is written as an int. Its world counts the writes (World::layer_writes),
+/// so what is kept by layer, such as the physics queries' index, knows when to look again.
+class ObjectLayer {
+  public:
+    explicit ObjectLayer(World& world) : m_world(&world) {}
+    ObjectLayer(const ObjectLayer&) = delete;
+    ObjectLayer& operator=(const ObjectLayer& other) { return *this = static_cast<int>(other); }
+    ObjectLayer& operator=(int layer);
+    operator int() const { return m_layer; }
+
+  private:
+    World* m_world;
+    int m_layer = 0;
+};
+
 class Object : public Handled {
   public:
     Object(World& world, std::string name);
@@ -38,7 +56,7 @@ class Object : public Handled {
     Object& operator=(const Object&) = delete;
 
     std::string name;
-    int layer = 0;
+    ObjectLayer layer;
 
     [[nodiscard]] World& world() const { return *m_world; }
     [[nodiscard]] const std::string& tag() const { return m_tag; }
@@ -88,9 +106,10 @@ class Object : public Handled {
     // World transform.
     /// The parent's world pose composed with the local one; cached until this object or an ancestor changes.
     [[nodiscard]] Pose world_pose() const;
-    [[nodiscard]] Vec3 position() const { return world_pose().position; }
-    [[nodiscard]] Quat rotation() const { return world_pose().rotation; }
-    [[nodiscard]] Vec3 lossy_scale() const { return world_pose().scale; }
+    /// The world pose's parts; each read composes only its own part when stale.
+    [[nodiscard]] Vec3 position() const;
+    [[nodiscard]] Quat rotation() const;
+    [[nodiscard]] Vec3 lossy_scale() const;
     void set_position(Vec3 world_position);
     void set_rotation(Quat world_rotation);
     void set_world_pose(const Pose& pose);
@@ -113,11 +132,20 @@ class Object : public Handled {
     /// The first component of type T (removed ones excluded), or null.
     template <class T> [[nodiscard]] T* get_component() const {
         for (const auto& component : m_components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->m_removal_requested) {
+            if (auto* typed = as_component<T>(component.get()); typed != nullptr && !component->m_removal_requested) {
                 return typed;
             }
         }
         return nullptr;
+    }
+    /// COMPONENT as a T, or null. A class derived from ComponentBase<T> is told by its key, with no
+    /// dynamic_cast (a class derived from it in turn carries its key too: its clone would be a T).
+    template <class T> [[nodiscard]] static T* as_component(Component* component) {
+        if constexpr (std::is_base_of_v<ComponentBase<T>, T>) {
+            return component->m_type_key == type_key_of<T>() ? static_cast<T*>(component) : nullptr;
+        } else {
+            return dynamic_cast<T*>(component);
+        }
     }
     template <class T> [[nodiscard]] std::vector<T*> get_components() const {
         std::vector<T*> result;
@@ -158,7 +186,7 @@ class Object : public Handled {
     friend class Component;
     template <class T> void collect_components(std::vector<T*>& out) const {
         for (const auto& component : m_components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->m_removal_requested) {
+            if (auto* typed = as_component<T>(component.get()); typed != nullptr && !component->m_removal_requested) {
                 out.push_back(typed);
             }
         }
@@ -174,9 +202,15 @@ class Object : public Handled {
     void detach_from_parent();
     /// Appends this object to PARENT's children (null: the world's roots) and marks its pose stale.
     void attach_to(Object* parent);
-    /// Marks this pose and those below it stale. A stale pose's descendants are all stale, so the walk
-    /// stops at the first stale one.
+    /// Marks this pose and those below it stale. A wholly stale pose's descendants are all wholly stale,
+    /// so the walk stops at the first one.
     void invalidate_pose();
+    /// After a write of the local position (POSITION) or of the rotation or scale (ORIENTATION): that part
+    /// of this object's world pose is stale, and everything below it.
+    void invalidate_own(bool position, bool orientation);
+    /// Composes the world position, or rotation and scale, afresh if stale (see world_pose).
+    void refresh_position() const;
+    void refresh_orientation() const;
     void refresh_activity();
 
     World* m_world;
@@ -185,7 +219,8 @@ class Object : public Handled {
     std::vector<Object*> m_children;
     Pose m_local;
     mutable Pose m_world_pose;
-    mutable bool m_pose_stale = true;
+    mutable bool m_position_stale = true;    // m_world_pose.position
+    mutable bool m_orientation_stale = true; // m_world_pose.rotation and scale
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_active_self = true;
     bool m_active_in_hierarchy = false;

@@ -122,6 +122,10 @@ class World {
     [[nodiscard]] Time& time() { return m_time; }
     [[nodiscard]] const Time& time() const { return m_time; }
     [[nodiscard]] const FrameProfile& profile() const { return m_profile; }
+    /// Components the frame calls in update and in late update (only classes that override the call are
+    /// listed; removed ones until the lists are compacted). For tests and benchmarks.
+    [[nodiscard]] size_t update_list_size() const { return m_update_list.size(); }
+    [[nodiscard]] size_t late_update_list_size() const { return m_late_update_list.size(); }
     /// True while the frame's phases run (between drain and end of frame).
     [[nodiscard]] bool in_frame() const { return m_in_frame; }
 
@@ -150,8 +154,12 @@ class World {
         return found != m_system_index.end() ? static_cast<T*>(found->second) : nullptr;
     }
 
+    /// Writes of any object's layer so far: a changed count means some layer may have changed.
+    [[nodiscard]] uint64_t layer_writes() const { return m_layer_writes; }
+
   private:
     friend class Object;
+    friend class ObjectLayer;
     friend class Component;
 
     // Component lookups by type. Each queried type T keeps the list of live components that cast to it,
@@ -224,6 +232,7 @@ class World {
     std::unordered_map<std::string, std::vector<Object*>, TagHash, std::equal_to<>> m_tagged;
     std::vector<Component*> m_live_components;
     std::vector<Component*> m_pending_start;
+    uint64_t m_layer_writes = 0;
     std::vector<Component*> m_update_list;
     std::vector<Component*> m_late_update_list;
     std::vector<Object*> m_removal_requests;

@@ -10,7 +10,9 @@
 // any is sent, so callbacks may remove, deactivate or create objects: a collider that leaves (removed,
 // deactivated, disabled) gets no exit, and an object waiting for removal (it still exists until the frame
 // ends) begins no new touch, but the touches it leaves in that step still end with an exit.
-// Queries (`raycast_all`, `overlap_sphere`) read current poses and may be called at any time.
+// Queries (`raycast_all`, `overlap_sphere`) read current poses and may be called at any time. A query on
+// a few layers looks only at those layers' colliders (kept by layer, and gathered again once a collider came
+// or any object's layer was written), so occlusion rays cost the buildings, not the crowds.
 // Layers set apart with `set_layer_collision` cost nothing pair by pair: a crowd of one layer bunched in
 // one cell costs its size plus the pairs that may touch, not its size squared.
 // It does not solve body against body, nor turn anything. Steps allocate only while the scene grows.

@@ -1,4 +1,5 @@
 #include "platform/core/Object.h"
+#include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/internal/Contacts.h"
 
@@ -10,15 +11,35 @@ namespace engine {
 using physics_detail::Slot;
 
 bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool include_triggers) const {
-    // The layer is read through the slot's object so that a query skips a rejected collider without
-    // touching it: rays pass thousands of crowd colliders on other layers.
-    if (slot.collider == nullptr || slot.object->layer < 0 || slot.object->layer >= 32 ||
-        ((1u << slot.object->layer) & layer_mask) == 0 || slot.object->removal_pending()) {
+    if (slot.collider == nullptr) {
         return false;
     }
-    const bool trigger = slot.collider->is_trigger && !slot.controller;
-    return include_triggers || !trigger;
+    // A query without triggers rejects a crowd's trigger on the collider alone, before reading its object.
+    if (!include_triggers && slot.collider->is_trigger && !slot.controller) {
+        return false;
+    }
+    const int layer = slot.object->layer;
+    return layer >= 0 && layer < 32 && ((1u << layer) & layer_mask) != 0 && !slot.object->removal_pending();
 }
+
+namespace {
+
+/// Calls VISIT with each slot a query on LAYER_MASK must look at, in slot order (so hits at equal
+/// distances keep their order): those of the mask's layers only, by the index, unless that is most.
+template <class Visit>
+void visit_candidates(physics_detail::Contacts& contacts, uint32_t layer_mask, uint64_t layer_writes, Visit&& visit) {
+    if (const std::vector<uint32_t>* listed = contacts.query_candidates(layer_mask, layer_writes)) {
+        for (const uint32_t index : *listed) {
+            visit(contacts.slots[index]);
+        }
+        return;
+    }
+    for (const Slot& slot : contacts.slots) {
+        visit(slot);
+    }
+}
+
+} // namespace
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask,
                                                   bool include_triggers) const {
@@ -38,9 +59,9 @@ void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32
     const Vec3 end = origin + unit * std::min(reach, 1.0e6f);
     const physics_detail::Bounds ray_bounds{{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
                                             {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
-    for (const Slot& slot : m_contacts->slots) {
+    visit_candidates(*m_contacts, layer_mask, m_world.layer_writes(), [&](const Slot& slot) {
         if (!passes_filter(slot, layer_mask, include_triggers)) {
-            continue;
+            return;
         }
         const WorldShape shape = slot.collider->world_shape();
         float distance = 0.0f;
@@ -49,7 +70,7 @@ void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32
             physics_detail::ray_hit(shape, origin, unit, reach, distance, normal)) {
             out.push_back({slot.collider, origin + unit * distance, normal, distance});
         }
-    }
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
@@ -64,16 +85,16 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, u
         return found;
     }
     const physics_detail::Bounds probe_bounds = physics_detail::bounds_of(probe);
-    for (const Slot& slot : m_contacts->slots) {
+    visit_candidates(*m_contacts, layer_mask, m_world.layer_writes(), [&](const Slot& slot) {
         if (!passes_filter(slot, layer_mask, include_triggers)) {
-            continue;
+            return;
         }
         const WorldShape shape = slot.collider->world_shape();
         if (shape.is_valid() && physics_detail::bounds_overlap(probe_bounds, physics_detail::bounds_of(shape), 0.0f) &&
             physics_detail::shapes_touch(probe, shape, 0.0f)) {
             found.push_back(slot.collider);
         }
-    }
+    });
     return found;
 }
 

@@ -2,10 +2,12 @@
 #include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThreadQueue.h"
+#include "platform/base/Math.h"
 #include "platform/base/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -48,6 +50,23 @@ TEST(RandomSource, PickIsUniformOverTheList) {
     for (const auto& name : names) {
         EXPECT_GT(counts[name], 1800);
         EXPECT_LT(counts[name], 2200);
+    }
+}
+
+// Grid cells are found with floor_to_int: it must agree with std::floor over the range it takes, on
+// both sides of zero, at whole numbers, just beside them, and where floats are all whole.
+TEST(FloorToInt, AgreesWithFloorAcrossItsRange) {
+    const float values[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.999999f, -0.999999f, 1.000001f, -1.000001f,
+                            2.5f, -2.5f, 1e-30f, -1e-30f, 8388607.5f, -8388607.5f, 8388609.0f, -8388609.0f,
+                            123456789.0f, -123456789.0f, 1.0e9f, -1.0e9f, 3.0f * 0.1f, -3.0f * 0.1f};
+    for (const float value : values) {
+        EXPECT_EQ(engine::floor_to_int(value), static_cast<int32_t>(std::floor(value))) << value;
+        EXPECT_EQ(engine::floor_to_int(std::nextafter(value, 2e9f)),
+                  static_cast<int32_t>(std::floor(std::nextafter(value, 2e9f))))
+            << "just above " << value;
+        EXPECT_EQ(engine::floor_to_int(std::nextafter(value, -2e9f)),
+                  static_cast<int32_t>(std::floor(std::nextafter(value, -2e9f))))
+            << "just below " << value;
     }
 }
 

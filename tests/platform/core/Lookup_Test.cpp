@@ -65,6 +65,46 @@ TEST(TypeLookups, BaseAndExactClassesInOrderOfAdditionWhicheverComesFirst) {
     EXPECT_EQ(labels<Circle>(world), (Labels{"c1", "c2"}));
 }
 
+namespace {
+struct Loud_Probe : Probe {}; // a class derived from a component class
+struct Unused : engine::ComponentBase<Unused> {};
+} // namespace
+
+// On one object, by the component's own class, by a base that is not a component class, by a class derived
+// from a component class, and for a class it lacks: on the object itself and on a copy of it.
+TEST(TypeLookups, GetComponentAnswersByClassBaseAndDerivedClassOnOriginalsAndCopies) {
+    World world;
+    Object& prefab = world.create_template("prefab");
+    Square& square = prefab.add_component<Square>();
+    square.label = "square";
+    Probe& probe = prefab.add_component<Probe>();
+    Loud_Probe& loud = prefab.add_component<Loud_Probe>();
+    Object& copy = world.instantiate(prefab);
+    struct Case {
+        const char* what;
+        Component* on_prefab;
+        Component* expected_on_prefab;
+        Component* on_copy;
+        Component* expected_on_copy;
+    };
+    const Case cases[] = {
+        {"own class", prefab.get_component<Square>(), &square, copy.get_component<Square>(), copy.components()[0].get()},
+        {"base class", prefab.get_component<Shape>(), &square, copy.get_component<Shape>(), copy.components()[0].get()},
+        {"first of a class and its derived", prefab.get_component<Probe>(), &probe, copy.get_component<Probe>(),
+         copy.components()[1].get()},
+        {"derived class", prefab.get_component<Loud_Probe>(), &loud, nullptr, nullptr},
+        {"a class it lacks", prefab.get_component<Unused>(), nullptr, copy.get_component<Unused>(), nullptr},
+        {"a sibling class", prefab.get_component<Circle>(), nullptr, copy.get_component<Circle>(), nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.on_prefab, c.expected_on_prefab) << c.what;
+        EXPECT_EQ(c.on_copy, c.expected_on_copy) << c.what << " (copy)";
+    }
+    EXPECT_EQ(prefab.get_components<Probe>(), (std::vector<Probe*>{&probe, &loud}));
+    world.remove(probe); // outside a frame: at once
+    EXPECT_EQ(prefab.get_component<Probe>(), &loud) << "a removed component is passed over";
+}
+
 TEST(TypeLookups, SeeOnlyActiveEnabledAndUnremovedComponents) {
     World world;
     Square& first = add_labelled<Square>(world, "first");

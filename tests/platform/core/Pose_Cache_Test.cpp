@@ -97,6 +97,51 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
              c.side.set_local_position({0, -6, 0});
          },
          [](Chain& c) { return std::vector<Object*>{&c.leaf, &c.side}; }},
+        // A write leaves the other part of the object's own pose cached: each part must still follow.
+        {"leaf moved, its rotation read, then turned", read_all,
+         [](Chain& c) {
+             c.leaf.set_local_position({1, 2, 3});
+             (void)c.leaf.rotation();
+             c.leaf.set_local_rotation(Quat::angle_axis(50.0f, Vec3::up()));
+         },
+         [](Chain& c) { return std::vector<Object*>{&c.leaf}; }},
+        {"leaf turned, its position read, then scaled and moved", read_all,
+         [](Chain& c) {
+             c.leaf.set_local_rotation(Quat::angle_axis(15.0f, Vec3::right()));
+             (void)c.leaf.position();
+             c.leaf.set_local_scale({2, 1, 1});
+             c.leaf.set_local_position({0, 0, 4});
+         },
+         [](Chain& c) { return std::vector<Object*>{&c.leaf}; }},
+        {"mid moved, then its parent turned", read_all,
+         [](Chain& c) {
+             c.mid.set_local_position({3, 0, 0});
+             c.root.set_local_rotation(Quat::angle_axis(-35.0f, Vec3::up()));
+         },
+         [](Chain& c) { return c.all(); }},
+        {"mid turned with only its position read, then the leaf read", [](Chain& c) { (void)c.mid.position(); },
+         [](Chain& c) {
+             c.mid.set_local_rotation(Quat::angle_axis(80.0f, Vec3::up()));
+             (void)c.leaf.position();
+         },
+         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+        {"mid placed and turned in world space, read between, as an agent is", read_all,
+         [](Chain& c) {
+             c.mid.set_position({4, 1, -2});
+             (void)c.mid.forward();
+             c.mid.set_rotation(Quat::angle_axis(25.0f, Vec3::up()));
+             (void)c.mid.position();
+             c.mid.look_at({0, 0, 0});
+         },
+         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+        {"only the leaf's rotation read, then the root moved and the mid scaled",
+         [](Chain& c) { (void)c.leaf.rotation(); },
+         [](Chain& c) {
+             c.root.set_local_position({0, 3, 0});
+             (void)c.leaf.position();
+             c.mid.set_local_scale({2, 2, 2});
+         },
+         [](Chain& c) { return c.all(); }},
         {"written again after a read", read_all,
          [](Chain& c) {
              c.root.set_local_position({7, 0, 0});
@@ -115,6 +160,12 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
         test.change(chain);
         const std::vector<Object*> moved = test.moved(chain);
         const std::vector<Object*> all = chain.all();
+        // Parts first, leaves first: a part read composes only that part, and a parent's part only as needed.
+        for (size_t i = all.size(); i-- > 0;) {
+            const Pose fresh = composed_afresh(*all[i]);
+            EXPECT_EQ(all[i]->rotation(), fresh.rotation) << test.name << ": " << all[i]->name << "'s rotation";
+            EXPECT_EQ(all[i]->position(), fresh.position) << test.name << ": " << all[i]->name << "'s position";
+        }
         for (size_t i = 0; i < all.size(); ++i) {
             const Pose fresh = composed_afresh(*all[i]);
             EXPECT_TRUE(same_pose(all[i]->world_pose(), fresh)) << test.name << ": " << all[i]->name << " is stale";

@@ -88,3 +88,28 @@ TEST(Template, TemplateUnderAParentStaysDormantAndItsCopiesRun) {
     world.step_fixed();
     EXPECT_EQ(*journal, (Journal{"t.awake", "t.enable", "t.start", "t.update", "t.late"}));
 }
+
+namespace {
+struct Updates_Only : engine::ComponentBase<Updates_Only> {
+    void update() override {}
+};
+struct Idle : engine::ComponentBase<Idle> {};
+} // namespace
+
+// A crowd is thousands of copies of one template: a copy whose class has nothing to do in a callback
+// must be left out of that callback's list, as its template's own components would be.
+TEST(Template, CopiesAreListedOnlyForTheCallbacksTheirClassesOverride) {
+    World world;
+    Object& follower = world.create_template("Follower", nullptr);
+    follower.add_component<Updates_Only>();
+    follower.add_component<Idle>();
+    world.step_fixed();
+    const size_t updates = world.update_list_size();
+    const size_t late_updates = world.late_update_list_size();
+    for (int i = 0; i < 3; ++i) {
+        world.instantiate(follower);
+    }
+    world.step_fixed();
+    EXPECT_EQ(world.update_list_size(), updates + 3) << "one update per copy of Updates_Only";
+    EXPECT_EQ(world.late_update_list_size(), late_updates) << "neither class has a late update";
+}

@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <functional>
 
 using engine::Vec3;
 using physics_test::PhysicsScene;
@@ -67,6 +68,63 @@ TEST_F(Queries, SphereOverlapFiltersByLayerAndTrigger) {
     EXPECT_EQ(names(physics.overlap_sphere({5, 0, 0}, 1.2f, 1u << 0)), (std::vector<std::string>{"Zone"}));
     EXPECT_TRUE(physics.overlap_sphere({5, 1.5f, 0}, 0.4f).empty());
     EXPECT_TRUE(physics.check_sphere({4, 2.2f, 0}, 0.4f));
+}
+
+// Queries on some layers look only at those layers' colliders, through an index that must follow layer
+// writes, colliders coming and going, and disabling, between physics steps as well. The walk over every
+// collider (a query on all layers) filtered afterwards is the reference, order of equal distances included.
+TEST_F(Queries, QueriesOnSomeLayersAnswerAsAWalkOverAllWouldAfterEachChange) {
+    engine::Object& twin = sphere("Twin", {6, 0, 0}, 0.5f, false); // level with Far: equal distances
+    twin.layer = 4;
+    const auto on_layers = [](std::vector<engine::Collider*> found, uint32_t mask) {
+        std::vector<engine::Collider*> kept;
+        for (engine::Collider* collider : found) {
+            if (((1u << collider->object().layer) & mask) != 0) {
+                kept.push_back(collider);
+            }
+        }
+        return kept;
+    };
+    const auto ray_reference = [&](uint32_t mask) {
+        std::vector<engine::Collider*> found;
+        for (const auto& hit : physics.raycast_all({0, 0, 0}, {1, 0, 0}, 20, engine::ALL_LAYERS, true)) {
+            found.push_back(hit.collider);
+        }
+        return on_layers(found, mask);
+    };
+    const auto ray = [&](uint32_t mask) {
+        std::vector<engine::Collider*> found;
+        for (const auto& hit : physics.raycast_all({0, 0, 0}, {1, 0, 0}, 20, mask, true)) {
+            found.push_back(hit.collider);
+        }
+        return found;
+    };
+    engine::Object& near = *world.find("Near");
+    engine::Collider& near_collider = *near.get_component<engine::Collider>();
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { near.layer = 3; },
+        [&] { world.find("Turned")->layer = 4; },
+        [&] { sphere("Late", {7, 0, 0}, 0.5f, false).layer = 3; },
+        [&] { world.remove(*world.find("Far")); },
+        [&] { near_collider.set_enabled(false); },
+        [&] { sphere("Reused", {9, 0, 0}, 0.5f, true); }, // may take the disabled collider's slot
+        [&] { near_collider.set_enabled(true); },
+        [&] { step(); },
+        [&] { near.layer = 40; }, // outside 0..31: never found
+    };
+    const uint32_t masks[] = {1u << 0, 1u << 3, 1u << 4, (1u << 3) | (1u << 4), (1u << 0) | (1u << 4), 0u};
+    for (size_t change = 0; change < std::size(changes); ++change) {
+        changes[change]();
+        for (const uint32_t mask : masks) {
+            EXPECT_EQ(ray(mask), ray_reference(mask)) << "after change " << change << ", mask " << mask;
+            EXPECT_EQ(physics.overlap_sphere({5, 0, 0}, 5.0f, mask),
+                      on_layers(physics.overlap_sphere({5, 0, 0}, 5.0f), mask))
+                << "after change " << change << ", mask " << mask;
+        }
+    }
+    EXPECT_EQ(names(physics.raycast_all({0, 0, 0}, {1, 0, 0}, 20, (1u << 3) | (1u << 4))),
+              (std::vector<std::string>{"Twin", "Late", "Turned"}));
 }
 
 class Movement : public PhysicsScene {

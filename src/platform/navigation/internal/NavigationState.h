@@ -79,6 +79,13 @@ struct Navigation::State {
     int crowd_capacity = 0;      ///< room in the crowd (it doubles when full)
     int crowd_limit = 0;         ///< the most room it may take (desc.max_agents, or less if memory ran out)
     uint64_t steps = 0;          ///< navigation steps taken (whose turn it is to steer)
+    /// The steering interval of usual and of held agents (see steering_interval), and whose turn it is
+    /// in this step: the remainder of the step count by it. Set at the start of each step.
+    struct Turn {
+        uint32_t interval = 1;
+        uint32_t current = 0;
+    };
+    std::array<Turn, 2> turns;
     bool warned_no_navmesh = false;
     bool warned_full = false;
     // Separation scratch: every crowd agent as a disc, and the record slot of each.
@@ -128,6 +135,8 @@ struct Navigation::State {
                     int count);
     void update_rest(detail::AgentRecord& record, dtCrowdAgent& crowd_agent, bool wants_to_move);
     [[nodiscard]] int steering_interval(const detail::AgentRecord& record, const NavigationDesc& desc) const;
+    void set_turns(const NavigationDesc& desc);
+    /// Whether it is RECORD's turn to steer in this step (set_turns ran; RECORD is in the crowd).
     [[nodiscard]] bool steers_now(const detail::AgentRecord& record, const NavigationDesc& desc) const;
     void coast(float delta, const NavigationDesc& desc);
     void write_back(float delta);

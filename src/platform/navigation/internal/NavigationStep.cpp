@@ -76,6 +76,7 @@ void turn_towards(Object& object, const float* velocity, float max_degrees) {
 } // namespace
 
 void Navigation::State::step(float delta, const NavigationDesc& desc) {
+    set_turns(desc);
     prepare_agents(desc);
     plan_paths(desc);
     crowd->update(delta, nullptr);
@@ -100,9 +101,19 @@ int Navigation::State::steering_interval(const AgentRecord& r, const NavigationD
     return held - held % groups;
 }
 
-bool Navigation::State::steers_now(const AgentRecord& r, const NavigationDesc& desc) const {
-    const auto interval = static_cast<uint64_t>(steering_interval(r, desc));
-    return static_cast<uint64_t>(r.crowd_index) % interval == steps % interval;
+void Navigation::State::set_turns(const NavigationDesc& desc) {
+    for (const bool held : {false, true}) {
+        AgentRecord probe;
+        probe.held = held;
+        const int interval = steering_interval(probe, desc);
+        turns[held ? 1 : 0] = {static_cast<uint32_t>(interval), static_cast<uint32_t>(steps % static_cast<uint64_t>(interval))};
+    }
+}
+
+bool Navigation::State::steers_now(const AgentRecord& r, const NavigationDesc& /*desc*/) const {
+    // Asked several times per agent and step: the step's own turn was found once, in set_turns.
+    const Turn& turn = turns[r.held ? 1 : 0];
+    return static_cast<uint32_t>(r.crowd_index) % turn.interval == turn.current;
 }
 
 void Navigation::State::coast(float delta, const NavigationDesc& desc) {

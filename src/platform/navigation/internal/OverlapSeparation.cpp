@@ -17,7 +17,7 @@ uint32_t hash_cell(int32_t x, int32_t z, uint32_t mask) {
 }
 
 int32_t cell_of(float coordinate, float inverse_cell) {
-    return static_cast<int32_t>(std::floor(clamp(coordinate * inverse_cell, -1.0e9f, 1.0e9f)));
+    return floor_to_int(clamp(coordinate * inverse_cell, -1.0e9f, 1.0e9f));
 }
 
 } // namespace

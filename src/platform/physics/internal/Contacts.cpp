@@ -44,7 +44,45 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     slot.body_object = body_object;
     slot.moving = moving;
     slot.controller = controller;
+    index_stale = true;
     return index;
+}
+
+const std::vector<uint32_t>* Contacts::query_candidates(uint32_t layer_mask, uint64_t layer_writes) {
+    if (layer_mask == 0xffffffffu) {
+        return nullptr;
+    }
+    if (index_stale || indexed_layer_writes != layer_writes) {
+        for (std::vector<uint32_t>& list : layer_slots) {
+            list.clear();
+        }
+        for (uint32_t index = 0; index < slots.size(); ++index) {
+            const Slot& slot = slots[index];
+            const int layer = slot.collider != nullptr ? static_cast<int>(slot.object->layer) : -1;
+            if (layer >= 0 && layer < 32) {
+                layer_slots[static_cast<size_t>(layer)].push_back(index);
+            }
+        }
+        index_stale = false;
+        indexed_layer_writes = layer_writes;
+    }
+    if (std::has_single_bit(layer_mask)) {
+        return &layer_slots[static_cast<size_t>(std::countr_zero(layer_mask))];
+    }
+    size_t total = 0;
+    for (uint32_t rest = layer_mask; rest != 0; rest &= rest - 1) {
+        total += layer_slots[static_cast<size_t>(std::countr_zero(rest))].size();
+    }
+    if (2 * total > slots.size()) {
+        return nullptr; // most of them: a walk in order is cheaper than merging
+    }
+    query_slots.clear();
+    for (uint32_t rest = layer_mask; rest != 0; rest &= rest - 1) {
+        const std::vector<uint32_t>& list = layer_slots[static_cast<size_t>(std::countr_zero(rest))];
+        query_slots.insert(query_slots.end(), list.begin(), list.end());
+    }
+    std::sort(query_slots.begin(), query_slots.end());
+    return &query_slots;
 }
 
 void Contacts::remove(uint32_t index) {
@@ -56,8 +94,7 @@ void Contacts::remove(uint32_t index) {
 }
 
 int32_t Contacts::cell_of(float coordinate) const {
-    const float cell = std::floor(clamp(coordinate / cell_size, -CELL_LIMIT, CELL_LIMIT));
-    return static_cast<int32_t>(clamp(cell, -1.0e9f, 1.0e9f));
+    return floor_to_int(clamp(coordinate / cell_size, -CELL_LIMIT, CELL_LIMIT));
 }
 
 bool Contacts::refresh_slot(Slot& slot) {

@@ -95,6 +95,17 @@ struct Contacts {
     std::vector<uint32_t> sort_scratch;
     std::vector<CellEntry> layer_scratch;  ///< a large bucket's entries, grouped by layer
 
+    // The queries' index: the registered slots of each layer, in slot order, so a query on a few layers
+    // skips the colliders of the others without touching them. It is rebuilt before a query once a
+    // collider came (a freed slot may hold another layer now) or any object's layer was written since.
+    std::array<std::vector<uint32_t>, 32> layer_slots;
+    std::vector<uint32_t> query_slots;     ///< scratch: the slots of a query on several layers
+    bool index_stale = true;
+    uint64_t indexed_layer_writes = 0;     ///< World::layer_writes when the index was built
+    /// The slots (in slot order) a query on LAYER_MASK must look at, or null for all of them (the mask
+    /// takes in most of them). LAYER_WRITES: World::layer_writes now.
+    const std::vector<uint32_t>* query_candidates(uint32_t layer_mask, uint64_t layer_writes);
+
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
     /// Reads every collider's shape from its object's pose.
