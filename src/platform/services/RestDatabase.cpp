@@ -120,6 +120,9 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Each path segment percent-encoded (the path itself was checked already).
 std::string encoded_path(CURL* curl, std::string_view path) {
+    if (path.empty()) {
+        return "/"; // the root: "<url>/.json"
+    }
     std::string out;
     size_t begin = 0;
     while (begin < path.size()) {
