@@ -26,8 +26,11 @@ class AdvertsTest : public online_test::Online_Fixture {
         card = &holder.add_component<Advert_Card>();
         card->Overlay = engine::Ref<engine::Object>(overlay);
         card->Countdown_Text = engine::Ref<engine::TextLabel>(label);
-        rew = &world.create_object("GMA_Rew").add_component<GMA_Rew>();
+        engine::Object& holder_of_rew = world.create_object("GMA_Rew");
+        holder_of_rew.set_active(false); // the authored unit is set before the component wakes
+        rew = &holder_of_rew.add_component<GMA_Rew>();
         rew->Android_Unit_Id = "unit-1";
+        holder_of_rew.set_active(true);
     }
     bool overlay_open() const { return card->Overlay->active_self(); }
     void wait_loaded() { ASSERT_TRUE(step_until(world, [this] { return rew->rewardedAd->is_loaded(); })); }

@@ -101,6 +101,7 @@ class Deleting_Proxy {
             }
             response.set_content(result->body, "application/json");
         };
+        m_server.set_keep_alive_max_count(1); // one request per connection: stopping waits on none
         m_server.Get(".*", forward);
         m_server.Put(".*", forward);
         m_server.Patch(".*", forward);
@@ -124,8 +125,7 @@ class Deleting_Proxy {
 };
 
 TEST_F(FGFaultsTest, ARecordDeletedBetweenTheReadAndTheWriteIsNotHalfWritten) {
-    Temp_Folder folder;
-    Db_Process backend(folder.path() / "tree.db");
+    Db_Process& backend = server;
     const std::string key = "-NkeyOfThePlayer0002";
     online_test::write_remote(backend.url(), "Users/" + key,
                               R"({"username":"Ab12Cd-Ece","point":2,"createdAt":1,"updatedAt":0})");

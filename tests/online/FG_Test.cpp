@@ -53,9 +53,6 @@ class FGTest : public online_test::Online_Fixture {
         ASSERT_TRUE(step_until(world, [&] { return lib.fg->db->pending() == 0; }));
         world.step_fixed();
     }
-
-    Temp_Folder folder;
-    Db_Process server{folder.path() / "tree.db"};
 };
 
 TEST_F(FGTest, FirstLaunchStoresAKeyShowsThePanelAndWritesNothing) {

@@ -77,6 +77,9 @@ class Online_Fixture : public ::testing::Test {
     /// Points the world's database at URL.
     void use_database(const std::string& url) { world.system<engine::OnlineServices>().database_url = url; }
 
+    // Declared before the world, so the game's client goes first and the server stops at once.
+    services_test::Temp_Folder folder;
+    services_test::Db_Process server{folder.path() / "tree.db"};
     engine::World world{{.seed = 7}};
     engine::Settings& settings = world.settings();
 };

@@ -43,7 +43,11 @@ bool asks_for_etag(const httplib::Request& request) { return request.get_header_
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
     : m_store(store), m_desc(desc), m_server(std::make_unique<httplib::Server>()) {
     m_server->set_payload_max_length(m_desc.max_body_bytes);
+    // Headers and body go out as separate writes: without this, each answer waits on a delayed ACK.
+    m_server->set_tcp_nodelay(true);
     m_server->set_read_timeout(5, 0);
+    // An idle client connection is let go soon, so stopping the server never waits long on one.
+    m_server->set_keep_alive_timeout(1);
     m_server->set_write_timeout(5, 0);
     add_routes();
 }

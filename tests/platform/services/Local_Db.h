@@ -11,6 +11,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +60,11 @@ class Db_Process {
         const std::string port_text = std::to_string(port); // made before the fork: the child only execs
         m_pid = ::fork();
         if (m_pid == 0) {
+            // A test that dies takes its server with it, and the server holds none of the test's output.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(nothing, STDOUT_FILENO);
             ::dup2(pipe_ends[1], STDERR_FILENO);
             ::close(pipe_ends[0]);
             ::close(pipe_ends[1]);
