@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 
 namespace engine {
 
@@ -240,6 +242,10 @@ void RestDatabase::complete(Request& request, DatabaseReply reply) {
 }
 
 void RestDatabase::run_worker() {
+    // A batch thread is not let preempt the thread that woke it: queueing a request never hands the
+    // main thread's CPU to the network in the middle of a frame.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     for (;;) {
         Request request;

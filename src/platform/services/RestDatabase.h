@@ -8,6 +8,7 @@
 // Plain HTTP is accepted only for loopback hosts (localhost, 127.0.0.0/8, ::1); any other URL must be
 // HTTPS with the certificate checked. A refused URL is logged once here, and every request then fails
 // at once with that reason. The URL carries no user, password, query or fragment.
+// The worker is a batch thread, so waking it never preempts the main thread mid-frame.
 // Destruction gives queued requests up to `shutdown_grace_ms` to finish, then aborts the rest (their
 // completions still run, reporting the failure, if the queue is drained again). Not copyable.
 
