@@ -36,6 +36,8 @@ class Autopilot {
     /// Taps the button a player would press now, once it has been on screen for a moment; false when
     /// no panel waits for a press.
     bool press_panel_button(engine::World& world);
+    /// The tournament name panel's next button to press (its name's keys, confirm, close), or null.
+    engine::Object* name_panel_button(engine::World& world) const;
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
     /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
@@ -60,4 +62,5 @@ class Autopilot {
     double m_button_seen_at = 0.0;
     uint64_t m_scene_loads = 0; ///< the scene the choices below belong to
     bool m_doubles_claim = false; ///< this end screen's choice between the two claim buttons
+    size_t m_name_step = 0;       ///< the name panel's buttons pressed so far
 };
