@@ -113,7 +113,10 @@ engine::Routine FG::CheckIsTournamentEnded(int point) {
             check->status = empty ? FG_NO_RECORD : FG_RECORD_EXISTS;
         },
         true);
-    co_await engine::wait_until([check] { return check->status.load() > FG_PENDING; });
+    // The condition holds a plain pointer: GCC 12 destroys a lambda's captures twice when the lambda is
+    // a temporary inside co_await, which would drop a shared_ptr's count once too often.
+    const Check* waiting = check.get();
+    co_await engine::wait_until([waiting] { return waiting->status.load() > FG_PENDING; });
     switch (check->status.load()) {
     case FG_RECORD_EXISTS:
         Save_Read_Record(point);
