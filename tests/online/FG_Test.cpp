@@ -2,6 +2,7 @@
 // a won round and the tournament's end.
 #include "Online_Fixture.h"
 #include "online/FGLib.h"
+#include "online/GOManager.h"
 #include "platform/ui/TextLabel.h"
 #include "state/Stored_Keys.h"
 
@@ -194,6 +195,20 @@ TEST_F(FGTest, TheFirstFGLibOutlivesSceneLoadsAndLaterOnesDoNot) {
     world.load_scene_now("Menu");
     world.step_fixed();
     EXPECT_EQ(world.find_components<FGLib>().size(), 2u) << "only the first one is kept";
+}
+
+TEST_F(FGTest, TheNameLabelShowsTheStoredName) {
+    for (const char* stored : {"", "Ab12Cd-Ayşe"}) {
+        if (*stored != '\0') {
+            state::Set(settings, state::Keys::username, stored);
+        }
+        engine::Object& holder = world.create_object("Name_Label");
+        auto& label = holder.add_component<engine::TextLabel>();
+        label.text = "placeholder";
+        holder.add_component<GOManager>();
+        world.step_fixed();
+        EXPECT_EQ(label.text, stored);
+    }
 }
 
 } // namespace
