@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace {
@@ -58,9 +60,27 @@ class RestDatabaseTest : public ::testing::Test {
     }
 };
 
-TEST_F(RestDatabaseTest, TheServerSaysWhereItListens) {
-    EXPECT_NE(server.port(), 0) << server.line();
+TEST_F(RestDatabaseTest, TheServerListensOnLoopbackOnlyAndSaysWhere) {
+    ASSERT_NE(server.port(), 0) << server.line();
     EXPECT_NE(server.line().find("listening on http://127.0.0.1:"), std::string::npos);
+    // The kernel's table of listening sockets: the server's port is bound to 127.0.0.1 and nothing else.
+    char port_hex[8];
+    std::snprintf(port_hex, sizeof port_hex, "%04X", server.port());
+    std::vector<std::string> local_addresses;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            if (state == "0A" && local.ends_with(std::string(":") + port_hex)) { // 0A: listening
+                local_addresses.push_back(local.substr(0, local.find(':')));
+            }
+        }
+    }
+    EXPECT_EQ(local_addresses, std::vector<std::string>{"0100007F"}); // 127.0.0.1, little-endian
 }
 
 TEST_F(RestDatabaseTest, PutPatchGetAndDeleteWorkOnTheTree) {
@@ -81,6 +101,20 @@ TEST_F(RestDatabaseTest, PutPatchGetAndDeleteWorkOnTheTree) {
     ASSERT_TRUE(erase.wait(queue).ok);
     EXPECT_TRUE(read("Users/a").is_null());
     EXPECT_TRUE(read("Users").is_null());
+}
+
+TEST_F(RestDatabaseTest, SiblingsThatShareAPrefixAreApart) {
+    for (const char* key : {"a", "ab", "a-b", "a_b", "a 1"}) {
+        ASSERT_TRUE(put(std::string("Users/") + key, std::string(R"({"name":")") + key + "\"}").ok);
+    }
+    EXPECT_EQ(read("Users/a"), json({{"name", "a"}}));
+    Await erase;
+    db.remove("Users/a", erase.done());
+    ASSERT_TRUE(erase.wait(queue).ok);
+    const json users = read("Users");
+    EXPECT_EQ(users.size(), 4u) << users.dump();
+    EXPECT_FALSE(users.contains("a"));
+    EXPECT_EQ(users["ab"]["name"], "ab");
 }
 
 TEST_F(RestDatabaseTest, TheServerPutsItsTimeInThePlaceholder) {
