@@ -39,9 +39,9 @@ void drain_counting(engine::MainThreadQueue& queue, Save_Run& run) {
     if (ran > 0) {
         run.frame_us += micros(took);
     } else {
-        // Between frames the main thread does other work; a spinning drain would only take the CPU
-        // from the worker and the server.
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        // Between drains the main thread does a frame's other work (here: half a millisecond away); a
+        // spinning drain would only take the CPU from the worker and the server.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
 
