@@ -4,6 +4,7 @@
 // time spent queueing its two requests plus running their two completions when the main-thread queue
 // is drained; the network and the server run on other threads. Prints the server's throughput and,
 // last, "db save frame cost us: X" (the mean frame-side cost of one save, microseconds).
+// The server's throughput is measured apart: 1,000 writes queued at once.
 #include "Local_Db.h"
 #include "platform/services/RestDatabase.h"
 
@@ -92,6 +93,21 @@ Save_Run run_saves(engine::RestDatabase& db, engine::MainThreadQueue& queue) {
     return run;
 }
 
+// The server's own pace: SAVES durable writes queued at once, one connection, until the last answer.
+double server_writes_per_second(engine::RestDatabase& db, engine::MainThreadQueue& queue) {
+    int answered = 0;
+    const auto begin = Clock::now();
+    for (int i = 0; i < SAVES; ++i) {
+        db.put("Users/-NbenchPlayer000002/point", std::to_string(i),
+               [&answered](const engine::DatabaseReply&) { ++answered; });
+    }
+    while (answered < SAVES) {
+        queue.drain();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return SAVES / std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
 } // namespace
 
 int main() {
@@ -113,7 +129,9 @@ int main() {
     }
     const Save_Run run = run_saves(db, queue);
     std::printf("saves: %d, failed: %d\n", SAVES, run.failed);
-    std::printf("server throughput saves/s: %.0f (requests/s: %.0f)\n", SAVES / run.wall_s, 2 * SAVES / run.wall_s);
+    std::printf("saves/s at the frames' pace: %.0f\n", SAVES / run.wall_s);
+    std::printf("server throughput writes/s: %.0f (each committed to disk before its answer)\n",
+                server_writes_per_second(db, queue));
     std::printf("empty drain us: %.3f\n", idle.frame_us);
     std::printf("per save: queueing us %.2f, completions us %.2f\n", run.queue_us / SAVES,
                 (run.frame_us - run.queue_us) / SAVES);
