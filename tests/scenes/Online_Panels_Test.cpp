@@ -12,6 +12,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/Advert_Card_Builder.h"
 #include "scenes/Name_Panel_Builder.h"
+#include "scenes/Online_Builder.h"
 #include "scenes/Online_Data.h"
 #include "scenes/Scene_Data.h"
 #include "state/Stored_Keys.h"
@@ -101,6 +102,34 @@ TEST_F(OnlinePanels, TheAdvertCardOpensForAShownAdvertAndItsCloseEndsIt) {
     world.find("Canvas/Advert_Card/Advert_Overlay/Advert_Close")->get_component<engine::Button>()->click();
     EXPECT_FALSE(overlay.active_self());
     EXPECT_FALSE(card.Showing);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OnlinePanels, TheMenusPiecesWorkTogether) {
+    const Online_Menu_Parts parts = Build_Online_Menu(world, canvas, data, look);
+    world.step_fixed();
+    EXPECT_TRUE(parts.name_panel.panel.active_self());
+    EXPECT_NE(world.find_component<FGLib>(), nullptr);
+    EXPECT_EQ(world.find_component<FGLib>()->usernamePanel.get(), &parts.name_panel.panel);
+    EXPECT_EQ(parts.fg_lib.object().parent(), nullptr) << "the store must be a root to outlive its scene";
+}
+
+TEST_F(OnlinePanels, TheRoundsAdvertIsShownOnItsCard) {
+    world.system<engine::OnlineServices>().replace_adverts(
+        std::make_unique<engine::DesktopAdverts>(engine::DesktopAdvertsDesc{.load_ms = 0}));
+    const Online_Round_Parts parts = Build_Online_Round(world, canvas, data, look);
+    world.step_fixed();
+    EXPECT_EQ(parts.ads.adUnitId, world.system<engine::OnlineServices>().advert_unit_id);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!parts.ads.rewardedAd->is_loaded() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    parts.ads.UserChoseToWatchAd();
+    EXPECT_TRUE(parts.card.Showing);
+    EXPECT_TRUE(parts.card.Overlay->active_self());
 }
 
 } // namespace
