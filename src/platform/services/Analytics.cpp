@@ -26,9 +26,11 @@ void JsonLinesAnalytics::initialize(std::function<void()> done, std::function<vo
     if (m_fd < 0 && !m_file.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(m_file.parent_path(), ignored);
-        m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        m_fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (m_fd < 0) {
             log_warning("analytics: cannot open " + m_file.string() + ": " + std::strerror(errno));
+        } else {
+            drop_cut_line();
         }
     }
     if (done) {
@@ -74,6 +76,33 @@ void JsonLinesAnalytics::log_event(std::string_view name, std::optional<double> 
     line["parameters"] = std::move(fields);
     // Text that is not UTF-8 is replaced, not thrown at the caller.
     append_line(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+// A process killed inside a write can leave the start of a line (the kernel stops a write between
+// pages for a fatal signal). Such a tail never ended with its newline: it is cut off before the first
+// new line is appended, so every line in the file is a whole event.
+void JsonLinesAnalytics::drop_cut_line() {
+    off_t end = ::lseek(m_fd, 0, SEEK_END);
+    off_t keep = end;
+    char buffer[4096];
+    while (keep > 0) {
+        const off_t begin = std::max<off_t>(0, keep - static_cast<off_t>(sizeof buffer));
+        const ssize_t got = ::pread(m_fd, buffer, static_cast<size_t>(keep - begin), begin);
+        if (got <= 0) {
+            return; // unreadable: leave it as it is
+        }
+        const char* found = static_cast<const char*>(memrchr(buffer, '\n', static_cast<size_t>(got)));
+        if (found != nullptr) {
+            keep = begin + (found - buffer) + 1;
+            break;
+        }
+        keep = begin;
+    }
+    if (keep != end) {
+        if (::ftruncate(m_fd, keep) == 0) {
+            log_warning("analytics: dropped a cut line at the end of " + m_file.string());
+        }
+    }
 }
 
 void JsonLinesAnalytics::append_line(const std::string& line) {

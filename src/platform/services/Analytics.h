@@ -2,9 +2,12 @@
 // Analytics: initialise, report the app's activation, send named events with parameters.
 //
 // Callbacks run on the main thread, inside the call that causes them. The desktop implementation
-// appends every event as one JSON line to a file (analytics.jsonl in the data folder): each line goes to
-// the file in a single append, so a crash leaves whole lines only. It is initialised once its file can
-// be opened; events sent before that, or when it cannot be, are dropped.
+// appends every event as one JSON line to a file (analytics.jsonl in the data folder), each in a single
+// append. A process killed in the middle of an append can still leave the start of a line behind (the
+// kernel may stop a write between pages); such an unfinished last line is cut off when the file is
+// opened next, before anything is appended, so every line in the file ends with its newline and is a
+// whole event. It is initialised once its file can be opened; events sent before that, or when it
+// cannot be, are dropped.
 
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +60,7 @@ class JsonLinesAnalytics final : public Analytics {
 
   private:
     void append_line(const std::string& line);
+    void drop_cut_line();
 
     std::filesystem::path m_file;
     int m_fd = -1;

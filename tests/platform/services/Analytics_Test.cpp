@@ -1,6 +1,7 @@
 // Analytics lines in the data folder: one JSON object per line, whole lines only, even when the writer
 // is killed.
 #include "Local_Db.h"
+#include "platform/base/Log.h"
 #include "platform/services/Analytics.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,25 @@ TEST(JsonLinesAnalytics, WithoutAFileItCannotInitialise) {
     analytics.activate_app(); // dropped, no crash
 }
 
+TEST(JsonLinesAnalytics, AnUnfinishedLastLineIsCutOffBeforeTheNextEvent) {
+    Temp_Folder folder;
+    const auto file = folder.path() / "analytics.jsonl";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"event":"a"})" << "\n" << R"({"event":"b","parameters":{"i":)";
+    }
+    engine::LogCapture log;
+    engine::JsonLinesAnalytics analytics(file);
+    analytics.initialize({}, {});
+    analytics.log_event("c", std::nullopt, {});
+    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "dropped a cut line"), 1);
+    bool whole = false;
+    const auto lines = lines_of(file, whole);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "a");
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "c");
+}
+
 TEST(JsonLinesAnalytics, AKilledWriterLeavesWholeLinesOnly) {
     Temp_Folder folder;
     const auto file = folder.path() / "analytics.jsonl";
@@ -74,7 +94,7 @@ TEST(JsonLinesAnalytics, AKilledWriterLeavesWholeLinesOnly) {
         if (child == 0) {
             engine::JsonLinesAnalytics analytics(file);
             analytics.initialize({}, {});
-            const std::string padding(3000 + trial * 1000, 'x');
+            const std::string padding(3000 + trial * 3000, 'x'); // up to three pages a line
             for (int i = 0;; ++i) {
                 analytics.log_event("e", std::nullopt, {{"i", int64_t{i}}, {"padding", padding}});
             }
@@ -84,10 +104,16 @@ TEST(JsonLinesAnalytics, AKilledWriterLeavesWholeLinesOnly) {
         int status = 0;
         ::waitpid(child, &status, 0);
     }
+    // The next launch opens the file again, as every trial's writer did the last one's.
+    engine::LogCapture log;
+    engine::JsonLinesAnalytics next_launch(file);
+    next_launch.initialize({}, {});
+    next_launch.activate_app();
     bool whole = false;
     const auto lines = lines_of(file, whole);
     EXPECT_TRUE(whole) << "the file ends inside a line";
     ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["event"], engine::APP_ACTIVATION_EVENT);
     for (const std::string& line : lines) {
         ASSERT_TRUE(nlohmann::json::accept(line)) << line.substr(0, 80);
     }
