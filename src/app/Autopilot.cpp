@@ -33,6 +33,10 @@ constexpr const char* ONE_TIME_BUTTONS[] = {"Canvas/First_Tutorial/Main_Tutorial
 constexpr const char* CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_Claim";
 constexpr const char* DOUBLED_CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_x2";
 constexpr const char* CONTINUE_BUTTON = "Canvas/End_Screen/Card/Continue_Button";
+// The tournament name panel, when it shows: the autopilot types its name key by key, confirms, closes.
+constexpr const char* NAME_PANEL = "Username_Panel";
+constexpr const char* AUTOPILOT_NAME[] = {"O", "T", "O", "P", "İ", "L", "O", "T"};
+constexpr size_t AUTOPILOT_NAME_KEYS = std::size(AUTOPILOT_NAME);
 
 engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
 
@@ -62,7 +66,7 @@ bool Autopilot::press_panel_button(engine::World& world) {
         m_menu.plan_visit(m_random);
         m_waiting_button = nullptr;
     }
-    engine::Object* shown = nullptr;
+    engine::Object* shown = name_panel_button(world);
     for (const char* path : ONE_TIME_BUTTONS) {
         shown = shown != nullptr ? shown : world.find(path);
     }
@@ -94,6 +98,9 @@ bool Autopilot::press_panel_button(engine::World& world) {
         auto* rect = shown->get_component<engine::RectTransform>();
         m_finger.tap(rect->screen_rect().centre(), m_events);
         m_button_seen_at = now + REACTION_SECONDS; // pressed: wait again before another try
+        if (shown == name_panel_button(world)) {
+            ++m_name_step;
+        }
     } else {
         m_finger.hold_stick(world.system<engine::RenderSystem>().screen, std::nullopt, m_events);
     }
@@ -106,6 +113,18 @@ void Autopilot::push_events(engine::World& world) {
     for (const engine::InputEvent& event : m_events) {
         input.push(event);
     }
+}
+
+engine::Object* Autopilot::name_panel_button(engine::World& world) const {
+    engine::Object* panel = world.find(NAME_PANEL);
+    if (panel == nullptr) {
+        return nullptr;
+    }
+    const std::string base = std::string(NAME_PANEL) + "/";
+    if (m_name_step < AUTOPILOT_NAME_KEYS) {
+        return world.find(base + "Username_Keys/Key_" + AUTOPILOT_NAME[m_name_step]);
+    }
+    return world.find(base + (m_name_step == AUTOPILOT_NAME_KEYS ? "Username_Confirm" : "Username_Close"));
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {

@@ -39,6 +39,8 @@ class Autopilot {
     /// no panel waits for a press.
     bool press_panel_button(engine::World& world);
     void push_events(engine::World& world);
+    /// The tournament name panel's next button to press (its name's keys, confirm, close), or null.
+    engine::Object* name_panel_button(engine::World& world) const;
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
     /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
@@ -64,4 +66,5 @@ class Autopilot {
     uint64_t m_scene_loads = 0; ///< the scene the choices below belong to
     bool m_doubles_claim = false; ///< this end screen's choice between the two claim buttons
     Autopilot_Menu m_menu;
+    size_t m_name_step = 0;       ///< the name panel's buttons pressed so far
 };

@@ -16,6 +16,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/services/OnlineServices.h"
 #include "platform/settings/Settings.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
@@ -23,6 +24,7 @@
 #include "scenes/Game_Scene.h"
 #include "scenes/Menu_Records.h"
 #include "scenes/Splash_Scene.h"
+#include "scenes/Online_Data.h"
 #include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
@@ -63,6 +65,10 @@ void load_authored_data(engine::World& world) {
     assets.record<End_Panels_Data>();
     assets.record<My_Scriptable_Objects_Class>();
     assets.record<Monetary_System_Class>();
+    const Online_Data& online = assets.record<Online_Data>();
+    engine::OnlineServices& services = world.system<engine::OnlineServices>();
+    services.advert_unit_id = online.advert_unit_id;
+    services.advert_test_devices = online.advert_test_devices;
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     audio.load_sound_bank(assets);
     Sound_Catalogue::Authored(assets, audio);
@@ -179,6 +185,11 @@ int run_game_session(const Launch_Options& options) {
     engine::World world({.seed = options.seed, .settings = settings.get(), .assets = &assets});
     world.time().fixed_step = project.fixed_step;
     world.time().max_delta = project.max_frame_time;
+    engine::OnlineServices& services = world.system<engine::OnlineServices>();
+    if (!options.db_url.empty()) {
+        services.database_url = options.db_url;
+    }
+    services.set_analytics_file(data_folder / "analytics.jsonl");
     Register_Scenes(world);
     const std::string scene = options.scene.empty() ? std::string(SPLASH_SCENE_NAME) : options.scene;
     if (!world.has_scene(scene)) {

@@ -27,4 +27,5 @@ struct Launch_Options {
     std::string report;
     std::vector<Screenshot_Request> screenshots;
     std::filesystem::path asset_dir;
+    std::string db_url; ///< the realtime database; empty: the local server's default address
 };

@@ -2,6 +2,7 @@
 
 #include "crowd/Player.h"
 #include "menus/Monetary_System_Class.h"
+#include "online/FGLib.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "round/Final_Panel.h"
@@ -81,6 +82,20 @@ void Round_Log::note_end(engine::World& world) {
     round.alive = alive(round.leader);
 }
 
+namespace {
+
+// The tournament store's last existence check (0 pending, 1 failed, 2 no record, 3 saved); null when
+// the scene has no tournament store.
+nlohmann::ordered_json db_status(const engine::World& world) {
+    const FGLib* store = world.find_component<FGLib>();
+    if (store == nullptr || !store->fg) {
+        return nullptr;
+    }
+    return store->fg->status();
+}
+
+} // namespace
+
 void Round_Log::finish(engine::World& world) {
     Open_Round& round = *m_round;
     round.finished = true;
@@ -101,6 +116,7 @@ void Round_Log::finish(engine::World& world) {
         {"points", state::Get(settings, state::Keys::Current_Point)},
         // The shop's purse: a doubled claim pays into it alone.
         {"money", world.assets().record<Monetary_System_Class>().Money},
+        {"db_status", db_status(world)},
     };
     m_lines.push_back(line.dump());
 }

@@ -6,6 +6,7 @@
 #include "Project_Settings.h"
 #include "Screenshot_Files.h"
 #include "platform/base/DataFolder.h"
+#include "platform/services/RestDatabase.h"
 
 #include <CLI/CLI.hpp>
 
@@ -138,6 +139,13 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", data_dir, "Folder of stored settings, logs and analytics")
         ->check(path_value("a folder"));
     app.add_option("--asset-dir", asset_dir, "Folder of the authored assets")->check(path_value("a folder"));
+    app.add_option("--db-url", options.db_url, "Realtime database URL (https, or http to loopback)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                const std::string problem = engine::database_url_problem(text);
+                return problem.empty() ? std::string() : "'" + text + "': " + problem;
+            },
+            "URL"));
     app.add_option("--report", options.report, "Report format for finished rounds")->check(CLI::IsMember({"json"}));
     app.add_option("--screenshot", screenshot_files, "PNG file to write (pairs with --at)")
         ->check(path_value("a PNG file name"));

@@ -1,0 +1,1 @@
+#include "online/Notification_Manager.h"

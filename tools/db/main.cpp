@@ -1,0 +1,55 @@
+// kalabalik-db: the local realtime database (kalabalik-db --port P --data FILE), in the foreground.
+
+#include "Db_Server.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv) {
+    CLI::App app{"kalabalik-db: the local realtime database, on loopback"};
+    db_server::Db_Server_Desc desc;
+    std::string data;
+    app.add_option("--port", desc.port, "Port on 127.0.0.1 (0: any free port)")->check(CLI::Range(0, 65535));
+    app.add_option("--data", data, "SQLite file that keeps the tree")->required();
+    app.add_option("--max-body", desc.max_body_bytes, "Largest request body in bytes")
+        ->check(CLI::Range(size_t{1}, size_t{64} << 20));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+
+    // SIGINT and SIGTERM stop the server from a thread of its own, so no handler runs inside it.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        db_server::Tree_Store store(data);
+        db_server::Db_Server server(store, desc);
+        if (!server.bind()) {
+            std::cerr << "kalabalik-db: cannot listen on 127.0.0.1:" << desc.port << "\n";
+            return 1;
+        }
+        std::thread stopper([&server, &stop_signals] {
+            int signal = 0;
+            sigwait(&stop_signals, &signal);
+            server.stop();
+        });
+        stopper.detach();
+        std::cerr << "kalabalik-db: listening on http://127.0.0.1:" << server.port() << " (data " << data << ")"
+                  << std::endl;
+        server.serve();
+    } catch (const std::exception& error) {
+        std::cerr << "kalabalik-db: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
