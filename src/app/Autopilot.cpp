@@ -27,7 +27,9 @@ constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after 
 constexpr int DOUBLED_CLAIM_IN = 4;      // one end screen in this many is claimed doubled
 
 // The panels' buttons, in the order a player meets them; the first shown is the one to press.
-constexpr const char* ONE_TIME_BUTTONS[] = {"Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close",
+// An advert is skipped (a reward that came in the middle of a round's line would make it vary).
+constexpr const char* ONE_TIME_BUTTONS[] = {"Canvas/Advert_Card/Advert_Overlay/Advert_Close",
+                                            "Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close",
                                             "Canvas/First_Tutorial/Popup_Panel/Popup_Close",
                                             "Canvas/Announcement_Popup/Dialog/Close_Button"};
 constexpr const char* CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_Claim";

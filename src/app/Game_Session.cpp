@@ -17,6 +17,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/services/RewardedAdverts.h"
 #include "platform/settings/Settings.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
@@ -190,6 +191,10 @@ int run_game_session(const Launch_Options& options) {
         services.database_url = options.db_url;
     }
     services.set_analytics_file(data_folder / "analytics.jsonl");
+    if (options.headless) {
+        // No network to wait for: an advert loads at once, so the same seed plays the same on any machine.
+        services.replace_adverts(std::make_unique<engine::DesktopAdverts>(engine::DesktopAdvertsDesc{.load_ms = 0}));
+    }
     Register_Scenes(world);
     const std::string scene = options.scene.empty() ? std::string(SPLASH_SCENE_NAME) : options.scene;
     if (!world.has_scene(scene)) {

@@ -3,6 +3,9 @@
 #include "audio/GameSound.h"
 #include "audio/SoundManager.h"
 #include "menus/My_Scriptable_Objects_Class.h"
+#include "online/FGLib.h"
+#include "online/Fb_Manager.h"
+#include "online/GMA_Rew.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "round/In_Game_Data_Class.h"
@@ -28,9 +31,13 @@ void play(GameSound sound) {
 } // namespace
 
 void Final_Panel::awake() {
+    if (FGLib* found = world().find_component<FGLib>()) {
+        fgLib = *found;
+    }
     if (const ::Timer* clock = timer.get()) {
         _Time = clock->timeRemaining;
     }
+    invoke("Reward_Show", 4.0);
     const std::string state = in_Game_Data_Class != nullptr ? in_Game_Data_Class->Game_State : "null";
     if (state == "Complete") {
         Won();
@@ -51,13 +58,24 @@ void Final_Panel::Won() {
     }
     engine::Settings& settings = world().settings();
     state::Set(settings, state::Keys::Current_Point, state::Get(settings, state::Keys::Current_Point) + 1);
+    if (FGLib* store = fgLib.get()) {
+        store->UpdateUser();
+    }
     play(GameSound::Rank_Symbol);
+    Fb_Manager::Level_Achieved(world(), Fb_Manager::LEVEL_COMPLETED, static_cast<double>(_Time));
 }
 
 void Final_Panel::Lost() {
     Delete_All_Sounds();
     invoke("Fail_Sound_Play", 1.0);
     show_all(Failed_Title);
+    Fb_Manager::Level_Achieved(world(), Fb_Manager::LEVEL_FAILED, static_cast<double>(_Time));
+}
+
+void Final_Panel::Reward_Show() {
+    if (GMA_Rew* advert = Ads.get()) {
+        advert->UserChoseToWatchAd();
+    }
 }
 
 void Final_Panel::Continue_It() {

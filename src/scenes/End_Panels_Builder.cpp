@@ -14,11 +14,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Coin_Claim.h"
+#include "online/GMA_Rew.h"
 #include "round/Final_Panel.h"
 #include "round/In_Game_Data.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
 #include "scenes/End_Panels_Data.h"
+#include "scenes/Online_Builder.h"
+#include "scenes/Online_Data.h"
 #include "scenes/Round_Interface.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scene_Parts.h"
@@ -175,6 +178,9 @@ void Build_End_Panels(engine::World& world, In_Game_Data_Class& round, const End
     engine::Object& coin_bar = required(canvas.find_child("Coin_Bar"), "Coin_Bar");
     coin_bar.set_sibling_index(canvas.child_count() - 1);
     engine::Object& tutorial = build_tutorial(world, canvas, scene.countdown, data, style);
+    // Last on the canvas: the advert card covers everything while it shows.
+    const Online_Round_Parts online = Build_Online_Round(world, canvas, world.assets().record<Online_Data>(), style);
+    screen.get_component<Final_Panel>()->Ads = online.ads;
 
     Panel_Manager& panels = scene.panel_manager;
     panels.in_Game_Data_Class = &round;

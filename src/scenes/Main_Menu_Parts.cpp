@@ -6,6 +6,7 @@
 #include "menus/Menu_Sound.h"
 #include "menus/Menu_Tab_Controller.h"
 #include "menus/Rank_System.h"
+#include "online/GOManager.h"
 #include "menus/Scene_Manager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
@@ -121,6 +122,11 @@ engine::Object& build_rank_card(Menu_Build& build, engine::Object& page) {
     rank.Current_Point =
         Add_Text(world, "Current_Point", card, At({0, 0}, {320, 10}, {200, 50}), "0", Menu_Text(build, "rank_points"));
     rank.Current_Point->horizontal_alignment = engine::HorizontalAlignment::LEFT;
+    // The tournament name the points count for, once the player has chosen one.
+    engine::TextLabel& tournament_name = Add_Text(world, "Tournament_Name", card, At({1, 0}, {-24, 14}, {330, 44}), "",
+                                                 Menu_Text(build, "caption"));
+    tournament_name.horizontal_alignment = engine::HorizontalAlignment::RIGHT;
+    tournament_name.object().add_component<GOManager>();
     return card;
 }
 

@@ -1,4 +1,6 @@
 #include "scenes/Main_Menu_Scene.h"
+#include "scenes/Online_Builder.h"
+#include "scenes/Online_Data.h"
 
 #include "audio/Sound_Manager_Builder.h"
 #include "menus/Announcement.h"
@@ -118,6 +120,7 @@ void Build_Main_Menu_Scene(engine::World& world) {
     Build_Top_Bar(build);
     Build_Bottom_Bar(build);
     Build_Menu_Popups(build);
+    Build_Online_Menu(world, canvas, assets.record<Online_Data>(), assets.record<Game_Scene_Data>().look);
     build_keys(build);
     canvas.set_active(true);
 }

@@ -41,6 +41,10 @@ struct Menu_Launch {
             world.register_scene("Game_Scene", [this](engine::World&) { ++rounds; });
         }
         world.system<engine::AudioSystem>().load_sound_bank(assets);
+        // A player with a tournament name: the name panel (its own tests) would cover the menu.
+        if (!state::Has(*store, state::Keys::username)) {
+            state::Set(*store, state::Keys::username, "abc123-Oyuncu");
+        }
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
