@@ -92,11 +92,13 @@ void Autopilot_Menu::plan_visit(engine::Random& random) {
     m_variant = -1;
     if (random.range(0, OPEN_WARDROBE_IN) == 0) {
         m_wardrobe_tab = static_cast<size_t>(random.range(0, 5));
-        m_steps.insert(m_steps.end(), {Step::OPEN_WARDROBE, Step::WARDROBE_TAB, Step::BUY_VARIANT, Step::WEAR_VARIANT});
-        // A T-shirt's tile already puts its colour on; the other garments take it from their swatch.
+        m_steps.insert(m_steps.end(), {Step::OPEN_WARDROBE, Step::WARDROBE_TAB, Step::BUY_VARIANT});
+        // A T-shirt's tile puts its colour on. The other garments take theirs from the swatch while the
+        // variant is owned and not yet marked worn, so the swatch comes before the tile's button.
         if (std::string_view(COLOUR_CATEGORIES[m_wardrobe_tab]) != "Tshirts") {
             m_steps.insert(m_steps.end(), {Step::COLOUR_CATEGORY, Step::COLOUR_SWATCH});
         }
+        m_steps.push_back(Step::WEAR_VARIANT);
         m_steps.push_back(Step::BACK_TO_MAIN);
     }
     m_steps.push_back(enter);

@@ -2,8 +2,8 @@
 // What the autopilot does in the menus, as a player would: the announcement closed when it shows; on
 // some visits a look at the characters (a few slides of the carousel, then buying the one in the middle
 // when the coins allow and selecting it, or selecting it when it is owned); on some visits a turn of the prize wheel;
-// on some visits the wardrobe (a category tab, a variant bought when the coins allow, put on by its tile,
-// then by its swatch in the colour panel, so any category's colour shows on the character);
+// on some visits the wardrobe (a category tab, a variant bought when the coins allow, its colour put on
+// by its swatch in the colour panel, then marked worn by its tile; a T-shirt's tile does both);
 // then into a round by the play button, or now and then by the waiting screen. Each visit's plan is drawn
 // when the menu opens; each step waits for its button to show on screen and a moment more.
 
