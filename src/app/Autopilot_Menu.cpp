@@ -183,7 +183,8 @@ engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step s
                                                  COLOUR_CATEGORIES[m_wardrobe_tab]).c_str());
     case Step::COLOUR_SWATCH:
         return m_variant < 0 ? nullptr
-                             : on_screen(world, (panel + "Colour_Panel/Swatches/Swatch_" + std::to_string(m_variant)).c_str());
+                             : on_screen(world,
+                                         (panel + "Colour_Panel/Swatches/Swatch_" + std::to_string(m_variant)).c_str());
     default:
         return nullptr;
     }

@@ -66,14 +66,16 @@ void build_tile(Wardrobe_Build& wardrobe, engine::Object& row, Clothes_Type type
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * (TILE_WIDTH + 14);
-    engine::Object& tile = Add_Rect(world, "Tile_" + std::to_string(i), row, At({0.5f, 0.5f}, {x, 0}, {TILE_WIDTH, TILE_HEIGHT}));
+    engine::Object& tile =
+        Add_Rect(world, "Tile_" + std::to_string(i), row, At({0.5f, 0.5f}, {x, 0}, {TILE_WIDTH, TILE_HEIGHT}));
     Add_Shape(world, "Background", tile, Fill_Parent(), data.colour("tile"));
     const Rect_Layout button_at = At({0.5f, 0}, {0, 14}, {TILE_WIDTH - 24, 96});
     add_labelled_button(build, "Select_Button", tile, button_at, data.colour("select"), data.text("wear"));
     add_labelled_button(build, "Selected_Marker", tile, button_at, data.colour("selected"), data.text("worn"));
     add_labelled_button(build, "Locked_Button", tile, button_at, data.colour("locked"), "");
     add_labelled_button(build, "Buy_Button", tile, button_at, data.colour("buy"), "");
-    engine::Object& holder = Add_Rect(world, "Icon_Holder", tile, At({0.5f, 1}, {0, -16}, {TILE_WIDTH - 20, TILE_WIDTH - 20}));
+    engine::Object& holder =
+        Add_Rect(world, "Icon_Holder", tile, At({0.5f, 1}, {0, -16}, {TILE_WIDTH - 20, TILE_WIDTH - 20}));
     Add_Shape(world, "Icon", holder, Fill_Parent(), engine::Color::white(), "");
     for (size_t child = 1; child <= 4; ++child) {
         tile.child(child)->set_active(false); // the manager shows the one the state asks for
@@ -88,9 +90,9 @@ engine::Object& build_category_page(Wardrobe_Build& wardrobe, engine::Object& pa
     Menu_Build& build = wardrobe.menu;
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& page = Add_Panel(world, std::string("Page_") + tab.tab, panel,
-                                     At({0.5f, 1}, {0, -data.size("panel_title_top") - 270}, {1000, 470}),
-                                     data.colour("card"), 36);
+    engine::Object& page =
+        Add_Panel(world, std::string("Page_") + tab.tab, panel,
+                  At({0.5f, 1}, {0, -data.size("panel_title_top") - 270}, {1000, 470}), data.colour("card"), 36);
     Add_Text(world, "Caption", page, At({0.5f, 1}, {0, -10}, {880, 60}), data.text(std::string("tab_") + tab.tab),
              Menu_Text(build, "tab"));
     // The tiles are the row's only children: a tile's place is its variant.
@@ -134,8 +136,8 @@ void build_accessories(Wardrobe_Build& wardrobe, engine::Object& panel, Accesori
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     const Accesories_System_Class& list = *root.accesories_System_Class;
-    engine::Object& row = Add_Rect(world, "Accessories", panel,
-                                   At({0.5f, 1}, {0, -data.size("panel_title_top") - 760}, {1000, 110}));
+    engine::Object& row =
+        Add_Rect(world, "Accessories", panel, At({0.5f, 1}, {0, -data.size("panel_title_top") - 760}, {1000, 110}));
     const size_t count = std::min<size_t>(list.Shop_State.size(), 3);
     engine::Ref<Accesories_System> self(root);
     auto act = [self] {
@@ -145,7 +147,8 @@ void build_accessories(Wardrobe_Build& wardrobe, engine::Object& panel, Accesori
     };
     for (size_t i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * 330;
-        engine::Object& entry = Add_Rect(world, "Accessory_" + std::to_string(i), row, At({0.5f, 0.5f}, {x, 0}, {320, 110}));
+        engine::Object& entry =
+            Add_Rect(world, "Accessory_" + std::to_string(i), row, At({0.5f, 0.5f}, {x, 0}, {320, 110}));
         Add_Shape(world, "Background", entry, Fill_Parent(), data.colour("tile"));
         Add_Text(world, "Name", entry, At({0, 0.5f}, {12, 0}, {140, 60}), list.Accesories_Name[i],
                  Menu_Text(build, "caption"))
@@ -174,31 +177,16 @@ engine::Object& add_round_control(Menu_Build& build, const std::string& name, en
     return node;
 }
 
-void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
-    Menu_Build& build = wardrobe.menu;
+void build_category_buttons(Menu_Build& build, engine::Object& box, Shop_Manager& manager) {
+    static constexpr const char* ICONS[CLOTHES_TYPE_COUNT] = {"tshirt", "hat", "trousers", "shoes", "jacket"};
     engine::World& world = build.world;
-    const Main_Menu_Data& data = build.data;
-    engine::Object& box = Add_Panel(world, "Colour_Panel", panel,
-                                    At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1000, 560}),
-                                    data.colour("card"), 36);
-    Add_Text(world, "Caption", box, At({0.5f, 1}, {0, -8}, {880, 56}), data.text("colours"), Menu_Text(build, "tab"));
-    auto& manager = box.add_component<Shop_Manager>();
-    manager.character_Classes = wardrobe.list;
-    manager.shop_System_Class = build.shop;
-    manager.monetary_System_Class = build.wallet;
-    auto& materials = world.system<engine::RenderSystem>().materials();
-    manager.Outline_Mat = materials.find_or_create("Wardrobe/Outline", {.color = data.colour("outline")});
-    manager.Outline_Mat_2 = materials.find_or_create("Wardrobe/Outline_2", {.color = data.colour("swatch_ring")});
-    manager.Default_Mat = materials.find_or_create("Wardrobe/Default", {.color = engine::Color::clear()});
     engine::Ref<Shop_Manager> self(manager);
     engine::Object& categories = Add_Rect(world, "Categories", box, At({0.5f, 1}, {0, -70}, {980, 160}));
     for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
-        const auto type = static_cast<Clothes_Type>(t);
-        const std::string name(Clothes_Type_Name(type));
-        engine::Object& button = add_round_control(build, "Category_" + name, categories,
-                                                   At({0.5f, 0.5f}, {(t - 2) * 190.0f, 0}, {150, 150}),
-                                                   data.colour("select"));
-        static constexpr const char* ICONS[CLOTHES_TYPE_COUNT] = {"tshirt", "hat", "trousers", "shoes", "jacket"};
+        const std::string name(Clothes_Type_Name(static_cast<Clothes_Type>(t)));
+        engine::Object& button =
+            add_round_control(build, "Category_" + name, categories,
+                              At({0.5f, 0.5f}, {(t - 2) * 190.0f, 0}, {150, 150}), build.data.colour("select"));
         Show_Garment_Icon(Add_Shape(world, "Icon", button, Fill_Parent(26), engine::Color::white(), ""), ICONS[t],
                           engine::Color::white());
         button.set_local_scale(engine::Vec3::one() * (name == manager.Clothes_Type ? 1.0f : 0.75f));
@@ -209,16 +197,21 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
         });
         manager.Clothes.emplace_back(*button.get_component<engine::Image>());
     }
-    engine::Object& swatches = Add_Rect(world, "Swatches", box, At({0.5f, 1}, {0, -240}, {980, SWATCH}));
+}
+
+// As many swatches as the smallest category has variants, in every wardrobe.
+void build_swatches(Wardrobe_Build& wardrobe, engine::Object& box, Shop_Manager& manager) {
+    Menu_Build& build = wardrobe.menu;
+    engine::Ref<Shop_Manager> self(manager);
+    engine::Object& swatches = Add_Rect(build.world, "Swatches", box, At({0.5f, 1}, {0, -240}, {980, SWATCH}));
     size_t count = SIZE_MAX;
     for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
         count = std::min(count, variant_count(wardrobe, static_cast<Clothes_Type>(t)));
     }
     for (size_t i = 0; i < count; ++i) {
-        engine::Object& swatch = add_round_control(
-            build, "Swatch_" + std::to_string(i), swatches,
-            At({0.5f, 0.5f}, {(static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * 190.0f, 0}, {SWATCH, SWATCH}),
-            engine::Color::white());
+        const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * 190.0f;
+        engine::Object& swatch = add_round_control(build, "Swatch_" + std::to_string(i), swatches,
+                                                   At({0.5f, 0.5f}, {x, 0}, {SWATCH, SWATCH}), engine::Color::white());
         swatch.set_local_scale(engine::Vec3::one() * (i == 0 ? 1.0f : 0.64f));
         On_Click(swatch, [self] {
             if (Shop_Manager* shop = self.get()) {
@@ -227,7 +220,13 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
         });
         manager.Colors.emplace_back(*swatch.get_component<engine::Image>());
     }
-    // The buy button: child 0 the coin, child 1 the price label.
+}
+
+// The buy button: child 0 the coin, child 1 the price label. Hidden until a swatch offers a variant.
+void build_buy_button(Menu_Build& build, engine::Object& box, Shop_Manager& manager) {
+    engine::World& world = build.world;
+    const Main_Menu_Data& data = build.data;
+    engine::Ref<Shop_Manager> self(manager);
     engine::Object& buy = Add_Rect(world, "Colour_Buy_Button", box, At({0.5f, 0}, {0, 30}, {380, 120}));
     auto& face = buy.add_component<engine::Image>();
     face.picture = "rounded";
@@ -242,6 +241,27 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
     });
     buy.set_active(false);
     manager.Buy_Button = buy;
+}
+
+void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
+    Menu_Build& build = wardrobe.menu;
+    engine::World& world = build.world;
+    const Main_Menu_Data& data = build.data;
+    engine::Object& box =
+        Add_Panel(world, "Colour_Panel", panel, At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1000, 560}),
+                  data.colour("card"), 36);
+    Add_Text(world, "Caption", box, At({0.5f, 1}, {0, -8}, {880, 56}), data.text("colours"), Menu_Text(build, "tab"));
+    auto& manager = box.add_component<Shop_Manager>();
+    manager.character_Classes = wardrobe.list;
+    manager.shop_System_Class = build.shop;
+    manager.monetary_System_Class = build.wallet;
+    auto& materials = world.system<engine::RenderSystem>().materials();
+    manager.Outline_Mat = materials.find_or_create("Wardrobe/Outline", {.color = data.colour("outline")});
+    manager.Outline_Mat_2 = materials.find_or_create("Wardrobe/Outline_2", {.color = data.colour("swatch_ring")});
+    manager.Default_Mat = materials.find_or_create("Wardrobe/Default", {.color = engine::Color::clear()});
+    build_category_buttons(build, box, manager);
+    build_swatches(wardrobe, box, manager);
+    build_buy_button(build, box, manager);
 }
 
 } // namespace
@@ -259,9 +279,10 @@ engine::Object& Build_Wardrobe_Panel(Menu_Build& build, engine::Object& panels) 
     root.Characters = wardrobe.list;
     root.monetary_System_Class = build.wallet;
     root.accesories_System_Class = &world.assets().record<Accesories_System_Class>();
-    Add_Gradient(world, "Background", panel, Fill_Parent(), data.colour("wardrobe_top"), data.colour("wardrobe_bottom"));
-    Add_Text(world, "Title", panel, At({0.5f, 1}, {0, -data.size("panel_title_top")}, {900, 100}), data.text("wardrobe"),
-             Menu_Text(build, "title"));
+    Add_Gradient(world, "Background", panel, Fill_Parent(), data.colour("wardrobe_top"),
+                 data.colour("wardrobe_bottom"));
+    Add_Text(world, "Title", panel, At({0.5f, 1}, {0, -data.size("panel_title_top")}, {900, 100}),
+             data.text("wardrobe"), Menu_Text(build, "title"));
     std::vector<engine::Object*> pages;
     for (size_t i = 0; i < 5; ++i) {
         engine::Object& page = build_category_page(wardrobe, panel, TABS[i]);

@@ -61,6 +61,6 @@ void Accesories_System::late_update() {
                     i < accessories.Price.size() ? std::to_string(accessories.Price[i]) : "");
         show_button(entry, "Locked_Button", state == "Locked",
                     "SEVİYE <BR>" + (i < accessories.Unlock_Level.size() ? std::to_string(accessories.Unlock_Level[i])
-                                                                        : std::string()));
+                                                                         : std::string()));
     }
 }

@@ -18,14 +18,15 @@ Accesories_System_Class Accesories_System_Class::load(const engine::AssetFields&
                                                       {"Shop_State", list.Shop_State.size()}};
     for (const auto& [field, length] : lengths) {
         if (length != count) {
-            fields.fail(field, "has " + std::to_string(length) + " entries but Accesories_Name has " +
-                                   std::to_string(count));
+            fields.fail(field,
+                        "has " + std::to_string(length) + " entries but Accesories_Name has " + std::to_string(count));
         }
     }
     for (size_t i = 0; i < count; ++i) {
         if (!Is_Shop_State(list.Shop_State[i])) {
             fields.fail("Shop_State[" + std::to_string(i) + "]",
-                        "unknown state '" + list.Shop_State[i] + "': expected one of Locked, Buy, Selectable, Selected");
+                        "unknown state '" + list.Shop_State[i] +
+                            "': expected one of Locked, Buy, Selectable, Selected");
         }
     }
     return list;

@@ -8,12 +8,14 @@
 namespace {
 
 constexpr std::array<std::string_view, CLOTHES_TYPE_COUNT> TYPE_NAMES{"Tshirts", "Hats", "Trousers", "Shoes",
-                                                                       "Jackets"};
+                                                                      "Jackets"};
 constexpr std::array<std::string_view, 5> GARMENT_ICONS{"tshirt", "hat", "trousers", "shoes", "jacket"};
 constexpr engine::Entries VARIANTS{1, 16};
 constexpr engine::Range PRICES{0, 1000000}; // coins, or a locked variant's level
 
-size_t index_of(Clothes_Type type) { return static_cast<size_t>(type); }
+size_t index_of(Clothes_Type type) {
+    return static_cast<size_t>(type);
+}
 
 struct Category_Read {
     std::vector<std::string> icons;
@@ -46,11 +48,12 @@ Category_Read read_category(const engine::AssetFields& wardrobe, Clothes_Type ty
     for (size_t i = 0; i < count; ++i) {
         const std::string at = "[" + std::to_string(i) + "]";
         if (!Is_Shop_State(read.states[i])) {
-            category.fail("State" + at, "unknown state '" + read.states[i] +
-                                            "': expected one of Locked, Buy, Selectable, Selected");
+            category.fail("State" + at,
+                          "unknown state '" + read.states[i] + "': expected one of Locked, Buy, Selectable, Selected");
         }
         if (!Is_Garment_Icon(read.icons[i])) {
-            category.fail("Icon" + at, "no garment icon '" + read.icons[i] + "' (tshirt, hat, trousers, shoes, jacket)");
+            category.fail("Icon" + at,
+                          "no garment icon '" + read.icons[i] + "' (tshirt, hat, trousers, shoes, jacket)");
         }
         const auto colour = engine::Color::from_hex(colour_texts[i]);
         if (!colour) {
@@ -63,7 +66,9 @@ Category_Read read_category(const engine::AssetFields& wardrobe, Clothes_Type ty
 
 } // namespace
 
-std::string_view Clothes_Type_Name(Clothes_Type type) { return TYPE_NAMES[index_of(type)]; }
+std::string_view Clothes_Type_Name(Clothes_Type type) {
+    return TYPE_NAMES[index_of(type)];
+}
 
 bool Find_Clothes_Type(std::string_view name, Clothes_Type& type) {
     for (size_t i = 0; i < TYPE_NAMES.size(); ++i) {
@@ -99,12 +104,20 @@ std::vector<std::string>& Character_Class::States(Clothes_Type type) {
 }
 
 const std::vector<std::string>& Character_Class::States(Clothes_Type type) const {
-    return const_cast<Character_Class&>(*this).States(type);
+    const std::vector<std::string>* lists[] = {&Tshirts_State, &Hats_State, &Trousers_State, &Shoes_State,
+                                               &Jackets_State};
+    return *lists[index_of(type)];
 }
 
 std::shared_ptr<engine::Material>& Character_Class::Material(Clothes_Type type) {
     std::shared_ptr<engine::Material>* materials[] = {&Tshirt_Material, &Hat_Material, &Trousers_Material,
                                                       &Shoes_Material, &Jacket_Material};
+    return *materials[index_of(type)];
+}
+
+const std::shared_ptr<engine::Material>& Character_Class::Material(Clothes_Type type) const {
+    const std::shared_ptr<engine::Material>* materials[] = {&Tshirt_Material, &Hat_Material, &Trousers_Material,
+                                                            &Shoes_Material, &Jacket_Material};
     return *materials[index_of(type)];
 }
 
@@ -141,10 +154,18 @@ Character_Class Character_Class::load(const engine::AssetFields& fields) {
                 wardrobe.Tshirts_Colors.push_back(colour.to_bytes());
             }
             break;
-        case Clothes_Type::Hats: wardrobe.Hats_Colors = std::move(read.colours); break;
-        case Clothes_Type::Trousers: wardrobe.Trousers_Colors = std::move(read.colours); break;
-        case Clothes_Type::Shoes: wardrobe.Shoes_Colors = std::move(read.colours); break;
-        case Clothes_Type::Jackets: wardrobe.Jackets_Colors = std::move(read.colours); break;
+        case Clothes_Type::Hats:
+            wardrobe.Hats_Colors = std::move(read.colours);
+            break;
+        case Clothes_Type::Trousers:
+            wardrobe.Trousers_Colors = std::move(read.colours);
+            break;
+        case Clothes_Type::Shoes:
+            wardrobe.Shoes_Colors = std::move(read.colours);
+            break;
+        case Clothes_Type::Jackets:
+            wardrobe.Jackets_Colors = std::move(read.colours);
+            break;
         }
     }
     return wardrobe;

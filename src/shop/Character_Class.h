@@ -37,8 +37,7 @@ struct Character_Class {
     std::vector<std::string> Tshirts_State, Hats_State, Trousers_State, Shoes_State, Jackets_State;
     std::vector<Color32> Tshirts_Colors;
     std::vector<engine::Color> Hats_Colors, Trousers_Colors, Shoes_Colors, Jackets_Colors;
-    std::shared_ptr<engine::Material> Tshirt_Material, Hat_Material, Trousers_Material, Shoes_Material,
-        Jacket_Material;
+    std::shared_ptr<engine::Material> Tshirt_Material, Hat_Material, Trousers_Material, Shoes_Material, Jacket_Material;
 
     /// The category's lists, by type.
     [[nodiscard]] std::vector<std::string>& Icons(Clothes_Type type);
@@ -46,6 +45,7 @@ struct Character_Class {
     [[nodiscard]] std::vector<std::string>& States(Clothes_Type type);
     [[nodiscard]] const std::vector<std::string>& States(Clothes_Type type) const;
     [[nodiscard]] std::shared_ptr<engine::Material>& Material(Clothes_Type type);
+    [[nodiscard]] const std::shared_ptr<engine::Material>& Material(Clothes_Type type) const;
     /// How many colours the category has.
     [[nodiscard]] size_t Color_Count(Clothes_Type type) const;
     /// Colour I of the category as 8-bit (floating-point colours rounded and clamped); white out of range.

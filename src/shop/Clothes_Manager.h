@@ -34,10 +34,10 @@ class Clothes_Manager : public engine::ComponentBase<Clothes_Manager> {
     Shop_System_Class* shop_System_Class = nullptr;
     Clothes_Type CT = Clothes_Type::Tshirts;
     Character_Class* character_Class = nullptr; ///< the wardrobe shown: the selected character's at start
-    engine::Ref<engine::Image> this_Image;     ///< the icon image under child 5
-    std::vector<std::string> Shop_State;       ///< the category's states as they were at start
-    std::vector<int> Temp_Prices;              ///< the category's prices, copied at start
-    int selected_Index = 0;                    ///< T-shirts: the selected character, found at start
+    engine::Ref<engine::Image> this_Image;      ///< the icon image under child 5
+    std::vector<std::string> Shop_State;        ///< the category's states as they were at start
+    std::vector<int> Temp_Prices;               ///< the category's prices, copied at start
+    int selected_Index = 0;                     ///< T-shirts: the selected character, found at start
 
     void start() override;
     /// Shows the button of the variant's state (once per frame, after all movement).

@@ -33,16 +33,18 @@ void add_piece(engine::Object& holder, const Piece& piece, engine::Color colour)
 }
 
 std::initializer_list<Piece> pieces_of(std::string_view icon) {
-    static const std::initializer_list<Piece> tshirt = {
-        {0.08f, 0.52f, 0.36f, 0.80f, "rounded"}, {0.64f, 0.52f, 0.92f, 0.80f, "rounded"},
-        {0.26f, 0.10f, 0.74f, 0.84f, "rounded"}, {0.40f, 0.74f, 0.60f, 0.86f, "circle", true},
-        {0.26f, 0.10f, 0.74f, 0.16f, "", true}};
-    static const std::initializer_list<Piece> hat = {
-        {0.06f, 0.26f, 0.94f, 0.40f, "rounded"}, {0.24f, 0.32f, 0.76f, 0.80f, "rounded"},
-        {0.24f, 0.36f, 0.76f, 0.46f, "", true}};
-    static const std::initializer_list<Piece> trousers = {
-        {0.24f, 0.72f, 0.76f, 0.88f, "rounded"}, {0.24f, 0.08f, 0.49f, 0.80f, "rounded"},
-        {0.51f, 0.08f, 0.76f, 0.80f, "rounded"}, {0.24f, 0.74f, 0.76f, 0.78f, "", true}};
+    static const std::initializer_list<Piece> tshirt = {{0.08f, 0.52f, 0.36f, 0.80f, "rounded"},
+                                                        {0.64f, 0.52f, 0.92f, 0.80f, "rounded"},
+                                                        {0.26f, 0.10f, 0.74f, 0.84f, "rounded"},
+                                                        {0.40f, 0.74f, 0.60f, 0.86f, "circle", true},
+                                                        {0.26f, 0.10f, 0.74f, 0.16f, "", true}};
+    static const std::initializer_list<Piece> hat = {{0.06f, 0.26f, 0.94f, 0.40f, "rounded"},
+                                                     {0.24f, 0.32f, 0.76f, 0.80f, "rounded"},
+                                                     {0.24f, 0.36f, 0.76f, 0.46f, "", true}};
+    static const std::initializer_list<Piece> trousers = {{0.24f, 0.72f, 0.76f, 0.88f, "rounded"},
+                                                          {0.24f, 0.08f, 0.49f, 0.80f, "rounded"},
+                                                          {0.51f, 0.08f, 0.76f, 0.80f, "rounded"},
+                                                          {0.24f, 0.74f, 0.76f, 0.78f, "", true}};
     static const std::initializer_list<Piece> shoes = {
         {0.06f, 0.30f, 0.30f, 0.58f, "rounded"}, {0.06f, 0.22f, 0.46f, 0.40f, "rounded"},
         {0.06f, 0.20f, 0.46f, 0.25f, "", true},  {0.52f, 0.44f, 0.76f, 0.72f, "rounded"},

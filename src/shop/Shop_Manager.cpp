@@ -29,12 +29,12 @@ Character_Class* selected_wardrobe(const std::vector<Character_Class*>& wardrobe
     }
     const int index = shop->Selected_Character(-1);
     return index >= 0 && static_cast<size_t>(index) < wardrobes.size() ? wardrobes[static_cast<size_t>(index)]
-                                                                        : fallback;
+                                                                       : fallback;
 }
 
 } // namespace
 
-const engine::Object* Shop_Manager::Pressed() const {
+engine::Object* Shop_Manager::Pressed() const {
     auto* events = world().find_system<engine::EventSystem>();
     return events != nullptr ? events->current_selected.get() : nullptr;
 }
@@ -107,14 +107,14 @@ void Shop_Manager::Button_Active(bool Active_State, int Index) {
 }
 
 void Shop_Manager::_Click_Clothes(const std::string& _Clothes_Type) {
-    const engine::Object* pressed = Pressed();
+    engine::Object* pressed = Pressed();
     Reset_Color_Buttons_Colors();
     if (!Colors.empty() && Colors[0].get() != nullptr) {
         Tween_Scale(Colors[0].get()->object(), 1.0f);
     }
     Reset_Color_Buttons_Clothes();
     if (pressed != nullptr) {
-        Tween_Scale(*const_cast<engine::Object*>(pressed), 1.0f);
+        Tween_Scale(*pressed, 1.0f);
     }
     Clothes_Type = _Clothes_Type;
     Clothes_Check();
@@ -126,7 +126,7 @@ void Shop_Manager::_Click_Clothes(const std::string& _Clothes_Type) {
 }
 
 void Shop_Manager::_Click_Color() {
-    const engine::Object* pressed = Pressed();
+    engine::Object* pressed = Pressed();
     if (pressed == nullptr) {
         return;
     }
@@ -141,7 +141,7 @@ void Shop_Manager::_Click_Color() {
         Button_Active(true, Current_Index);
     }
     Reset_Color_Buttons_Colors();
-    Tween_Scale(*const_cast<engine::Object*>(pressed), 1.0f);
+    Tween_Scale(*pressed, 1.0f);
     if (auto* image = pressed->get_component<engine::Image>()) {
         give_material(engine::Ref<engine::Image>(*image), Outline_Mat_2);
     }

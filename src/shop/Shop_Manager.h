@@ -38,11 +38,11 @@ class Shop_Manager : public engine::ComponentBase<Shop_Manager> {
     std::shared_ptr<engine::Material> Outline_Mat_2; ///< the pressed swatch's ring
     std::shared_ptr<engine::Material> Default_Mat;   ///< rings of the others
     Color32 _color{255, 255, 255, 255};
-    engine::Ref<engine::Object> Buy_Button;          ///< child 1 is its price label
-    std::vector<std::string>* Shop_State = nullptr;  ///< the current category's states (the wardrobe's list)
-    std::vector<int>* Product_Price = nullptr;       ///< the current category's prices (the wardrobe's list)
+    engine::Ref<engine::Object> Buy_Button;         ///< child 1 is its price label
+    std::vector<std::string>* Shop_State = nullptr; ///< the current category's states (the wardrobe's list)
+    std::vector<int>* Product_Price = nullptr;      ///< the current category's prices (the wardrobe's list)
     Monetary_System_Class* monetary_System_Class = nullptr;
-    int Current_Index = 0;                           ///< the swatch pressed last
+    int Current_Index = 0; ///< the swatch pressed last
 
     void start() override;
     /// The hidden character's lock (once per frame, after all movement).
@@ -62,7 +62,7 @@ class Shop_Manager : public engine::ComponentBase<Shop_Manager> {
     void Button_Active(bool Active_State, int Index);
 
   private:
-    [[nodiscard]] const engine::Object* Pressed() const;
+    [[nodiscard]] engine::Object* Pressed() const;
     void Tween_Scale(engine::Object& node, float factor);
     void Lock(bool locked);
 };

@@ -52,8 +52,8 @@ bool restore_states(Character_Classes& wardrobes, const std::string& stored) {
         const std::vector<std::string> categories = split(characters[c], '|');
         fitted = fitted && categories.size() == CLOTHES_TYPE_COUNT;
         for (size_t t = 0; t < categories.size() && t < CLOTHES_TYPE_COUNT; ++t) {
-            fitted = restore_category(wardrobes.Characters[c].States(static_cast<Clothes_Type>(t)), categories[t]) &&
-                     fitted;
+            fitted =
+                restore_category(wardrobes.Characters[c].States(static_cast<Clothes_Type>(t)), categories[t]) && fitted;
         }
     }
     return fitted;
@@ -99,7 +99,7 @@ std::string Join_Wardrobe_Colors(const Character_Classes& wardrobes) {
     std::string text;
     for (size_t c = 0; c < wardrobes.Characters.size(); ++c) {
         text += c == 0 ? "" : ";";
-        auto& wardrobe = const_cast<Character_Class&>(wardrobes.Characters[c]);
+        const Character_Class& wardrobe = wardrobes.Characters[c];
         for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
             const auto& material = wardrobe.Material(static_cast<Clothes_Type>(t));
             text += (t == 0 ? "" : ",") + hex_of(material != nullptr ? material->color : engine::Color::white());

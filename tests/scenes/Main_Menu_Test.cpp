@@ -457,9 +457,10 @@ TEST_F(MainMenu, ColoursPutOnEveryGarmentOfEveryCharacterCostTheRoundNoDrawCall)
     // A crowd of sixty round the leader, copied as the round copies its followers.
     engine::Object& crowd = launch.find("Strays_Group/Player_Crowd");
     const engine::Vec3 at = launch.find("Players/Player_Zorvat").position();
+    const engine::Object& follower = launch.find("Managements/Follower_Zorvat");
     for (int i = 0; i < 60; ++i) {
-        launch.world.instantiate(launch.find("Managements/Follower_Zorvat"),
-                                 at + engine::Vec3{float(i % 8) - 4.0f, 0, float(i / 8) - 4.0f}, engine::Quat{}, &crowd);
+        const engine::Vec3 offset{float(i % 8) - 4.0f, 0, float(i / 8) - 4.0f};
+        launch.world.instantiate(follower, at + offset, engine::Quat{}, &crowd);
     }
     launch.step();
     const Draws plain = draws_of(launch.world);

@@ -1,7 +1,6 @@
 // The category tiles as a player meets them: the button of each state, buying with exactly enough and
 // with a coin too few, putting a variant on, and the locked refusal, with their log lines.
 #include "Wardrobe_Fixture.h"
-
 #include "platform/base/Log.h"
 
 namespace {

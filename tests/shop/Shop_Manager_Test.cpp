@@ -1,7 +1,6 @@
 // The colour panel and the accessory buttons as a player meets them: categories repaint the swatches, a
 // swatch puts an owned colour on or offers the variant, the buy button, and the hidden character's lock.
 #include "Wardrobe_Fixture.h"
-
 #include "platform/base/Log.h"
 #include "shop/Shop_Manager.h"
 
@@ -156,8 +155,11 @@ TEST_F(ShopManager, TheHiddenCharacterLocksThePanelUntilAnotherIsSelected) {
 }
 
 TEST_F(ShopManager, AccessoryButtonsSelectEachOneAndTheBuyButtonDoesNothing) {
-    Accesories_System_Class list{.Accesories_Name = {"A", "B", "C"}, .Price = {0, 50, 0}, .Unlock_Level = {0, 0, 3},
-                                 .Icons = {"", "", ""}, .Shop_State = {"Selectable", "Selectable", "Locked"}};
+    Accesories_System_Class list{.Accesories_Name = {"A", "B", "C"},
+                                 .Price = {0, 50, 0},
+                                 .Unlock_Level = {0, 0, 3},
+                                 .Icons = {"", "", ""},
+                                 .Shop_State = {"Selectable", "Selectable", "Locked"}};
     auto& accessories = *root.get_component<Accesories_System>();
     accessories.accesories_System_Class = &list;
     accessories.monetary_System_Class = &wallet;

@@ -1,9 +1,8 @@
 // The authored wardrobes and accessory list, and the one error that names the file and the field when
 // a wardrobe is malformed.
+#include "platform/core/Assets.h"
 #include "shop/Accesories_System_Class.h"
 #include "shop/Character_Class.h"
-
-#include "platform/core/Assets.h"
 
 #include <functional>
 #include <gtest/gtest.h>

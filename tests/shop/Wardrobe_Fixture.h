@@ -70,8 +70,8 @@ class WardrobeFixture : public MenuFixture {
                                                            {.color = engine::Color::grey()});
             }
             wardrobe.Tshirts_Colors = {RED, GREEN, BLUE};
-            for (auto* colours : {&wardrobe.Hats_Colors, &wardrobe.Trousers_Colors, &wardrobe.Shoes_Colors,
-                                  &wardrobe.Jackets_Colors}) {
+            for (auto* colours :
+                 {&wardrobe.Hats_Colors, &wardrobe.Trousers_Colors, &wardrobe.Shoes_Colors, &wardrobe.Jackets_Colors}) {
                 *colours = {To_Color(RED), To_Color(GREEN), To_Color(BLUE)};
             }
             made.Characters.push_back(std::move(wardrobe));

@@ -1,11 +1,10 @@
 // What the wardrobe keeps across launches: the stored text round-trips, and stored text that no longer
 // fits the authored wardrobes keeps the authored values of what does not fit, with one warning.
-#include "shop/Wardrobe_Keeper.h"
-
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/render/Material.h"
 #include "platform/settings/Settings.h"
+#include "shop/Wardrobe_Keeper.h"
 #include "state/Stored_Keys.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +21,7 @@ struct Launch {
         for (Character_Class& wardrobe : records.Characters) {
             for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
                 const auto type = static_cast<Clothes_Type>(t);
-                wardrobe.Material(type) =
-                    materials.create(wardrobe.Name + "/" + std::string(Clothes_Type_Name(type)));
+                wardrobe.Material(type) = materials.create(wardrobe.Name + "/" + std::string(Clothes_Type_Name(type)));
             }
         }
         return records;
