@@ -93,13 +93,15 @@ void Clothes_Manager::Reset_Buttons() {
     }
 }
 
+// Reset_Buttons then the one child, without hiding it first when it already shows: the refresh runs
+// every frame, and a button hidden and shown again would lose its pressed look while a finger holds it.
 void Clothes_Manager::Show_Child(size_t child, const std::string* label_text) {
-    Reset_Buttons();
-    engine::Object* node = object().child(child);
-    if (node == nullptr) {
-        return;
+    for (size_t other = 1; other <= 4; ++other) {
+        if (engine::Object* node = object().child(other)) {
+            node->set_active(other == child);
+        }
     }
-    node->set_active(true);
+    engine::Object* node = object().child(child);
     if (engine::TextLabel* label = label_under(node); label != nullptr && label_text != nullptr) {
         label->text = *label_text;
     }
