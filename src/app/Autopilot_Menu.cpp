@@ -7,6 +7,11 @@
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLabel.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,6 +22,7 @@ constexpr double WHEEL_SECONDS = 10.0;   // a spin lasts five seconds at most
 constexpr int LOOK_AT_CHARACTERS_IN = 3; // one visit in this many looks at the characters
 constexpr int TURN_WHEEL_IN = 4;         // one visit in this many turns the wheel
 constexpr int WAITING_SCREEN_IN = 3;     // one round in this many is entered by the waiting screen
+constexpr int OPEN_WARDROBE_IN = 3;      // one visit in this many opens the wardrobe
 
 constexpr const char* CHARACTERS = "Canvas/Bottom_Bar/Character_Button";
 constexpr const char* MAIN_PAGE = "Canvas/Bottom_Bar/Main_Button";
@@ -29,6 +35,12 @@ constexpr const char* WHEEL = "Canvas/Wheel_Popup/Dialog/Wheel";
 constexpr const char* WHEEL_CLOSE = "Canvas/Wheel_Popup/Dialog/Close_Button";
 constexpr const char* PLAY = "Canvas/Panels/Main_Page/Play_Button";
 constexpr const char* WAITING = "Canvas/Panels/Main_Page/Waiting_Button";
+constexpr const char* WARDROBE = "Canvas/Bottom_Bar/Wardrobe_Button";
+constexpr const char* WARDROBE_PANEL = "Canvas/Panels/Wardrobe_Panel/";
+// The wardrobe's tabs, in strip order, and the colour panel's category each stands for.
+constexpr const char* WARDROBE_TABS[] = {"hat", "jacket", "shirt", "trousers", "shoes"};
+constexpr const char* COLOUR_CATEGORIES[] = {"Hats", "Jackets", "Tshirts", "Trousers", "Shoes"};
+constexpr int MAX_TILES = 8;
 // The menu's popups other than the waiting screen, each closed by its Dialog/Close_Button.
 constexpr const char* POPUP_CLOSE_BUTTONS[] = {"Canvas/Settings_Popup/Dialog/Close_Button",
                                                "Canvas/Wheel_Popup/Dialog/Close_Button",
@@ -76,7 +88,20 @@ void Autopilot_Menu::plan_visit(engine::Random& random) {
     if (random.range(0, TURN_WHEEL_IN) == 0) {
         m_steps.insert(m_steps.end(), {Step::OPEN_WHEEL, Step::SPIN_WHEEL, Step::CLOSE_WHEEL});
     }
-    m_steps.push_back(random.range(0, WAITING_SCREEN_IN) == 0 ? Step::WAITING_SCREEN : Step::PLAY);
+    const Step enter = random.range(0, WAITING_SCREEN_IN) == 0 ? Step::WAITING_SCREEN : Step::PLAY;
+    m_variant = -1;
+    if (random.range(0, OPEN_WARDROBE_IN) == 0) {
+        m_wardrobe_tab = static_cast<size_t>(random.range(0, 5));
+        m_steps.insert(m_steps.end(), {Step::OPEN_WARDROBE, Step::WARDROBE_TAB, Step::BUY_VARIANT});
+        // A T-shirt's tile puts its colour on. The other garments take theirs from the swatch while the
+        // variant is owned and not yet marked worn, so the swatch comes before the tile's button.
+        if (std::string_view(COLOUR_CATEGORIES[m_wardrobe_tab]) != "Tshirts") {
+            m_steps.insert(m_steps.end(), {Step::COLOUR_CATEGORY, Step::COLOUR_SWATCH});
+        }
+        m_steps.push_back(Step::WEAR_VARIANT);
+        m_steps.push_back(Step::BACK_TO_MAIN);
+    }
+    m_steps.push_back(enter);
 }
 
 engine::Object* Autopilot_Menu::button_for(engine::World& world, Step step) const {
@@ -111,8 +136,58 @@ engine::Object* Autopilot_Menu::button_for(engine::World& world, Step step) cons
         return on_screen(world, PLAY);
     case Step::WAITING_SCREEN:
         return on_screen(world, WAITING);
+    default:
+        return wardrobe_button_for(world, step);
     }
-    return nullptr;
+}
+
+engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step step) const {
+    const std::string panel = WARDROBE_PANEL;
+    const std::string tiles = panel + "Page_" + WARDROBE_TABS[m_wardrobe_tab] + "/Tiles/Tile_";
+    const int money = world.assets().record<Monetary_System_Class>().Money;
+    switch (step) {
+    case Step::OPEN_WARDROBE:
+        return on_screen(world, WARDROBE);
+    case Step::WARDROBE_TAB:
+        return on_screen(world, (panel + "Tabs/Tab_" + WARDROBE_TABS[m_wardrobe_tab]).c_str());
+    case Step::BUY_VARIANT:
+        // The first variant on sale whose price the coins cover, read off its button as a player would.
+        for (int i = 0; i < MAX_TILES; ++i) {
+            engine::Object* buy = on_screen(world, (tiles + std::to_string(i) + "/Buy_Button").c_str());
+            const engine::Object* price = buy != nullptr ? buy->find_child("Text") : nullptr;
+            const auto* label = price != nullptr ? price->get_component<engine::TextLabel>() : nullptr;
+            int price_value = 0;
+            const bool priced = label != nullptr && std::from_chars(label->text.data(), label->text.data() +
+                                                                    label->text.size(), price_value).ec == std::errc();
+            if (priced && price_value <= money) {
+                m_variant = i;
+                return buy;
+            }
+        }
+        return nullptr;
+    case Step::WEAR_VARIANT:
+        // The variant just bought, or with nothing bought the first owned one not worn.
+        for (int i = 0; i < MAX_TILES; ++i) {
+            if (m_variant >= 0 && i != m_variant) {
+                continue;
+            }
+            if (engine::Object* wear = on_screen(world, (tiles + std::to_string(i) + "/Select_Button").c_str())) {
+                m_variant = i;
+                return wear;
+            }
+        }
+        return nullptr;
+    case Step::COLOUR_CATEGORY:
+        return m_variant < 0 ? nullptr
+                             : on_screen(world, (panel + "Colour_Panel/Categories/Category_" +
+                                                 COLOUR_CATEGORIES[m_wardrobe_tab]).c_str());
+    case Step::COLOUR_SWATCH:
+        return m_variant < 0 ? nullptr
+                             : on_screen(world,
+                                         (panel + "Colour_Panel/Swatches/Swatch_" + std::to_string(m_variant)).c_str());
+    default:
+        return nullptr;
+    }
 }
 
 bool Autopilot_Menu::wheel_spun(engine::World& world) const {
@@ -159,7 +234,7 @@ std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
     if (m_waiting_since < 0.0) {
         m_waiting_since = now;
     }
-    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::NEXT_CHARACTER ||
+    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::OPEN_WARDROBE || step == Step::NEXT_CHARACTER ||
                             step == Step::PREVIOUS_CHARACTER || step == Step::BACK_TO_MAIN;
     const double wait = m_next > 0 && slide_step ? SLIDE_SECONDS : REACTION_SECONDS;
     if (now - m_waiting_since < wait) {

@@ -53,6 +53,7 @@
 #include "scenes/End_Panels_Builder.h"
 #include "scenes/Menu_Records.h"
 #include "scenes/Look_Builder.h"
+#include "scenes/Wardrobe_Records.h"
 #include "scenes/Round_Interface.h"
 #include "scenes/Standings_Builder.h"
 #include "state/Stored_Keys.h"
@@ -514,6 +515,7 @@ void Build_Game_Scene(engine::World& world) {
     In_Game_Data_Class& round = assets.record<In_Game_Data_Class>();
     Player_Names_Class& names = assets.record<Player_Names_Class>();
     Add_Progress_Keeper(world); // first: the coin claim changes the wallet, which is kept across launches
+    Prepare_Wardrobe(world);    // the leaders and followers wear what the wardrobe put on
     round.Game_State = "null";
     round.Crowd_Sizes.fill(0);
     restore_rank(world);

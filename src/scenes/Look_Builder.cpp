@@ -4,12 +4,17 @@
 #include "platform/render/CharacterModel.h"
 #include "platform/render/RenderSystem.h"
 
+std::shared_ptr<engine::Material> Garment_Material(engine::World& world, const Character_Look& look, const char* part,
+                                                   engine::Color colour) {
+    return world.system<engine::RenderSystem>().materials().find_or_create(look.name + "/" + part,
+                                                                           engine::MaterialDesc{.color = colour});
+}
+
 namespace {
 
 std::shared_ptr<engine::Material> garment(engine::World& world, const Character_Look& look, const char* part,
                                           engine::Color colour) {
-    return world.system<engine::RenderSystem>().materials().find_or_create(look.name + "/" + part,
-                                                                           engine::MaterialDesc{.color = colour});
+    return Garment_Material(world, look, part, colour);
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 // so a wardrobe colour change shows on every copy at once.
 
 #include "platform/core/Object.h"
+#include "platform/render/Material.h"
 #include "scenes/Scene_Data.h"
 
+/// The world's shared material of LOOK's garment PART ("shirt", "hat", "trousers", "shoes", "jacket",
+/// "skin"), made in COLOUR when it is new; the wardrobe colours these (scenes/Wardrobe_Records.h).
+std::shared_ptr<engine::Material> Garment_Material(engine::World& world, const Character_Look& look, const char* part,
+                                                   engine::Color colour);
 /// Adds the model of LOOK to OBJECT (the look's garment materials are made once per world and shared).
 void Dress_Character(engine::Object& object, const Character_Look& look);

@@ -4,7 +4,6 @@
 #include "menus/Character_Group.h"
 #include "menus/Menu_Controller.h"
 #include "menus/Menu_Sound.h"
-#include "menus/Menu_Tab_Controller.h"
 #include "menus/Rank_System.h"
 #include "online/GOManager.h"
 #include "menus/Scene_Manager.h"
@@ -192,58 +191,6 @@ engine::Object& build_main_page(Menu_Build& build, engine::Object& panels) {
     return page;
 }
 
-// The strip's first child is its background, so the tabs stand at places 1 to 5, as the tab
-// controller counts them.
-void build_wardrobe_tabs(Menu_Build& build, engine::Object& page, const std::vector<engine::Object*>& pages,
-                         const char* const (&categories)[5]) {
-    engine::World& world = build.world;
-    const Main_Menu_Data& data = build.data;
-    engine::Object& strip =
-        Add_Rect(world, "Tabs", page, At({0.5f, 1}, {0, -build.data.size("panel_title_top") - 130}, {1000, 120}));
-    Add_Panel(world, "Background", strip, Fill_Parent(), data.colour("card"), 30);
-    for (size_t i = 0; i < 5; ++i) {
-        engine::Object& tab = Add_Rect(
-            world, std::string("Tab_") + categories[i], strip,
-            {.position = {}, .size = {-12, -16}, .anchor_min = {0.2f * i, 0}, .anchor_max = {0.2f * (i + 1), 1}});
-        tab.set_tag("Tab_Menu");
-        auto& image = tab.add_component<engine::Image>();
-        image.picture = "rounded";
-        image.color = i == 0 ? engine::Color::blue() : engine::Color::grey();
-        tab.add_component<engine::Button>();
-        Add_Text(world, "Text", tab, Fill_Parent(6), data.text(std::string("tab_") + categories[i]),
-                 Menu_Text(build, "tab"));
-        auto& tabs = tab.add_component<Menu_Tab_Controller>();
-        for (engine::Object* tab_page : pages) {
-            tabs.Scroll_Views.emplace_back(tab_page);
-        }
-        On_Click(tab, [] {}); // the click sound; the tab's own controller shows its page
-    }
-}
-
-engine::Object& build_wardrobe_page(Menu_Build& build, engine::Object& panels) {
-    engine::World& world = build.world;
-    const Main_Menu_Data& data = build.data;
-    engine::Object& page = Add_Rect(world, "Wardrobe_Panel", panels,
-                                    {.position = {}, .size = {}, .anchor_min = {2, 0}, .anchor_max = {3, 1}});
-    Add_Gradient(world, "Background", page, Fill_Parent(), data.colour("wardrobe_top"), data.colour("wardrobe_bottom"));
-    Add_Text(world, "Title", page, At({0.5f, 1}, {0, -data.size("panel_title_top")}, {900, 100}), data.text("wardrobe"),
-             Menu_Text(build, "title"));
-    std::vector<engine::Object*> pages;
-    static const char* const categories[5] = {"hat", "jacket", "shirt", "trousers", "shoes"};
-    for (size_t i = 0; i < 5; ++i) {
-        engine::Object& tab_page = Add_Panel(world, std::string("Page_") + categories[i], page,
-                                             At({0.5f, 0.5f}, {0, -40}, {960, 1000}), data.colour("card"), 36);
-        Add_Text(world, "Caption", tab_page, At({0.5f, 1}, {0, -40}, {880, 80}),
-                 data.text(std::string("tab_") + categories[i]), Menu_Text(build, "rank_name"));
-        Add_Text(world, "Soon", tab_page, At({0.5f, 0.5f}, {0, 0}, {880, 200}), data.text("wardrobe_soon"),
-                 Menu_Text(build, "hint"));
-        tab_page.set_active(i == 0);
-        pages.push_back(&tab_page);
-    }
-    build_wardrobe_tabs(build, page, pages, categories);
-    return page;
-}
-
 } // namespace
 
 void Build_Menu_Panels(Menu_Build& build) {
@@ -260,5 +207,5 @@ void Build_Menu_Panels(Menu_Build& build) {
     }
     controller.Menus[0] = build_main_page(build, panels);
     controller.Menus[1] = Build_Character_Panel(build, panels);
-    controller.Menus[2] = build_wardrobe_page(build, panels);
+    controller.Menus[2] = Build_Wardrobe_Panel(build, panels);
 }

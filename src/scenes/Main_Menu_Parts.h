@@ -8,7 +8,9 @@
 //   Bottom_Bar/Main_Button, Bottom_Bar/Character_Button, Bottom_Bar/Wardrobe_Button,
 //   Panels/Character_Panel/Next_Button, Panels/Character_Panel/Previous_Button,
 //   Panels/Character_Panel/State_Button/{Select_Button, Buy_Button, Locked_Button},
-//   Panels/Wardrobe_Panel/Tabs/Tab_{hat, jacket, shirt, trousers, shoes},
+//   Panels/Wardrobe_Panel/Tabs/Tab_{hat, jacket, shirt, trousers, shoes}, the tiles
+//   Panels/Wardrobe_Panel/Page_<tab>/Tiles/Tile_<i>/{Select_Button, Buy_Button, Locked_Button},
+//   Panels/Wardrobe_Panel/Colour_Panel/{Categories/Category_<Tshirts..>, Swatches/Swatch_<i>, Colour_Buy_Button},
 //   Top_Bar/Settings_Button, and the popups Announcement_Popup, Settings_Popup, Wheel_Popup (its wheel
 //   Dialog/Wheel spins while a pointer is held anywhere) and Waiting_Popup, each closed by its
 //   Dialog/Close_Button (the waiting screen has none: it enters the round after 3 seconds).
@@ -53,6 +55,8 @@ struct Menu_Build {
 void Check_Menu_Records(Menu_Build& build);
 /// The three sliding panels and their controller.
 void Build_Menu_Panels(Menu_Build& build);
+/// The wardrobe panel (tabs, category pages of tiles, accessories, colour panel) as the third panel.
+engine::Object& Build_Wardrobe_Panel(Menu_Build& build, engine::Object& panels);
 /// The settings button and the wallet, over every panel.
 void Build_Top_Bar(Menu_Build& build);
 /// The bottom navigation bar.

@@ -27,6 +27,7 @@
 #include "scenes/Main_Menu_Parts.h"
 #include "scenes/Menu_Records.h"
 #include "scenes/Scene_Data.h"
+#include "scenes/Wardrobe_Records.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void Build_Main_Menu_Scene(engine::World& world) {
     Menu_Build build{world, assets.record<Main_Menu_Data>()};
     Check_Menu_Records(build);
     Add_Progress_Keeper(world);
+    Prepare_Wardrobe(world); // before the models are dressed: they wear what was put on
+    Add_Wardrobe_Keeper(world);
     Apply_First_Launch_Levels(world, *build.sound_settings);
     Build_Sound_Manager(world);
     world.create_object("Scene_Manager").add_component<Scene_Manager>();

@@ -5,6 +5,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "scenes/Main_Menu_Parts.h"
+#include "scenes/Wardrobe_Records.h"
 
 void Prepare_Menu_Records(engine::World& world) {
     engine::Assets& assets = world.assets();
@@ -12,6 +13,7 @@ void Prepare_Menu_Records(engine::World& world) {
     Check_Menu_Records(menu);
     Restore_Progress(world.settings(), menu.wallet, menu.shop);
     Apply_First_Launch_Levels(world, *menu.sound_settings);
+    Prepare_Wardrobe(world); // a bad wardrobe stops the launch here, with its file and field
 }
 
 void Add_Progress_Keeper(engine::World& world) {

@@ -68,6 +68,11 @@ inline constexpr Int_Key Wallet_Money{"Wallet_Money"};
 inline constexpr Int_Key Wallet_Gem{"Wallet_Gem"};
 /// The ten characters' shop states, in index order, joined by ',' ("Selected,Buy,Locked,...").
 inline constexpr String_Key Character_Shop_States{"Character_Shop_States"};
+/// Every wardrobe variant's state: per character the five categories' states joined by ',', the
+/// categories by '|', the characters by ';' (shop/Wardrobe_Keeper.h).
+inline constexpr String_Key Wardrobe_States{"Wardrobe_States"};
+/// The colour each character's five garments wear, "#RRGGBBAA" joined by ',', characters by ';'.
+inline constexpr String_Key Wardrobe_Colors{"Wardrobe_Colors"};
 } // namespace Keys
 
 /// One key of the vocabulary with its type, for tools that list or edit the store.

@@ -33,6 +33,7 @@
 #include "scenes/Scene_Data.h"
 #include "state/Stored_Keys.h"
 #include "scenes/Scenes.h"
+#include "shop/Character_Class.h"
 
 #include <array>
 #include <cmath>
@@ -703,4 +704,32 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     }
     EXPECT_TRUE(rounds[3].contains("frames")) << "the session's summary comes last";
     EXPECT_EQ(rounds[3]["scene"], "Main_Menu") << "from the splash through the menu into the rounds, and back";
+}
+
+TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {
+    const std::string data = "/tmp/kalabalik-wardrobe-visit-" + std::to_string(getpid());
+    const std::string short_rounds = data + "-assets";
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(short_rounds);
+    std::filesystem::copy(KALABALIK_ASSET_DIR, short_rounds, std::filesystem::copy_options::recursive);
+    const std::filesystem::path clock_file = std::filesystem::path(short_rounds) / "round_interface.json";
+    nlohmann::json clock = nlohmann::json::parse(std::ifstream(clock_file));
+    clock["timer"]["round_seconds"] = 15.0;
+    std::ofstream(clock_file) << clock.dump();
+    const std::string game = std::string(KALABALIK_BINARY) + " --data-dir " + data;
+    run(game + " prefs set Wallet_Money int 1000");
+    // Seed 15's first visit opens the jackets page: it buys the first jacket it can afford (variant 1),
+    // puts its colour on from the swatch and marks it worn on its tile.
+    run(game + " --headless --autoplay --rounds 1 --seed 15 --asset-dir " + short_rounds + " 2>/dev/null");
+    const std::string states = run(game + " prefs get Wardrobe_States");
+    const std::string colours = run(game + " prefs get Wardrobe_Colors");
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(short_rounds);
+    engine::Assets assets(KALABALIK_ASSET_DIR);
+    const Character_Class& zorvat = assets.record<Character_Classes>().Characters[0];
+    const std::string zorvat_states = states.substr(0, states.find(';'));
+    EXPECT_EQ(zorvat_states.substr(zorvat_states.rfind('|') + 1), "Selected,Selected,Buy,Locked") << states;
+    const auto worn = engine::Color::from_hex(colours.substr(colours.find(';') - 9, 9));
+    ASSERT_TRUE(worn) << colours;
+    EXPECT_EQ(worn->to_bytes(), zorvat.Color_Of(Clothes_Type::Jackets, 1)) << "the jacket wears the colour bought";
 }

@@ -16,7 +16,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/DrawList.h"
 #include "round/Game_Preparation.h"
+#include "shop/Character_Class.h"
 #include "scenes/Menu_Records.h"
 #include "scenes/Scenes.h"
 #include "scenes/Splash_Scene.h"
@@ -294,6 +298,12 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
          "Rank_Icons[4]"},
         {"a colour the menu needs", "main_menu.json", [](nlohmann::json& j) { j["palette"].erase("play"); },
          "palette.play"},
+        {"a wardrobe whose lists differ in length", "wardrobe.json",
+         [](nlohmann::json& j) { j["Characters"][3]["Trousers"]["State"].erase(0); }, "Characters[3].Trousers.State"},
+        {"a wardrobe state nobody knows", "wardrobe.json",
+         [](nlohmann::json& j) { j["Characters"][0]["Hats"]["State"][2] = "Owned"; }, "Characters[0].Hats.State[2]"},
+        {"a wardrobe missing a category", "wardrobe.json",
+         [](nlohmann::json& j) { j["Characters"][6].erase("Jackets"); }, "Characters[6].Jackets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,4 +380,105 @@ TEST_F(MainMenu, TheWardrobesTabsShowTheirOwnPage) {
         const engine::Color tint = launch.find(panel + "Tabs/Tab_" + category).get_component<engine::Image>()->color;
         EXPECT_EQ(tint, pressed ? engine::Color::blue() : engine::Color::grey()) << category;
     }
+}
+
+namespace {
+
+const engine::Material* shirt_of(const engine::Object& dressed) {
+    const auto* model = dressed.get_component<engine::CharacterModel>();
+    return model != nullptr ? model->material_of(static_cast<size_t>(engine::CharacterPart::BODY)) : nullptr;
+}
+
+struct Draws {
+    size_t batches = 0;
+    size_t character_instances = 0; ///< instances of parted (character) batches
+};
+
+Draws draws_of(engine::World& world) {
+    engine::DrawList list;
+    list.build(world, *engine::Camera::main(world));
+    Draws draws{.batches = list.batches().size()};
+    for (const engine::DrawBatch& batch : list.batches()) {
+        draws.character_instances += batch.parted ? batch.instance_count : 0;
+    }
+    return draws;
+}
+
+} // namespace
+
+TEST_F(MainMenu, AShirtBoughtAndPutOnInTheWardrobeIsWornAfterARestartByTheLeaderAndEveryFollower) {
+    const std::string shirts = std::string(PANELS) + "Wardrobe_Panel/Page_shirt/Tiles/Tile_1/";
+    Color32 bought{};
+    {
+        Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+        state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+        ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+        launch.step();
+        Character_Class& zorvat = launch.assets.record<Character_Classes>().Characters[0];
+        ASSERT_EQ(launch.shop().Selected_Character(-1), 0);
+        ASSERT_EQ(zorvat.Tshirts_State[1], "Buy");
+        bought = zorvat.Tshirts_Colors[1];
+        launch.wallet().Money = zorvat.Tshirts_Price[1];
+        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+        launch.run_for(1.1);
+        launch.tap(std::string(PANELS) + "Wardrobe_Panel/Tabs/Tab_shirt");
+        launch.step();
+        EXPECT_EQ(launch.find(shirts + "Buy_Button/Text").get_component<engine::TextLabel>()->text,
+                  std::to_string(zorvat.Tshirts_Price[1]));
+        launch.tap(shirts + "Buy_Button");
+        EXPECT_EQ(launch.wallet().Money, 0) << "exactly enough";
+        launch.tap(shirts + "Select_Button");
+        EXPECT_EQ(zorvat.Tshirts_State[1], "Selected");
+        EXPECT_EQ(zorvat.Tshirts_State[0], "Selectable");
+        EXPECT_EQ(shirt_of(launch.find("Characters_Group/Model_Zorvat"))->color, To_Color(bought))
+            << "the menu's character wears it at once";
+        launch.step();
+    }
+    Menu_Launch restarted(folder, KALABALIK_ASSET_DIR, false);
+    ASSERT_TRUE(restarted.world.load_scene_now("Main_Menu"));
+    restarted.step();
+    Character_Class& zorvat = restarted.assets.record<Character_Classes>().Characters[0];
+    EXPECT_EQ(zorvat.Tshirts_State[1], "Selected") << "the purchase survives the restart";
+    EXPECT_EQ(restarted.wallet().Money, 0);
+    EXPECT_EQ(shirt_of(restarted.find("Characters_Group/Model_Zorvat"))->color, To_Color(bought));
+    restarted.world.request_scene("Game_Scene");
+    restarted.step();
+    const engine::Object& leader = restarted.find("Players/Player_Zorvat");
+    ASSERT_NE(shirt_of(leader), nullptr);
+    EXPECT_EQ(shirt_of(leader)->color, To_Color(bought));
+    engine::Object& follower = restarted.world.instantiate(restarted.find("Managements/Follower_Zorvat"),
+                                                           &restarted.find("Strays_Group/Player_Crowd"));
+    EXPECT_EQ(shirt_of(follower), shirt_of(leader)) << "one shared material: a follower is no extra draw";
+    const engine::Object& pelmur = restarted.find("Players/Player_Pelmur");
+    EXPECT_NE(shirt_of(pelmur)->color, To_Color(bought)) << "another character's wardrobe is its own";
+}
+
+TEST_F(MainMenu, ColoursPutOnEveryGarmentOfEveryCharacterCostTheRoundNoDrawCall) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR, false);
+    state::Set_Flag(*launch.store, state::Keys::Tutorial_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Game_Scene"));
+    launch.step();
+    // A crowd of sixty round the leader, copied as the round copies its followers.
+    engine::Object& crowd = launch.find("Strays_Group/Player_Crowd");
+    const engine::Vec3 at = launch.find("Players/Player_Zorvat").position();
+    const engine::Object& follower = launch.find("Managements/Follower_Zorvat");
+    for (int i = 0; i < 60; ++i) {
+        const engine::Vec3 offset{float(i % 8) - 4.0f, 0, float(i / 8) - 4.0f};
+        launch.world.instantiate(follower, at + offset, engine::Quat{}, &crowd);
+    }
+    launch.step();
+    const Draws plain = draws_of(launch.world);
+    EXPECT_GT(plain.character_instances, 10u) << "crowds in view";
+    int shade = 0;
+    for (Character_Class& wardrobe : launch.assets.record<Character_Classes>().Characters) {
+        for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
+            wardrobe.Material(static_cast<Clothes_Type>(t))->color = engine::Color::from_bytes(uint8_t(shade), 40, 200);
+            shade += 5;
+        }
+    }
+    const Draws coloured = draws_of(launch.world);
+    EXPECT_EQ(coloured.batches, plain.batches) << "colours are instance data, not batches";
+    EXPECT_EQ(coloured.character_instances, plain.character_instances);
+    std::printf("draw batches: %zu plain, %zu with 50 garment colours; %zu characters drawn\n", plain.batches,
+                coloured.batches, coloured.character_instances);
 }

@@ -46,6 +46,8 @@ const Absent_Case ABSENT_CASES[] = {
     {Keys::Wallet_Money, "Wallet_Money", int32_t{0}},
     {Keys::Wallet_Gem, "Wallet_Gem", int32_t{0}},
     {Keys::Character_Shop_States, "Character_Shop_States", std::string()},
+    {Keys::Wardrobe_States, "Wardrobe_States", std::string()},
+    {Keys::Wardrobe_Colors, "Wardrobe_Colors", std::string()},
 };
 
 std::string_view Name_Of(const Any_Key& key) {
