@@ -55,6 +55,9 @@ class Collider : public Component {
     [[nodiscard]] WorldShape world_shape() const;
     /// The same, for a given world pose of the object.
     [[nodiscard]] virtual WorldShape shape_at(const Pose& pose) const = 0;
+    /// The sizes the shape is made from besides `centre` (box: size; sphere: radius, 0, 0; capsule:
+    /// radius, height, 0): with the pose and centre, all that shape_at reads, so a cached shape compares them.
+    [[nodiscard]] virtual Vec3 shape_sizes() const = 0;
     /// The Rigidbody on this object or the nearest ancestor, or null.
     [[nodiscard]] Rigidbody* attached_body() const;
     /// The object of the attached body, or this collider's own object when there is none.
@@ -98,6 +101,7 @@ class SphereCollider final : public ColliderBase<SphereCollider> {
     SphereCollider() : ColliderBase(ShapeKind::SPHERE) {}
     explicit SphereCollider(const SphereColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] Vec3 shape_sizes() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 struct CapsuleColliderDesc {
@@ -117,6 +121,7 @@ class CapsuleCollider final : public ColliderBase<CapsuleCollider> {
     CapsuleCollider() : ColliderBase(ShapeKind::CAPSULE) {}
     explicit CapsuleCollider(const CapsuleColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] Vec3 shape_sizes() const override { return {radius, height, 0.0f}; }
 };
 
 struct BoxColliderDesc {
@@ -134,6 +139,7 @@ class BoxCollider final : public ColliderBase<BoxCollider> {
     BoxCollider() : ColliderBase(ShapeKind::BOX) {}
     explicit BoxCollider(const BoxColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] Vec3 shape_sizes() const override { return size; }
 };
 
 /// A static solid collider and its shape, as listed by `PhysicsWorld::static_solid_colliders`.
