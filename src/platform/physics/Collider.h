@@ -40,11 +40,28 @@ struct WorldShape {
     [[nodiscard]] bool is_valid() const;
 };
 
+/// A collider's trigger flag: reads and is written as a bool. Every write is counted (trigger_flag_writes),
+/// so what physics keeps apart by it (the solids a query without triggers looks at) knows when to look again.
+class TriggerFlag {
+  public:
+    TriggerFlag() = default;
+    TriggerFlag(const TriggerFlag& other) : m_value(other.m_value) {}
+    TriggerFlag& operator=(const TriggerFlag& other) { return *this = static_cast<bool>(other); }
+    TriggerFlag& operator=(bool value);
+    operator bool() const { return m_value; }
+
+  private:
+    bool m_value = false;
+};
+
+/// Writes of any collider's trigger flag so far, in any world.
+[[nodiscard]] uint64_t trigger_flag_writes();
+
 /// Base of every collision volume; `other.object()` in a contact callback is the other collider's object.
 class Collider : public Component {
   public:
     Vec3 centre;              ///< offset of the shape's centre in the object's space
-    bool is_trigger = false;  ///< triggers report enter and exit and never block movement
+    TriggerFlag is_trigger;   ///< triggers report enter and exit and never block movement
 
     explicit Collider(ShapeKind kind);
     Collider(const Collider& other);

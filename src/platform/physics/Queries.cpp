@@ -29,14 +29,14 @@ namespace {
 /// index, unless that is most; else the settled ones near AREA and all the others.
 template <class Visit>
 void visit_candidates(physics_detail::Contacts& contacts, const physics_detail::Bounds& area, uint32_t layer_mask,
-                      const World& world, Visit&& visit) {
+                      bool triggers, const World& world, Visit&& visit) {
     if (const std::vector<uint32_t>* listed = contacts.query_candidates(layer_mask, world.layer_writes())) {
         for (const uint32_t index : *listed) {
             visit(contacts.slots[index], false);
         }
         return;
     }
-    contacts.visit_near(area, world.pose_writes(), visit);
+    contacts.visit_near(area, world.pose_writes(), triggers, visit);
 }
 
 /// SLOT's shape is current and valid (made afresh first unless CHECKED).
@@ -67,7 +67,7 @@ void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32
     const Vec3 end = origin + unit * std::min(reach, 1.0e6f);
     const physics_detail::Bounds ray_bounds{{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
                                             {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
-    visit_candidates(*m_contacts, ray_bounds, layer_mask, m_world, [&](Slot& slot, bool checked) {
+    visit_candidates(*m_contacts, ray_bounds, layer_mask, include_triggers, m_world, [&](Slot& slot, bool checked) {
         if (!passes_filter(slot, layer_mask, include_triggers) || !shape_ready(*m_contacts, slot, checked)) {
             return;
         }
@@ -92,7 +92,7 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, u
         return found;
     }
     const physics_detail::Bounds probe_bounds = physics_detail::bounds_of(probe);
-    visit_candidates(*m_contacts, probe_bounds, layer_mask, m_world, [&](Slot& slot, bool checked) {
+    visit_candidates(*m_contacts, probe_bounds, layer_mask, include_triggers, m_world, [&](Slot& slot, bool checked) {
         if (!passes_filter(slot, layer_mask, include_triggers) || !shape_ready(*m_contacts, slot, checked)) {
             return;
         }

@@ -223,14 +223,20 @@ void Contacts::check_settled(uint64_t pose_writes) {
         }
     }
     checked_pose_writes = pose_writes;
-    if (loose_stale) {
+    if (loose_stale || loose_trigger_writes != trigger_flag_writes()) {
         loose_slots.clear();
+        loose_solids.clear();
         for (uint32_t index = 0; index < slots.size(); ++index) {
-            if (slots[index].collider != nullptr && !slots[index].settled) {
+            const Slot& slot = slots[index];
+            if (slot.collider != nullptr && !slot.settled) {
                 loose_slots.push_back(index);
+                if (!slot.collider->is_trigger || slot.controller) {
+                    loose_solids.push_back(index);
+                }
             }
         }
         loose_stale = false;
+        loose_trigger_writes = trigger_flag_writes();
     }
 }
 

@@ -131,6 +131,8 @@ struct Contacts {
     SettledGrid settled_grid;
     std::vector<uint32_t> settled_slots;
     std::vector<uint32_t> loose_slots;
+    std::vector<uint32_t> loose_solids;    ///< of those, the ones a query without triggers looks at
+    uint64_t loose_trigger_writes = 0;     ///< trigger_flag_writes when the lists were made
     std::vector<uint32_t> found;           ///< scratch: a lookup's settled slots
     bool grid_stale = false;
     bool loose_stale = true;
@@ -142,8 +144,10 @@ struct Contacts {
     bool remake_shape(Slot& slot);
     /// Calls VISIT(slot, checked) in slot order for every registered slot that may meet AREA: settled ones
     /// near it (CHECKED true: their shape is current) and all the others (check with remake_shape).
-    /// POSE_WRITES: World::pose_writes now.
-    template <class Visit> void visit_near(const Bounds& area, uint64_t pose_writes, Visit&& visit);
+    /// POSE_WRITES: World::pose_writes now. Without TRIGGERS, trigger colliders that are not controllers may
+    /// be left out.
+    template <class Visit>
+    void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit);
 
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
@@ -175,7 +179,8 @@ struct Contacts {
     [[nodiscard]] bool both_present(uint64_t key) const;
 };
 
-template <class Visit> void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, Visit&& visit) {
+template <class Visit>
+void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit) {
     check_settled(pose_writes);
     next_stamp();
     found.clear();
@@ -188,13 +193,14 @@ template <class Visit> void Contacts::visit_near(const Bounds& area, uint64_t po
     });
     std::sort(found.begin(), found.end());
     // Both lists are in slot order: merged, hits at equal distances keep the order of a walk of all slots.
+    const std::vector<uint32_t>& loose = triggers ? loose_slots : loose_solids;
     size_t i = 0;
     size_t j = 0;
-    while (i < found.size() || j < loose_slots.size()) {
-        if (j == loose_slots.size() || (i < found.size() && found[i] < loose_slots[j])) {
+    while (i < found.size() || j < loose.size()) {
+        if (j == loose.size() || (i < found.size() && found[i] < loose[j])) {
             visit(slots[found[i++]], true);
         } else {
-            visit(slots[loose_slots[j++]], false);
+            visit(slots[loose[j++]], false);
         }
     }
 }
