@@ -5,51 +5,104 @@
 
 namespace engine::physics_detail {
 namespace {
+
+/// Cells in the dense array at most: enough for a city at the finest size, coarser beyond.
+constexpr int64_t MAX_GRID_CELLS = 1 << 16;
 constexpr float CELL_LIMIT = 1.0e9f;
+
+int64_t span_cells(float low, float high, float size) {
+    return static_cast<int64_t>(std::floor(clamp((high - low) / size, 0.0f, CELL_LIMIT))) + 1;
 }
+
+} // namespace
 
 void SettledGrid::clear() {
-    m_entries.clear();
+    m_pending.clear();
     m_large.clear();
     m_all.clear();
-}
-
-int32_t SettledGrid::cell_of(float coordinate) {
-    return floor_to_int(clamp(coordinate / CELL_SIZE, -CELL_LIMIT, CELL_LIMIT));
-}
-
-uint64_t SettledGrid::key_of(int32_t x, int32_t z) {
-    return (uint64_t{static_cast<uint32_t>(x)} << 32) | static_cast<uint32_t>(z);
+    m_cell_start.clear();
+    m_cell_slots.clear();
+    m_cells_x = 0;
+    m_cells_z = 0;
 }
 
 void SettledGrid::insert(uint32_t slot, const Bounds& bounds) {
     m_all.push_back(slot);
-    const int32_t min_x = cell_of(bounds.min.x);
-    const int32_t max_x = cell_of(bounds.max.x);
-    const int32_t min_z = cell_of(bounds.min.z);
-    const int32_t max_z = cell_of(bounds.max.z);
-    if ((int64_t{max_x} - min_x + 1) * (int64_t{max_z} - min_z + 1) > MAX_CELLS) {
+    if (span_cells(bounds.min.x, bounds.max.x, CELL_SIZE) * span_cells(bounds.min.z, bounds.max.z, CELL_SIZE) >
+        MAX_CELLS) {
         m_large.push_back(slot);
+    } else {
+        m_pending.push_back({slot, bounds});
+    }
+}
+
+int32_t SettledGrid::cell_x(float x) const {
+    // Clamped in floats first, so any coordinate maps to a cell at or just outside the grid; monotonic, so
+    // an area that overlaps an entry's bounds meets one of its cells.
+    return static_cast<int32_t>(std::floor(clamp((x - m_origin_x) * m_inverse_size, -1.0f, float(m_cells_x))));
+}
+
+int32_t SettledGrid::cell_z(float z) const {
+    return static_cast<int32_t>(std::floor(clamp((z - m_origin_z) * m_inverse_size, -1.0f, float(m_cells_z))));
+}
+
+void SettledGrid::finish() {
+    if (m_pending.empty()) {
         return;
     }
-    for (int32_t x = min_x; x <= max_x; ++x) {
-        for (int32_t z = min_z; z <= max_z; ++z) {
-            m_entries.push_back({key_of(x, z), slot});
+    Bounds span = m_pending.front().bounds;
+    for (const Pending& entry : m_pending) {
+        span.min.x = std::min(span.min.x, entry.bounds.min.x);
+        span.min.z = std::min(span.min.z, entry.bounds.min.z);
+        span.max.x = std::max(span.max.x, entry.bounds.max.x);
+        span.max.z = std::max(span.max.z, entry.bounds.max.z);
+    }
+    float size = CELL_SIZE;
+    while (span_cells(span.min.x, span.max.x, size) * span_cells(span.min.z, span.max.z, size) > MAX_GRID_CELLS) {
+        size *= 2.0f;
+    }
+    m_origin_x = span.min.x;
+    m_origin_z = span.min.z;
+    m_inverse_size = 1.0f / size;
+    m_cells_x = static_cast<int32_t>(span_cells(span.min.x, span.max.x, size));
+    m_cells_z = static_cast<int32_t>(span_cells(span.min.z, span.max.z, size));
+    m_cell_start.assign(static_cast<size_t>(m_cells_x) * static_cast<size_t>(m_cells_z) + 1, 0);
+    for (const bool fill : {false, true}) {
+        for (const Pending& entry : m_pending) {
+            const CellRange range = cells_of(entry.bounds);
+            for (int32_t x = range.min_x; x <= range.max_x; ++x) {
+                for (int32_t z = range.min_z; z <= range.max_z; ++z) {
+                    const size_t cell = static_cast<size_t>(x) * static_cast<size_t>(m_cells_z) + static_cast<size_t>(z);
+                    if (fill) {
+                        m_cell_slots[m_cell_start[cell]++] = entry.slot;
+                    } else {
+                        ++m_cell_start[cell + 1];
+                    }
+                }
+            }
+        }
+        if (!fill) {
+            for (size_t cell = 0; cell + 1 < m_cell_start.size(); ++cell) {
+                m_cell_start[cell + 1] += m_cell_start[cell];
+            }
+            m_cell_slots.resize(m_cell_start.back());
+        } else {
+            // Filling moved each start to the next cell's: shift back.
+            for (size_t cell = m_cell_start.size() - 1; cell > 0; --cell) {
+                m_cell_start[cell] = m_cell_start[cell - 1];
+            }
+            m_cell_start[0] = 0;
         }
     }
 }
 
-void SettledGrid::finish() {
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-        return a.cell != b.cell ? a.cell < b.cell : a.slot < b.slot;
-    });
-}
-
-size_t SettledGrid::lower_bound(uint64_t cell) const {
-    return static_cast<size_t>(
-        std::lower_bound(m_entries.begin(), m_entries.end(), cell,
-                         [](const Entry& entry, uint64_t value) { return entry.cell < value; }) -
-        m_entries.begin());
+SettledGrid::CellRange SettledGrid::cells_of(const Bounds& area) const {
+    // Below the grid's lowest cell means left of every entry (the sign of a difference is exact); past the
+    // highest one may still round onto an entry's last cell, so that end is clipped, not dropped.
+    const int32_t high_x = cell_x(area.max.x);
+    const int32_t high_z = cell_z(area.max.z);
+    return {std::clamp(cell_x(area.min.x), 0, m_cells_x - 1), high_x < 0 ? -1 : std::min(high_x, m_cells_x - 1),
+            std::clamp(cell_z(area.min.z), 0, m_cells_z - 1), high_z < 0 ? -1 : std::min(high_z, m_cells_z - 1)};
 }
 
 } // namespace engine::physics_detail
