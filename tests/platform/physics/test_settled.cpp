@@ -195,6 +195,7 @@ class Settled : public PhysicsScene {
 TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
     engine::BoxCollider& storey_box = *storey->get_component<engine::BoxCollider>();
     engine::BoxCollider& tower_box = *tower->get_component<engine::BoxCollider>();
+    engine::BoxCollider& settled_box = *world.find("S041")->get_component<engine::BoxCollider>();
     engine::Object& other_parent = world.create_object("Other_Block");
     other_parent.set_position({20, 0, -20});
     // Each change is seen by the next query, with no step in between, then by a step's contacts.
@@ -204,10 +205,14 @@ TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
         {"a parent of storeys moved", [&] { block->set_position({-11, 0, 7}); }},
         {"a storey turned", [&] { storey->set_local_rotation(engine::Quat::euler({0, 25, 0})); }},
         {"a storey scaled", [&] { storey->set_local_scale({1, 2, 1.5f}); }},
-        {"a storey's size written", [&] { tower_box.size = {6, 3, 6}; }},
-        {"a storey's centre written", [&] { tower_box.centre = {0, 1, 2}; }},
-        {"a storey became a trigger", [&] { storey_box.is_trigger = true; }},
-        {"and solid again", [&] { storey_box.is_trigger = false; }},
+        {"a moved storey's size written", [&] { tower_box.size = {6, 3, 6}; }},
+        {"a settled storey's size written", [&] { world.find("S021")->get_component<engine::BoxCollider>()->size = {9, 3, 2}; }},
+        {"a settled storey's centre written", [&] { world.find("S031")->get_component<engine::BoxCollider>()->centre = {0, 1, 2}; }},
+        {"a settled storey became a trigger", [&] { settled_box.is_trigger = true; }},
+        {"and solid again", [&] { settled_box.is_trigger = false; }},
+        {"a moved storey became a trigger", [&] { storey_box.is_trigger = true; }},
+        {"a crowd's trigger became solid", [&] { runner->get_component<engine::Collider>()->is_trigger = false; }},
+        {"and a trigger again", [&] { runner->get_component<engine::Collider>()->is_trigger = true; }},
         {"a storey on another layer", [&] { world.find("S000")->layer = 3; }},
         {"a storey reparented", [&] { world.find("S110")->set_parent(&other_parent, false); }},
         {"a storey's local pose written", [&] { world.find("S120")->set_local_pose({{-5, 2, -6}, {}, {1, 1, 1}}); }},
@@ -237,7 +242,7 @@ TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
     }
 }
 
-TEST_F(Settled, HitsAtEqualDistancesKeepTheOrderTheyCameIn) {
+TEST_F(Settled, HitsAtEqualDistancesAndOverlapsKeepTheOrderTheyCameIn) {
     // Two storeys level with each other, settled: the one registered first comes first, as in a walk.
     box("First", {30, 1, 0.3f}, {1, 1, 1});
     box("Second", {30, 1, -0.3f}, {1, 1, 1});
@@ -252,6 +257,16 @@ TEST_F(Settled, HitsAtEqualDistancesKeepTheOrderTheyCameIn) {
         return names;
     };
     EXPECT_EQ(order({25, 1, 0}, {1, 0, 0}), (std::vector<std::string>{"First", "Second"}));
+    // Storeys over many cells come in the order they were made (no slot has been reused here).
+    const std::vector<engine::Collider*> found = physics.overlap_sphere({-8, 1, 0}, 12, engine::ALL_LAYERS, false);
+    std::vector<engine::Collider*> made;
+    for (engine::Collider* collider : colliders) {
+        if (std::find(found.begin(), found.end(), collider) != found.end()) {
+            made.push_back(collider);
+        }
+    }
+    ASSERT_GT(found.size(), 20u);
+    EXPECT_EQ(found, made);
 }
 
 } // namespace
