@@ -40,6 +40,13 @@ struct WorldShape {
     [[nodiscard]] bool is_valid() const;
 };
 
+/// The fields a collider's shape is made from besides its centre; null where the shape has none.
+struct ShapeSizeFields {
+    const Vec3* size = nullptr;
+    const float* radius = nullptr;
+    const float* height = nullptr;
+};
+
 /// A collider's trigger flag: reads and is written as a bool. Every write is counted (trigger_flag_writes),
 /// so what physics keeps apart by it (the solids a query without triggers looks at) knows when to look again.
 class TriggerFlag {
@@ -72,9 +79,10 @@ class Collider : public Component {
     [[nodiscard]] WorldShape world_shape() const;
     /// The same, for a given world pose of the object.
     [[nodiscard]] virtual WorldShape shape_at(const Pose& pose) const = 0;
-    /// The sizes the shape is made from besides `centre` (box: size; sphere: radius, 0, 0; capsule:
-    /// radius, height, 0): with the pose and centre, all that shape_at reads, so a cached shape compares them.
-    [[nodiscard]] virtual Vec3 shape_sizes() const = 0;
+    /// Where the sizes the shape is made from live (box: size; sphere: radius; capsule: radius and height):
+    /// with the pose and `centre`, all that shape_at reads, so a kept shape can compare them. Fixed for
+    /// the collider's life.
+    [[nodiscard]] virtual ShapeSizeFields shape_size_fields() const = 0;
     /// The Rigidbody on this object or the nearest ancestor, or null.
     [[nodiscard]] Rigidbody* attached_body() const;
     /// The object of the attached body, or this collider's own object when there is none.
@@ -118,7 +126,7 @@ class SphereCollider final : public ColliderBase<SphereCollider> {
     SphereCollider() : ColliderBase(ShapeKind::SPHERE) {}
     explicit SphereCollider(const SphereColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
-    [[nodiscard]] Vec3 shape_sizes() const override { return {radius, 0.0f, 0.0f}; }
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.radius = &radius}; }
 };
 
 struct CapsuleColliderDesc {
@@ -138,7 +146,7 @@ class CapsuleCollider final : public ColliderBase<CapsuleCollider> {
     CapsuleCollider() : ColliderBase(ShapeKind::CAPSULE) {}
     explicit CapsuleCollider(const CapsuleColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
-    [[nodiscard]] Vec3 shape_sizes() const override { return {radius, height, 0.0f}; }
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.radius = &radius, .height = &height}; }
 };
 
 struct BoxColliderDesc {
@@ -156,7 +164,7 @@ class BoxCollider final : public ColliderBase<BoxCollider> {
     BoxCollider() : ColliderBase(ShapeKind::BOX) {}
     explicit BoxCollider(const BoxColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
-    [[nodiscard]] Vec3 shape_sizes() const override { return size; }
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.size = &size}; }
 };
 
 /// A static solid collider and its shape, as listed by `PhysicsWorld::static_solid_colliders`.

@@ -27,6 +27,15 @@ template <class T> bool same_bits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+/// The sizes a shape is made from, read where they live (no call through the collider's table).
+Vec3 sizes_of(const Slot& slot) {
+    const ShapeSizeFields& fields = slot.size_fields;
+    if (fields.size != nullptr) {
+        return *fields.size;
+    }
+    return {fields.radius != nullptr ? *fields.radius : 0.0f, fields.height != nullptr ? *fields.height : 0.0f, 0.0f};
+}
+
 void warn_bad_shape(const Collider& collider) {
     log_warning("physics: " + std::string(collider.type_name()) + " on '" + collider.object().name +
                 "' has a negative or non-finite size or position; it is left out of contacts and queries");
@@ -50,6 +59,7 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     slot.body_object = body_object;
     slot.moving = moving;
     slot.controller = controller;
+    slot.size_fields = collider.shape_size_fields();
     index_stale = true;
     loose_stale = true;
     return index;
@@ -108,7 +118,7 @@ int32_t Contacts::cell_of(float coordinate) const {
 
 bool Contacts::remake_shape(Slot& slot) {
     const Pose pose = slot.object->world_pose();
-    const Vec3 sizes = slot.collider->shape_sizes();
+    const Vec3 sizes = sizes_of(slot);
     if (slot.made && same_bits(pose, slot.made_pose) && same_bits(slot.collider->centre, slot.made_centre) &&
         same_bits(sizes, slot.made_sizes)) {
         return false;
@@ -217,7 +227,7 @@ void Contacts::check_settled(uint64_t pose_writes) {
         if (poses_written) {
             remake_shape(slot);
         } else if (!same_bits(slot.collider->centre, slot.made_centre) ||
-                   !same_bits(slot.collider->shape_sizes(), slot.made_sizes)) {
+                   !same_bits(sizes_of(slot), slot.made_sizes)) {
             // Sizes are plain fields, written without a count: compared by every lookup.
             remake_shape(slot);
         }

@@ -55,6 +55,7 @@ struct Slot {
     Pose made_pose;
     Vec3 made_centre;
     Vec3 made_sizes;
+    ShapeSizeFields size_fields;  ///< where the collider's sizes live (read at registration)
     bool made = false;        ///< the shape has been made at least once
     bool shape_ok = false;    ///< the shape is valid (`bounds` is set)
     bool settled = false;     ///< in the settled grid
