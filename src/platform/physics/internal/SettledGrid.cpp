@@ -21,18 +21,18 @@ void SettledGrid::clear() {
     m_large.clear();
     m_all.clear();
     m_cell_start.clear();
-    m_cell_slots.clear();
+    m_cell_items.clear();
     m_cells_x = 0;
     m_cells_z = 0;
 }
 
 void SettledGrid::insert(uint32_t slot, const Bounds& bounds) {
-    m_all.push_back(slot);
+    m_all.push_back({bounds, slot});
     if (span_cells(bounds.min.x, bounds.max.x, CELL_SIZE) * span_cells(bounds.min.z, bounds.max.z, CELL_SIZE) >
         MAX_CELLS) {
-        m_large.push_back(slot);
+        m_large.push_back({bounds, slot});
     } else {
-        m_pending.push_back({slot, bounds});
+        m_pending.push_back({bounds, slot});
     }
 }
 
@@ -51,7 +51,7 @@ void SettledGrid::finish() {
         return;
     }
     Bounds span = m_pending.front().bounds;
-    for (const Pending& entry : m_pending) {
+    for (const Item& entry : m_pending) {
         span.min.x = std::min(span.min.x, entry.bounds.min.x);
         span.min.z = std::min(span.min.z, entry.bounds.min.z);
         span.max.x = std::max(span.max.x, entry.bounds.max.x);
@@ -68,13 +68,13 @@ void SettledGrid::finish() {
     m_cells_z = static_cast<int32_t>(span_cells(span.min.z, span.max.z, size));
     m_cell_start.assign(static_cast<size_t>(m_cells_x) * static_cast<size_t>(m_cells_z) + 1, 0);
     for (const bool fill : {false, true}) {
-        for (const Pending& entry : m_pending) {
+        for (const Item& entry : m_pending) {
             const CellRange range = cells_of(entry.bounds);
             for (int32_t x = range.min_x; x <= range.max_x; ++x) {
                 for (int32_t z = range.min_z; z <= range.max_z; ++z) {
                     const size_t cell = static_cast<size_t>(x) * static_cast<size_t>(m_cells_z) + static_cast<size_t>(z);
                     if (fill) {
-                        m_cell_slots[m_cell_start[cell]++] = entry.slot;
+                        m_cell_items[m_cell_start[cell]++] = entry;
                     } else {
                         ++m_cell_start[cell + 1];
                     }
@@ -85,7 +85,7 @@ void SettledGrid::finish() {
             for (size_t cell = 0; cell + 1 < m_cell_start.size(); ++cell) {
                 m_cell_start[cell + 1] += m_cell_start[cell];
             }
-            m_cell_slots.resize(m_cell_start.back());
+            m_cell_items.resize(m_cell_start.back());
         } else {
             // Filling moved each start to the next cell's: shift back.
             for (size_t cell = m_cell_start.size() - 1; cell > 0; --cell) {

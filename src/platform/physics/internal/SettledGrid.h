@@ -4,9 +4,9 @@
 //
 // It holds slot indices and their bounds only; which slots are settled, and whether they still are, is
 // the contact store's business. The cells are a dense array over the rectangle the entries cover (coarser
-// cells when that rectangle is wide), so a lookup is an index, not a search. `visit` may name a slot more
-// than once (one that covers several cells) and names slots that have since left or moved: callers check
-// and deduplicate.
+// cells when that rectangle is wide), so a lookup is an index, not a search. Each cell keeps its entries'
+// bounds, so most are passed over without reading their slots. `visit` may name a slot more than once (one
+// that covers several cells) and names slots that have since left or moved: callers check and deduplicate.
 
 #include "platform/physics/internal/Narrow.h"
 
@@ -28,13 +28,13 @@ class SettledGrid {
     void insert(uint32_t slot, const Bounds& bounds);
     /// Lays out the cells; the grid answers `visit` from now on.
     void finish();
-    /// Calls VISIT(slot) for each entry whose cells meet AREA, and for every large one.
+    /// Calls VISIT(slot) for each entry whose bounds (as inserted) overlap AREA.
     template <class Visit> void visit(const Bounds& area, Visit&& visit) const;
 
   private:
-    struct Pending {
-        uint32_t slot;
+    struct Item {
         Bounds bounds;
+        uint32_t slot;
     };
     struct CellRange {
         int32_t min_x, max_x, min_z, max_z;
@@ -44,11 +44,11 @@ class SettledGrid {
     [[nodiscard]] int32_t cell_x(float x) const;
     [[nodiscard]] int32_t cell_z(float z) const;
 
-    std::vector<Pending> m_pending;
-    std::vector<uint32_t> m_large;
-    std::vector<uint32_t> m_all;         ///< every slot inserted, for an area wider than the grid is worth
-    std::vector<uint32_t> m_cell_start;  ///< per cell (x major), where its slots begin in m_cell_slots
-    std::vector<uint32_t> m_cell_slots;
+    std::vector<Item> m_pending;
+    std::vector<Item> m_large;
+    std::vector<Item> m_all;             ///< every entry, for an area wider than the grid is worth
+    std::vector<uint32_t> m_cell_start;  ///< per cell (x major), where its entries begin in m_cell_items
+    std::vector<Item> m_cell_items;
     float m_origin_x = 0.0f;
     float m_origin_z = 0.0f;
     float m_inverse_size = 1.0f / CELL_SIZE;
@@ -57,8 +57,13 @@ class SettledGrid {
 };
 
 template <class Visit> void SettledGrid::visit(const Bounds& area, Visit&& visit) const {
-    for (const uint32_t slot : m_large) {
-        visit(slot);
+    const auto offer = [&](const Item& item) {
+        if (bounds_overlap(item.bounds, area, 0.0f)) {
+            visit(item.slot);
+        }
+    };
+    for (const Item& item : m_large) {
+        offer(item);
     }
     if (m_cells_x == 0) {
         return;  // only large ones, or none
@@ -69,8 +74,8 @@ template <class Visit> void SettledGrid::visit(const Bounds& area, Visit&& visit
     }
     const int64_t cells = (int64_t{range.max_x} - range.min_x + 1) * (int64_t{range.max_z} - range.min_z + 1);
     if (cells > static_cast<int64_t>(m_all.size())) {
-        for (const uint32_t slot : m_all) {  // a long ray: every entry once costs less than every cell
-            visit(slot);
+        for (const Item& item : m_all) {  // a long ray: every entry once costs less than every cell
+            offer(item);
         }
         return;
     }
@@ -79,7 +84,7 @@ template <class Visit> void SettledGrid::visit(const Bounds& area, Visit&& visit
         for (int32_t z = range.min_z; z <= range.max_z; ++z) {
             const size_t cell = row + static_cast<size_t>(z);
             for (uint32_t i = m_cell_start[cell]; i < m_cell_start[cell + 1]; ++i) {
-                visit(m_cell_slots[i]);
+                offer(m_cell_items[i]);
             }
         }
     }
