@@ -28,8 +28,8 @@ template <class T> bool same_bits(const T& a, const T& b) {
 }
 
 /// The sizes a shape is made from, read where they live (no call through the collider's table).
-Vec3 sizes_of(const Slot& slot) {
-    const ShapeSizeFields& fields = slot.size_fields;
+Vec3 sizes_of(const ShapeSource& source) {
+    const ShapeSizeFields& fields = source.fields;
     if (fields.size != nullptr) {
         return *fields.size;
     }
@@ -51,6 +51,7 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        sources.emplace_back();
     }
     Slot& slot = slots[index];
     slot = Slot{};
@@ -59,7 +60,8 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     slot.body_object = body_object;
     slot.moving = moving;
     slot.controller = controller;
-    slot.size_fields = collider.shape_size_fields();
+    sources[index] = ShapeSource{};
+    sources[index].fields = collider.shape_size_fields();
     index_stale = true;
     loose_stale = true;
     return index;
@@ -117,16 +119,17 @@ int32_t Contacts::cell_of(float coordinate) const {
 }
 
 bool Contacts::remake_shape(Slot& slot) {
+    ShapeSource& source = sources[static_cast<size_t>(&slot - slots.data())];
     const Pose pose = slot.object->world_pose();
-    const Vec3 sizes = sizes_of(slot);
-    if (slot.made && same_bits(pose, slot.made_pose) && same_bits(slot.collider->centre, slot.made_centre) &&
-        same_bits(sizes, slot.made_sizes)) {
+    const Vec3 sizes = sizes_of(source);
+    if (source.made && same_bits(pose, source.pose) && same_bits(slot.collider->centre, source.centre) &&
+        same_bits(sizes, source.sizes)) {
         return false;
     }
-    slot.made_pose = pose;
-    slot.made_centre = slot.collider->centre;
-    slot.made_sizes = sizes;
-    slot.made = true;
+    source.pose = pose;
+    source.centre = slot.collider->centre;
+    source.sizes = sizes;
+    source.made = true;
     slot.shape = slot.collider->shape_at(pose);
     slot.shape_ok = slot.shape.is_valid();
     if (slot.shape_ok) {
@@ -226,8 +229,8 @@ void Contacts::check_settled(uint64_t pose_writes) {
         }
         if (poses_written) {
             remake_shape(slot);
-        } else if (!same_bits(slot.collider->centre, slot.made_centre) ||
-                   !same_bits(sizes_of(slot), slot.made_sizes)) {
+        } else if (!same_bits(slot.collider->centre, sources[index].centre) ||
+                   !same_bits(sizes_of(sources[index]), sources[index].sizes)) {
             // Sizes are plain fields, written without a count: compared by every lookup.
             remake_shape(slot);
         }

@@ -51,16 +51,20 @@ struct Slot {
     bool moving = false;      ///< on a body or a controller
     bool controller = false;
     uint8_t layer = 0;        ///< the object's layer (0..31) at the last refresh
-    // What the shape was made from; `shape` and `bounds` are current while these match.
-    Pose made_pose;
-    Vec3 made_centre;
-    Vec3 made_sizes;
-    ShapeSizeFields size_fields;  ///< where the collider's sizes live (read at registration)
-    bool made = false;        ///< the shape has been made at least once
     bool shape_ok = false;    ///< the shape is valid (`bounds` is set)
     bool settled = false;     ///< in the settled grid
     uint16_t still_steps = 0; ///< steps in a row its shape stayed as it was
     uint32_t stamp = 0;       ///< scratch: the last lookup that named it
+};
+
+/// What a slot's shape was made from; its `shape` and `bounds` are current while these match. Kept apart
+/// from the slots, so the walks of the contact step stay short.
+struct ShapeSource {
+    Pose pose;
+    Vec3 centre;
+    Vec3 sizes;
+    ShapeSizeFields fields;  ///< where the collider's sizes live (read at registration)
+    bool made = false;       ///< the shape has been made at least once
 };
 
 enum class EventKind : uint8_t { TRIGGER_ENTER, TRIGGER_EXIT, COLLISION_ENTER };
@@ -87,6 +91,7 @@ struct CellEntry {
 
 struct Contacts {
     std::vector<Slot> slots;
+    std::vector<ShapeSource> sources;  ///< one per slot
     std::vector<uint32_t> free_slots;
     std::vector<uint32_t> released_slots;
     // A crowd's followers share a layer that makes no contacts with itself, so a cell may hold many of
