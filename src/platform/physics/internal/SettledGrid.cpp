@@ -36,15 +36,16 @@ void SettledGrid::insert(uint32_t slot, const Bounds& bounds) {
     }
 }
 
-int32_t SettledGrid::cell_x(float x) const {
-    // Clamped in floats first, so any coordinate maps to a cell at or just outside the grid; monotonic, so
-    // an area that overlaps an entry's bounds meets one of its cells.
-    return static_cast<int32_t>(std::floor(clamp((x - m_origin_x) * m_inverse_size, -1.0f, float(m_cells_x))));
+int32_t SettledGrid::cell_of(float offset) const {
+    // Clamped to just outside the grid, then truncated one cell up (truncation is floor there, and cheaper):
+    // monotonic, so an area that overlaps an entry's bounds meets one of its cells.
+    const float cells = clamp(offset * m_inverse_size, -1.0f, static_cast<float>(std::max(m_cells_x, m_cells_z)));
+    return static_cast<int32_t>(cells + 1.0f) - 1;
 }
 
-int32_t SettledGrid::cell_z(float z) const {
-    return static_cast<int32_t>(std::floor(clamp((z - m_origin_z) * m_inverse_size, -1.0f, float(m_cells_z))));
-}
+int32_t SettledGrid::cell_x(float x) const { return cell_of(x - m_origin_x); }
+
+int32_t SettledGrid::cell_z(float z) const { return cell_of(z - m_origin_z); }
 
 void SettledGrid::finish() {
     if (m_pending.empty()) {

@@ -41,6 +41,7 @@ class SettledGrid {
     };
     /// The cells AREA meets, clipped to the grid (empty when min > max).
     [[nodiscard]] CellRange cells_of(const Bounds& area) const;
+    [[nodiscard]] int32_t cell_of(float offset) const;
     [[nodiscard]] int32_t cell_x(float x) const;
     [[nodiscard]] int32_t cell_z(float z) const;
 
