@@ -13,14 +13,15 @@
 // one settles, that contacts probe from the colliders that can touch it (two static solids never make a
 // contact) and queries look up instead of walking it. A settled slot is checked before it is trusted: by
 // every step; by a query, its sizes always and its pose when World::pose_writes moved; one that changed,
-// became a trigger or got a body leaves the grid at once.
+// became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
+// only the solid ones (a crowd's triggers are most of them), listed again once any trigger flag was written.
 
 #include "platform/physics/internal/Narrow.h"
 #include "platform/physics/internal/SettledGrid.h"
 
-#include <cstdint>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
