@@ -89,6 +89,7 @@ void Object::detach_from_parent() {
 void Object::attach_to(Object* parent) {
     m_parent = parent;
     (parent != nullptr ? parent->m_children : m_world->m_roots).push_back(this);
+    ++m_world->m_pose_writes;
     invalidate_pose();
 }
 
@@ -104,6 +105,7 @@ void Object::invalidate_pose() {
 }
 
 void Object::invalidate_own(bool position, bool orientation) {
+    ++m_world->m_pose_writes; // counted even when already stale: what caches a pose compares the count
     if (m_position_stale && m_orientation_stale) {
         return; // and so is everything below
     }
@@ -222,6 +224,7 @@ void Object::set_local_scale(Vec3 scale) {
 
 void Object::set_local_pose(const Pose& pose) {
     m_local = pose;
+    ++m_world->m_pose_writes;
     invalidate_pose();
 }
 

@@ -156,6 +156,8 @@ class World {
 
     /// Writes of any object's layer so far: a changed count means some layer may have changed.
     [[nodiscard]] uint64_t layer_writes() const { return m_layer_writes; }
+    /// Writes of any object's transform or parent so far: an unchanged count means no world pose changed.
+    [[nodiscard]] uint64_t pose_writes() const { return m_pose_writes; }
 
   private:
     friend class Object;
@@ -233,6 +235,7 @@ class World {
     std::vector<Component*> m_live_components;
     std::vector<Component*> m_pending_start;
     uint64_t m_layer_writes = 0;
+    uint64_t m_pose_writes = 0;
     std::vector<Component*> m_update_list;
     std::vector<Component*> m_late_update_list;
     std::vector<Object*> m_removal_requests;

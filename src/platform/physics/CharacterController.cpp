@@ -49,20 +49,20 @@ void PhysicsWorld::gather_blockers(const CharacterController& controller, const 
     swept.max = Vec3{std::max(swept.max.x, last.max.x), std::max(swept.max.y, last.max.y),
                      std::max(swept.max.z, last.max.z)} + Vec3{reach, reach, reach};
     const Object* own_body = m_contacts->slots[controller.m_slot].body_object;
-    for (uint32_t index = 0; index < m_contacts->slots.size(); ++index) {
-        const Slot& slot = m_contacts->slots[index];
-        if (slot.collider == nullptr || slot.collider == &controller || (slot.collider->is_trigger && !slot.controller) ||
-            &slot.collider->object() == &controller.object() || slot.body_object == own_body ||
-            slot.collider->object().removal_pending()) {
-            continue;
+    m_contacts->visit_near(swept, m_world.pose_writes(), false, [&](Slot& slot, bool checked) {
+        if (slot.collider == &controller || (slot.collider->is_trigger && !slot.controller) ||
+            slot.object == &controller.object() || slot.body_object == own_body || slot.object->removal_pending()) {
+            return;
         }
-        const WorldShape shape = slot.collider->world_shape();
-        if (shape.is_valid() && physics_detail::bounds_overlap(swept, physics_detail::bounds_of(shape), 0.0f)) {
-            m_blocker_slots.push_back(index);
-            m_blocker_shapes.push_back(shape);
+        if (!checked) {
+            m_contacts->remake_shape(slot);
+        }
+        if (slot.shape_ok && physics_detail::bounds_overlap(swept, slot.bounds, 0.0f)) {
+            m_blocker_slots.push_back(static_cast<uint32_t>(&slot - m_contacts->slots.data()));
+            m_blocker_shapes.push_back(slot.shape);
             m_blocker_moving.push_back(slot.moving ? 1 : 0);
         }
-    }
+    });
 }
 
 uint8_t PhysicsWorld::note_push(Vec3 push, float ground_cos, size_t blocker) {

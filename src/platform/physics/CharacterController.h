@@ -44,6 +44,7 @@ class CharacterController final : public ColliderBase<CharacterController> {
     CharacterController() : ColliderBase(ShapeKind::CAPSULE) {}
     explicit CharacterController(const CharacterControllerDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.radius = &radius, .height = &height}; }
 
     /// Moves by MOTION (world units), sliding along what blocks it; returns the collision flags.
     /// A non-finite motion is ignored with one warning.

@@ -7,10 +7,13 @@
 #include "platform/physics/internal/Narrow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
 namespace {
+
+std::atomic<uint64_t> g_trigger_flag_writes{0};
 
 /// The turn of ROTATION about the vertical axis, in degrees.
 float yaw_of(Quat rotation) {
@@ -44,6 +47,14 @@ WorldShape capsule_shape(const Pose& pose, Vec3 centre, float radius, float heig
 }
 
 } // namespace physics_detail
+
+TriggerFlag& TriggerFlag::operator=(bool value) {
+    m_value = value;
+    g_trigger_flag_writes.fetch_add(1, std::memory_order_relaxed);
+    return *this;
+}
+
+uint64_t trigger_flag_writes() { return g_trigger_flag_writes.load(std::memory_order_relaxed); }
 
 Collider::Collider(ShapeKind kind) : m_kind(kind) {
     m_has_update = false;

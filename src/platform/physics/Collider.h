@@ -40,11 +40,35 @@ struct WorldShape {
     [[nodiscard]] bool is_valid() const;
 };
 
+/// The fields a collider's shape is made from besides its centre; null where the shape has none.
+struct ShapeSizeFields {
+    const Vec3* size = nullptr;
+    const float* radius = nullptr;
+    const float* height = nullptr;
+};
+
+/// A collider's trigger flag: reads and is written as a bool. Every write is counted (trigger_flag_writes),
+/// so what physics keeps apart by it (the solids a query without triggers looks at) knows when to look again.
+class TriggerFlag {
+  public:
+    TriggerFlag() = default;
+    TriggerFlag(const TriggerFlag& other) : m_value(other.m_value) {}
+    TriggerFlag& operator=(const TriggerFlag& other) { return *this = static_cast<bool>(other); }
+    TriggerFlag& operator=(bool value);
+    operator bool() const { return m_value; }
+
+  private:
+    bool m_value = false;
+};
+
+/// Writes of any collider's trigger flag so far, in any world.
+[[nodiscard]] uint64_t trigger_flag_writes();
+
 /// Base of every collision volume; `other.object()` in a contact callback is the other collider's object.
 class Collider : public Component {
   public:
     Vec3 centre;              ///< offset of the shape's centre in the object's space
-    bool is_trigger = false;  ///< triggers report enter and exit and never block movement
+    TriggerFlag is_trigger;   ///< triggers report enter and exit and never block movement
 
     explicit Collider(ShapeKind kind);
     Collider(const Collider& other);
@@ -55,6 +79,10 @@ class Collider : public Component {
     [[nodiscard]] WorldShape world_shape() const;
     /// The same, for a given world pose of the object.
     [[nodiscard]] virtual WorldShape shape_at(const Pose& pose) const = 0;
+    /// Where the sizes the shape is made from live (box: size; sphere: radius; capsule: radius and height):
+    /// with the pose and `centre`, all that shape_at reads, so a kept shape can compare them. Fixed for
+    /// the collider's life.
+    [[nodiscard]] virtual ShapeSizeFields shape_size_fields() const = 0;
     /// The Rigidbody on this object or the nearest ancestor, or null.
     [[nodiscard]] Rigidbody* attached_body() const;
     /// The object of the attached body, or this collider's own object when there is none.
@@ -98,6 +126,7 @@ class SphereCollider final : public ColliderBase<SphereCollider> {
     SphereCollider() : ColliderBase(ShapeKind::SPHERE) {}
     explicit SphereCollider(const SphereColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.radius = &radius}; }
 };
 
 struct CapsuleColliderDesc {
@@ -117,6 +146,7 @@ class CapsuleCollider final : public ColliderBase<CapsuleCollider> {
     CapsuleCollider() : ColliderBase(ShapeKind::CAPSULE) {}
     explicit CapsuleCollider(const CapsuleColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.radius = &radius, .height = &height}; }
 };
 
 struct BoxColliderDesc {
@@ -134,6 +164,7 @@ class BoxCollider final : public ColliderBase<BoxCollider> {
     BoxCollider() : ColliderBase(ShapeKind::BOX) {}
     explicit BoxCollider(const BoxColliderDesc& desc);
     [[nodiscard]] WorldShape shape_at(const Pose& pose) const override;
+    [[nodiscard]] ShapeSizeFields shape_size_fields() const override { return {.size = &size}; }
 };
 
 /// A static solid collider and its shape, as listed by `PhysicsWorld::static_solid_colliders`.

@@ -13,6 +13,10 @@
 // Queries (`raycast_all`, `overlap_sphere`) read current poses and may be called at any time. A query on
 // a few layers looks only at those layers' colliders (kept by layer, and gathered again once a collider came
 // or any object's layer was written), so occlusion rays cost the buildings, not the crowds.
+// Each collider's shape is kept until its object's world pose or its own centre or sizes change; static
+// solids that stayed put for a while are settled into a grid of their own, so a short ray or a controller's
+// move looks at the storeys near it, not at the whole city, and contacts test them only against triggers
+// and moving colliders. Answers are the same as a walk over every collider, whatever is written when.
 // Layers set apart with `set_layer_collision` cost nothing pair by pair: a crowd of one layer bunched in
 // one cell costs its size plus the pairs that may touch, not its size squared.
 // It does not solve body against body, nor turn anything. Steps allocate only while the scene grows.

@@ -24,19 +24,27 @@ bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool inc
 
 namespace {
 
-/// Calls VISIT with each slot a query on LAYER_MASK must look at, in slot order (so hits at equal
-/// distances keep their order): those of the mask's layers only, by the index, unless that is most.
+/// Calls VISIT(slot) with each slot a query on LAYER_MASK within AREA must look at, in slot order (so hits at
+/// equal distances keep their order), with its shape current: those of the mask's layers only, by the
+/// index, unless that is most; else the settled ones near AREA and all the others.
 template <class Visit>
-void visit_candidates(physics_detail::Contacts& contacts, uint32_t layer_mask, uint64_t layer_writes, Visit&& visit) {
-    if (const std::vector<uint32_t>* listed = contacts.query_candidates(layer_mask, layer_writes)) {
+void visit_candidates(physics_detail::Contacts& contacts, const physics_detail::Bounds& area, uint32_t layer_mask,
+                      bool triggers, const World& world, Visit&& visit) {
+    if (const std::vector<uint32_t>* listed = contacts.query_candidates(layer_mask, world.layer_writes())) {
         for (const uint32_t index : *listed) {
-            visit(contacts.slots[index]);
+            visit(contacts.slots[index], false);
         }
         return;
     }
-    for (const Slot& slot : contacts.slots) {
-        visit(slot);
+    contacts.visit_near(area, world.pose_writes(), triggers, visit);
+}
+
+/// SLOT's shape is current and valid (made afresh first unless CHECKED).
+bool shape_ready(physics_detail::Contacts& contacts, Slot& slot, bool checked) {
+    if (!checked) {
+        contacts.remake_shape(slot);
     }
+    return slot.shape_ok;
 }
 
 } // namespace
@@ -59,15 +67,14 @@ void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32
     const Vec3 end = origin + unit * std::min(reach, 1.0e6f);
     const physics_detail::Bounds ray_bounds{{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
                                             {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
-    visit_candidates(*m_contacts, layer_mask, m_world.layer_writes(), [&](const Slot& slot) {
-        if (!passes_filter(slot, layer_mask, include_triggers)) {
+    visit_candidates(*m_contacts, ray_bounds, layer_mask, include_triggers, m_world, [&](Slot& slot, bool checked) {
+        if (!passes_filter(slot, layer_mask, include_triggers) || !shape_ready(*m_contacts, slot, checked)) {
             return;
         }
-        const WorldShape shape = slot.collider->world_shape();
         float distance = 0.0f;
         Vec3 normal;
-        if (shape.is_valid() && physics_detail::bounds_overlap(ray_bounds, physics_detail::bounds_of(shape), 0.0f) &&
-            physics_detail::ray_hit(shape, origin, unit, reach, distance, normal)) {
+        if (physics_detail::bounds_overlap(ray_bounds, slot.bounds, 0.0f) &&
+            physics_detail::ray_hit(slot.shape, origin, unit, reach, distance, normal)) {
             out.push_back({slot.collider, origin + unit * distance, normal, distance});
         }
     });
@@ -85,13 +92,12 @@ std::vector<Collider*> PhysicsWorld::overlap_sphere(Vec3 centre, float radius, u
         return found;
     }
     const physics_detail::Bounds probe_bounds = physics_detail::bounds_of(probe);
-    visit_candidates(*m_contacts, layer_mask, m_world.layer_writes(), [&](const Slot& slot) {
-        if (!passes_filter(slot, layer_mask, include_triggers)) {
+    visit_candidates(*m_contacts, probe_bounds, layer_mask, include_triggers, m_world, [&](Slot& slot, bool checked) {
+        if (!passes_filter(slot, layer_mask, include_triggers) || !shape_ready(*m_contacts, slot, checked)) {
             return;
         }
-        const WorldShape shape = slot.collider->world_shape();
-        if (shape.is_valid() && physics_detail::bounds_overlap(probe_bounds, physics_detail::bounds_of(shape), 0.0f) &&
-            physics_detail::shapes_touch(probe, shape, 0.0f)) {
+        if (physics_detail::bounds_overlap(probe_bounds, slot.bounds, 0.0f) &&
+            physics_detail::shapes_touch(probe, slot.shape, 0.0f)) {
             found.push_back(slot.collider);
         }
     });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace engine::physics_detail {
@@ -19,6 +20,20 @@ uint32_t hash_cell(int32_t x, int32_t z, uint32_t mask) {
 
 int64_t cell_count(const Slot& slot) {
     return (int64_t{slot.cell_max_x} - slot.cell_min_x + 1) * (int64_t{slot.cell_max_z} - slot.cell_min_z + 1);
+}
+
+template <class T> bool same_bits(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(float) == 0, "floats only, no padding");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// The sizes a shape is made from, read where they live (no call through the collider's table).
+Vec3 sizes_of(const ShapeSource& source) {
+    const ShapeSizeFields& fields = source.fields;
+    if (fields.size != nullptr) {
+        return *fields.size;
+    }
+    return {fields.radius != nullptr ? *fields.radius : 0.0f, fields.height != nullptr ? *fields.height : 0.0f, 0.0f};
 }
 
 void warn_bad_shape(const Collider& collider) {
@@ -36,6 +51,7 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        sources.emplace_back();
     }
     Slot& slot = slots[index];
     slot = Slot{};
@@ -44,7 +60,10 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
     slot.body_object = body_object;
     slot.moving = moving;
     slot.controller = controller;
+    sources[index] = ShapeSource{};
+    sources[index].fields = collider.shape_size_fields();
     index_stale = true;
+    loose_stale = true;
     return index;
 }
 
@@ -89,6 +108,8 @@ void Contacts::remove(uint32_t index) {
     if (index < slots.size() && slots[index].collider != nullptr) {
         slots[index].collider = nullptr;
         slots[index].valid = false;
+        slots[index].settled = false;
+        loose_stale = true;
         released_slots.push_back(index);
     }
 }
@@ -97,14 +118,55 @@ int32_t Contacts::cell_of(float coordinate) const {
     return floor_to_int(clamp(coordinate / cell_size, -CELL_LIMIT, CELL_LIMIT));
 }
 
+bool Contacts::remake_shape(Slot& slot) {
+    ShapeSource& source = sources[static_cast<size_t>(&slot - slots.data())];
+    const Pose pose = slot.object->world_pose();
+    const Vec3 sizes = sizes_of(source);
+    if (source.made && same_bits(pose, source.pose) && same_bits(slot.collider->centre, source.centre) &&
+        same_bits(sizes, source.sizes)) {
+        return false;
+    }
+    source.pose = pose;
+    source.centre = slot.collider->centre;
+    source.sizes = sizes;
+    source.made = true;
+    slot.shape = slot.collider->shape_at(pose);
+    slot.shape_ok = slot.shape.is_valid();
+    if (slot.shape_ok) {
+        slot.bounds = bounds_of(slot.shape);
+    }
+    slot.still_steps = 0;
+    if (slot.settled) {
+        unsettle(slot);
+    }
+    return true;
+}
+
+void Contacts::settle(Slot& slot) {
+    slot.settled = true;
+    grid_stale = true;
+    loose_stale = true;
+}
+
+void Contacts::unsettle(Slot& slot) {
+    // Its cells stay in the grid until the next rebuild; lookups skip a slot that is not settled.
+    slot.settled = false;
+    loose_stale = true;
+}
+
 bool Contacts::refresh_slot(Slot& slot) {
     Collider& collider = *slot.collider;
     slot.valid = false;
     if (collider.object().removal_pending()) {
+        if (slot.settled) {
+            unsettle(slot);
+        }
         return false;
     }
-    slot.shape = collider.world_shape();
-    if (!slot.shape.is_valid()) {
+    if (!remake_shape(slot) && slot.still_steps < SETTLE_STEPS) {
+        ++slot.still_steps;
+    }
+    if (!slot.shape_ok) {
         if (!collider.m_warned) {
             collider.m_warned = true;
             warn_bad_shape(collider);
@@ -114,21 +176,89 @@ bool Contacts::refresh_slot(Slot& slot) {
     slot.trigger = collider.is_trigger && !slot.controller;
     const int layer = collider.object().layer;
     slot.layer = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
-    slot.bounds = bounds_of(slot.shape);
     // Cells cover the bounds grown by the contact offset, so pairs within it always share a cell.
     slot.cell_min_x = cell_of(slot.bounds.min.x - CONTACT_OFFSET);
     slot.cell_min_z = cell_of(slot.bounds.min.z - CONTACT_OFFSET);
     slot.cell_max_x = cell_of(slot.bounds.max.x + CONTACT_OFFSET);
     slot.cell_max_z = cell_of(slot.bounds.max.z + CONTACT_OFFSET);
     slot.valid = true;
+    const bool may_settle = !slot.trigger && !slot.moving;
+    if (slot.settled && !may_settle) {
+        unsettle(slot);
+    } else if (!slot.settled && may_settle && slot.still_steps >= SETTLE_STEPS) {
+        settle(slot);
+    }
     return true;
 }
 
-void Contacts::refresh_shapes() {
+void Contacts::refresh_shapes(uint64_t pose_writes) {
     for (Slot& slot : slots) {
         if (slot.collider != nullptr) {
             refresh_slot(slot);
         }
+    }
+    // Every settled pose was just compared: a lookup before the next write need not compare them again.
+    checked_pose_writes = pose_writes;
+    if (grid_stale) {
+        rebuild_settled();
+    }
+}
+
+void Contacts::rebuild_settled() {
+    settled_grid.clear();
+    settled_slots.clear();
+    for (uint32_t index = 0; index < slots.size(); ++index) {
+        if (slots[index].settled) {
+            settled_slots.push_back(index);
+            settled_grid.insert(index, slots[index].bounds);
+        }
+    }
+    settled_grid.finish();
+    grid_stale = false;
+}
+
+void Contacts::check_settled(uint64_t pose_writes) {
+    if (grid_stale) {
+        rebuild_settled();
+    }
+    const bool poses_written = pose_writes != checked_pose_writes;
+    for (const uint32_t index : settled_slots) {
+        Slot& slot = slots[index];
+        if (!slot.settled) {
+            continue;
+        }
+        if (poses_written) {
+            remake_shape(slot);
+        } else if (!same_bits(slot.collider->centre, sources[index].centre) ||
+                   !same_bits(sizes_of(sources[index]), sources[index].sizes)) {
+            // Sizes are plain fields, written without a count: compared by every lookup.
+            remake_shape(slot);
+        }
+    }
+    checked_pose_writes = pose_writes;
+    if (loose_stale || loose_trigger_writes != trigger_flag_writes()) {
+        loose_slots.clear();
+        loose_solids.clear();
+        for (uint32_t index = 0; index < slots.size(); ++index) {
+            const Slot& slot = slots[index];
+            if (slot.collider != nullptr && !slot.settled) {
+                loose_slots.push_back(index);
+                if (!slot.collider->is_trigger || slot.controller) {
+                    loose_solids.push_back(index);
+                }
+            }
+        }
+        loose_stale = false;
+        loose_trigger_writes = trigger_flag_writes();
+    }
+}
+
+void Contacts::next_stamp() {
+    if (++stamp_now == 0) {
+        for (Slot& slot : slots) {
+            slot.stamp = 0;
+        }
+        stamp_now = 1;
     }
 }
 
@@ -142,6 +272,7 @@ void Contacts::find_pairs() {
         }
     }
     test_oversized();
+    probe_settled();
     merge_controller_hits();
     sort_current();
 }
@@ -151,8 +282,8 @@ void Contacts::fill_grid() {
     size_t total = 0;
     for (uint32_t index = 0; index < slots.size(); ++index) {
         const Slot& slot = slots[index];
-        if (!slot.valid) {
-            continue;
+        if (!slot.valid || slot.settled) {
+            continue;  // settled slots meet the others in probe_settled
         }
         const int64_t cells = cell_count(slot);
         if (cells > MAX_CELLS_PER_COLLIDER) {
@@ -168,7 +299,7 @@ void Contacts::fill_grid() {
     for (const uint32_t pass : {0u, 1u}) {
         for (uint32_t index = 0; index < slots.size(); ++index) {
             const Slot& slot = slots[index];
-            if (!slot.valid || cell_count(slot) > MAX_CELLS_PER_COLLIDER) {
+            if (!slot.valid || slot.settled || cell_count(slot) > MAX_CELLS_PER_COLLIDER) {
                 continue;
             }
             for (int32_t x = slot.cell_min_x; x <= slot.cell_max_x; ++x) {
@@ -260,12 +391,33 @@ void Contacts::test_oversized() {
         if (!slots[other].valid) {
             continue;
         }
-        const bool also_big = cell_count(slots[other]) > MAX_CELLS_PER_COLLIDER;
+        const bool also_big = !slots[other].settled && cell_count(slots[other]) > MAX_CELLS_PER_COLLIDER;
         for (const uint32_t big : oversized) {
             if (other != big && (!also_big || other > big)) {
                 test_pair(big, other);
             }
         }
+    }
+}
+
+void Contacts::probe_settled() {
+    // Only a trigger or a moving collider can touch a static solid; large ones met every slot already.
+    for (uint32_t index = 0; index < slots.size(); ++index) {
+        const Slot& slot = slots[index];
+        if (!slot.valid || slot.settled || (!slot.trigger && !slot.moving) ||
+            cell_count(slot) > MAX_CELLS_PER_COLLIDER) {
+            continue;
+        }
+        const Bounds area{slot.bounds.min - Vec3{CONTACT_OFFSET, CONTACT_OFFSET, CONTACT_OFFSET},
+                          slot.bounds.max + Vec3{CONTACT_OFFSET, CONTACT_OFFSET, CONTACT_OFFSET}};
+        next_stamp();
+        settled_grid.visit(area, [&](uint32_t other) {
+            Slot& settled = slots[other];
+            if (settled.valid && settled.settled && settled.stamp != stamp_now) {
+                settled.stamp = stamp_now;
+                test_pair(index, other);
+            }
+        });
     }
 }
 

@@ -6,11 +6,22 @@
 // enters and exits), dispatch (callbacks, each re-checked against what earlier callbacks changed), finish
 // (the list becomes last step's; slots freed since the last finish become reusable only now, so a pair
 // key never names two different colliders). Buffers keep their capacity from step to step.
+//
+// A slot keeps its shape with what it was made from (the object's world pose, the collider's centre and
+// sizes, compared bit for bit) and makes it afresh only when one of them differs. A solid collider without
+// a body that has not changed for SETTLE_STEPS steps is settled: it sits in a grid of its own, built when
+// one settles, that contacts probe from the colliders that can touch it (two static solids never make a
+// contact) and queries look up instead of walking it. A settled slot is checked before it is trusted: by
+// every step; by a query, its sizes always and its pose when World::pose_writes moved; one that changed,
+// became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
+// only the solid ones (a crowd's triggers are most of them), listed again once any trigger flag was written.
 
 #include "platform/physics/internal/Narrow.h"
+#include "platform/physics/internal/SettledGrid.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -26,6 +37,8 @@ constexpr float CONTACT_OFFSET = 0.01f;
 constexpr int64_t MAX_CELLS_PER_COLLIDER = 64;
 /// Buckets with more entries than this are grouped by layer, so layers set apart cost nothing per pair.
 constexpr uint32_t SMALL_BUCKET = 16;
+/// Steps a static solid collider stays unchanged before it is settled.
+constexpr uint16_t SETTLE_STEPS = 30;
 
 struct Slot {
     Collider* collider = nullptr;   ///< null while free
@@ -39,6 +52,20 @@ struct Slot {
     bool moving = false;      ///< on a body or a controller
     bool controller = false;
     uint8_t layer = 0;        ///< the object's layer (0..31) at the last refresh
+    bool shape_ok = false;    ///< the shape is valid (`bounds` is set)
+    bool settled = false;     ///< in the settled grid
+    uint16_t still_steps = 0; ///< steps in a row its shape stayed as it was
+    uint32_t stamp = 0;       ///< scratch: the last lookup that named it
+};
+
+/// What a slot's shape was made from; its `shape` and `bounds` are current while these match. Kept apart
+/// from the slots, so the walks of the contact step stay short.
+struct ShapeSource {
+    Pose pose;
+    Vec3 centre;
+    Vec3 sizes;
+    ShapeSizeFields fields;  ///< where the collider's sizes live (read at registration)
+    bool made = false;       ///< the shape has been made at least once
 };
 
 enum class EventKind : uint8_t { TRIGGER_ENTER, TRIGGER_EXIT, COLLISION_ENTER };
@@ -65,6 +92,7 @@ struct CellEntry {
 
 struct Contacts {
     std::vector<Slot> slots;
+    std::vector<ShapeSource> sources;  ///< one per slot
     std::vector<uint32_t> free_slots;
     std::vector<uint32_t> released_slots;
     // A crowd's followers share a layer that makes no contacts with itself, so a cell may hold many of
@@ -106,10 +134,32 @@ struct Contacts {
     /// takes in most of them). LAYER_WRITES: World::layer_writes now.
     const std::vector<uint32_t>* query_candidates(uint32_t layer_mask, uint64_t layer_writes);
 
+    // The settled grid and the rest (slot order), each rebuilt only when stale.
+    SettledGrid settled_grid;
+    std::vector<uint32_t> settled_slots;
+    std::vector<uint32_t> loose_slots;
+    std::vector<uint32_t> loose_solids;    ///< of those, the ones a query without triggers looks at
+    uint64_t loose_trigger_writes = 0;     ///< trigger_flag_writes when the lists were made
+    std::vector<uint32_t> found;           ///< scratch: a lookup's settled slots
+    bool grid_stale = false;
+    bool loose_stale = true;
+    uint64_t checked_pose_writes = UINT64_MAX;  ///< World::pose_writes when the settled poses were last checked
+    uint32_t stamp_now = 0;
+
+    /// Makes SLOT's shape afresh if what it is made from changed (a settled one leaves the grid); returns
+    /// whether it did.
+    bool remake_shape(Slot& slot);
+    /// Calls VISIT(slot, checked) in slot order for every registered slot that may meet AREA: settled ones
+    /// near it (CHECKED true: their shape is current) and all the others (check with remake_shape).
+    /// POSE_WRITES: World::pose_writes now. Without TRIGGERS, trigger colliders that are not controllers may
+    /// be left out.
+    template <class Visit>
+    void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit);
+
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
-    /// Reads every collider's shape from its object's pose.
-    void refresh_shapes();
+    /// Reads every collider's shape from its object's pose (POSE_WRITES: World::pose_writes now).
+    void refresh_shapes(uint64_t pose_writes);
     /// Recomputes one slot's shape, validity and cells; returns whether it is valid.
     bool refresh_slot(Slot& slot);
     void find_pairs();
@@ -117,6 +167,13 @@ struct Contacts {
     void finish();
 
   private:
+    void settle(Slot& slot);
+    void unsettle(Slot& slot);
+    /// Checks the settled slots before a lookup trusts them, and brings the grid and the rest up to date.
+    void check_settled(uint64_t pose_writes);
+    void rebuild_settled();
+    void next_stamp();
+    void probe_settled();
     void fill_grid();
     void test_bucket(uint32_t begin, uint32_t end);
     void test_bucket_by_layer(uint32_t begin, uint32_t end);
@@ -128,6 +185,32 @@ struct Contacts {
     [[nodiscard]] int32_t cell_of(float coordinate) const;
     [[nodiscard]] bool both_present(uint64_t key) const;
 };
+
+template <class Visit>
+void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit) {
+    check_settled(pose_writes);
+    next_stamp();
+    found.clear();
+    settled_grid.visit(area, [&](uint32_t index) {
+        Slot& slot = slots[index];
+        if (slot.settled && slot.stamp != stamp_now) {
+            slot.stamp = stamp_now;
+            found.push_back(index);
+        }
+    });
+    std::sort(found.begin(), found.end());
+    // Both lists are in slot order: merged, hits at equal distances keep the order of a walk of all slots.
+    const std::vector<uint32_t>& loose = triggers ? loose_slots : loose_solids;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < found.size() || j < loose.size()) {
+        if (j == loose.size() || (i < found.size() && found[i] < loose[j])) {
+            visit(slots[found[i++]], true);
+        } else {
+            visit(slots[loose[j++]], false);
+        }
+    }
+}
 
 /// The key of the pair (A, B), smaller slot first.
 inline uint64_t pair_key(uint32_t a, uint32_t b) {

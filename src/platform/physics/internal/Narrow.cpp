@@ -20,8 +20,9 @@ struct BoxFrame {
 };
 
 BoxFrame frame_of(const WorldShape& box) {
-    const float radians = box.yaw_degrees * DEGREES_TO_RADIANS;
-    return {std::cos(radians), std::sin(radians)};
+    BoxFrame frame{};
+    yaw_cos_sin(box.yaw_degrees, frame.cos_yaw, frame.sin_yaw);
+    return frame;
 }
 
 /// Signed vertical offset between the segment [low, high] and the interval [-half, half]; 0 when they overlap.

@@ -10,6 +10,8 @@
 
 #include "platform/physics/Collider.h"
 
+#include <cmath>
+
 namespace engine::physics_detail {
 
 /// An axis-aligned bounding box.
@@ -22,6 +24,18 @@ struct Bounds {
 [[nodiscard]] inline bool bounds_overlap(const Bounds& a, const Bounds& b, float margin) {
     return a.min.x <= b.max.x + margin && b.min.x <= a.max.x + margin && a.min.z <= b.max.z + margin &&
            b.min.z <= a.max.z + margin && a.min.y <= b.max.y + margin && b.min.y <= a.max.y + margin;
+}
+/// The cosine and sine of a yaw in degrees. An unturned box (most storeys) skips the library calls: the
+/// same values, cos(±0) = 1 and sin(±0) = ±0.
+inline void yaw_cos_sin(float yaw_degrees, float& cos_yaw, float& sin_yaw) {
+    const float radians = yaw_degrees * DEGREES_TO_RADIANS;
+    if (radians == 0.0f) {
+        cos_yaw = 1.0f;
+        sin_yaw = radians;
+        return;
+    }
+    cos_yaw = std::cos(radians);
+    sin_yaw = std::sin(radians);
 }
 /// An upright capsule at POSE: CENTRE in the object's space, RADIUS and full HEIGHT before scale.
 [[nodiscard]] WorldShape capsule_shape(const Pose& pose, Vec3 centre, float radius, float height);

@@ -80,9 +80,9 @@ bool slab(float origin, float direction, float half, int axis, float& enter, flo
 }
 
 bool ray_box(const WorldShape& box, Vec3 origin, Vec3 direction, float& distance, Vec3& normal) {
-    const float radians = box.yaw_degrees * DEGREES_TO_RADIANS;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    float c = 1.0f;
+    float s = 0.0f;
+    yaw_cos_sin(box.yaw_degrees, c, s);
     const Vec3 rel = origin - box.centre;
     const Vec3 o{rel.x * c - rel.z * s, rel.y, rel.x * s + rel.z * c};
     const Vec3 d{direction.x * c - direction.z * s, direction.y, direction.x * s + direction.z * c};
