@@ -5,6 +5,7 @@
 // 2,000 shows whether the frame grows linearly with the crowd.
 
 #include "Autopilot.h"
+#include "Crowd_Growth.h"
 #include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -41,22 +42,6 @@ struct Round {
         world.step_fixed();
     }
 };
-
-// Grows the five crowds to about FOLLOWERS in all, a fifth each, through the ten-follower reward.
-void grow_crowds(Round& round, int followers) {
-    Player* player = round.world.find_component<Player>();
-    std::vector<Enemy*> rivals = round.world.find_components<Enemy>();
-    const int per_crowd = followers / 5;
-    auto count = [](engine::Object* container) { return container ? static_cast<int>(container->child_count()) : 0; };
-    while (count(player->Player_Parent.get()) + 10 <= per_crowd) {
-        player->Plus10();
-    }
-    for (Enemy* rival : rivals) {
-        while (count(rival->Enemy_Parent.get()) + 10 <= per_crowd) {
-            rival->Plus10();
-        }
-    }
-}
 
 void add_phases(engine::FrameProfile& sum, const engine::FrameProfile& frame) {
     sum.start_us += frame.start_us;
@@ -100,7 +85,7 @@ Measured measure(int followers) {
     for (int i = 0; i < 300; ++i) { // past the countdown: rivals released
         round.step();
     }
-    grow_crowds(round, followers);
+    Grow_Crowds(round.world, followers);
     for (int i = 0; i < 120; ++i) { // let the crowds form up
         round.step();
     }
