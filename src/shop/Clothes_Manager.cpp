@@ -146,27 +146,28 @@ void Clothes_Manager::Click_It() {
     }
 }
 
+// Putting a variant on takes the category's other one off, in every category: a character wears one hat,
+// one jacket. (Only T-shirts worked so; the other four could show several variants worn and the
+// character in the colour of none of them.)
 void Clothes_Manager::Select_Variant(size_t i) {
     if (character_Class == nullptr) {
         return;
     }
     std::vector<std::string>& states = character_Class->States(CT);
-    if (CT == Clothes_Type::Tshirts) {
-        Show_Child(2, nullptr);
-        const size_t count = std::min(states.size(), character_Class->Color_Count(CT));
-        for (size_t other = 0; other < count; ++other) {
-            if (states[other] == "Selected") {
-                states[other] = "Selectable";
-            }
+    Show_Child(2, nullptr);
+    const size_t count = std::min(states.size(), character_Class->Color_Count(CT));
+    for (size_t other = 0; other < count; ++other) {
+        if (states[other] == "Selected") {
+            states[other] = "Selectable";
         }
     }
     if (i < states.size()) {
         states[i] = "Selected";
     }
     engine::log_info("Selected");
-    if (CT == Clothes_Type::Tshirts && character_Class->Tshirt_Material != nullptr &&
-        i < character_Class->Tshirts_Colors.size()) {
-        character_Class->Tshirt_Material->color = To_Color(character_Class->Tshirts_Colors[i]);
+    const std::shared_ptr<engine::Material>& material = character_Class->Material(CT);
+    if (material != nullptr && i < character_Class->Color_Count(CT)) {
+        material->color = To_Color(character_Class->Color_Of(CT, i));
     }
 }
 

@@ -719,7 +719,7 @@ TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {
     const std::string game = std::string(KALABALIK_BINARY) + " --data-dir " + data;
     run(game + " prefs set Wallet_Money int 1000");
     // Seed 15's first visit opens the jackets page: it buys the first jacket it can afford (variant 1),
-    // puts its colour on from the swatch and marks it worn on its tile.
+    // puts its colour on from the swatch and wears it instead of the first.
     run(game + " --headless --autoplay --rounds 1 --seed 15 --asset-dir " + short_rounds + " 2>/dev/null");
     const std::string states = run(game + " prefs get Wardrobe_States");
     const std::string colours = run(game + " prefs get Wardrobe_Colors");
@@ -728,7 +728,8 @@ TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {
     engine::Assets assets(KALABALIK_ASSET_DIR);
     const Character_Class& zorvat = assets.record<Character_Classes>().Characters[0];
     const std::string zorvat_states = states.substr(0, states.find(';'));
-    EXPECT_EQ(zorvat_states.substr(zorvat_states.rfind('|') + 1), "Selected,Selected,Buy,Locked") << states;
+    EXPECT_EQ(zorvat_states.substr(zorvat_states.rfind('|') + 1), "Selectable,Selected,Buy,Locked")
+        << "the new jacket replaces the one worn: " << states;
     const auto worn = engine::Color::from_hex(colours.substr(colours.find(';') - 9, 9));
     ASSERT_TRUE(worn) << colours;
     EXPECT_EQ(worn->to_bytes(), zorvat.Color_Of(Clothes_Type::Jackets, 1)) << "the jacket wears the colour bought";

@@ -77,12 +77,15 @@ TEST_F(ClothesManager, ATshirtPutOnTakesOffTheOtherTshirtOnlyAndColoursTheMateri
     EXPECT_EQ(wardrobes.Characters[1].Tshirt_Material->color, engine::Color::grey()) << "another character's";
 }
 
-TEST_F(ClothesManager, AHatPutOnLeavesTheOtherHatOnAndTheMaterialAsItWas) {
+TEST_F(ClothesManager, AHatPutOnTakesOffTheOtherHatAndColoursTheHatAtOnce) {
     selected().Hats_State = {"Selected", "Selectable", "Selectable"};
     const auto tiles = page(Clothes_Type::Hats);
     tap(*tiles[2]->object().child(1));
-    EXPECT_EQ(selected().Hats_State, (std::vector<std::string>{"Selected", "Selectable", "Selected"}));
-    EXPECT_EQ(selected().Hat_Material->color, engine::Color::grey()) << "hats take colour from the colour panel";
+    EXPECT_EQ(selected().Hats_State, (std::vector<std::string>{"Selectable", "Selectable", "Selected"}))
+        << "one hat worn at a time";
+    EXPECT_EQ(selected().Hat_Material->color, To_Color(selected().Color_Of(Clothes_Type::Hats, 2)));
+    EXPECT_EQ(shown(*tiles[2]), 2u);
+    EXPECT_EQ(shown(*tiles[0]), 1u);
 }
 
 TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesShowTheWardrobeOfTheCharacterSelectedAtStart) {
