@@ -21,6 +21,7 @@
 #include "scenes/Game_Scene.h"
 #include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
+#include "scenes/Round_Records.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>
@@ -41,17 +42,6 @@ double median(std::vector<double> samples) {
     return samples[samples.size() / 2];
 }
 
-// The records the launch reads before any scene (the sound bank apart).
-void read_records(engine::Assets& assets) {
-    assets.record<engine::AnimationLibrary>();
-    assets.record<Shop_System_Class>();
-    assets.record<In_Game_Data_Class>();
-    assets.record<Player_Names_Class>();
-    assets.record<Game_Scene_Data>();
-    assets.record<Character_Looks>();
-    assets.record<Round_Interface_Data>();
-}
-
 struct Load {
     double records_ms = 0, sound_ms = 0, scene_ms = 0, first_frame_ms = 0;
     size_t objects = 0, batches = 0;
@@ -62,7 +52,7 @@ Load load_once() {
     Clock::time_point begin = Clock::now();
     engine::Assets assets{KALABALIK_ASSET_DIR};
     engine::World world{{.seed = 3, .assets = &assets}};
-    read_records(assets);
+    Read_Round_Records(assets);
     load.records_ms = milliseconds_since(begin);
     begin = Clock::now();
     world.system<engine::AudioSystem>().load_sound_bank(assets);

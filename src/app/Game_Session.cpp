@@ -24,6 +24,7 @@
 #include "scenes/End_Panels_Data.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Menu_Records.h"
+#include "scenes/Round_Records.h"
 #include "scenes/Splash_Scene.h"
 #include "scenes/Online_Data.h"
 #include "scenes/Round_Interface_Data.h"
@@ -56,16 +57,7 @@ std::string signal_name(int signal) {
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
     engine::Assets& assets = world.assets();
-    assets.record<engine::AnimationLibrary>();
-    assets.record<Shop_System_Class>();
-    assets.record<In_Game_Data_Class>();
-    assets.record<Player_Names_Class>();
-    assets.record<Game_Scene_Data>();
-    assets.record<Character_Looks>();
-    assets.record<Round_Interface_Data>();
-    assets.record<End_Panels_Data>();
-    assets.record<My_Scriptable_Objects_Class>();
-    assets.record<Monetary_System_Class>();
+    Read_Round_Records(assets);
     const Online_Data& online = assets.record<Online_Data>();
     engine::OnlineServices& services = world.system<engine::OnlineServices>();
     services.advert_unit_id = online.advert_unit_id;

@@ -656,18 +656,26 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoes
     EXPECT_FALSE(state::Has(world.settings(), state::Keys::Claim_Size)) << "the next end screen draws anew";
 }
 
+namespace {
+
+// A copy of the assets whose rounds last 15 s: whole-round tests stay quick, all else as authored.
+void copy_assets_with_short_rounds(const std::string& folder) {
+    std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
+    const std::filesystem::path clock_file = std::filesystem::path(folder) / "round_interface.json";
+    nlohmann::json clock = nlohmann::json::parse(std::ifstream(clock_file));
+    clock["timer"]["round_seconds"] = 15.0;
+    std::ofstream(clock_file) << clock.dump();
+}
+
+} // namespace
+
 // Whole rounds one after another, from the splash through the menu: one line per round in order, the purse adding up from line to line,
 // and the same seed giving the same lines.
 TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     const std::string data = "/tmp/kalabalik-rounds-test-" + std::to_string(getpid());
-    // Short rounds keep the test quick; everything else is as authored.
     const std::string short_rounds = data + "-assets";
     std::filesystem::remove_all(short_rounds);
-    std::filesystem::copy(KALABALIK_ASSET_DIR, short_rounds, std::filesystem::copy_options::recursive);
-    const std::filesystem::path clock_file = std::filesystem::path(short_rounds) / "round_interface.json";
-    nlohmann::json clock = nlohmann::json::parse(std::ifstream(clock_file));
-    clock["timer"]["round_seconds"] = 15.0;
-    std::ofstream(clock_file) << clock.dump();
+    copy_assets_with_short_rounds(short_rounds);
     const auto play = [&](const std::string& seed) {
         std::filesystem::remove_all(data);
         return run(std::string(KALABALIK_BINARY) + " --headless --autoplay --rounds 3 --report json --asset-dir " +
@@ -711,11 +719,7 @@ TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {
     const std::string short_rounds = data + "-assets";
     std::filesystem::remove_all(data);
     std::filesystem::remove_all(short_rounds);
-    std::filesystem::copy(KALABALIK_ASSET_DIR, short_rounds, std::filesystem::copy_options::recursive);
-    const std::filesystem::path clock_file = std::filesystem::path(short_rounds) / "round_interface.json";
-    nlohmann::json clock = nlohmann::json::parse(std::ifstream(clock_file));
-    clock["timer"]["round_seconds"] = 15.0;
-    std::ofstream(clock_file) << clock.dump();
+    copy_assets_with_short_rounds(short_rounds);
     const std::string game = std::string(KALABALIK_BINARY) + " --data-dir " + data;
     run(game + " prefs set Wallet_Money int 1000");
     // Seed 15's first visit opens the jackets page: it buys the first jacket it can afford (variant 1),
