@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
+#include "platform/base/QuitSignal.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/settings/Settings.h"
@@ -28,27 +29,10 @@
 #include "scenes/Scenes.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 
 namespace {
-
-// The signal that asked the run to stop, or 0.
-volatile std::sig_atomic_t quit_signal = 0;
-
-void request_quit(int signal) { quit_signal = signal; }
-
-std::string signal_name(int signal) {
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "signal " + std::to_string(signal);
-    }
-}
 
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
@@ -101,7 +85,7 @@ struct Round_Watch {
 uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot, Round_Watch& rounds) {
     const auto frames = static_cast<uint64_t>(seconds / world.time().fixed_step + 0.5);
     uint64_t stepped = 0;
-    while (stepped < frames && quit_signal == 0) {
+    while (stepped < frames && engine::quit_signal_received() == 0) {
         if (autopilot != nullptr) {
             autopilot->feed(world);
         }
@@ -173,8 +157,7 @@ int run_game_session(const Launch_Options& options) {
     }
     engine::log_to_file(data_folder / project.log_file);
     std::unique_ptr<engine::Settings> settings = engine::Settings::open(data_folder / project.settings_file);
-    std::signal(SIGINT, request_quit);
-    std::signal(SIGTERM, request_quit);
+    const engine::QuitSignalCatcher quit_signals;
 
     engine::World world({.seed = options.seed, .settings = settings.get(), .assets = &assets});
     world.time().fixed_step = project.fixed_step;
@@ -239,9 +222,9 @@ int run_game_session(const Launch_Options& options) {
         return 2;
     }
     if (stopped_by == 0) {
-        stopped_by = quit_signal;
+        stopped_by = engine::quit_signal_received();
     }
-    const std::string interrupted_by = stopped_by != 0 ? signal_name(stopped_by) : "";
+    const std::string interrupted_by = stopped_by != 0 ? engine::quit_signal_name(stopped_by) : "";
     const bool reported = print_report(options, world, frames, interrupted_by, rounds.log.leader_alive());
     const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
     engine::log_info("session ended after " + std::to_string(frames) + " frames" +

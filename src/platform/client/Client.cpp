@@ -1,5 +1,6 @@
 #include "platform/client/Client.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/client/internal/FrameFences.h"
 #include "platform/client/internal/Renderer.h"
@@ -9,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 
@@ -112,6 +114,8 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     m_frame_rate = std::clamp(desc.frame_rate, 0, MAX_FRAME_RATE);
     m_hidden = false;
     m_in_background = false;
+    m_unfocused = false;
+    m_was_suspended = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desc.gl_major_version);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -317,6 +321,7 @@ bool Client::poll_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handle_event(&event, keep_running);
+        follow_lifecycle();
     }
     return keep_running;
 }
@@ -329,6 +334,7 @@ bool Client::wait_events(int milliseconds) {
     bool keep_running = true;
     if (SDL_WaitEventTimeout(&event, std::max(milliseconds, 0)) != 0) {
         handle_event(&event, keep_running);
+        follow_lifecycle();
     }
     return poll_events() && keep_running;
 }
@@ -393,6 +399,29 @@ void Client::handle_event(const void* raw, bool& keep_running) {
     }
 }
 
+// Going away commits first: on a phone the next thing after the background may be a kill.
+void Client::follow_lifecycle() {
+    const bool suspended = is_suspended();
+    if (suspended == m_was_suspended) {
+        return;
+    }
+    m_was_suspended = suspended;
+    AudioSystem* audio = m_world.find_system<AudioSystem>();
+    if (suspended) {
+        m_world.settings().commit();
+        if (audio != nullptr) {
+            audio->silence();
+        }
+        m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
+        log_info("client: suspended (settings committed, sound off)");
+    } else {
+        if (audio != nullptr) {
+            audio->resume();
+        }
+        log_info("client: resumed");
+    }
+}
+
 void Client::handle_window_event(const void* raw, bool& keep_running) {
     const SDL_WindowEvent& window = static_cast<const SDL_Event*>(raw)->window;
     switch (window.event) {
@@ -400,7 +429,10 @@ void Client::handle_window_event(const void* raw, bool& keep_running) {
         keep_running = false;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
+        m_unfocused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_unfocused = false;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         sync_screen();

@@ -16,8 +16,14 @@
 // memory stays flat however fast frames are asked for. `present` waits for the display's refresh when
 // vertical sync works; when the swap returns at once (no vsync, a virtual display) it sleeps out the
 // rest of the frame, at the display's refresh rate or, when that is unknown, at `frame_rate`. While the
-// window is hidden or minimised, or the app is in the background, `is_visible()` is false: the caller
-// then draws nothing and sleeps in `wait_events`. All of it runs on the main thread only.
+// window is hidden or minimised, or the app is in the background, `is_visible()` is false.
+//
+// Lifecycle: a phone may kill an app in the background without another word. So the moment the window
+// is hidden or minimised, loses focus, or SDL says the app will (or did) enter the background, the
+// client suspends: it commits the stored settings, silences the audio and lets go of every held key and
+// finger; `is_suspended()` is then true and the caller steps no game time, draws nothing and sleeps in
+// `wait_events`. When the window is shown, focused and in the foreground again the audio resumes and
+// the game goes on where it stood. All of it runs on the main thread only.
 
 #include "platform/client/ClientResult.h"
 #include "platform/client/DrawStats.h"
@@ -81,6 +87,8 @@ class Client : public System {
     void present();
     /// False while the window is hidden or minimised or the app is in the background (offscreen: true).
     [[nodiscard]] bool is_visible() const { return is_open() && !m_hidden && !m_in_background; }
+    /// True while hidden, minimised, unfocused or in the background: no game time passes, no sound plays.
+    [[nodiscard]] bool is_suspended() const { return is_open() && (m_hidden || m_in_background || m_unfocused); }
     /// The display's refresh rate in Hz; 0 when unknown (always offscreen).
     [[nodiscard]] int refresh_rate() const { return m_refresh_rate; }
     /// Waits until the GL has finished drawing everything asked of it (for timing).
@@ -115,6 +123,8 @@ class Client : public System {
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);
     void handle_window_event(const void* event, bool& keep_running);
+    /// Commits, silences or resumes when `is_suspended()` changed with the last event.
+    void follow_lifecycle();
 
     World& m_world;
     std::unique_ptr<Sdl> m_sdl;
@@ -124,6 +134,8 @@ class Client : public System {
     bool m_offscreen = false;
     bool m_hidden = false;
     bool m_in_background = false;
+    bool m_unfocused = false;
+    bool m_was_suspended = false;
     int m_refresh_rate = 0;
     int m_frame_rate = 0;
     std::chrono::steady_clock::time_point m_last_present;
