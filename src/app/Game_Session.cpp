@@ -198,7 +198,10 @@ int run_game_session(const Launch_Options& options) {
                                      .max_game_seconds = options.seconds,
                                      .fixed_step = project.fixed_step,
                                      .max_frame_time = project.max_frame_time,
-                                     .frame_rate = project.frame_rate};
+                                     .frame_rate = project.frame_rate,
+                                     .width = options.window_width,
+                                     .height = options.window_height,
+                                     .safe_area = options.safe_area};
             if (autopilot) {
                 loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
             }

@@ -49,7 +49,11 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
                                                      .height = options.height,
                                                      .title = options.title,
                                                      .vsync = !options.offscreen,
-                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate});
+                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate,
+                                                     .safe_insets = {.left = float(options.safe_area.left),
+                                                                     .top = float(options.safe_area.top),
+                                                                     .right = float(options.safe_area.right),
+                                                                     .bottom = float(options.safe_area.bottom)}});
     if (!opened.ok()) {
         std::cerr << (opened.failure == engine::ClientFailure::NO_DISPLAY ? NO_DISPLAY_MESSAGE
                                                                           : "kalabalik: " + opened.error)

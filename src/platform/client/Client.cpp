@@ -112,6 +112,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     }
     m_sdl->video_started = true;
     m_frame_rate = std::clamp(desc.frame_rate, 0, MAX_FRAME_RATE);
+    m_safe_insets = desc.safe_insets;
     m_hidden = false;
     m_in_background = false;
     m_unfocused = false;
@@ -206,6 +207,7 @@ void Client::sync_screen() {
     if (EventSystem* events = m_world.find_system<EventSystem>()) {
         for (Canvas* canvas : events->canvases()) {
             canvas->screen_size = {float(m_width), float(m_height)};
+            canvas->safe_insets = m_safe_insets;
         }
     }
 }

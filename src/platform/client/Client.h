@@ -29,6 +29,7 @@
 #include "platform/client/DrawStats.h"
 #include "platform/core/System.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/Canvas.h"
 
 #include <chrono>
 #include <cstdint>
@@ -59,6 +60,8 @@ struct ClientDesc {
                                              ///< swap does not wait and the display's rate is unknown;
                                              ///< 0: no pacing (as fast as possible)
     bool resizable = true;
+    SafeInsets safe_insets;                  ///< pixels the interface keeps clear of at each edge (a simulated
+                                             ///< notch or rounded corners; a phone adds what its system reports)
     int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
     std::filesystem::path font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -101,6 +104,8 @@ class Client : public System {
     /// The drawing target's size in pixels.
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] int height() const { return m_height; }
+    /// The screen's unsafe edges, in pixels, as every canvas gets them.
+    [[nodiscard]] const SafeInsets& safe_insets() const { return m_safe_insets; }
     /// What the last frame cost.
     [[nodiscard]] const DrawStats& stats() const { return m_stats; }
     /// The draw list of the last frame.
@@ -136,6 +141,7 @@ class Client : public System {
     bool m_in_background = false;
     bool m_unfocused = false;
     bool m_was_suspended = false;
+    SafeInsets m_safe_insets;
     int m_refresh_rate = 0;
     int m_frame_rate = 0;
     std::chrono::steady_clock::time_point m_last_present;

@@ -128,9 +128,10 @@ void UiPainter::paint_node(Object& node, float canvas_scale, TextAtlas& atlas) {
     if (const auto* toggle = enabled<Toggle>(node); toggle != nullptr && image == nullptr && !toggle->checkmark) {
         paint_toggle(*toggle, rect);
     }
-    if (const auto* label = enabled<TextLabel>(node); label != nullptr && !label->text.empty()) {
+    if (auto* label = node.get_component<TextLabel>(); label != nullptr && enabled<TextLabel>(node) != nullptr &&
+                                                       !label->text.empty()) {
         const float line_height = label->font_size * node.world_pose().scale.y;
-        append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
+        label->drawn_rect = append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
     }
 }
 
