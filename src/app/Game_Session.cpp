@@ -12,9 +12,9 @@
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
 #include "platform/base/QuitSignal.h"
+#include "platform/client/AppDataFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/settings/Settings.h"
@@ -146,7 +146,7 @@ bool print_report(const Launch_Options& options, engine::World& world, uint64_t 
 } // namespace
 
 int run_game_session(const Launch_Options& options) {
-    const std::filesystem::path data_folder = engine::resolve_data_folder(options.data_dir);
+    const std::filesystem::path data_folder = engine::app_data_folder(options.data_dir);
     engine::Assets assets(options.asset_dir);
     Project_Settings project;
     try {

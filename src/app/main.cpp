@@ -5,7 +5,7 @@
 #include "Prefs_Command.h"
 #include "Project_Settings.h"
 #include "Screenshot_Files.h"
-#include "platform/base/DataFolder.h"
+#include "platform/client/AppDataFolder.h"
 
 #include <CLI/CLI.hpp>
 
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
         options.seconds = seconds;
     }
     if (*prefs) {
-        return run_prefs_command(prefs->remaining(), options.asset_dir, engine::resolve_data_folder(options.data_dir),
+        return run_prefs_command(prefs->remaining(), options.asset_dir, engine::app_data_folder(options.data_dir),
                                  std::cout, std::cerr);
     }
     if (!pair_screenshots(options, screenshot_files, screenshot_times) || !check_screenshots(options)) {
