@@ -50,6 +50,7 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
                                                      .title = options.title,
                                                      .vsync = !options.offscreen,
                                                      .frame_rate = options.offscreen ? 0 : options.frame_rate,
+                                                     .draw_only_changes = !options.offscreen,
                                                      .safe_insets = {.left = float(options.safe_area.left),
                                                                      .top = float(options.safe_area.top),
                                                                      .right = float(options.safe_area.right),

@@ -16,7 +16,9 @@
 // memory stays flat however fast frames are asked for. `present` waits for the display's refresh when
 // vertical sync works; when the swap returns at once (no vsync, a virtual display) it sleeps out the
 // rest of the frame, at the display's refresh rate or, when that is unknown, at `frame_rate`. While the
-// window is hidden or minimised, or the app is in the background, `is_visible()` is false.
+// window is hidden or minimised, or the app is in the background, `is_visible()` is false. With
+// `draw_only_changes`, a frame that would look exactly like the one on screen (same scene, poses,
+// colours, labels and interface quads) is neither drawn nor swapped: a still menu costs its update only.
 //
 // Lifecycle: a phone may kill an app in the background without another word. So the moment the window
 // is hidden or minimised, loses focus, or SDL says the app will (or did) enter the background, the
@@ -60,6 +62,8 @@ struct ClientDesc {
                                              ///< swap does not wait and the display's rate is unknown;
                                              ///< 0: no pacing (as fast as possible)
     bool resizable = true;
+    bool draw_only_changes = false;          ///< skip drawing and showing a frame that would look exactly
+                                             ///< like the one on screen (a still menu costs next to nothing)
     SafeInsets safe_insets;                  ///< pixels the interface keeps clear of at each edge (a simulated
                                              ///< notch or rounded corners; a phone adds what its system reports)
     int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
@@ -98,8 +102,10 @@ class Client : public System {
     void finish() const;
     /// Writes the frame drawn in the last step to FILE as PNG; false (one error line) if it cannot.
     bool save_screenshot(const std::filesystem::path& file);
-    /// The drawn frame's pixels, RGBA, top row first.
-    [[nodiscard]] std::vector<uint8_t> read_pixels() const;
+    /// The drawn frame's pixels, RGBA, top row first (a skipped frame is drawn first: see `drew_last_frame`).
+    [[nodiscard]] std::vector<uint8_t> read_pixels();
+    /// False when the last step skipped drawing because nothing had changed (`draw_only_changes`).
+    [[nodiscard]] bool drew_last_frame() const { return m_drew_last_frame; }
 
     /// The drawing target's size in pixels.
     [[nodiscard]] int width() const { return m_width; }
@@ -124,6 +130,8 @@ class Client : public System {
     void sync_screen();
     void update_refresh_rate();
     void draw();
+    /// True when the frame about to be drawn would look like the one on screen.
+    bool looks_unchanged();
     void pace();
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);
@@ -142,6 +150,10 @@ class Client : public System {
     bool m_unfocused = false;
     bool m_was_suspended = false;
     SafeInsets m_safe_insets;
+    bool m_draw_only_changes = false;
+    bool m_drew_last_frame = false;
+    bool m_redraw_needed = true;       ///< the screen lost what it showed (exposed, resized, resumed)
+    uint64_t m_shown_look = 0;         ///< the fingerprint of the frame on screen
     int m_refresh_rate = 0;
     int m_frame_rate = 0;
     std::chrono::steady_clock::time_point m_last_present;
