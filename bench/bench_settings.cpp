@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int KEYS_PER_FRAME = 100;
 class BenchFolder {
   public:
     BenchFolder()
-        : m_path(std::filesystem::temp_directory_path() / ("kalabalik-bench-settings-" + std::to_string(::getpid()))) {
+        : m_path(std::filesystem::temp_directory_path() / ("kalabalik-bench-settings-" + std::to_string(std::random_device{}()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

@@ -12,8 +12,9 @@
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/base/DataFolder.h"
 #include "platform/base/Log.h"
+#include "platform/base/QuitSignal.h"
+#include "platform/client/AppDataFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/services/OnlineServices.h"
@@ -32,27 +33,10 @@
 #include "scenes/Scenes.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 
 namespace {
-
-// The signal that asked the run to stop, or 0.
-volatile std::sig_atomic_t quit_signal = 0;
-
-void request_quit(int signal) { quit_signal = signal; }
-
-std::string signal_name(int signal) {
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "signal " + std::to_string(signal);
-    }
-}
 
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
@@ -100,7 +84,7 @@ struct Round_Watch {
 uint64_t run_headless(engine::World& world, double seconds, Autopilot* autopilot, Round_Watch& rounds) {
     const auto frames = static_cast<uint64_t>(seconds / world.time().fixed_step + 0.5);
     uint64_t stepped = 0;
-    while (stepped < frames && quit_signal == 0) {
+    while (stepped < frames && engine::quit_signal_received() == 0) {
         if (autopilot != nullptr) {
             autopilot->feed(world);
         }
@@ -161,7 +145,7 @@ bool print_report(const Launch_Options& options, engine::World& world, uint64_t 
 } // namespace
 
 int run_game_session(const Launch_Options& options) {
-    const std::filesystem::path data_folder = engine::resolve_data_folder(options.data_dir);
+    const std::filesystem::path data_folder = engine::app_data_folder(options.data_dir);
     engine::Assets assets(options.asset_dir);
     Project_Settings project;
     try {
@@ -172,8 +156,7 @@ int run_game_session(const Launch_Options& options) {
     }
     engine::log_to_file(data_folder / project.log_file);
     std::unique_ptr<engine::Settings> settings = engine::Settings::open(data_folder / project.settings_file);
-    std::signal(SIGINT, request_quit);
-    std::signal(SIGTERM, request_quit);
+    const engine::QuitSignalCatcher quit_signals;
 
     engine::World world({.seed = options.seed, .settings = settings.get(), .assets = &assets});
     world.time().fixed_step = project.fixed_step;
@@ -223,7 +206,10 @@ int run_game_session(const Launch_Options& options) {
                                      .max_game_seconds = options.seconds,
                                      .fixed_step = project.fixed_step,
                                      .max_frame_time = project.max_frame_time,
-                                     .frame_rate = project.frame_rate};
+                                     .frame_rate = project.frame_rate,
+                                     .width = options.window_width,
+                                     .height = options.window_height,
+                                     .safe_area = options.safe_area};
             if (autopilot) {
                 loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
             }
@@ -247,9 +233,9 @@ int run_game_session(const Launch_Options& options) {
         return 2;
     }
     if (stopped_by == 0) {
-        stopped_by = quit_signal;
+        stopped_by = engine::quit_signal_received();
     }
-    const std::string interrupted_by = stopped_by != 0 ? signal_name(stopped_by) : "";
+    const std::string interrupted_by = stopped_by != 0 ? engine::quit_signal_name(stopped_by) : "";
     const bool reported = print_report(options, world, frames, interrupted_by, rounds.log.leader_alive());
     const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
     engine::log_info("session ended after " + std::to_string(frames) + " frames" +

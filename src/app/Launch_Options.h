@@ -15,6 +15,18 @@ struct Screenshot_Request {
     double at_seconds = 0.0;
 };
 
+/// The smallest and largest side --window-size takes, in pixels.
+inline constexpr int MIN_WINDOW_SIDE = 64;
+inline constexpr int MAX_WINDOW_SIDE = 8192;
+
+/// Pixels of the screen's edges the interface keeps clear of (a simulated notch or rounded corners).
+struct Safe_Area {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 struct Launch_Options {
     bool headless = false;
     bool offscreen = false;
@@ -28,4 +40,7 @@ struct Launch_Options {
     std::vector<Screenshot_Request> screenshots;
     std::filesystem::path asset_dir;
     std::string db_url; ///< the realtime database; empty: the local server's default address
+    int window_width = 540;  ///< --window-size: the window, or the offscreen target
+    int window_height = 960;
+    Safe_Area safe_area;     ///< --safe-area
 };

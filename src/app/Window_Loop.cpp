@@ -1,39 +1,17 @@
 #include "Window_Loop.h"
 
+#include "platform/base/QuitSignal.h"
 #include "platform/client/Client.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 
 namespace {
 
 /// Longest sleep of a hidden window between looks at the quit signals.
 constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
-
-volatile std::sig_atomic_t quit_requested = 0;
-
-void request_quit(int signal) { quit_requested = signal; }
-
-/// Installs the quit handlers for the loop's lifetime and puts the caller's back afterwards.
-class Quit_Signals {
-  public:
-    Quit_Signals() : previous_interrupt(std::signal(SIGINT, request_quit)), previous_terminate(std::signal(SIGTERM, request_quit)) {
-        quit_requested = 0;
-    }
-    ~Quit_Signals() {
-        std::signal(SIGINT, previous_interrupt);
-        std::signal(SIGTERM, previous_terminate);
-    }
-    Quit_Signals(const Quit_Signals&) = delete;
-    Quit_Signals& operator=(const Quit_Signals&) = delete;
-
-  private:
-    void (*previous_interrupt)(int);
-    void (*previous_terminate)(int);
-};
 
 std::vector<Screenshot_Request> by_time(std::vector<Screenshot_Request> screenshots) {
     std::stable_sort(screenshots.begin(), screenshots.end(),
@@ -52,7 +30,7 @@ size_t take_due_screenshots(engine::Client& client, const std::vector<Screenshot
 }
 
 bool should_stop(const Window_Loop_Options& options, const engine::World& world, size_t screenshots_left) {
-    if (quit_requested != 0) {
+    if (engine::quit_signal_received() != 0) {
         return true;
     }
     if (options.max_game_seconds && world.time().time >= *options.max_game_seconds) {
@@ -64,14 +42,19 @@ bool should_stop(const Window_Loop_Options& options, const engine::World& world,
 } // namespace
 
 int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
-    const Quit_Signals signals;
+    const engine::QuitSignalCatcher signals;
     engine::Client& client = world.system<engine::Client>();
     const engine::ClientResult opened = client.open({.offscreen = options.offscreen,
                                                      .width = options.width,
                                                      .height = options.height,
                                                      .title = options.title,
                                                      .vsync = !options.offscreen,
-                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate});
+                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate,
+                                                     .draw_only_changes = !options.offscreen,
+                                                     .safe_insets = {.left = float(options.safe_area.left),
+                                                                     .top = float(options.safe_area.top),
+                                                                     .right = float(options.safe_area.right),
+                                                                     .bottom = float(options.safe_area.bottom)}});
     if (!opened.ok()) {
         std::cerr << (opened.failure == engine::ClientFailure::NO_DISPLAY ? NO_DISPLAY_MESSAGE
                                                                           : "kalabalik: " + opened.error)
@@ -87,7 +70,7 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
         if (!client.poll_events()) {
             break;
         }
-        if (!client.is_visible()) {
+        if (client.is_suspended()) {
             if (!client.wait_events(HIDDEN_WAIT_MILLISECONDS)) {
                 break;
             }
@@ -112,5 +95,6 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
     }
     client.close();
     // 128 + N tells the session that signal N stopped the run, so it is not mistaken for a closed window.
-    return quit_requested != 0 ? 128 + quit_requested : 0;
+    const int quit = engine::quit_signal_received();
+    return quit != 0 ? 128 + quit : 0;
 }

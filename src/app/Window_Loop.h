@@ -34,6 +34,7 @@ struct Window_Loop_Options {
     int frame_rate = 60;              ///< a window's frames a second when neither vsync nor the display paces it
     int width = 540;
     int height = 960;
+    Safe_Area safe_area;
     std::string title = "Kalabalık";
     /// Called before every frame, after the window's events (the autopilot feeds its input here).
     std::function<void(engine::World&)> before_frame;

@@ -7,6 +7,7 @@
 #include "Screenshot_Files.h"
 #include "platform/base/DataFolder.h"
 #include "platform/services/RestDatabase.h"
+#include "platform/client/AppDataFolder.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #ifndef KALABALIK_ASSET_DIR
 #define KALABALIK_ASSET_DIR "assets"
@@ -81,6 +84,54 @@ CLI::Validator path_value(const char* what) {
         "");
 }
 
+/// Whole numbers from TEXT separated by SEPARATOR, exactly COUNT of them, each from LOW to HIGH; empty if not.
+std::vector<int> whole_numbers(const std::string& text, char separator, size_t count, int low, int high) {
+    std::vector<int> numbers;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    while (numbers.size() < count) {
+        int value = 0;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc{} || value < low || value > high) {
+            return {};
+        }
+        numbers.push_back(value);
+        at = next;
+        if (numbers.size() < count) {
+            if (at == end || *at != separator) {
+                return {};
+            }
+            ++at;
+        }
+    }
+    return at == end ? numbers : std::vector<int>{};
+}
+
+/// --window-size WxH: two sides in pixels.
+CLI::Validator window_size_value() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (whole_numbers(text, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE).empty()) {
+                return "'" + text + "' is not a window size: WIDTHxHEIGHT in pixels, each from " +
+                       std::to_string(MIN_WINDOW_SIDE) + " to " + std::to_string(MAX_WINDOW_SIDE);
+            }
+            return {};
+        },
+        "WxH");
+}
+
+/// --safe-area L,T,R,B: pixels at each edge.
+CLI::Validator safe_area_value() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (whole_numbers(text, ',', 4, 0, MAX_WINDOW_SIDE).empty()) {
+                return "'" + text + "' is not a safe area: LEFT,TOP,RIGHT,BOTTOM in pixels";
+            }
+            return {};
+        },
+        "L,T,R,B");
+}
+
 // --screenshot FILE --at SECONDS may repeat: pair them in order.
 bool pair_screenshots(Launch_Options& options, const std::vector<std::string>& files, const std::vector<double>& at) {
     if (files.size() != at.size()) {
@@ -126,6 +177,8 @@ int main(int argc, char** argv) {
     double seconds = 0.0;
     std::vector<std::string> screenshot_files;
     std::vector<double> screenshot_times;
+    std::string window_size;
+    std::string safe_area;
 
     app.add_flag("--headless", options.headless, "No window: fixed step, as fast as possible");
     app.add_flag("--offscreen", options.offscreen, "Draw without a display (with --screenshot)");
@@ -152,6 +205,11 @@ int main(int argc, char** argv) {
     app.add_option("--at", screenshot_times, "Game time of the screenshot in seconds")
         ->check(seconds_value("a screenshot time"));
 
+    app.add_option("--window-size", window_size, "Window (or offscreen) size in pixels, WxH")
+        ->check(window_size_value());
+    app.add_option("--safe-area", safe_area, "Pixels at the left, top, right, bottom edges kept clear (a notch)")
+        ->check(safe_area_value());
+
     std::vector<std::string> prefs_arguments;
     CLI::App* prefs = app.add_subcommand("prefs", "Read and write the stored settings: list|get|set|delete|reset");
     prefs->allow_extras();
@@ -170,11 +228,18 @@ int main(int argc, char** argv) {
     if (!asset_dir.empty()) {
         options.asset_dir = asset_dir;
     }
+    if (const std::vector<int> size = whole_numbers(window_size, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE); !size.empty()) {
+        options.window_width = size[0];
+        options.window_height = size[1];
+    }
+    if (const std::vector<int> edges = whole_numbers(safe_area, ',', 4, 0, MAX_WINDOW_SIDE); !edges.empty()) {
+        options.safe_area = {.left = edges[0], .top = edges[1], .right = edges[2], .bottom = edges[3]};
+    }
     if (app.count("--seconds") > 0) {
         options.seconds = seconds;
     }
     if (*prefs) {
-        return run_prefs_command(prefs->remaining(), options.asset_dir, engine::resolve_data_folder(options.data_dir),
+        return run_prefs_command(prefs->remaining(), options.asset_dir, engine::app_data_folder(options.data_dir),
                                  std::cout, std::cerr);
     }
     if (!pair_screenshots(options, screenshot_files, screenshot_times) || !check_screenshots(options)) {

@@ -13,6 +13,7 @@
 #include "crowd/Player_Collision.h"
 #include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
+#include "menus/Canvas_Fit.h"
 #include "menus/Characters.h"
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Shop_System_Class.h"
@@ -131,6 +132,7 @@ void build_interface(Build& build) {
     engine::Object& canvas = world.create_object("Canvas");
     canvas.layer = engine::LAYER_UI;
     canvas.add_component<engine::Canvas>();
+    canvas.add_component<Canvas_Fit>(); // a landscape or tablet screen keeps the portrait HUD's height
     const Game_Scene_Data& data = build.data;
     engine::Object& area = Add_Rect(world, "Variable_Joystick", canvas,
                                     {.position = {0, 0}, .size = {0, data.joystick_area_height},

@@ -56,7 +56,10 @@ void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std:
     }
     const Standings_Data& data = world.assets().record<Standings_Data>();
     const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
-    engine::Object& board = Add_Rect(world, "Standings", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    // A point at the canvas's top-left corner: the leaderboard records its slots as local places, which
+    // then hold on any screen height (a board stretched over the canvas would move its rows' places).
+    engine::Object& board = Add_Rect(world, "Standings", *canvas,
+                                     {.size = {0, 0}, .anchor_min = TOP_LEFT, .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
     board.set_active(false); // the board wakes whole, once its rows and references are in place
     std::vector<engine::Ref<engine::Object>> rows;
     for (size_t slot = 0; slot < static_cast<size_t>(CROWD_COUNT); ++slot) {

@@ -113,4 +113,33 @@ TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytesAndDoesNot
 #endif
 }
 
+// The picture has the size asked for, tall or on its side, with or without a notch.
+TEST_F(Offscreen_Run, WindowSizeSetsTheDrawingSize) {
+    struct Case {
+        const char* size;
+        const char* safe_area;
+        uint32_t width;
+        uint32_t height;
+    };
+    const Case cases[] = {{"300x500", "0,0,0,0", 300, 500}, {"640x360", "40,0,20,0", 640, 360}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::filesystem::path shot = folder / "shot.png";
+        const Child_Run run = Run_Game({"--offscreen", "--window-size", c.size, "--safe-area", c.safe_area, "--scene",
+                                        "Main_Menu", "--screenshot", shot.string(), "--at", "0.1", "--data-dir",
+                                        (folder / "data").string()},
+                                       folder);
+        ASSERT_EQ(run.exit_code, 0) << run.output;
+        std::ifstream png(shot, std::ios::binary);
+        std::vector<unsigned char> head(24);
+        png.read(reinterpret_cast<char*>(head.data()), 24);
+        ASSERT_TRUE(png) << "no PNG written";
+        const auto big_endian = [&head](size_t at) {
+            return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
+        };
+        EXPECT_EQ(big_endian(16), c.width);
+        EXPECT_EQ(big_endian(20), c.height);
+    }
+}
+
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
             EXPECT_TRUE(streets.on_street(at)) << at.x << ", " << at.z;
             const Boost* boost = pickup->get_component_in_children<Boost>();
             ASSERT_NE(boost, nullptr);
-            EXPECT_EQ(boost->popup_Spawn_Point, at + engine::Vec3(0, 5, 0)) << "taken where the pickup lies";
+            EXPECT_EQ(boost->popup_Spawn_Point, (at + engine::Vec3{0, 5, 0})) << "taken where the pickup lies";
             ++kinds[static_cast<size_t>(boost->boost_Enum)];
         }
     }

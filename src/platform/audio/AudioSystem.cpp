@@ -131,6 +131,16 @@ void AudioSystem::set_master_volume(float volume) {
         return;
     }
     m_master_volume = clamp(volume, 0.0f, 1.0f);
+    backend().set_listener_gain(m_silenced ? 0.0f : m_master_volume);
+}
+
+void AudioSystem::silence() {
+    m_silenced = true;
+    backend().set_listener_gain(0.0f);
+}
+
+void AudioSystem::resume() {
+    m_silenced = false;
     backend().set_listener_gain(m_master_volume);
 }
 

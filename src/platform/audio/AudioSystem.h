@@ -9,7 +9,8 @@
 // one info line; everything else, `AudioSource::is_playing` included, works the same. Headless runs never
 // open a device. Each frame, in Phase::DRAW (after all movement and tweens), the system moves the
 // listener to its node, banks pitch changes into each emitter's timeline and sends volume, pitch and
-// position of the playing emitters to the device. The master volume is the listener's gain, 0..1.
+// position of the playing emitters to the device. The master volume is the listener's gain, 0..1;
+// `silence` holds that gain at 0 (a volume set meanwhile is kept for `resume`).
 // It does not stream, mix in software, or read sound files; clips are mono and stay for the world's life.
 
 #include "platform/audio/AudioClip.h"
@@ -71,6 +72,12 @@ class AudioSystem : public System {
     void set_master_volume(float volume);
     /// The master volume last set, 0..1 (1 at the start).
     [[nodiscard]] float master_volume() const { return m_master_volume; }
+    /// Mutes the output (the app went to the background) without touching the master volume; idempotent.
+    void silence();
+    /// Gives the output the master volume back after `silence`; idempotent.
+    void resume();
+    /// True between `silence` and `resume`.
+    [[nodiscard]] bool silenced() const { return m_silenced; }
     /// The gain the output really applies to everything, read back from it.
     [[nodiscard]] float output_gain();
     /// Where the listener was last placed (left-handed world).
@@ -106,6 +113,7 @@ class AudioSystem : public System {
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;
     float m_master_volume = 1.0f;
+    bool m_silenced = false;
     Pose m_listener_pose;
     bool m_voice_shortage_logged = false;
     bool m_buffer_failure_logged = false;

@@ -1,7 +1,9 @@
 #include "platform/client/Client.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/client/internal/FrameFences.h"
+#include "platform/client/internal/FrameLook.h"
 #include "platform/client/internal/Renderer.h"
 #include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/UiPainter.h"
@@ -9,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 
@@ -110,8 +113,14 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     }
     m_sdl->video_started = true;
     m_frame_rate = std::clamp(desc.frame_rate, 0, MAX_FRAME_RATE);
+    m_safe_insets = desc.safe_insets;
+    m_draw_only_changes = desc.draw_only_changes;
+    m_drew_last_frame = false;
+    m_redraw_needed = true;
     m_hidden = false;
     m_in_background = false;
+    m_unfocused = false;
+    m_was_suspended = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desc.gl_major_version);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -202,6 +211,7 @@ void Client::sync_screen() {
     if (EventSystem* events = m_world.find_system<EventSystem>()) {
         for (Canvas* canvas : events->canvases()) {
             canvas->screen_size = {float(m_width), float(m_height)};
+            canvas->safe_insets = m_safe_insets;
         }
     }
 }
@@ -220,25 +230,47 @@ void Client::run_phase(Phase phase) {
 void Client::draw() {
     m_stats = {};
     sync_screen(); // canvases made during this frame get the screen size before they are drawn
-    glViewport(0, 0, m_width, m_height);
     Camera* camera = Camera::main(m_world);
+    if (camera != nullptr) {
+        m_list.build(m_world, *camera);
+    } else {
+        m_list.clear();
+    }
+    m_painter->collect(m_world, *m_atlas);
+    m_drew_last_frame = !looks_unchanged();
+    if (!m_drew_last_frame) {
+        return;
+    }
+    glViewport(0, 0, m_width, m_height);
     const Color clear = camera != nullptr ? camera->clear_color : Color{0.53f, 0.74f, 0.90f, 1.0f};
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera != nullptr) {
-        m_list.build(m_world, *camera);
         m_renderer->draw(m_world, m_list, *m_atlas, m_stats);
-    } else {
-        m_list.clear();
     }
-    m_painter->paint(m_world, *m_atlas, m_width, m_height, m_stats);
+    m_painter->submit(*m_atlas, m_width, m_height, m_stats);
     m_fences->end_frame();
+}
+
+bool Client::looks_unchanged() {
+    client_internal::FrameLook look;
+    look.add_size(m_width, m_height);
+    if (Camera::main(m_world) != nullptr) {
+        look.add_scene(m_world, m_list);
+    }
+    look.add_interface(m_painter->quads());
+    const bool unchanged = m_draw_only_changes && !m_redraw_needed && look.value() == m_shown_look;
+    m_shown_look = look.value();
+    m_redraw_needed = false;
+    return unchanged;
 }
 
 void Client::present() {
     if (is_open()) {
-        SDL_GL_SwapWindow(as_window(m_window));
+        if (m_drew_last_frame) { // a skipped frame leaves the last one on screen
+            SDL_GL_SwapWindow(as_window(m_window));
+        }
         pace();
     }
 }
@@ -266,10 +298,14 @@ void Client::finish() const {
 
 // ---- screenshots
 
-std::vector<uint8_t> Client::read_pixels() const {
+std::vector<uint8_t> Client::read_pixels() {
     std::vector<uint8_t> pixels;
     if (!is_open() || m_width <= 0 || m_height <= 0) {
         return pixels;
+    }
+    if (!m_drew_last_frame) { // the back buffer holds nothing certain after a skipped frame
+        m_redraw_needed = true;
+        draw();
     }
     const size_t row = size_t(m_width) * 4;
     std::vector<uint8_t> bottom_up(row * size_t(m_height));
@@ -317,6 +353,7 @@ bool Client::poll_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handle_event(&event, keep_running);
+        follow_lifecycle();
     }
     return keep_running;
 }
@@ -329,6 +366,7 @@ bool Client::wait_events(int milliseconds) {
     bool keep_running = true;
     if (SDL_WaitEventTimeout(&event, std::max(milliseconds, 0)) != 0) {
         handle_event(&event, keep_running);
+        follow_lifecycle();
     }
     return poll_events() && keep_running;
 }
@@ -393,6 +431,30 @@ void Client::handle_event(const void* raw, bool& keep_running) {
     }
 }
 
+// Going away commits first: on a phone the next thing after the background may be a kill.
+void Client::follow_lifecycle() {
+    const bool suspended = is_suspended();
+    if (suspended == m_was_suspended) {
+        return;
+    }
+    m_was_suspended = suspended;
+    AudioSystem* audio = m_world.find_system<AudioSystem>();
+    if (suspended) {
+        m_world.settings().commit();
+        if (audio != nullptr) {
+            audio->silence();
+        }
+        m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
+        log_info("client: suspended (settings committed, sound off)");
+    } else {
+        m_redraw_needed = true;
+        if (audio != nullptr) {
+            audio->resume();
+        }
+        log_info("client: resumed");
+    }
+}
+
 void Client::handle_window_event(const void* raw, bool& keep_running) {
     const SDL_WindowEvent& window = static_cast<const SDL_Event*>(raw)->window;
     switch (window.event) {
@@ -400,10 +462,14 @@ void Client::handle_window_event(const void* raw, bool& keep_running) {
         keep_running = false;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
+        m_unfocused = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_unfocused = false;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         sync_screen();
+        m_redraw_needed = true;
         break;
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -414,6 +480,7 @@ void Client::handle_window_event(const void* raw, bool& keep_running) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         m_hidden = false;
+        m_redraw_needed = true; // what was on screen may be gone
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         update_refresh_rate();

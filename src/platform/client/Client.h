@@ -16,13 +16,22 @@
 // memory stays flat however fast frames are asked for. `present` waits for the display's refresh when
 // vertical sync works; when the swap returns at once (no vsync, a virtual display) it sleeps out the
 // rest of the frame, at the display's refresh rate or, when that is unknown, at `frame_rate`. While the
-// window is hidden or minimised, or the app is in the background, `is_visible()` is false: the caller
-// then draws nothing and sleeps in `wait_events`. All of it runs on the main thread only.
+// window is hidden or minimised, or the app is in the background, `is_visible()` is false. With
+// `draw_only_changes`, a frame that would look exactly like the one on screen (same scene, poses,
+// colours, labels and interface quads) is neither drawn nor swapped: a still menu costs its update only.
+//
+// Lifecycle: a phone may kill an app in the background without another word. So the moment the window
+// is hidden or minimised, loses focus, or SDL says the app will (or did) enter the background, the
+// client suspends: it commits the stored settings, silences the audio and lets go of every held key and
+// finger; `is_suspended()` is then true and the caller steps no game time, draws nothing and sleeps in
+// `wait_events`. When the window is shown, focused and in the foreground again the audio resumes and
+// the game goes on where it stood. All of it runs on the main thread only.
 
 #include "platform/client/ClientResult.h"
 #include "platform/client/DrawStats.h"
 #include "platform/core/System.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/Canvas.h"
 
 #include <chrono>
 #include <cstdint>
@@ -53,6 +62,10 @@ struct ClientDesc {
                                              ///< swap does not wait and the display's rate is unknown;
                                              ///< 0: no pacing (as fast as possible)
     bool resizable = true;
+    bool draw_only_changes = false;          ///< skip drawing and showing a frame that would look exactly
+                                             ///< like the one on screen (a still menu costs next to nothing)
+    SafeInsets safe_insets;                  ///< pixels the interface keeps clear of at each edge (a simulated
+                                             ///< notch or rounded corners; a phone adds what its system reports)
     int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
     std::filesystem::path font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -81,18 +94,24 @@ class Client : public System {
     void present();
     /// False while the window is hidden or minimised or the app is in the background (offscreen: true).
     [[nodiscard]] bool is_visible() const { return is_open() && !m_hidden && !m_in_background; }
+    /// True while hidden, minimised, unfocused or in the background: no game time passes, no sound plays.
+    [[nodiscard]] bool is_suspended() const { return is_open() && (m_hidden || m_in_background || m_unfocused); }
     /// The display's refresh rate in Hz; 0 when unknown (always offscreen).
     [[nodiscard]] int refresh_rate() const { return m_refresh_rate; }
     /// Waits until the GL has finished drawing everything asked of it (for timing).
     void finish() const;
     /// Writes the frame drawn in the last step to FILE as PNG; false (one error line) if it cannot.
     bool save_screenshot(const std::filesystem::path& file);
-    /// The drawn frame's pixels, RGBA, top row first.
-    [[nodiscard]] std::vector<uint8_t> read_pixels() const;
+    /// The drawn frame's pixels, RGBA, top row first (a skipped frame is drawn first: see `drew_last_frame`).
+    [[nodiscard]] std::vector<uint8_t> read_pixels();
+    /// False when the last step skipped drawing because nothing had changed (`draw_only_changes`).
+    [[nodiscard]] bool drew_last_frame() const { return m_drew_last_frame; }
 
     /// The drawing target's size in pixels.
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] int height() const { return m_height; }
+    /// The screen's unsafe edges, in pixels, as every canvas gets them.
+    [[nodiscard]] const SafeInsets& safe_insets() const { return m_safe_insets; }
     /// What the last frame cost.
     [[nodiscard]] const DrawStats& stats() const { return m_stats; }
     /// The draw list of the last frame.
@@ -111,10 +130,14 @@ class Client : public System {
     void sync_screen();
     void update_refresh_rate();
     void draw();
+    /// True when the frame about to be drawn would look like the one on screen.
+    bool looks_unchanged();
     void pace();
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);
     void handle_window_event(const void* event, bool& keep_running);
+    /// Commits, silences or resumes when `is_suspended()` changed with the last event.
+    void follow_lifecycle();
 
     World& m_world;
     std::unique_ptr<Sdl> m_sdl;
@@ -124,6 +147,13 @@ class Client : public System {
     bool m_offscreen = false;
     bool m_hidden = false;
     bool m_in_background = false;
+    bool m_unfocused = false;
+    bool m_was_suspended = false;
+    SafeInsets m_safe_insets;
+    bool m_draw_only_changes = false;
+    bool m_drew_last_frame = false;
+    bool m_redraw_needed = true;       ///< the screen lost what it showed (exposed, resized, resumed)
+    uint64_t m_shown_look = 0;         ///< the fingerprint of the frame on screen
     int m_refresh_rate = 0;
     int m_frame_rate = 0;
     std::chrono::steady_clock::time_point m_last_present;

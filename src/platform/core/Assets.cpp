@@ -291,26 +291,37 @@ std::vector<std::string> AssetFields::keys() const {
 
 Assets::Assets(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
+std::string Assets::read(std::string_view name) const {
+    const std::filesystem::path path = m_folder / std::string(name);
+    const std::string display = path.string();
+    // Checked before opening: a folder would throw from the stream and a pipe would block the launch.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() != std::filesystem::file_type::regular) {
+        throw AssetError(display, "",
+                         std::filesystem::exists(status) ? "is not a regular file"
+                                                         : "cannot be opened (" + error.message() + ")");
+    }
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) {
+        throw AssetError(display, "", "cannot be opened");
+    }
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    if (stream.bad()) {
+        throw AssetError(display, "", "cannot be read");
+    }
+    return std::move(bytes).str();
+}
+
 AssetFields Assets::file(std::string_view name) {
     auto found = m_documents.find(name);
     if (found == m_documents.end()) {
-        const std::filesystem::path path = m_folder / std::string(name);
-        const std::string display = path.string();
-        // Checked before opening: a folder would throw from the stream and a pipe would block the launch.
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path, error);
-        if (status.type() != std::filesystem::file_type::regular) {
-            throw AssetError(display, "",
-                             std::filesystem::exists(status) ? "is not a regular file"
-                                                             : "cannot be opened (" + error.message() + ")");
-        }
-        std::ifstream stream(path);
-        if (!stream) {
-            throw AssetError(display, "", "cannot be opened");
-        }
+        const std::string display = (m_folder / std::string(name)).string();
+        const std::string bytes = read(name);
         nlohmann::json document;
         try {
-            document = nlohmann::json::parse(stream);
+            document = nlohmann::json::parse(bytes);
         } catch (const nlohmann::json::parse_error& error) {
             throw AssetError(display, "", std::string("is not valid JSON (") + error.what() + ")");
         }

@@ -8,6 +8,8 @@
 // files are read: a folder, a pipe or a device is refused without being opened. Records are made once per
 // run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
 // and mutable, for the whole run: they start from their authored values at each launch.
+// `read` is the one place where asset bytes come from (JSON files, and anything else the game ships):
+// today a folder on disk; a phone's packaged archive later only needs another body for it.
 
 #include "platform/base/Math.h"
 
@@ -110,6 +112,9 @@ class Assets {
     /// The top object of NAME (e.g. "project.json"), read on first use. Throws AssetError, also when
     /// FOLDER/NAME is not a regular file.
     [[nodiscard]] AssetFields file(std::string_view name);
+    /// The bytes of NAME in the asset folder. Throws AssetError naming FOLDER/NAME when it is not a
+    /// regular file or cannot be read.
+    [[nodiscard]] std::string read(std::string_view name) const;
     [[nodiscard]] const std::filesystem::path& folder() const { return m_folder; }
 
     /// The run's one record of type T, made from its asset file on first use. Throws AssetError.

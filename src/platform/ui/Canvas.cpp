@@ -37,13 +37,23 @@ bool Canvas::usable_sizes() const {
            std::isfinite(screen_size.x) && std::isfinite(screen_size.y);
 }
 
+Rect Canvas::safe_rect() const {
+    const Rect whole{{0.0f, 0.0f}, screen_size};
+    const SafeInsets& cut = safe_insets;
+    const Rect safe{{cut.left, cut.bottom}, {screen_size.x - cut.right, screen_size.y - cut.top}};
+    const bool finite = std::isfinite(cut.left) && std::isfinite(cut.top) && std::isfinite(cut.right) &&
+                        std::isfinite(cut.bottom);
+    return finite && safe.width() >= 1.0f && safe.height() >= 1.0f ? safe : whole;
+}
+
 float Canvas::scale_factor() const {
     if (!usable_sizes()) {
         return 1.0f;
     }
+    const Vec2 safe = safe_rect().size();
     const float match = clamp(match_width_or_height, 0.0f, 1.0f);
-    const float log_width = std::log2(screen_size.x / reference_size.x);
-    const float log_height = std::log2(screen_size.y / reference_size.y);
+    const float log_width = std::log2(safe.x / reference_size.x);
+    const float log_height = std::log2(safe.y / reference_size.y);
     return std::exp2(lerp(log_width, log_height, match));
 }
 
@@ -51,15 +61,15 @@ Vec2 Canvas::size() const {
     if (object().parent() != nullptr || !usable_sizes()) {
         return reference_size;
     }
-    return screen_size * (1.0f / scale_factor());
+    return safe_rect().size() * (1.0f / scale_factor());
 }
 
 void Canvas::update_layout() {
     Object& node = object();
     if (node.parent() == nullptr) {
-        const Vec2 screen = usable_sizes() ? screen_size : reference_size;
+        const Vec2 centre = usable_sizes() ? safe_rect().centre() : reference_size * 0.5f;
         const float factor = scale_factor();
-        node.set_local_position({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+        node.set_local_position({centre.x, centre.y, 0.0f});
         node.set_local_rotation(Quat::identity());
         node.set_local_scale({factor, factor, 1.0f});
     }

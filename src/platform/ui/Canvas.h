@@ -9,16 +9,30 @@
 // columns, a taller phone gets more height), m = 1 keeps the height, 0.5 splits the difference.
 // The canvas's own rectangle is screen / scale canvas units; `update_layout` puts the canvas object at
 // the screen's centre with that scale, so world positions of interface objects are screen pixels.
+// Safe area: `safe_insets` (pixels, set by the client: a notch, rounded corners, system bars) are cut
+// from the screen's edges first; the scale, the canvas rectangle and its centre then come from what is
+// left, so everything anchored to the canvas's edges stays clear of them. Insets that leave less than
+// a pixel either way are ignored.
 // Draw order: canvases by `sort_order` (then by when they were enabled), inside a canvas depth first,
 // a parent before its children and later siblings on top (`draw_order`). Only root canvases are laid
 // out on the screen; a canvas under another object keeps its transform and its reference size.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"
+#include "platform/ui/RectTransform.h"
 
 #include <vector>
 
 namespace engine {
+
+/// Pixels cut from each edge of the screen, where the interface must not go.
+struct SafeInsets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    constexpr bool operator==(const SafeInsets&) const = default;
+};
 
 class Canvas : public ComponentBase<Canvas> {
   public:
@@ -28,11 +42,14 @@ class Canvas : public ComponentBase<Canvas> {
 
     Vec2 reference_size = DEFAULT_REFERENCE_SIZE; ///< the size the interface is authored for, canvas units
     Vec2 screen_size = DEFAULT_REFERENCE_SIZE;    ///< the screen in pixels (set by the client)
+    SafeInsets safe_insets;                       ///< the screen's unsafe edges in pixels (set by the client)
     float match_width_or_height = 0.0f;           ///< 0 match the width, 1 the height, between: a blend
     int sort_order = 0;                           ///< higher draws later (on top) and is hit first
 
     /// Screen pixels per canvas unit (1 when the sizes are unusable).
     [[nodiscard]] float scale_factor() const;
+    /// The part of the screen the interface may use, in pixels from the bottom-left corner.
+    [[nodiscard]] Rect safe_rect() const;
     /// The canvas rectangle's size in canvas units.
     [[nodiscard]] Vec2 size() const;
     /// Places the canvas object on the screen and lays out every rect node under it (inactive ones too).

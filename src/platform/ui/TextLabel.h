@@ -5,12 +5,14 @@
 // label placed by its object's transform, which the client turns to face the camera. `text` is UTF-8
 // (Turkish letters as they are); "<br>" (any case) and '\n' break lines, and `split_lines()` gives the
 // lines the client draws. Colour, size in canvas units (world-space labels: world units per line),
-// alignment and an outline are data for the client; this class draws nothing and measures nothing.
+// alignment and an outline are data for the client; this class draws nothing and measures nothing. The
+// client writes back where it drew an interface label's text (`drawn_rect`), so layouts can be checked.
 // Labels do not catch pointers unless `raycast_target` is set, so a label over a touch area (the
 // joystick's) never blocks it; a label on a button passes presses to the button either way.
 
 #include "platform/core/Component.h"
 #include "platform/render/Color.h"
+#include "platform/ui/RectTransform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +38,8 @@ class TextLabel : public ComponentBase<TextLabel> {
     Color outline_color = Color::black();
     float outline_width = 0.2f;                                     ///< fraction of the font size
     bool raycast_target = false;                                    ///< catches pointers
+    Rect drawn_rect;  ///< interface labels: the text's extent in screen pixels when the client last drew it
+                      ///< (lines' widths by the line height); empty until drawn, never read by the client
 
     /// The lines of `text`, split at every "<br>" (any case) and '\n'; at least one (maybe empty) line.
     [[nodiscard]] std::vector<std::string> split_lines() const { return split_text_lines(text); }

@@ -46,10 +46,11 @@ void VariableJoystick::start() {
 }
 
 void VariableJoystick::on_pointer_down(const PointerEvent& event) {
-    if (!background) {
-        return;
+    if (!background || m_touched) {
+        return; // a second finger on the area leaves the first one's stick alone
     }
     m_touched = true;
+    m_pointer = event.pointer;
     if (joystick_type != JoystickType::FIXED) {
         move_background_to(event.position);
         show_background(true);
@@ -58,12 +59,16 @@ void VariableJoystick::on_pointer_down(const PointerEvent& event) {
 }
 
 void VariableJoystick::on_drag(const PointerEvent& event) {
-    if (m_touched) {
+    if (m_touched && event.pointer == m_pointer) {
         follow(event.position);
     }
 }
 
-void VariableJoystick::on_pointer_up(const PointerEvent& /*event*/) { reset(); }
+void VariableJoystick::on_pointer_up(const PointerEvent& event) {
+    if (m_touched && event.pointer == m_pointer) {
+        reset();
+    }
+}
 
 void VariableJoystick::reset() {
     m_input = {};

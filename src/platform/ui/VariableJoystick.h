@@ -12,6 +12,8 @@
 // length 1. Snapping (per axis) turns a value into -1, 0 or 1: with both axes in use an axis reads 0
 // when the stick is within 22.5° of the other axis, else ±1 (eight directions); with one axis, its sign.
 // The handle's anchored position is input × radius × `handle_range`. Release resets everything to 0.
+// Several fingers: the joystick belongs to the pointer that pressed it until that pointer lets go; another
+// finger that lands on the touch area meanwhile neither moves nor releases it.
 
 #include "platform/base/Math.h"
 #include "platform/core/Component.h"
@@ -49,6 +51,8 @@ class VariableJoystick : public ComponentBase<VariableJoystick>, public PointerH
     [[nodiscard]] Vec2 raw_input() const { return m_input; }
     /// True while a pointer holds the joystick.
     [[nodiscard]] bool touched() const { return m_touched; }
+    /// The pointer holding the joystick (MOUSE_POINTER or a touch id); meaningful while touched.
+    [[nodiscard]] int holding_pointer() const { return m_pointer; }
 
     void start() override;
     void on_disable() override { reset(); }
@@ -64,6 +68,7 @@ class VariableJoystick : public ComponentBase<VariableJoystick>, public PointerH
     void follow(Vec2 screen_point);
     Vec2 m_input;
     bool m_touched = false;
+    int m_pointer = MOUSE_POINTER; ///< the pointer holding it, while touched
 };
 
 } // namespace engine

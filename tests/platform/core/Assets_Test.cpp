@@ -146,3 +146,16 @@ TEST_F(AssetFolder, OnlyRegularFilesAreRead) {
     EXPECT_EQ(error_of(as_pipe), (folder / "round.json").string() + ": is not a regular file")
         << "refused without opening it, which would wait for a writer";
 }
+
+TEST_F(AssetFolder, AnyFileTheGameShipsIsReadThroughTheSameLoaderByteForByte) {
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0\xff", 11); // line ends and NULs survive
+    std::ofstream(folder / "picture.png", std::ios::binary) << bytes;
+    engine::Assets assets(folder);
+    EXPECT_EQ(assets.read("picture.png"), bytes);
+    try {
+        (void)assets.read("missing.png");
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const engine::AssetError& error) {
+        EXPECT_EQ(error.file, (folder / "missing.png").string());
+    }
+}

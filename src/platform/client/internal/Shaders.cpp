@@ -19,7 +19,10 @@ uniform mat4 u_view_projection;
 uniform bool u_parted;
 uniform vec4 u_color;
 uniform highp sampler2D u_palette;
-out vec3 v_normal;
+uniform vec3 u_sun_direction;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform float u_emission;
 out vec4 v_color;
 out vec3 v_world;
 
@@ -43,13 +46,19 @@ void main() {
     vec4 world = model * vec4(position, 1.0);
     // Inverse-transpose for rotation times scale: divide by the squared axis scales.
     vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
-    v_normal = mat3(model) * (normal / max(scale2, vec3(1e-8)));
+    vec3 n = normalize(mat3(model) * (normal / max(scale2, vec3(1e-8))));
     vec4 base = u_color;
     if (u_parted) {
         int texel = int(i_pose.w + 0.5) + int(a_part.x + 0.5);
         base = texelFetch(u_palette, ivec2(texel % 256, texel / 256), 0);
     }
-    v_color = base * a_color;
+    // Lit per vertex: the faces are flat, so each vertex of a face carries the face's light.
+    // Soft light from above: a sky-to-ground ambient, a wrapped sun, no hard terminator.
+    float sun = clamp(dot(n, -u_sun_direction) * 0.6 + 0.4, 0.0, 1.0);
+    float sky = n.y * 0.5 + 0.5;
+    vec3 light = mix(u_ambient, vec3(1.0), 0.45) * mix(0.85, 1.05, sky) + u_sun_color * sun * 0.35;
+    vec4 color = base * a_color;
+    v_color = vec4(mix(color.rgb * light, color.rgb, clamp(u_emission, 0.0, 1.0)), color.a);
     v_world = world.xyz;
     gl_Position = u_view_projection * world;
 }
@@ -57,25 +66,15 @@ void main() {
 
 const char* const SCENE_FRAGMENT_SHADER = R"(#version 300 es
 precision highp float;
-in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_world;
-uniform vec3 u_sun_direction;
-uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
-uniform float u_emission;
 uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 out vec4 out_color;
 
 void main() {
-    vec3 n = normalize(v_normal);
-    // Soft light from above: a sky-to-ground ambient, a wrapped sun, no hard terminator.
-    float sun = clamp(dot(n, -u_sun_direction) * 0.6 + 0.4, 0.0, 1.0);
-    float sky = n.y * 0.5 + 0.5;
-    vec3 light = mix(u_ambient, vec3(1.0), 0.45) * mix(0.85, 1.05, sky) + u_sun_color * sun * 0.35;
-    vec3 color = mix(v_color.rgb * light, v_color.rgb, clamp(u_emission, 0.0, 1.0));
+    vec3 color = v_color.rgb;
     float fog = clamp((distance(v_world, u_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
     out_color = vec4(mix(color, u_fog_color, fog * 0.45), v_color.a);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/client/internal/Shaders.h"
 
+#include <algorithm>
+
 namespace engine::client_internal {
 
 TextStyle style_of(const TextLabel& label, float line_height) {
@@ -79,18 +81,26 @@ void append_line(QuadBatch& quads, TextAtlas& atlas, const std::string& line, Ve
 
 } // namespace
 
-void append_text(QuadBatch& quads, TextAtlas& atlas, const std::vector<std::string>& lines, const Rect& box,
+Rect append_text(QuadBatch& quads, TextAtlas& atlas, const std::vector<std::string>& lines, const Rect& box,
                  const TextStyle& style) {
     if (!(style.line_height > 0.5f)) {
-        return;
+        return {box.centre(), box.centre()};
     }
     const float top = block_top(style.line_height * float(lines.size()), box, style.vertical);
     const float ascent = atlas.ascent_fraction() * style.line_height;
+    Rect extent{{box.centre().x, top - style.line_height * float(lines.size())}, {box.centre().x, top}};
+    bool any_width = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const float width = atlas.line_width(lines[i], style.line_height);
         const Vec2 pen{line_start(width, box, style.horizontal), top - style.line_height * float(i) - ascent};
         append_line(quads, atlas, lines[i], pen, style);
+        if (width > 0.0f) {
+            extent.min.x = any_width ? std::min(extent.min.x, pen.x) : pen.x;
+            extent.max.x = any_width ? std::max(extent.max.x, pen.x + width) : pen.x + width;
+            any_width = true;
+        }
     }
+    return extent;
 }
 
 } // namespace engine::client_internal

@@ -28,8 +28,8 @@ struct TextStyle {
 
 /// The style of LABEL at LINE_HEIGHT pixels.
 TextStyle style_of(const TextLabel& label, float line_height);
-/// Appends glyph quads for LINES inside BOX (pixels) to QUADS.
-void append_text(QuadBatch& quads, TextAtlas& atlas, const std::vector<std::string>& lines, const Rect& box,
+/// Appends glyph quads for LINES inside BOX (pixels) to QUADS; returns the block's extent (pixels).
+Rect append_text(QuadBatch& quads, TextAtlas& atlas, const std::vector<std::string>& lines, const Rect& box,
                  const TextStyle& style);
 
 } // namespace engine::client_internal

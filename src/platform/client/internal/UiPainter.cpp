@@ -59,10 +59,15 @@ Rect laid_out_rect(const Object& node, const RectTransform& rect) {
 ClientResult UiPainter::create(const FrameFences& fences) { return m_quads.create(fences); }
 
 void UiPainter::paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats) {
+    collect(world, atlas);
+    submit(atlas, screen_width, screen_height, stats);
+}
+
+void UiPainter::collect(World& world, TextAtlas& atlas) {
     m_quads.clear();
+    m_last_quads = 0;
     EventSystem* events = world.find_system<EventSystem>();
     if (events == nullptr) {
-        m_last_quads = 0;
         return;
     }
     events->update_layout();
@@ -74,6 +79,9 @@ void UiPainter::paint(World& world, TextAtlas& atlas, int screen_width, int scre
         }
     }
     m_last_quads = m_quads.size();
+}
+
+void UiPainter::submit(TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats) {
     if (m_quads.size() == 0) {
         return;
     }
@@ -128,9 +136,10 @@ void UiPainter::paint_node(Object& node, float canvas_scale, TextAtlas& atlas) {
     if (const auto* toggle = enabled<Toggle>(node); toggle != nullptr && image == nullptr && !toggle->checkmark) {
         paint_toggle(*toggle, rect);
     }
-    if (const auto* label = enabled<TextLabel>(node); label != nullptr && !label->text.empty()) {
+    if (auto* label = node.get_component<TextLabel>(); label != nullptr && enabled<TextLabel>(node) != nullptr &&
+                                                       !label->text.empty()) {
         const float line_height = label->font_size * node.world_pose().scale.y;
-        append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
+        label->drawn_rect = append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
     }
 }
 

@@ -38,8 +38,14 @@ class UiPainter {
     /// Compiles the interface shader (streamed by FENCES' frame, which must outlive this); a SHADER
     /// failure names the shader.
     [[nodiscard]] ClientResult create(const FrameFences& fences);
-    /// Draws WORLD's interface over a SCREEN_WIDTH × SCREEN_HEIGHT target; adds to STATS.
+    /// Lays out WORLD's interface and makes its quads (no GL): what `submit` draws.
+    void collect(World& world, TextAtlas& atlas);
+    /// Draws the collected quads over a SCREEN_WIDTH × SCREEN_HEIGHT target; adds to STATS.
+    void submit(TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats);
+    /// `collect`, then `submit`.
     void paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats);
+    /// The quads collected last.
+    [[nodiscard]] const QuadBatch& quads() const { return m_quads; }
     /// Quads the last paint drew.
     [[nodiscard]] size_t quad_count() const { return m_last_quads; }
 

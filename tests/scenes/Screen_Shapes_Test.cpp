@@ -1,0 +1,273 @@
+// Every screen shape a phone or tablet may have, and a window on its side: the round's interface, its
+// end screen and the main menu keep each control and text inside the screen (and inside its safe area),
+// and none of them lies over another. Each layout is drawn once offscreen at its size, so a text is
+// judged by where its letters fall, not by its (often wider) box. Panels parked wholly off the screen
+// (the menu's other pages, a carousel's far cards) are not on it and are left out; one cut by an edge
+// is a fault.
+
+#include "menus/Scene_Manager.h"
+#include "platform/client/Client.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "round/Timer.h"
+#include "scenes/Scenes.h"
+#include "state/Stored_Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Shape {
+    int width;
+    int height;
+    engine::SafeInsets safe; ///< a simulated notch and rounded corners
+};
+
+const Shape SHAPES[] = {
+    {540, 960, {}},    {720, 1280, {}},  {1080, 1920, {}},  {1080, 2400, {}},
+    {1440, 3200, {}},  {1536, 2048, {}}, {1920, 1080, {}},  {1280, 720, {}},
+    {1080, 2400, {.left = 0, .top = 130, .right = 0, .bottom = 70}},
+    {2400, 1080, {.left = 130, .top = 0, .right = 70, .bottom = 0}},
+};
+
+std::string name_of(const Shape& shape) {
+    std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    if (shape.safe != engine::SafeInsets{}) {
+        name += " with a notch";
+    }
+    return name;
+}
+
+/// What a player reads or presses: a control, or a text that is not part of a control.
+struct Widget {
+    std::string path;
+    engine::Object* node;
+    engine::Rect rect;
+};
+
+std::string path_of(const engine::Object& node) {
+    return node.parent() == nullptr ? node.name : path_of(*node.parent()) + "/" + node.name;
+}
+
+bool is_control(const engine::Object& node) {
+    for (const auto& component : node.components()) {
+        if (dynamic_cast<const engine::Selectable*>(component.get()) != nullptr && component->is_active_and_enabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool inside_control(const engine::Object& node) {
+    for (const engine::Object* up = node.parent(); up != nullptr; up = up->parent()) {
+        if (is_control(*up)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool shows_text(const engine::Object& node) {
+    const auto* label = node.get_component<engine::TextLabel>();
+    return label != nullptr && label->is_active_and_enabled() && label->color.a > 0.05f &&
+           label->text.find_first_not_of(" ") != std::string::npos;
+}
+
+bool contains(const engine::Object& ancestor, const engine::Object* node) {
+    for (; node != nullptr; node = node->parent()) {
+        if (node == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool off_screen(const engine::Rect& rect, const Shape& shape) {
+    return rect.max.x <= 0.0f || rect.min.x >= float(shape.width) || rect.max.y <= 0.0f ||
+           rect.min.y >= float(shape.height);
+}
+
+/// The widgets on the screen; OVERLAPPING: those the overlap check compares (not the texts of controls).
+std::vector<Widget> widgets_of(engine::World& world, const Shape& shape, bool overlapping, const engine::Object* only) {
+    std::vector<Widget> found;
+    for (engine::Canvas* canvas : world.system<engine::EventSystem>().canvases()) {
+        for (engine::Object* node : canvas->draw_order()) {
+            if (only != nullptr && !contains(*only, node)) {
+                continue;
+            }
+            auto* rect = node->get_component<engine::RectTransform>();
+            const bool control = is_control(*node);
+            if (rect == nullptr || !(control || shows_text(*node)) || (overlapping && inside_control(*node))) {
+                continue;
+            }
+            const engine::Rect where = control ? rect->screen_rect() : node->get_component<engine::TextLabel>()->drawn_rect;
+            EXPECT_GT(where.width(), 0.0f) << path_of(*node) << " was not drawn";
+            if (!off_screen(where, shape)) {
+                found.push_back({path_of(*node), node, where});
+            }
+        }
+    }
+    return found;
+}
+
+/// Checks every widget (under ONLY, when given: a popup over the rest) against the screen's safe part
+/// and against every other widget.
+void expect_laid_out(engine::World& world, const Shape& shape, const std::string& screen,
+                     const engine::Object* only = nullptr) {
+    constexpr float SLACK = 1.0f; // pixels of rounding
+    const engine::Rect safe{{shape.safe.left, shape.safe.bottom},
+                            {float(shape.width) - shape.safe.right, float(shape.height) - shape.safe.top}};
+    ASSERT_GE(widgets_of(world, shape, true, only).size(), 2u) << screen;
+    for (const Widget& w : widgets_of(world, shape, false, only)) {
+        EXPECT_TRUE(w.rect.min.x >= safe.min.x - SLACK && w.rect.min.y >= safe.min.y - SLACK &&
+                    w.rect.max.x <= safe.max.x + SLACK && w.rect.max.y <= safe.max.y + SLACK)
+            << screen << ": " << w.path << " [" << w.rect.min.x << "," << w.rect.min.y << " .. " << w.rect.max.x
+            << "," << w.rect.max.y << "] leaves the screen's safe part";
+    }
+    const std::vector<Widget> widgets = widgets_of(world, shape, true, only);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            const Widget& a = widgets[i];
+            const Widget& b = widgets[j];
+            if (contains(*a.node, b.node) || contains(*b.node, a.node)) {
+                continue;
+            }
+            const float across = std::min(a.rect.max.x, b.rect.max.x) - std::max(a.rect.min.x, b.rect.min.x);
+            const float up = std::min(a.rect.max.y, b.rect.max.y) - std::max(a.rect.min.y, b.rect.min.y);
+            EXPECT_FALSE(across > SLACK && up > SLACK) << screen << ": " << a.path << " overlaps " << b.path;
+        }
+    }
+}
+
+class ScreenShapes : public ::testing::Test {
+  protected:
+    engine::Assets assets{KALABALIK_ASSET_DIR};
+    engine::World world{{.seed = 3, .assets = &assets}};
+    Shape shape{};
+
+    void SetUp() override {
+        Register_Scenes(world);
+        world.system<engine::AudioSystem>().load_sound_bank(assets);
+        state::Set_Flag(world.settings(), state::Keys::Tutorial_State); // a player who has seen the tutorial
+        state::Set(world.settings(), state::Keys::username, "abc123-Oyuncu"); // and has a tournament name
+    }
+    /// What the client does at each frame's start: every canvas gets the screen and its safe area.
+    void apply_screen() {
+        world.system<engine::RenderSystem>().screen = {shape.width, shape.height};
+        for (engine::Canvas* canvas : world.system<engine::EventSystem>().canvases()) {
+            canvas->screen_size = {float(shape.width), float(shape.height)};
+            canvas->safe_insets = shape.safe;
+        }
+    }
+    /// Steps SECONDS at the fixed step, by frames: an open popup may have stopped game time.
+    void step_seconds(double seconds) {
+        const auto frames = static_cast<int>(seconds / double(world.time().fixed_step) + 0.5);
+        for (int frame = 0; frame < frames; ++frame) {
+            apply_screen();
+            world.step_fixed();
+        }
+    }
+    /// Draws the frame offscreen at the shape's size, which places every text.
+    void draw() {
+        engine::Client& client = world.system<engine::Client>();
+        const engine::ClientResult opened = client.open(
+            {.offscreen = true, .width = shape.width, .height = shape.height, .vsync = false, .safe_insets = shape.safe});
+        ASSERT_TRUE(opened.ok()) << opened.error;
+        world.step_fixed();
+        client.close();
+    }
+    void for_each_shape(const std::function<void()>& check) {
+        for (const Shape& each : SHAPES) {
+            shape = each;
+            SCOPED_TRACE(name_of(shape));
+            check();
+        }
+    }
+};
+
+TEST_F(ScreenShapes, TheRoundsInterfaceFitsEveryScreen) {
+    for_each_shape([this] {
+        ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
+        step_seconds(5.5); // the countdown is over, the standings have settled after their first sort
+        draw();
+        expect_laid_out(world, shape, "round");
+    });
+}
+
+TEST_F(ScreenShapes, TheEndScreenFitsEveryScreen) {
+    for_each_shape([this] {
+        ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
+        step_seconds(5.0);
+        Timer* clock = world.find_component<Timer>();
+        ASSERT_NE(clock, nullptr);
+        clock->timeRemaining = 1.0f;
+        step_seconds(6.0);
+        ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
+        draw();
+        expect_laid_out(world, shape, "end screen");
+    });
+}
+
+TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
+    struct View {
+        const char* name;
+        const char* press;   ///< the button that opens it (null: the menu as it opens)
+        const char* popup;   ///< a popup shown over the rest: only it is checked
+        bool first_launch;   ///< the announcement greets a first launch
+    };
+    const View views[] = {
+        {"announcement", nullptr, "Canvas/Announcement_Popup", true},
+        {"tournament name", nullptr, "Canvas/Username_Panel", false},
+        {"main page", nullptr, nullptr, false},
+        {"settings", "Canvas/Top_Bar/Settings_Button", "Canvas/Settings_Popup", false},
+        {"wheel", "Canvas/Panels/Main_Page/Wheel_Button", "Canvas/Wheel_Popup", false},
+        {"waiting", "Canvas/Panels/Main_Page/Waiting_Button", "Canvas/Waiting_Popup", false},
+        {"characters", "Canvas/Bottom_Bar/Character_Button", nullptr, false},
+        {"wardrobe", "Canvas/Bottom_Bar/Wardrobe_Button", nullptr, false},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        for_each_shape([this, &view] {
+            if (view.first_launch) {
+                state::Clear_Flag(world.settings(), state::Keys::Announcement_State);
+            } else {
+                state::Set_Flag(world.settings(), state::Keys::Announcement_State);
+            }
+            const bool naming = std::string_view(view.name) == "tournament name";
+            if (naming) {
+                state::Delete(world.settings(), state::Keys::username); // the panel shows until a name is chosen
+            } else {
+                state::Set(world.settings(), state::Keys::username, "abc123-Oyuncu");
+            }
+            ASSERT_TRUE(world.load_scene_now(MAIN_MENU_SCENE_NAME));
+            step_seconds(1.0);
+            if (view.press != nullptr) {
+                engine::Object* button = world.find(view.press);
+                ASSERT_NE(button, nullptr) << view.press;
+                button->get_component<engine::Button>()->click();
+                step_seconds(1.0); // panels slide in
+            }
+            engine::Object* popup = view.popup != nullptr ? world.find(view.popup) : nullptr;
+            if (view.popup != nullptr) {
+                ASSERT_NE(popup, nullptr) << view.popup << " is not shown";
+            }
+            draw();
+            expect_laid_out(world, shape, std::string("main menu, ") + view.name, popup);
+        });
+    }
+}
+
+} // namespace
