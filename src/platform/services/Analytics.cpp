@@ -56,7 +56,8 @@ void JsonLinesAnalytics::log_event(std::string_view name, std::optional<double> 
         line["value_to_sum"] = nullptr;
     }
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters) {
+    for (const auto& parameter : parameters) {
+        const auto& key = parameter.first; // a named reference: structured bindings cannot be captured everywhere
         std::visit(
             [&fields, &key](const auto& held) {
                 using T = std::decay_t<decltype(held)>;
@@ -71,7 +72,7 @@ void JsonLinesAnalytics::log_event(std::string_view name, std::optional<double> 
                     fields[key] = held;
                 }
             },
-            value);
+            parameter.second);
     }
     line["parameters"] = std::move(fields);
     // Text that is not UTF-8 is replaced, not thrown at the caller.
