@@ -18,23 +18,11 @@ void Round_Music::Start_Music() {
     }
 }
 
-void Round_Music::update() {
-    if (Round_Over()) {
-        if (engine::AudioSource* emitter = Music.get()) {
-            emitter->stop();
-        }
-        Music = {};
-    }
-}
-
 bool Round_Music::Is_Playing() const {
     const engine::AudioSource* emitter = Music.get();
     return emitter != nullptr && emitter->is_playing();
 }
 
-bool Round_Music::Round_Over() const {
-    if (state::Get(world().settings(), state::Keys::Finish_State) != 0) {
-        return true;
-    }
-    return in_Game_Data_Class != nullptr && in_Game_Data_Class->Game_State == "Fail";
-}
+// Only the finish flag counts: the round state also carries the standings' provisional result, "Fail"
+// whenever a rival leads.
+bool Round_Music::Round_Over() const { return state::Get(world().settings(), state::Keys::Finish_State) != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 // The round's music: a loop that takes over when the selected character's theme ends and plays until the
-// round is over (the clock ran out or the round was failed), so the round never falls silent.
+// end screen silences every sound, so the round never falls silent, not even in the two seconds between
+// its end and the end screen. It is not started once the round's finish flag is up.
 
 #include "platform/core/Object.h"
 
@@ -18,8 +19,6 @@ class Round_Music : public engine::ComponentBase<Round_Music> {
 
     /// Requests the music loop, unless it already plays or the round is over.
     void Start_Music();
-    /// Stops the loop once the round is over; its player then goes back to the pool.
-    void update() override;
 
     [[nodiscard]] bool Is_Playing() const;
 

@@ -39,6 +39,12 @@ class Round_Music_Test : public RoundFixture {
     }
 
     /// The clips playing right now.
+    /// Stops every sound player's emitter, as the end screen does.
+    void Silence_All() {
+        for (engine::AudioSource* source : world.find_components<engine::AudioSource>()) {
+            source->stop();
+        }
+    }
     std::set<std::string> Playing() {
         std::set<std::string> names;
         engine::AudioSystem& audio = world.system<engine::AudioSystem>();
@@ -77,8 +83,10 @@ TEST_F(Round_Music_Test, The_Theme_Then_The_Music_Loop_Play_Until_The_Clock_Runs
     EXPECT_TRUE(music->Is_Playing());
 
     state::Set_Flag(world.settings(), state::Keys::Finish_State);
+    Step_To(152.0);
+    EXPECT_EQ(Playing(), std::set<std::string>{"Round_Bg"}) << "the music bridges the round's end to the end screen";
+    Silence_All(); // what the end screen does when it opens
     step();
-    EXPECT_EQ(Playing(), std::set<std::string>{}) << "the music stops with the round";
     EXPECT_FALSE(music->Is_Playing());
     music->Start_Music();
     step();
@@ -86,15 +94,15 @@ TEST_F(Round_Music_Test, The_Theme_Then_The_Music_Loop_Play_Until_The_Clock_Runs
     state::Clear_Flag(world.settings(), state::Keys::Finish_State);
 }
 
-TEST_F(Round_Music_Test, A_Failed_Round_Stops_The_Music) {
+// The standings write "Fail" whenever a rival leads: that is no end of the round, and the music plays on.
+TEST_F(Round_Music_Test, A_Rival_Leading_Keeps_The_Music) {
     state::Clear_Flag(world.settings(), state::Keys::Finish_State);
     Open_Round(0);
     Step_To(20.0);
     ASSERT_TRUE(music->Is_Playing());
     round.Game_State = "Fail";
-    step();
-    EXPECT_FALSE(music->Is_Playing());
-    EXPECT_EQ(Playing(), std::set<std::string>{});
+    Step_To(30.0);
+    EXPECT_TRUE(music->Is_Playing()) << "a provisional result";
 }
 
 TEST_F(Round_Music_Test, The_Loop_Follows_The_Theme_Without_A_Silent_Stretch) {
