@@ -23,7 +23,6 @@ constexpr float ENGAGE_DISTANCE = 1.5f; // this near a weaker rival's follower, 
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
 constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
-constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after it shows
 constexpr int DOUBLED_CLAIM_IN = 4;      // one end screen in this many is claimed doubled
 
 // The panels' buttons, in the order a player meets them; the first shown is the one to press.
@@ -96,10 +95,10 @@ bool Autopilot::press_panel_button(engine::World& world) {
         m_waiting_button = shown;
         m_button_seen_at = now;
     }
-    if (now - m_button_seen_at >= REACTION_SECONDS) {
+    if (now - m_button_seen_at >= AUTOPILOT_REACTION_SECONDS) {
         auto* rect = shown->get_component<engine::RectTransform>();
         m_finger.tap(rect->screen_rect().centre(), m_events);
-        m_button_seen_at = now + REACTION_SECONDS; // pressed: wait again before another try
+        m_button_seen_at = now + AUTOPILOT_REACTION_SECONDS; // pressed: wait again before another try
         if (shown == name_panel_button(world)) {
             ++m_name_step;
         }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double REACTION_SECONDS = 0.8; // a button is pressed this long after it shows
 constexpr double SLIDE_SECONDS = 1.2;    // the panels slide for a second
 constexpr double GIVE_UP_SECONDS = 2.5;  // a step whose button does not show by then is skipped
 constexpr double WHEEL_SECONDS = 10.0;   // a spin lasts five seconds at most
@@ -236,7 +235,7 @@ std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
     }
     const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::OPEN_WARDROBE || step == Step::NEXT_CHARACTER ||
                             step == Step::PREVIOUS_CHARACTER || step == Step::BACK_TO_MAIN;
-    const double wait = m_next > 0 && slide_step ? SLIDE_SECONDS : REACTION_SECONDS;
+    const double wait = m_next > 0 && slide_step ? SLIDE_SECONDS : AUTOPILOT_REACTION_SECONDS;
     if (now - m_waiting_since < wait) {
         return std::nullopt;
     }

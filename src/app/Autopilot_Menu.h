@@ -18,6 +18,9 @@ class World;
 class Object;
 } // namespace engine
 
+/// A button is pressed this long after it shows, as a player's eye and thumb take.
+inline constexpr double AUTOPILOT_REACTION_SECONDS = 0.8;
+
 class Autopilot_Menu {
   public:
     /// Draws a new visit's plan from RANDOM.

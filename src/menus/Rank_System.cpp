@@ -39,15 +39,17 @@ double Rank_Bar_Fill(int threshold, int points) {
     return std::abs(short_of / 100.0 - 1.0);
 }
 
+void Load_Stored_Rank(My_Scriptable_Objects_Class& ranks, const engine::Settings& stored) {
+    ranks.Current_Rank_Index = state::Get(stored, state::Keys::Current_Rank_Index);
+    ranks.Current_Rank_Name = state::Get(stored, state::Keys::Rank_Names);
+    ranks.Current_Point = state::Get(stored, state::Keys::Current_Point);
+}
+
 void Rank_System::start() {
     if (_My_Scriptable_Objects_Class == nullptr) {
         return;
     }
-    My_Scriptable_Objects_Class& ranks = *_My_Scriptable_Objects_Class;
-    const engine::Settings& stored = world().settings();
-    ranks.Current_Rank_Index = state::Get(stored, state::Keys::Current_Rank_Index);
-    ranks.Current_Rank_Name = state::Get(stored, state::Keys::Rank_Names);
-    ranks.Current_Point = state::Get(stored, state::Keys::Current_Point);
+    Load_Stored_Rank(*_My_Scriptable_Objects_Class, world().settings());
     Show_Ranks();
     if (Delay_State) {
         invoke("Rank_Bar_Calculate", BAR_DELAY);

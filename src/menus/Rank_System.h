@@ -16,6 +16,7 @@
 
 namespace engine {
 class Image;
+class Settings;
 class TextLabel;
 } // namespace engine
 
@@ -56,3 +57,6 @@ class Rank_System : public engine::ComponentBase<Rank_System> {
 
 /// The bar's fill for POINTS against the next rank's THRESHOLD: |(threshold − points) / 100 − 1|.
 double Rank_Bar_Fill(int threshold, int points);
+
+/// Brings RANKS up to the stored rank: index, name and points from the stored settings.
+void Load_Stored_Rank(My_Scriptable_Objects_Class& ranks, const engine::Settings& stored);

@@ -7,6 +7,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Final_Panel.h"
+#include "round/Object_Lists.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
@@ -51,11 +52,8 @@ bool Coin_Claim::Take_Claim() {
     m_claimed = true;
     // Both ways to claim go once one is taken: the screen pays once.
     if (::Final_Panel* panel = final_Panel.get()) {
-        for (engine::Ref<engine::Object>* button : {&panel->Button_Claim, &panel->Button_x2}) {
-            if (engine::Object* shown = button->get()) {
-                shown->set_active(false);
-            }
-        }
+        Set_Active(panel->Button_Claim, false);
+        Set_Active(panel->Button_x2, false);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "audio/GameSound.h"
 #include "audio/SoundManager.h"
+#include "round/Object_Lists.h"
 
 void Count_Down::awake() { invoke("Delay_Start", 0.25); }
 
@@ -13,14 +14,6 @@ void Count_Down::Delay_Start() {
 
 void Count_Down::Start_State() {
     object().set_active(false);
-    for (auto& rival : Enemies) {
-        if (engine::Object* released = rival.get()) {
-            released->set_active(true);
-        }
-    }
-    for (auto& held_back : SceneObjects) {
-        if (engine::Object* released = held_back.get()) {
-            released->set_active(true);
-        }
-    }
+    Set_All_Active(Enemies, true);
+    Set_All_Active(SceneObjects, true);
 }

@@ -9,18 +9,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "round/In_Game_Data_Class.h"
+#include "round/Object_Lists.h"
 #include "round/Timer.h"
 #include "state/Stored_Keys.h"
 
 namespace {
-
-void show_all(std::vector<engine::Ref<engine::Object>>& objects) {
-    for (auto& ref : objects) {
-        if (engine::Object* object = ref.get()) {
-            object->set_active(true);
-        }
-    }
-}
 
 void play(GameSound sound) {
     if (SoundManager* sounds = SoundManager::Try_Instance()) {
@@ -52,7 +45,7 @@ void Final_Panel::awake() {
 void Final_Panel::Won() {
     Delete_All_Sounds();
     invoke("Win_Sound_Play", 1.0);
-    show_all(Completed_Titles);
+    Set_All_Active(Completed_Titles, true);
     if (rank_System != nullptr) {
         ++rank_System->Current_Point;
     }
@@ -68,7 +61,7 @@ void Final_Panel::Won() {
 void Final_Panel::Lost() {
     Delete_All_Sounds();
     invoke("Fail_Sound_Play", 1.0);
-    show_all(Failed_Title);
+    Set_All_Active(Failed_Title, true);
     Fb_Manager::Level_Achieved(world(), Fb_Manager::LEVEL_FAILED, static_cast<double>(_Time));
 }
 
@@ -79,12 +72,8 @@ void Final_Panel::Reward_Show() {
 }
 
 void Final_Panel::Continue_It() {
-    if (engine::Object* button = Continue_Button.get()) {
-        button->set_active(true);
-    }
-    if (engine::Object* button = Button_Claim.get()) {
-        button->set_active(false);
-    }
+    Set_Active(Continue_Button, true);
+    Set_Active(Button_Claim, false);
 }
 
 void Final_Panel::Delete_All_Sounds() {

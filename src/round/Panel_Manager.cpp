@@ -5,24 +5,11 @@
 #include "platform/core/World.h"
 #include "round/In_Game_Data.h"
 #include "round/In_Game_Data_Class.h"
+#include "round/Object_Lists.h"
 #include "round/Popup_Placement.h"
 #include "state/Stored_Keys.h"
 
 namespace {
-
-void set_all_active(std::vector<engine::Ref<engine::Object>>& objects, bool active) {
-    for (auto& ref : objects) {
-        if (engine::Object* object = ref.get()) {
-            object->set_active(active);
-        }
-    }
-}
-
-void set_active(engine::Ref<engine::Object>& ref, bool active) {
-    if (engine::Object* object = ref.get()) {
-        object->set_active(active);
-    }
-}
 
 bool decided(const In_Game_Data_Class* round) {
     return round != nullptr && (round->Game_State == "Complete" || round->Game_State == "Fail");
@@ -39,11 +26,11 @@ void Panel_Manager::awake() {
     // first decided: a flag left from the last round would end this one at once.
     state::Clear_Flag(settings, state::Keys::Finish_State);
     if (state::Get(settings, state::Keys::Tutorial_State) != 0) {
-        set_active(Countdown, true);
-        set_active(First_Tutorial, false);
+        Set_Active(Countdown, true);
+        Set_Active(First_Tutorial, false);
     } else {
-        set_active(Countdown, false);
-        set_active(First_Tutorial, true);
+        Set_Active(Countdown, false);
+        Set_Active(First_Tutorial, true);
         state::Set_Flag(settings, state::Keys::Tutorial_State);
     }
 }
@@ -67,9 +54,9 @@ void Panel_Manager::Final_It() {
         engine::log_info("round over: " + (in_Game_Data_Class != nullptr ? in_Game_Data_Class->Game_State : "null"));
     }
     m_final_shown = true;
-    set_all_active(Game_Objects, false);
-    set_all_active(Final_Objects, true);
-    set_all_active(Game_Characters, false);
+    Set_All_Active(Game_Objects, false);
+    Set_All_Active(Final_Objects, true);
+    Set_All_Active(Game_Characters, false);
 }
 
 engine::Routine Panel_Manager::Fail_It(double delay_Time) {

@@ -4,7 +4,6 @@
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
-#include "round/In_Game_Data_Class.h"
 #include "state/Stored_Keys.h"
 
 void Round_Music::Start_Music() {

@@ -9,13 +9,9 @@ namespace engine {
 class AudioSource;
 }
 
-struct In_Game_Data_Class;
-
 class Round_Music : public engine::ComponentBase<Round_Music> {
   public:
     ENGINE_COMPONENT(Round_Music)
-
-    ::In_Game_Data_Class* in_Game_Data_Class = nullptr;
 
     /// Requests the music loop, unless it already plays or the round is over.
     void Start_Music();

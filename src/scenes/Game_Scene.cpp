@@ -16,6 +16,7 @@
 #include "menus/Canvas_Fit.h"
 #include "menus/Characters.h"
 #include "menus/My_Scriptable_Objects_Class.h"
+#include "menus/Rank_System.h"
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -335,7 +336,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
     }
     auto& preparation = players.add_component<Game_Preparation>();
     preparation.shop_System_Class = &shop;
-    players.add_component<Round_Music>().in_Game_Data_Class = &round;
+    players.add_component<Round_Music>();
     players.set_active(true);
     const int selected = shop.Selected_Character(0);
     build.selected_leader = players.child(static_cast<size_t>(selected));
@@ -500,10 +501,7 @@ void build_end_panels(Build& build, In_Game_Data_Class& round) {
 void restore_rank(engine::World& world) {
     auto& ranks = world.assets().record<My_Scriptable_Objects_Class>();
     if (ranks.Current_Rank_Index < 0) {
-        const engine::Settings& settings = world.settings();
-        ranks.Current_Rank_Index = state::Get(settings, state::Keys::Current_Rank_Index);
-        ranks.Current_Rank_Name = state::Get(settings, state::Keys::Rank_Names);
-        ranks.Current_Point = state::Get(settings, state::Keys::Current_Point);
+        Load_Stored_Rank(ranks, world.settings());
     }
 }
 

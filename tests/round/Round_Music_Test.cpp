@@ -27,7 +27,6 @@ class Round_Music_Test : public RoundFixture {
         }
         characters.add_component<Game_Preparation>().shop_System_Class = &shop;
         music = &characters.add_component<Round_Music>();
-        music->in_Game_Data_Class = &round;
         characters.set_active(true);
     }
 
