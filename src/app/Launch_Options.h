@@ -17,6 +17,9 @@ struct Screenshot_Request {
 
 /// The smallest and largest side --window-size takes, in pixels.
 inline constexpr int MIN_WINDOW_SIDE = 64;
+/// --density: from a desktop monitor's to beyond the densest phone's.
+inline constexpr int MIN_DENSITY = 50;
+inline constexpr int MAX_DENSITY = 1000;
 inline constexpr int MAX_WINDOW_SIDE = 8192;
 
 /// Pixels of the screen's edges the interface keeps clear of (a simulated notch or rounded corners).
@@ -43,4 +46,5 @@ struct Launch_Options {
     int window_width = 540;  ///< --window-size: the window, or the offscreen target
     int window_height = 960;
     Safe_Area safe_area;     ///< --safe-area
+    int pixels_per_inch = 0; ///< --density: the screen's, for the smallest text (0: the display's own)
 };

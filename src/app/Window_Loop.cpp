@@ -54,7 +54,9 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
                                                      .safe_insets = {.left = float(options.safe_area.left),
                                                                      .top = float(options.safe_area.top),
                                                                      .right = float(options.safe_area.right),
-                                                                     .bottom = float(options.safe_area.bottom)}});
+                                                                     .bottom = float(options.safe_area.bottom)},
+                                                     .pixels_per_inch = float(options.pixels_per_inch),
+                                                     .portrait_only = true});
     if (!opened.ok()) {
         std::cerr << (opened.failure == engine::ClientFailure::NO_DISPLAY ? NO_DISPLAY_MESSAGE
                                                                           : "kalabalik: " + opened.error)

@@ -35,6 +35,7 @@ struct Window_Loop_Options {
     int width = 540;
     int height = 960;
     Safe_Area safe_area;
+    int pixels_per_inch = 0;          ///< the screen's density; 0: the display's own (offscreen: none)
     std::string title = "Kalabalık";
     /// Called before every frame, after the window's events (the autopilot feeds its input here).
     std::function<void(engine::World&)> before_frame;

@@ -209,6 +209,9 @@ int main(int argc, char** argv) {
         ->check(window_size_value());
     app.add_option("--safe-area", safe_area, "Pixels at the left, top, right, bottom edges kept clear (a notch)")
         ->check(safe_area_value());
+    app.add_option("--density", options.pixels_per_inch,
+                   "The screen's pixels per inch, as a phone's (default: the display's own; offscreen: none)")
+        ->check(CLI::Range(MIN_DENSITY, MAX_DENSITY));
 
     std::vector<std::string> prefs_arguments;
     CLI::App* prefs = app.add_subcommand("prefs", "Read and write the stored settings: list|get|set|delete|reset");

@@ -19,4 +19,5 @@ void Canvas_Fit::Fit() {
     const float screen_shape = safe.x / safe.y;
     const float reference_shape = canvas->reference_size.x / canvas->reference_size.y;
     canvas->match_width_or_height = screen_shape > reference_shape ? 1.0f : 0.0f;
+    canvas->min_line_mm = READABLE_LINE_MM;
 }

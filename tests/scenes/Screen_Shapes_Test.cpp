@@ -3,7 +3,7 @@
 // and none of them lies over another. Each layout is drawn once offscreen at its size, so a text is
 // judged by where its letters fall, not by its (often wider) box. Panels parked wholly off the screen
 // (the menu's other pages, a carousel's far cards) are not on it and are left out; one cut by an edge
-// is a fault.
+// is a fault. Each shape has a real device's density, and every text must be readable on it.
 
 #include "menus/Scene_Manager.h"
 #include "platform/client/Client.h"
@@ -33,15 +33,21 @@ namespace {
 struct Shape {
     int width;
     int height;
+    float pixels_per_inch;   ///< the density of the smallest device sold with this many pixels
     engine::SafeInsets safe; ///< a simulated notch and rounded corners
 };
 
+// Densities: a 4.5" 540×960 phone, 5" 720p, 5.5" 1080p, 6.4" 20:9, 6.8" 1440p, a 7.9" tablet, and
+// windows on a monitor at 96 (a phone keeps the game upright, so only a window lies on its side).
 const Shape SHAPES[] = {
-    {540, 960, {}},    {720, 1280, {}},  {1080, 1920, {}},  {1080, 2400, {}},
-    {1440, 3200, {}},  {1536, 2048, {}}, {1920, 1080, {}},  {1280, 720, {}},
-    {1080, 2400, {.left = 0, .top = 130, .right = 0, .bottom = 70}},
-    {2400, 1080, {.left = 130, .top = 0, .right = 70, .bottom = 0}},
+    {540, 960, 245, {}},    {720, 1280, 294, {}},  {1080, 1920, 401, {}},  {1080, 2400, 411, {}},
+    {1440, 3200, 516, {}},  {1536, 2048, 324, {}}, {1920, 1080, 96, {}},   {1280, 720, 96, {}},
+    {1080, 2400, 411, {.left = 0, .top = 130, .right = 0, .bottom = 70}},
+    {2400, 1080, 96, {.left = 130, .top = 0, .right = 70, .bottom = 0}},
 };
+
+/// The shortest line a player can read at arm's length: 2 mm is the line of an 11-point type.
+constexpr float MIN_LINE_MM = 2.0f;
 
 std::string name_of(const Shape& shape) {
     std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
@@ -152,6 +158,22 @@ void expect_laid_out(engine::World& world, const Shape& shape, const std::string
     }
 }
 
+/// Every text on the screen (under ONLY, when given) has lines at least MIN_LINE_MM tall on the device.
+void expect_readable(engine::World& world, const Shape& shape, const std::string& screen,
+                     const engine::Object* only = nullptr) {
+    constexpr float ROUNDING_MM = 0.01f;
+    for (const Widget& w : widgets_of(world, shape, false, only)) {
+        const auto* label = w.node->get_component<engine::TextLabel>();
+        if (label == nullptr || !shows_text(*w.node)) {
+            continue;
+        }
+        const float line_pixels = label->drawn_rect.height() / float(label->split_lines().size());
+        const float line_mm = line_pixels / shape.pixels_per_inch * 25.4f;
+        EXPECT_GE(line_mm, MIN_LINE_MM - ROUNDING_MM)
+            << screen << ": " << w.path << " '" << label->text << "' has lines " << line_mm << " mm tall";
+    }
+}
+
 class ScreenShapes : public ::testing::Test {
   protected:
     engine::Assets assets{KALABALIK_ASSET_DIR};
@@ -170,6 +192,7 @@ class ScreenShapes : public ::testing::Test {
         for (engine::Canvas* canvas : world.system<engine::EventSystem>().canvases()) {
             canvas->screen_size = {float(shape.width), float(shape.height)};
             canvas->safe_insets = shape.safe;
+            canvas->pixels_per_inch = shape.pixels_per_inch;
         }
     }
     /// Steps SECONDS at the fixed step, by frames: an open popup may have stopped game time.
@@ -184,7 +207,12 @@ class ScreenShapes : public ::testing::Test {
     void draw() {
         engine::Client& client = world.system<engine::Client>();
         const engine::ClientResult opened = client.open(
-            {.offscreen = true, .width = shape.width, .height = shape.height, .vsync = false, .safe_insets = shape.safe});
+            {.offscreen = true,
+             .width = shape.width,
+             .height = shape.height,
+             .vsync = false,
+             .safe_insets = shape.safe,
+             .pixels_per_inch = shape.pixels_per_inch});
         ASSERT_TRUE(opened.ok()) << opened.error;
         world.step_fixed();
         client.close();
@@ -204,6 +232,7 @@ TEST_F(ScreenShapes, TheRoundsInterfaceFitsEveryScreen) {
         step_seconds(5.5); // the countdown is over, the standings have settled after their first sort
         draw();
         expect_laid_out(world, shape, "round");
+        expect_readable(world, shape, "round");
     });
 }
 
@@ -218,6 +247,7 @@ TEST_F(ScreenShapes, TheEndScreenFitsEveryScreen) {
         ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
         draw();
         expect_laid_out(world, shape, "end screen");
+        expect_readable(world, shape, "end screen");
     });
 }
 
@@ -266,6 +296,7 @@ TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
             }
             draw();
             expect_laid_out(world, shape, std::string("main menu, ") + view.name, popup);
+            expect_readable(world, shape, std::string("main menu, ") + view.name, popup);
         });
     }
 }

@@ -20,6 +20,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdlib>
 #include <optional>
@@ -104,6 +105,9 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (desc.portrait_only) {
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    }
     if (desc.offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
@@ -114,6 +118,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     m_sdl->video_started = true;
     m_frame_rate = std::clamp(desc.frame_rate, 0, MAX_FRAME_RATE);
     m_safe_insets = desc.safe_insets;
+    m_asked_pixels_per_inch = std::isfinite(desc.pixels_per_inch) ? std::max(desc.pixels_per_inch, 0.0f) : 0.0f;
     m_draw_only_changes = desc.draw_only_changes;
     m_drew_last_frame = false;
     m_redraw_needed = true;
@@ -177,9 +182,35 @@ void Client::update_refresh_rate() {
     SDL_DisplayMode mode{};
     const bool known = !m_offscreen && SDL_GetWindowDisplayMode(as_window(m_window), &mode) == 0;
     m_refresh_rate = known ? std::clamp(mode.refresh_rate, 0, MAX_FRAME_RATE) : 0;
+    update_density();
+}
+
+void Client::update_density() {
+    const float was = m_pixels_per_inch;
+    m_pixels_per_inch = m_asked_pixels_per_inch > 0.0f || m_offscreen ? m_asked_pixels_per_inch : display_density();
+    if (m_pixels_per_inch != was && m_pixels_per_inch > 0.0f) {
+        log_info("client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
+    }
+}
+
+float Client::display_density() const {
+    constexpr float LOWEST = 20.0f; // outside these a display reports nonsense (no size, or a projector's)
+    constexpr float HIGHEST = 2000.0f;
+    SDL_Window* window = as_window(m_window);
+    float diagonal = 0.0f;
+    int points_wide = 0;
+    int points_high = 0;
+    SDL_GetWindowSize(window, &points_wide, &points_high);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &diagonal, nullptr, nullptr) != 0 || points_wide <= 0) {
+        return 0.0f; // an X server without the screen's size in millimetres, for one
+    }
+    // The display's figure is per screen point; a high-density drawable has more pixels per point.
+    const float pixels = diagonal * float(m_width) / float(points_wide);
+    return pixels >= LOWEST && pixels <= HIGHEST ? pixels : 0.0f;
 }
 
 void Client::close() {
+    m_pixels_per_inch = 0.0f;
     // GL objects go before the context they live in; the fences after the buffers they guard.
     m_painter.reset();
     m_renderer.reset();
@@ -212,6 +243,7 @@ void Client::sync_screen() {
         for (Canvas* canvas : events->canvases()) {
             canvas->screen_size = {float(m_width), float(m_height)};
             canvas->safe_insets = m_safe_insets;
+            canvas->pixels_per_inch = m_pixels_per_inch;
         }
     }
 }
@@ -469,6 +501,7 @@ void Client::handle_window_event(const void* raw, bool& keep_running) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         sync_screen();
+        update_density(); // a new drawable size may mean another display; canvases get it next frame
         m_redraw_needed = true;
         break;
     case SDL_WINDOWEVENT_HIDDEN:

@@ -66,6 +66,9 @@ struct ClientDesc {
                                              ///< like the one on screen (a still menu costs next to nothing)
     SafeInsets safe_insets;                  ///< pixels the interface keeps clear of at each edge (a simulated
                                              ///< notch or rounded corners; a phone adds what its system reports)
+    float pixels_per_inch = 0.0f;            ///< the screen's density, for the interface's smallest text;
+                                             ///< 0: the display's own (a window), unknown (offscreen)
+    bool portrait_only = false;              ///< a phone keeps the screen upright (a window ignores it)
     int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
     std::filesystem::path font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -110,6 +113,8 @@ class Client : public System {
     /// The drawing target's size in pixels.
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] int height() const { return m_height; }
+    /// The screen's density as every canvas gets it (pixels per inch; 0 unknown).
+    [[nodiscard]] float pixels_per_inch() const { return m_pixels_per_inch; }
     /// The screen's unsafe edges, in pixels, as every canvas gets them.
     [[nodiscard]] const SafeInsets& safe_insets() const { return m_safe_insets; }
     /// What the last frame cost.
@@ -129,6 +134,10 @@ class Client : public System {
     ClientResult open_drawing(const ClientDesc& desc);
     void sync_screen();
     void update_refresh_rate();
+    /// The display's density, unless the desc gave one.
+    void update_density();
+    /// What the window's display reports, in drawable pixels per inch; 0 when it does not know.
+    [[nodiscard]] float display_density() const;
     void draw();
     /// True when the frame about to be drawn would look like the one on screen.
     bool looks_unchanged();
@@ -150,6 +159,8 @@ class Client : public System {
     bool m_unfocused = false;
     bool m_was_suspended = false;
     SafeInsets m_safe_insets;
+    float m_asked_pixels_per_inch = 0.0f; ///< the desc's density (0: ask the display)
+    float m_pixels_per_inch = 0.0f;
     bool m_draw_only_changes = false;
     bool m_drew_last_frame = false;
     bool m_redraw_needed = true;       ///< the screen lost what it showed (exposed, resized, resumed)

@@ -57,6 +57,14 @@ float Canvas::scale_factor() const {
     return std::exp2(lerp(log_width, log_height, match));
 }
 
+float Canvas::min_line_units() const {
+    constexpr float MM_PER_INCH = 25.4f;
+    if (!(pixels_per_inch > 0.0f) || !(min_line_mm > 0.0f) || !std::isfinite(pixels_per_inch * min_line_mm)) {
+        return 0.0f;
+    }
+    return min_line_mm * pixels_per_inch / MM_PER_INCH / scale_factor();
+}
+
 Vec2 Canvas::size() const {
     if (object().parent() != nullptr || !usable_sizes()) {
         return reference_size;

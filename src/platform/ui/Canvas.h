@@ -13,6 +13,10 @@
 // from the screen's edges first; the scale, the canvas rectangle and its centre then come from what is
 // left, so everything anchored to the canvas's edges stays clear of them. Insets that leave less than
 // a pixel either way are ignored.
+// Density: `pixels_per_inch` (set by the client from the display; 0 when unknown) and `min_line_mm` make
+// a floor for the interface's text: on a screen small and dense enough that a label's authored size would
+// come out shorter than `min_line_mm`, the label is drawn at that height instead (in its own box, so a
+// layout check sees it); anything scaling the label (a popup growing in) scales the floor with it.
 // Draw order: canvases by `sort_order` (then by when they were enabled), inside a canvas depth first,
 // a parent before its children and later siblings on top (`draw_order`). Only root canvases are laid
 // out on the screen; a canvas under another object keeps its transform and its reference size.
@@ -45,9 +49,13 @@ class Canvas : public ComponentBase<Canvas> {
     SafeInsets safe_insets;                       ///< the screen's unsafe edges in pixels (set by the client)
     float match_width_or_height = 0.0f;           ///< 0 match the width, 1 the height, between: a blend
     int sort_order = 0;                           ///< higher draws later (on top) and is hit first
+    float pixels_per_inch = 0.0f;                 ///< the screen's density (set by the client; 0: unknown)
+    float min_line_mm = 0.0f;                     ///< the shortest line of text on the screen (0: no floor)
 
     /// Screen pixels per canvas unit (1 when the sizes are unusable).
     [[nodiscard]] float scale_factor() const;
+    /// The shortest text line in canvas units that keeps `min_line_mm` on this screen (0: no floor).
+    [[nodiscard]] float min_line_units() const;
     /// The part of the screen the interface may use, in pixels from the bottom-left corner.
     [[nodiscard]] Rect safe_rect() const;
     /// The canvas rectangle's size in canvas units.

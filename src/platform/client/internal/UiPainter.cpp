@@ -75,7 +75,7 @@ void UiPainter::collect(World& world, TextAtlas& atlas) {
         const std::vector<Object*> nodes = canvas->draw_order();
         collect_joystick_parts(nodes);
         for (Object* node : nodes) {
-            paint_node(*node, canvas->scale_factor(), atlas);
+            paint_node(*node, *canvas, atlas);
         }
     }
     m_last_quads = m_quads.size();
@@ -118,7 +118,8 @@ UiPainter::JoystickPart UiPainter::joystick_part(const Object& node) const {
     return JoystickPart::NONE;
 }
 
-void UiPainter::paint_node(Object& node, float canvas_scale, TextAtlas& atlas) {
+void UiPainter::paint_node(Object& node, const Canvas& canvas, TextAtlas& atlas) {
+    const float canvas_scale = canvas.scale_factor();
     const RectTransform* rect_transform = node.get_component<RectTransform>();
     if (rect_transform == nullptr) {
         return;
@@ -138,7 +139,7 @@ void UiPainter::paint_node(Object& node, float canvas_scale, TextAtlas& atlas) {
     }
     if (auto* label = node.get_component<TextLabel>(); label != nullptr && enabled<TextLabel>(node) != nullptr &&
                                                        !label->text.empty()) {
-        const float line_height = label->font_size * node.world_pose().scale.y;
+        const float line_height = std::max(label->font_size, canvas.min_line_units()) * node.world_pose().scale.y;
         label->drawn_rect = append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
     }
 }

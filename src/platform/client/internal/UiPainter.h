@@ -23,6 +23,7 @@
 namespace engine {
 class World;
 class Object;
+class Canvas;
 class Image;
 class Slider;
 class Toggle;
@@ -53,7 +54,7 @@ class UiPainter {
     /// A node's part in a joystick, when it has one.
     enum class JoystickPart { NONE, BACKGROUND, HANDLE };
 
-    void paint_node(Object& node, float canvas_scale, TextAtlas& atlas);
+    void paint_node(Object& node, const Canvas& canvas, TextAtlas& atlas);
     void paint_image(const Image& image, const Rect& rect, const Selectable* control, float canvas_scale);
     void paint_slider(const Slider& slider, const Rect& rect, bool has_image);
     void paint_toggle(const Toggle& toggle, const Rect& rect);
