@@ -39,7 +39,7 @@ TEST(Fb_Manager, ReportsActivationAndTheLevelEventsAsJsonLines) {
     const struct {
         size_t line;
         const char* description;
-        nlohmann::json success;
+        nlohmann::ordered_json success; // the lines' own type: clang finds comparing the two ambiguous
     } expected[] = {
         {1, "Level Completed", 12.5}, {2, "Level Failed", 0.0}, {3, "Level Completed", 0}, {4, "Level Failed", 7}};
     for (const auto& entry : expected) {
