@@ -425,6 +425,13 @@ void Client::handle_event(const void* raw, bool& keep_running) {
     case SDL_APP_DIDENTERBACKGROUND:
         m_in_background = true;
         break;
+    case SDL_APP_TERMINATING: // the system ends the app: this is the last moment anything can be kept
+        m_world.settings().commit();
+        keep_running = false;
+        break;
+    case SDL_APP_LOWMEMORY: // a kill may follow without another word
+        m_world.settings().commit();
+        break;
     case SDL_APP_WILLENTERFOREGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
         m_in_background = false;

@@ -1,5 +1,6 @@
 // The app's lifecycle as a phone drives it: every way of going away commits the stored settings at once,
-// silences the sound and lets go of held fingers; coming back gives the sound back.
+// silences the sound and lets go of held fingers; coming back gives the sound back. The system ending
+// the app, or warning that memory runs low, commits too.
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/client/Client.h"
@@ -111,6 +112,17 @@ TEST_F(LifecycleTest, EveryWayOfGoingAwayCommitsSilencesAndReleasesThenComingBac
         EXPECT_FLOAT_EQ(audio().output_gain(), 0.6f);
         audio().set_master_volume(0.8f);
     }
+}
+
+TEST_F(LifecycleTest, TheSystemEndingTheAppOrRunningLowOnMemoryCommitsAtOnce) {
+    settings->set_int("coins", 5);
+    push_app_event(SDL_APP_LOWMEMORY);
+    EXPECT_TRUE(client().poll_events());
+    EXPECT_EQ(stored_on_disk("coins"), 5);
+    settings->set_int("coins", 6);
+    push_app_event(SDL_APP_TERMINATING);
+    EXPECT_FALSE(client().poll_events()) << "the system ending the app ends the loop";
+    EXPECT_EQ(stored_on_disk("coins"), 6);
 }
 
 TEST_F(LifecycleTest, ComingBackFromOneCauseStaysSuspendedWhileAnotherHolds) {
