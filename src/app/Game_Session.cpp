@@ -209,7 +209,8 @@ int run_game_session(const Launch_Options& options) {
                                      .frame_rate = project.frame_rate,
                                      .width = options.window_width,
                                      .height = options.window_height,
-                                     .safe_area = options.safe_area};
+                                     .safe_area = options.safe_area,
+                                     .font = project.font};
             if (autopilot) {
                 loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
             }

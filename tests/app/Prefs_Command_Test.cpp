@@ -250,7 +250,7 @@ TEST_F(Prefs, AnInfiniteFloatOnDiskReadsAsAbsentAndTheRestStays) {
 TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
     const fs::path assets = m_folder / "assets";
     write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
-                                           "settings_file": "oyuncu.db", "log_file": "x.log"})");
+                                           "settings_file": "oyuncu.db", "log_file": "x.log", "font": "fonts/F.ttf"})");
     ASSERT_EQ(run({"set", "Coin", "int", "42"}, assets).code, PREFS_DONE);
     EXPECT_EQ(engine::Settings::open(m_folder / "oyuncu.db")->get_int("Coin"), 42);
     EXPECT_FALSE(fs::exists(m_folder / "settings.db"));
@@ -260,7 +260,7 @@ TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
 TEST_F(Prefs, ABadProjectFileIsOneLineAndExit2) {
     const fs::path assets = m_folder / "assets";
     write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
-                                           "settings_file": "../elsewhere.db", "log_file": "x.log"})");
+                                           "settings_file": "../elsewhere.db", "log_file": "x.log", "font": "fonts/F.ttf"})");
     const Result result = run({"set", "Coin", "int", "42"}, assets);
     EXPECT_EQ(result.code, PREFS_BAD_USAGE);
     EXPECT_TRUE(one_line(result.err)) << result.err;

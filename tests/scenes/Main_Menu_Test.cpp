@@ -106,9 +106,7 @@ class MainMenu : public ::testing::Test {
     fs::path spoiled_assets(const std::string& file, const std::function<void(nlohmann::json&)>& spoil) {
         const fs::path copy = folder / "assets";
         fs::create_directories(copy);
-        for (const auto& entry : fs::directory_iterator(KALABALIK_ASSET_DIR)) {
-            fs::copy_file(entry.path(), copy / entry.path().filename(), fs::copy_options::overwrite_existing);
-        }
+        fs::copy(KALABALIK_ASSET_DIR, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ifstream in(copy / file);
         nlohmann::json json = nlohmann::json::parse(in);
         in.close();

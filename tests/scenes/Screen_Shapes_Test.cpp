@@ -7,6 +7,7 @@
 
 #include "menus/Scene_Manager.h"
 #include "platform/client/Client.h"
+#include "platform/client/Project_Font.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
@@ -184,7 +185,7 @@ class ScreenShapes : public ::testing::Test {
     void draw() {
         engine::Client& client = world.system<engine::Client>();
         const engine::ClientResult opened = client.open(
-            {.offscreen = true, .width = shape.width, .height = shape.height, .vsync = false, .safe_insets = shape.safe});
+            {.offscreen = true, .width = shape.width, .height = shape.height, .vsync = false, .safe_insets = shape.safe, .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.error;
         world.step_fixed();
         client.close();

@@ -157,7 +157,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
 ClientResult Client::open_drawing(const ClientDesc& desc) {
     m_fences = std::make_unique<FrameFences>();
     m_atlas = std::make_unique<TextAtlas>();
-    if (ClientResult made = m_atlas->create(desc.font_file); !made.ok()) {
+    if (ClientResult made = m_atlas->create(desc.font); !made.ok()) {
         return made;
     }
     m_renderer = std::make_unique<Renderer>();

@@ -179,6 +179,8 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
          "field '_initialPoolSize': must be between 0 and 256"},
         {"project.json", "/headless_seconds", -1, "field 'headless_seconds': must be between 0 and 86400"},
         {"project.json", "/fixed_step", 1e-9, "field 'fixed_step': must be between 0.001 and 0.25"},
+        {"project.json", "/font", "../fonts/DejaVuSans-Bold.ttf", "field 'font': must be a file inside the assets folder"},
+        {"project.json", "/font", "/usr/share/fonts/x.ttf", "field 'font': must be a file inside the assets folder"},
         {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
         {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
         {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 0 and 3600"},
@@ -202,6 +204,33 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
     }
     const Launch unchanged = run(ONE_SECOND);
     EXPECT_EQ(unchanged.code, 0) << "the restored copy plays\n" << unchanged.err;
+}
+
+// The font comes from the assets like every other file: a launch that draws stops on a bad one, naming it.
+TEST_F(BadLaunch, AMissingOrBrokenFontStopsADrawingLaunchNamingTheFile) {
+    const fs::path font = assets() / "fonts" / "DejaVuSans-Bold.ttf";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no font file", [&] { fs::remove(font); }, font.string() + ": cannot be opened"},
+        {"a text file", [&] { std::ofstream(font) << "<html>not a font</html>"; },
+         font.string() + ": the font's 23 bytes are not a TrueType font"},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        const Launch launch = run({"--offscreen", "--seconds", "0.5"}, 30.0);
+        EXPECT_EQ(launch.code, 2) << c.what << "\n" << launch.err;
+        EXPECT_NE(launch.err.find(c.message), std::string::npos) << c.what << "\n" << launch.err;
+        // A headless run draws nothing, so it needs no font.
+        EXPECT_EQ(run(ONE_SECOND, 30.0).code, 0) << c.what;
+        fs::copy_file(fs::path(KALABALIK_ASSET_DIR) / "fonts" / "DejaVuSans-Bold.ttf", font,
+                      fs::copy_options::overwrite_existing);
+    }
+    const Launch restored = run({"--offscreen", "--seconds", "0.5"}, 30.0);
+    EXPECT_EQ(restored.code, 0) << "the restored font draws\n" << restored.err;
 }
 
 TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {

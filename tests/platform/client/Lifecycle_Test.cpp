@@ -1,6 +1,7 @@
 // The app's lifecycle as a phone drives it: every way of going away commits the stored settings at once,
 // silences the sound and lets go of held fingers; coming back gives the sound back.
 
+#include "Project_Font.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/client/Client.h"
 #include "platform/core/World.h"
@@ -47,7 +48,7 @@ class LifecycleTest : public ::testing::Test {
         settings = engine::Settings::open(folder / "prefs.db");
         world = std::make_unique<engine::World>(engine::WorldDesc{.settings = settings.get()});
         audio().set_master_volume(0.8f);
-        ASSERT_TRUE(client().open({.offscreen = true, .width = 90, .height = 160, .vsync = false}).ok());
+        ASSERT_TRUE(client().open({.offscreen = true, .width = 90, .height = 160, .vsync = false, .font = project_font()}).ok());
     }
     void TearDown() override {
         world.reset();
