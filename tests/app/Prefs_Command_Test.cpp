@@ -1,5 +1,6 @@
 // The prefs command against a real store in a temporary data folder.
 #include "app/Prefs_Command.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 class Prefs : public testing::Test {
   protected:
-    void SetUp() override {
-        // Parameterised test names hold a '/', which would nest the folder.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = fs::temp_directory_path() / ("kalabalik-prefs-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     struct Result {
         int code;
         std::string out;
@@ -51,7 +42,8 @@ class Prefs : public testing::Test {
         return engine::Settings::open(m_folder / "settings.db")->entries();
     }
 
-    fs::path m_folder;
+    const engine::TemporaryFolder m_temporary{"kalabalik-prefs"};
+    const fs::path m_folder = m_temporary / "data"; ///< the data folder, not made yet
 };
 
 void write_file(const fs::path& file, const std::string& text) {

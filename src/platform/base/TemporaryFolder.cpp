@@ -1,5 +1,6 @@
 #include "platform/base/TemporaryFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,10 @@ TemporaryFolder::TemporaryFolder(std::string_view prefix) {
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+bool TemporaryFolder::make_named_pipe(const std::filesystem::path& name) const {
+    return ::mkfifo((m_path / name).c_str(), 0644) == 0;
 }
 
 } // namespace engine

@@ -24,6 +24,9 @@ class TemporaryFolder {
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
     /// NAME inside the folder.
     [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+    /// Makes NAME (a path inside the folder) a named pipe, the kind of file a reader that opens it waits
+    /// on until a writer comes (for tests that such files are refused unopened); false if it cannot.
+    bool make_named_pipe(const std::filesystem::path& name) const;
 
   private:
     std::filesystem::path m_path;
