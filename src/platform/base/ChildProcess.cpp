@@ -3,13 +3,18 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
 
+#include <cstring>
+#include <thread>
 #include <utility>
+
+extern char** environ;
 
 namespace engine {
 
@@ -25,12 +30,56 @@ void follow_the_parent() {
 #endif
 }
 
-ChildExit exit_of(int status) {
+ChildExit exit_of(int status, const rusage& usage) {
+    ChildExit exit{.peak_kilobytes = usage.ru_maxrss};
     if (WIFEXITED(status)) {
-        return {.exited = true, .code = WEXITSTATUS(status)};
+        exit.exited = true;
+        exit.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        exit.signal = WTERMSIG(status);
+        exit.killed = exit.signal == SIGKILL;
     }
-    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return {.exited = false, .signal = signal, .killed = signal == SIGKILL};
+    return exit;
+}
+
+/// This process's environment with ADDED's "NAME=value" entries in place of those of the same name.
+std::vector<std::string> environment_with(const std::vector<std::string>& added) {
+    std::vector<std::string> entries = added;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        const size_t name_length = equals != nullptr ? size_t(equals - *entry) + 1 : std::strlen(*entry);
+        bool replaced = false;
+        for (const std::string& change : added) {
+            replaced = replaced || change.compare(0, name_length, *entry, name_length) == 0;
+        }
+        if (!replaced) {
+            entries.emplace_back(*entry);
+        }
+    }
+    return entries;
+}
+
+/// The null-terminated pointers execve wants, into WORDS (which must outlive them).
+std::vector<char*> pointers_to(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words) {
+        pointers.push_back(word.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+/// In a new child: STREAM goes to FILE if one is named, else to the pipe if PIPED, else nowhere.
+void point_stream(int stream, const std::string& file, bool piped, int pipe_end, int nothing) {
+    if (!file.empty()) {
+        const int opened = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(opened >= 0 ? opened : nothing, stream);
+        if (opened >= 0) {
+            ::close(opened);
+        }
+    } else {
+        ::dup2(piped ? pipe_end : nothing, stream);
+    }
 }
 
 } // namespace
@@ -60,11 +109,14 @@ ChildProcess ChildProcess::run_program(const ProgramDesc& desc) {
     const std::string program = desc.program.string();
     std::vector<std::string> words{program};
     words.insert(words.end(), desc.arguments.begin(), desc.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointers_to(words);
+    std::vector<std::string> variables = environment_with(desc.environment);
+    std::vector<char*> envp = pointers_to(variables);
+    const std::string output_file = desc.output_file.string();
+    const std::string errors_file = desc.errors_file.string();
+    const std::string working_folder = desc.working_folder.string();
+    const bool pipe_output = desc.piped != ChildPipe::ERRORS;
+    const bool pipe_errors = desc.piped != ChildPipe::OUTPUT;
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) {
         return {};
@@ -72,14 +124,17 @@ ChildProcess ChildProcess::run_program(const ProgramDesc& desc) {
     const int process = ::fork();
     if (process == 0) {
         follow_the_parent();
+        if (!working_folder.empty() && ::chdir(working_folder.c_str()) != 0) {
+            ::_exit(127);
+        }
         const int nothing = ::open("/dev/null", O_RDWR);
         ::dup2(nothing, STDIN_FILENO);
-        ::dup2(desc.pipe_errors ? nothing : pipe_ends[1], STDOUT_FILENO);
-        ::dup2(desc.pipe_errors ? pipe_ends[1] : nothing, STDERR_FILENO);
+        point_stream(STDOUT_FILENO, output_file, pipe_output, pipe_ends[1], nothing);
+        point_stream(STDERR_FILENO, errors_file, pipe_errors, pipe_ends[1], nothing);
         ::close(nothing);
         ::close(pipe_ends[0]);
         ::close(pipe_ends[1]);
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     return adopt(process, pipe_ends);
@@ -190,21 +245,44 @@ std::string ChildProcess::read_all() {
     return text;
 }
 
-bool ChildProcess::kill() { return started() && !m_waited && ::kill(m_process, SIGKILL) == 0; }
+bool ChildProcess::send(int signal) { return started() && !m_waited && ::kill(m_process, signal) == 0; }
 
-bool ChildProcess::terminate() { return started() && !m_waited && ::kill(m_process, SIGTERM) == 0; }
+bool ChildProcess::kill() { return send(SIGKILL); }
 
-ChildExit ChildProcess::wait() {
-    if (!started() || m_waited) {
-        return m_exit;
-    }
+bool ChildProcess::terminate() { return send(SIGTERM); }
+
+bool ChildProcess::interrupt() { return send(SIGINT); }
+
+bool ChildProcess::reap(bool no_hang) {
     int status = 0;
+    rusage usage{};
     int waited = -1;
     do {
-        waited = ::waitpid(m_process, &status, 0);
+        waited = ::wait4(m_process, &status, no_hang ? WNOHANG : 0, &usage);
     } while (waited < 0 && errno == EINTR);
+    if (waited == 0) {
+        return false;
+    }
     m_waited = true;
-    m_exit = waited == m_process ? exit_of(status) : ChildExit{};
+    m_exit = waited == m_process ? exit_of(status, usage) : ChildExit{};
+    return true;
+}
+
+ChildExit ChildProcess::wait() {
+    if (started() && !m_waited) {
+        reap(false);
+    }
+    return m_exit;
+}
+
+std::optional<ChildExit> ChildProcess::wait_for(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (started() && !m_waited && !reap(true)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return m_exit;
 }
 

@@ -7,18 +7,22 @@
 // `run_function(body)` runs BODY in a copy of this process (fork: the copy has everything the parent
 // had at that moment, but only the calling thread). Inside BODY, `write_to_parent` sends bytes through
 // the pipe. The child then ends with BODY's return value at once: none of the parent's exit work runs
-// in it (no destructors of statics, no test report). `run_program(desc)` starts an executable instead;
-// its standard output or standard error is the pipe, the other and its input go nowhere.
+// in it (no destructors of statics, no test report). `run_program(desc)` starts an executable instead:
+// each of its output streams goes to the file the desc names, else to the pipe if the desc pipes it,
+// else nowhere; its input is empty.
 //
 // The parent reads what arrives (`read_exact`, `read_line`, `read_all`: each blocks until the bytes
 // are there or every writer has gone), and ends the child with `kill` (no chance to clean up: the
-// point of a killed-writer test) or `terminate` (asks it to end), then `wait`s for its exit. A child
+// point of a killed-writer test), `terminate` or `interrupt` (ask it to end, as a system's shutdown and
+// a terminal's Ctrl+C do), then `wait`s for its exit (`wait_for` gives up after a while). A child
 // that is still running when its ChildProcess goes is killed and waited for, and on Linux a child also
 // dies with its parent, so a failed test leaves no process behind. One thread uses a ChildProcess.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +34,24 @@ struct ChildExit {
     int code = -1;       ///< its exit code when `exited`
     int signal = 0;      ///< the signal that ended it when not `exited` (0: it never ran)
     bool killed = false; ///< ended by the signal `kill` sends
+    long peak_kilobytes = 0; ///< the most memory it held at once (resident), where the system says
+
+    /// The exit as a shell reports it: the code, or 128 + the signal.
+    [[nodiscard]] int shell_code() const { return exited ? code : 128 + signal; }
 };
+
+/// Which of a started program's output streams the pipe carries (when no file is named for it).
+enum class ChildPipe { OUTPUT, ERRORS, BOTH };
 
 /// What `run_program` starts; not kept.
 struct ProgramDesc {
-    std::filesystem::path program;      ///< the executable (not looked up on the search path)
-    std::vector<std::string> arguments; ///< after the program's own name
-    bool pipe_errors = false;           ///< the pipe carries standard error (else standard output)
+    std::filesystem::path program;         ///< the executable (not looked up on the search path)
+    std::vector<std::string> arguments;    ///< after the program's own name
+    ChildPipe piped = ChildPipe::OUTPUT;   ///< what the pipe carries; the other stream goes nowhere
+    std::filesystem::path output_file;     ///< standard output goes to this file instead (made or emptied)
+    std::filesystem::path errors_file;     ///< standard error goes to this file instead
+    std::filesystem::path working_folder;  ///< where it starts; empty: this process's
+    std::vector<std::string> environment;  ///< "NAME=value" entries over this process's environment
 };
 
 class ChildProcess {
@@ -69,12 +84,19 @@ class ChildProcess {
     bool kill();
     /// Asks the child to end (SIGTERM); false as for `kill`.
     bool terminate();
+    /// Interrupts the child as Ctrl+C in its terminal would (SIGINT); false as for `kill`.
+    bool interrupt();
     /// Waits until the child has ended; a second call gives the same exit.
     ChildExit wait();
+    /// Waits at most TIMEOUT; nothing when the child is still running then.
+    std::optional<ChildExit> wait_for(std::chrono::milliseconds timeout);
 
   private:
     /// The parent's side of a fork into PROCESS (< 0: it failed) whose pipe is PIPE_ENDS.
     static ChildProcess adopt(int process, int pipe_ends[2]);
+    /// Records the exit of a waited-for child; false while it is still running (NO_HANG) or on error.
+    bool reap(bool no_hang);
+    bool send(int signal);
     void release();
 
     int m_process = -1;    ///< the child's process id; -1: none

@@ -3,13 +3,13 @@
 #include "Street_Scene.h"
 
 #include "Project_Font.h"
+#include "platform/base/Environment.h"
 #include "platform/client/Client.h"
 #include "platform/client/internal/Gl.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -18,18 +18,17 @@ namespace {
 /// Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedVariable {
   public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    ScopedVariable(const char* name, const char* value) : m_name(name), m_old(engine::environment_variable(name)) {
+        value != nullptr ? engine::set_environment_variable(m_name, value) : engine::unset_environment_variable(m_name);
     }
-    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    ~ScopedVariable() {
+        m_old ? engine::set_environment_variable(m_name, *m_old) : engine::unset_environment_variable(m_name);
+    }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
   private:
-    const char* m_name;
+    std::string m_name;
     std::optional<std::string> m_old;
 };
 

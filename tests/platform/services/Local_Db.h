@@ -39,7 +39,7 @@ class Db_Process {
         m_child = engine::ChildProcess::run_program(
             {.program = KALABALIK_DB_BINARY,
              .arguments = {"--port", std::to_string(port), "--data", m_file.string()},
-             .pipe_errors = true});
+             .piped = engine::ChildPipe::ERRORS});
         // The one line it writes once it listens carries the port.
         std::string line;
         m_child.read_line(line);
