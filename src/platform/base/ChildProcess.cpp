@@ -245,13 +245,16 @@ std::string ChildProcess::read_all() {
     return text;
 }
 
+const int ChildProcess::INTERRUPT_SIGNAL = SIGINT;
+const int ChildProcess::TERMINATE_SIGNAL = SIGTERM;
+
 bool ChildProcess::send(int signal) { return started() && !m_waited && ::kill(m_process, signal) == 0; }
 
 bool ChildProcess::kill() { return send(SIGKILL); }
 
-bool ChildProcess::terminate() { return send(SIGTERM); }
+bool ChildProcess::terminate() { return send(TERMINATE_SIGNAL); }
 
-bool ChildProcess::interrupt() { return send(SIGINT); }
+bool ChildProcess::interrupt() { return send(INTERRUPT_SIGNAL); }
 
 bool ChildProcess::reap(bool no_hang) {
     int status = 0;

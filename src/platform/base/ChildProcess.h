@@ -61,6 +61,10 @@ class ChildProcess {
     [[nodiscard]] static ChildProcess run_function(const std::function<int()>& body);
     /// Starts DESC's program; a program that cannot be executed ends at once with exit code 127.
     [[nodiscard]] static ChildProcess run_program(const ProgramDesc& desc);
+    /// The signals `interrupt` and `terminate` send: a child they end reports 128 + the number as its
+    /// exit code (a shell's convention, which the game keeps).
+    static const int INTERRUPT_SIGNAL;
+    static const int TERMINATE_SIGNAL;
     /// In the child of `run_function`: sends SIZE bytes to the parent; false when they cannot all go
     /// (the parent closed its end, or this is not such a child).
     static bool write_to_parent(const void* bytes, size_t size);
