@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sstream>
+#include <unistd.h> // seteuid: permissions hold only for a plain user
 
 namespace {
 
