@@ -1,5 +1,6 @@
 // The prefs command against a real store in a temporary data folder.
 #include "app/Prefs_Command.h"
+#include "platform/base/PlainUser.h"
 #include "platform/base/TemporaryFolder.h"
 #include "platform/settings/Settings.h"
 
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sstream>
-#include <unistd.h> // seteuid: permissions hold only for a plain user
 
 namespace {
 
@@ -180,32 +180,14 @@ TEST_F(Prefs, ADamagedFileIsMovedAsideAndSaysSoWithExit3) {
     EXPECT_EQ(moved, 4);
 }
 
-// While alive, the process acts as an unprivileged user, for whom file permissions hold.
-class AsPlainUser {
-  public:
-    AsPlainUser() : m_was_root(::geteuid() == 0) {
-        if (m_was_root) {
-            EXPECT_EQ(::seteuid(65534), 0);
-        }
-    }
-    ~AsPlainUser() {
-        if (m_was_root) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    AsPlainUser(const AsPlainUser&) = delete;
-    AsPlainUser& operator=(const AsPlainUser&) = delete;
-
-  private:
-    bool m_was_root;
-};
-
 TEST_F(Prefs, AReadOnlyFileIsReadAndNeverReplaced) {
     ASSERT_EQ(run({"set", "Coin", "int", "750"}).code, PREFS_DONE);
     raw_exec("PRAGMA journal_mode=DELETE"); // the mode the brief's players met
     fs::permissions(m_folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     {
-        AsPlainUser plain_user;
+        // Root ignores permissions: the test acts as a plain user, for whom they hold.
+        const engine::PlainUser plain_user;
+        ASSERT_TRUE(plain_user.ok());
         const Result read = run({"get", "Coin"});
         EXPECT_EQ(read.code, PREFS_DONE) << read.err;
         EXPECT_EQ(read.out, "750\n");

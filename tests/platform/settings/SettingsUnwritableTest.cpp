@@ -7,12 +7,14 @@
 #include "SettingsTestFolder.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Log.h"
+#include "platform/base/PlainUser.h"
 #include "platform/settings/Settings.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <sstream>
@@ -36,7 +38,6 @@ using settings_test::write_bytes;
 namespace fs = std::filesystem;
 
 constexpr int32_t COINS = 750;
-constexpr uid_t NOBODY = 65534;
 
 // What a condition's setup found: empty when it holds, else why it cannot be made here.
 using Unavailable = std::string;
@@ -82,23 +83,19 @@ void lift_file_size_limit(const fs::path&) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Root ignores permissions, so as root the child becomes nobody (effective id only, to come back).
+// Root ignores permissions, so as root the child acts as a plain user (and comes back) and gives it the files.
+std::optional<engine::PlainUser> g_plain_user;
+
 Unavailable become_a_plain_user(const fs::path& folder) {
-    if (::geteuid() != 0) {
-        return {};
-    }
     for (const auto& entry : fs::directory_iterator(folder)) {
-        ::chown(entry.path().c_str(), NOBODY, NOBODY);
+        engine::PlainUser::hand_over(entry.path());
     }
-    ::chown(folder.c_str(), NOBODY, NOBODY);
-    return ::seteuid(NOBODY) == 0 ? Unavailable() : "cannot become another user";
+    engine::PlainUser::hand_over(folder);
+    g_plain_user.emplace();
+    return g_plain_user->ok() ? Unavailable() : "cannot become another user";
 }
 
-void become_yourself_again() {
-    if (::getuid() == 0) {
-        (void)::seteuid(0);
-    }
-}
+void become_yourself_again() { g_plain_user.reset(); }
 
 Unavailable make_file_read_only(const fs::path& folder) {
     fs::permissions(folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
