@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
         scene = std::make_unique<StreetScene>(world, desc);
     }
     engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult opened = client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .font = project_font()});
+    const engine::ClientResult opened =
+        client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .font = project_font()});
     if (!opened.ok()) {
         std::fprintf(stderr, "bench_draw: %s\n", opened.error.c_str());
         return 2;

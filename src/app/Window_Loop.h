@@ -12,8 +12,8 @@
 // Each screenshot is written after the first frame whose game time reaches its time; a file that
 // cannot be written costs one error line and the game goes on. Returns the exit code: 0, or 2 (one
 // line on standard error) when there is no display or the client cannot start (a font that is not a
-// font names its file). The font is read through the world's assets: a missing one throws AssetError. It commits nothing:
-// the caller commits the stored settings after it returns. Headless runs never call it.
+// font names its file). The font is read through the world's assets: a missing one throws AssetError.
+// It commits nothing: the caller commits the stored settings after it returns. Headless runs never call it.
 
 #include "Launch_Options.h"
 
