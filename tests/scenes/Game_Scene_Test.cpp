@@ -323,9 +323,9 @@ TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBu
         }
     }
     std::ofstream(folder + "/animation.json") << animation.dump();
-    const auto [output, code] = run_game(
-        {"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir", folder, "--data-dir", folder + "/data"},
-        true);
+    const auto [output, code] = run_game({"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir",
+                                          folder, "--data-dir", folder + "/data"},
+                                         true);
     EXPECT_NE(output.find("[error] " + folder +
                           "/animation.json: field "
                           "'controllers[Character].layers[0].states[Fight].clip.events': the fight animation needs its "
@@ -340,9 +340,9 @@ TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
     const std::string folder = temporary.path().string();
     std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
     std::ofstream(folder + "/rivals.json") << R"({"Player_Names": []})";
-    const auto [output, code] = run_game(
-        {"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir", folder, "--data-dir", folder + "/data"},
-        true);
+    const auto [output, code] = run_game({"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir",
+                                          folder, "--data-dir", folder + "/data"},
+                                         true);
     EXPECT_NE(output.find("[error] " + folder + "/rivals.json: field 'Player_Names': needs at least one name"),
               std::string::npos)
         << output;

@@ -185,7 +185,8 @@ class ScreenShapes : public ::testing::Test {
     void draw() {
         engine::Client& client = world.system<engine::Client>();
         const engine::ClientResult opened = client.open(
-            {.offscreen = true, .width = shape.width, .height = shape.height, .vsync = false, .safe_insets = shape.safe, .font = project_font()});
+            {.offscreen = true, .width = shape.width, .height = shape.height, .vsync = false, .safe_insets = shape.safe,
+             .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.error;
         world.step_fixed();
         client.close();

@@ -153,7 +153,8 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
          "field '_initialPoolSize': must be between 0 and 256"},
         {"project.json", "/headless_seconds", -1, "field 'headless_seconds': must be between 0 and 86400"},
         {"project.json", "/fixed_step", 1e-9, "field 'fixed_step': must be between 0.001 and 0.25"},
-        {"project.json", "/font", "../fonts/DejaVuSans-Bold.ttf", "field 'font': must be a file inside the assets folder"},
+        {"project.json", "/font", "../fonts/DejaVuSans-Bold.ttf",
+         "field 'font': must be a file inside the assets folder"},
         {"project.json", "/font", "/usr/share/fonts/x.ttf", "field 'font': must be a file inside the assets folder"},
         {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
         {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
@@ -301,7 +302,8 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
 
 TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
     const fs::path shot = m_folder / "late.png";
-    engine::ChildProcess game = start({"--offscreen", "--scene", "Game_Scene", "--screenshot", shot.string(), "--at", "86400"});
+    engine::ChildProcess game =
+        start({"--offscreen", "--scene", "Game_Scene", "--screenshot", shot.string(), "--at", "86400"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {

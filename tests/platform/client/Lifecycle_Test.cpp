@@ -48,7 +48,9 @@ class LifecycleTest : public ::testing::Test {
         settings = engine::Settings::open(folder / "prefs.db");
         world = std::make_unique<engine::World>(engine::WorldDesc{.settings = settings.get()});
         audio().set_master_volume(0.8f);
-        ASSERT_TRUE(client().open({.offscreen = true, .width = 90, .height = 160, .vsync = false, .font = project_font()}).ok());
+        const engine::ClientDesc desc{
+            .offscreen = true, .width = 90, .height = 160, .vsync = false, .font = project_font()};
+        ASSERT_TRUE(client().open(desc).ok());
     }
     void TearDown() override {
         world.reset();

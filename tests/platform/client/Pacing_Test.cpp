@@ -51,7 +51,9 @@ TEST(FramePacing, PresentKeepsToTheFrameRateWithoutSlowingSlowFrames) {
     for (const Case& c : cases) {
         engine::World world;
         engine::Client& client = world.system<engine::Client>();
-        ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .frame_rate = c.frame_rate, .font = project_font()}).ok());
+        const engine::ClientDesc desc{
+            .offscreen = true, .width = 64, .height = 64, .frame_rate = c.frame_rate, .font = project_font()};
+        ASSERT_TRUE(client.open(desc).ok());
         EXPECT_EQ(client.refresh_rate(), 0) << "offscreen has no display to pace it";
         client.present(); // the first present starts the clock
         const Clock::time_point start = Clock::now();

@@ -2,12 +2,13 @@
 // The glyph atlas: DejaVu Sans glyphs baked once as signed distance fields into one texture, so text
 // of every size (interface and world labels) and its outline come from the same glyphs.
 //
-// `create` takes the font's bytes (the atlas keeps its own copy) and bakes the printable ASCII range and the Turkish letters
-// (İ ı Ş ş Ğ ğ Ç ç Ö ö Ü ü); any other code point is baked the first time it is asked for, while
-// room lasts (then one warning and it is drawn as '?'). Text is UTF-8: `next_code_point` decodes it,
-// turning malformed bytes into U+FFFD. Metrics are in pixels at BAKE_PIXEL_HEIGHT; scale them by
-// (line height ÷ BAKE_PIXEL_HEIGHT). Baking needs no GL; `upload` (with a current context) sends the
-// pixels baked since the last upload to the texture. One atlas per client; main thread only.
+// `create` takes the font's bytes (the atlas keeps its own copy) and bakes the printable ASCII range
+// and the Turkish letters (İ ı Ş ş Ğ ğ Ç ç Ö ö Ü ü); any other code point is baked the first time it
+// is asked for, while room lasts (then one warning and it is drawn as '?'). Text is UTF-8:
+// `next_code_point` decodes it, turning malformed bytes into U+FFFD. Metrics are in pixels at
+// BAKE_PIXEL_HEIGHT; scale them by (line height ÷ BAKE_PIXEL_HEIGHT). Baking needs no GL; `upload`
+// (with a current context) sends the pixels baked since the last upload to the texture. One atlas per
+// client; main thread only.
 
 #include "platform/base/Math.h"
 #include "platform/client/ClientResult.h"
