@@ -1,6 +1,7 @@
 #pragma once
-// The glyph atlas: DejaVu Sans glyphs baked once as signed distance fields into one texture, so text
-// of every size (interface and world labels) and its outline come from the same glyphs.
+// The glyph atlas: the font's glyphs (the game ships DejaVu Sans) baked once as signed distance fields
+// into one texture, so text of every size (interface and world labels) and its outline come from the
+// same glyphs.
 //
 // `create` takes the font's bytes (the atlas keeps its own copy) and bakes the printable ASCII range
 // and the Turkish letters (İ ı Ş ş Ğ ğ Ç ç Ö ö Ü ü); any other code point is baked the first time it
