@@ -5,6 +5,7 @@
 // --round SECONDS draws the real round scene built from the assets, stepped that many game seconds (the
 // countdown over, the rivals out), then with a crowd of 100 for the player and 30 for each rival; the usual Google Benchmark flags also work.
 
+#include "../tests/platform/client/Project_Font.h"
 #include "../tests/platform/client/Street_Scene.h"
 #include "platform/client/Client.h"
 #include "platform/audio/AudioSystem.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
         scene = std::make_unique<StreetScene>(world, desc);
     }
     engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult opened = client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false});
+    const engine::ClientResult opened =
+        client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .font = project_font()});
     if (!opened.ok()) {
         std::fprintf(stderr, "bench_draw: %s\n", opened.error.c_str());
         return 2;

@@ -210,7 +210,8 @@ int run_game_session(const Launch_Options& options) {
                                      .width = options.window_width,
                                      .height = options.window_height,
                                      .safe_area = options.safe_area,
-                                     .pixels_per_inch = options.pixels_per_inch};
+                                     .pixels_per_inch = options.pixels_per_inch,
+                                     .font = project.font};
             if (autopilot) {
                 loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
             }

@@ -17,6 +17,7 @@ struct Project_Settings {
     double headless_seconds = 3.0;
     std::string settings_file = "settings.db";
     std::string log_file = "kalabalik.log";
+    std::string font = "fonts/DejaVuSans-Bold.ttf"; ///< the interface's TrueType font, inside the assets
 
     static Project_Settings load(const engine::AssetFields& fields);
 };

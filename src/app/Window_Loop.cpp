@@ -2,6 +2,7 @@
 
 #include "platform/base/QuitSignal.h"
 #include "platform/client/Client.h"
+#include "platform/core/Assets.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
@@ -39,11 +40,24 @@ bool should_stop(const Window_Loop_Options& options, const engine::World& world,
     return options.offscreen && !options.max_game_seconds && screenshots_left == 0;
 }
 
+/// The one line for a client that did not open; a bad font names its file, as every bad asset does.
+std::string open_failure(const engine::ClientResult& opened, const std::string& font_file) {
+    switch (opened.failure) {
+    case engine::ClientFailure::NO_DISPLAY:
+        return NO_DISPLAY_MESSAGE;
+    case engine::ClientFailure::FONT:
+        return "kalabalik: " + font_file + ": " + opened.error;
+    default:
+        return "kalabalik: " + opened.error;
+    }
+}
+
 } // namespace
 
 int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
     const engine::QuitSignalCatcher signals;
     engine::Client& client = world.system<engine::Client>();
+    engine::Assets& assets = world.assets();
     const engine::ClientResult opened = client.open({.offscreen = options.offscreen,
                                                      .width = options.width,
                                                      .height = options.height,
@@ -56,11 +70,10 @@ int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
                                                                      .right = float(options.safe_area.right),
                                                                      .bottom = float(options.safe_area.bottom)},
                                                      .pixels_per_inch = float(options.pixels_per_inch),
-                                                     .portrait_only = true});
+                                                     .portrait_only = true,
+                                                     .font = assets.read(options.font)});
     if (!opened.ok()) {
-        std::cerr << (opened.failure == engine::ClientFailure::NO_DISPLAY ? NO_DISPLAY_MESSAGE
-                                                                          : "kalabalik: " + opened.error)
-                  << '\n';
+        std::cerr << open_failure(opened, (assets.folder() / options.font).string()) << '\n';
         return 2;
     }
     const std::vector<Screenshot_Request> screenshots = by_time(options.screenshots);

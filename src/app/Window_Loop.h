@@ -11,8 +11,9 @@
 // when no end time is given.
 // Each screenshot is written after the first frame whose game time reaches its time; a file that
 // cannot be written costs one error line and the game goes on. Returns the exit code: 0, or 2 (one
-// line on standard error) when there is no display or the client cannot start. It commits nothing:
-// the caller commits the stored settings after it returns. Headless runs never call it.
+// line on standard error) when there is no display or the client cannot start (a font that is not a
+// font names its file). The font is read through the world's assets: a missing one throws AssetError.
+// It commits nothing: the caller commits the stored settings after it returns. Headless runs never call it.
 
 #include "Launch_Options.h"
 
@@ -36,6 +37,7 @@ struct Window_Loop_Options {
     int height = 960;
     Safe_Area safe_area;
     int pixels_per_inch = 0;          ///< the screen's density; 0: the display's own (offscreen: none)
+    std::string font;                 ///< the interface font's name in the assets (project.json's "font")
     std::string title = "Kalabalık";
     /// Called before every frame, after the window's events (the autopilot feeds its input here).
     std::function<void(engine::World&)> before_frame;

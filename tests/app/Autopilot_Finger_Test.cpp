@@ -3,6 +3,7 @@
 // button the same way, frame by frame.
 #include "app/Autopilot_Finger.h"
 #include "platform/client/Client.h"
+#include "platform/client/Project_Font.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -132,7 +133,8 @@ SDL_Event as_sdl(const InputEvent& event) {
 std::vector<Seen> play_in_client(const std::vector<std::vector<InputEvent>>& script) {
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult opened = client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false});
+    const engine::ClientResult opened = client.open(
+        {.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
     EXPECT_TRUE(opened.ok()) << opened.error;
     Controls controls;
     controls.build(world);

@@ -1,19 +1,14 @@
 // The real game, drawn offscreen for a whole round: its memory stays flat, and it says what ran.
 
-#include <fcntl.h>
+#include "platform/base/ChildProcess.h"
+#include "platform/base/TemporaryFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <string_view>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -24,56 +19,33 @@ struct Child_Run {
     std::string output;      ///< its standard output
 };
 
-/// The environment for the child: ours, but under the address sanitizer with a small quarantine (freed
-/// memory it holds back would otherwise count as the game's) and no leak report (the GL driver keeps
+/// The environment for the child over ours: under the address sanitizer a small quarantine (freed memory
+/// it holds back would otherwise count as the game's) and no leak report (the GL driver keeps
 /// allocations until exit; the client tests suppress those, the game does not).
 std::vector<std::string> Child_Environment() {
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS=")) {
-            variables.emplace_back(*variable);
-        }
-    }
 #if defined(__SANITIZE_ADDRESS__)
-    variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:abort_on_error=1");
+    return {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:abort_on_error=1"};
+#else
+    return {};
 #endif
-    return variables;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& words) {
-    std::vector<char*> pointers;
-    for (std::string& word : words) {
-        pointers.push_back(word.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 /// Runs the game with ARGUMENTS, its standard output to a file in FOLDER; waits for it.
 Child_Run Run_Game(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
-    std::vector<std::string> words{KALABALIK_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = Pointers(words);
-    std::vector<std::string> variables = Child_Environment();
-    std::vector<char*> envp = Pointers(variables);
-    const std::string output_file = (folder / "stdout.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::filesystem::path output_file = folder / "stdout.txt";
+    engine::ChildProcess game = engine::ChildProcess::run_program({.program = KALABALIK_BINARY,
+                                                                   .arguments = arguments,
+                                                                   .output_file = output_file,
+                                                                   .environment = Child_Environment()});
     Child_Run run;
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    if (!game.started()) {
         return run;
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
-        run.exit_code = WEXITSTATUS(status);
+    const engine::ChildExit exit = game.wait();
+    if (exit.exited) {
+        run.exit_code = exit.code;
     }
-    run.peak_kilobytes = usage.ru_maxrss;
+    run.peak_kilobytes = exit.peak_kilobytes;
     std::ifstream in(output_file);
     std::ostringstream text;
     text << in.rdbuf();
@@ -83,8 +55,6 @@ Child_Run Run_Game(const std::vector<std::string>& arguments, const std::filesys
 
 class Offscreen_Run : public ::testing::Test {
   protected:
-    void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     /// An offscreen autoplay round of SECONDS game seconds.
     Child_Run Play_Offscreen(int seconds) {
@@ -93,8 +63,8 @@ class Offscreen_Run : public ::testing::Test {
                         folder);
     }
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalabalik-offscreen-" + std::to_string(getpid()));
+    const engine::TemporaryFolder temporary{"kalabalik-offscreen"};
+    const std::filesystem::path folder = temporary.path();
 };
 
 // Every frame is drawn for real; the GL must not queue frames (and their buffers) without end.

@@ -1,5 +1,7 @@
 // The prefs command against a real store in a temporary data folder.
 #include "app/Prefs_Command.h"
+#include "platform/base/PlainUser.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -16,15 +17,6 @@ namespace fs = std::filesystem;
 
 class Prefs : public testing::Test {
   protected:
-    void SetUp() override {
-        // Parameterised test names hold a '/', which would nest the folder.
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = fs::temp_directory_path() / ("kalabalik-prefs-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     struct Result {
         int code;
         std::string out;
@@ -51,7 +43,8 @@ class Prefs : public testing::Test {
         return engine::Settings::open(m_folder / "settings.db")->entries();
     }
 
-    fs::path m_folder;
+    const engine::TemporaryFolder m_temporary{"kalabalik-prefs"};
+    const fs::path m_folder = m_temporary / "data"; ///< the data folder, not made yet
 };
 
 void write_file(const fs::path& file, const std::string& text) {
@@ -187,32 +180,14 @@ TEST_F(Prefs, ADamagedFileIsMovedAsideAndSaysSoWithExit3) {
     EXPECT_EQ(moved, 4);
 }
 
-// While alive, the process acts as an unprivileged user, for whom file permissions hold.
-class AsPlainUser {
-  public:
-    AsPlainUser() : m_was_root(::geteuid() == 0) {
-        if (m_was_root) {
-            EXPECT_EQ(::seteuid(65534), 0);
-        }
-    }
-    ~AsPlainUser() {
-        if (m_was_root) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    AsPlainUser(const AsPlainUser&) = delete;
-    AsPlainUser& operator=(const AsPlainUser&) = delete;
-
-  private:
-    bool m_was_root;
-};
-
 TEST_F(Prefs, AReadOnlyFileIsReadAndNeverReplaced) {
     ASSERT_EQ(run({"set", "Coin", "int", "750"}).code, PREFS_DONE);
     raw_exec("PRAGMA journal_mode=DELETE"); // the mode the brief's players met
     fs::permissions(m_folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     {
-        AsPlainUser plain_user;
+        // Root ignores permissions: the test acts as a plain user, for whom they hold.
+        const engine::PlainUser plain_user;
+        ASSERT_TRUE(plain_user.ok());
         const Result read = run({"get", "Coin"});
         EXPECT_EQ(read.code, PREFS_DONE) << read.err;
         EXPECT_EQ(read.out, "750\n");
@@ -250,7 +225,7 @@ TEST_F(Prefs, AnInfiniteFloatOnDiskReadsAsAbsentAndTheRestStays) {
 TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
     const fs::path assets = m_folder / "assets";
     write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
-                                           "settings_file": "oyuncu.db", "log_file": "x.log"})");
+                                           "settings_file": "oyuncu.db", "log_file": "x.log", "font": "fonts/F.ttf"})");
     ASSERT_EQ(run({"set", "Coin", "int", "42"}, assets).code, PREFS_DONE);
     EXPECT_EQ(engine::Settings::open(m_folder / "oyuncu.db")->get_int("Coin"), 42);
     EXPECT_FALSE(fs::exists(m_folder / "settings.db"));
@@ -260,7 +235,7 @@ TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
 TEST_F(Prefs, ABadProjectFileIsOneLineAndExit2) {
     const fs::path assets = m_folder / "assets";
     write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
-                                           "settings_file": "../elsewhere.db", "log_file": "x.log"})");
+                                           "settings_file": "../elsewhere.db", "log_file": "x.log", "font": "fonts/F.ttf"})");
     const Result result = run({"set", "Coin", "int", "42"}, assets);
     EXPECT_EQ(result.code, PREFS_BAD_USAGE);
     EXPECT_TRUE(one_line(result.err)) << result.err;

@@ -2,6 +2,7 @@
 #include "arena/Random_Building_Test.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/World.h"
 #include "state/Stored_Keys.h"
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -73,10 +73,6 @@ std::map<std::string, int> ground_floors(const std::vector<engine::Object*>& bui
         ++count[storeys_of(*building).front().substr(0, 2)];
     }
     return count;
-}
-
-std::filesystem::path temp_folder(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
 }
 
 } // namespace
@@ -174,8 +170,7 @@ TEST(Random_Building_Test, PastFourThinBuildingsOnlyHighOnesAreThin) {
 }
 
 TEST(Random_Building_Test, TheCountersCarryAcrossLaunches) {
-    const std::filesystem::path folder = temp_folder("kalabalik-buildings-");
-    std::filesystem::remove_all(folder);
+    const engine::TemporaryFolder folder("kalabalik-buildings");
     const std::filesystem::path file = folder / "settings.db";
     {
         Town first_launch(engine::Settings::open(file), 3);
@@ -186,7 +181,6 @@ TEST(Random_Building_Test, TheCountersCarryAcrossLaunches) {
     EXPECT_EQ(state::Get(*second_launch.settings, state::Keys::Wood_Build), 10);
     EXPECT_EQ(ground_floors(second_launch.build(200))["G3"], 0) << "the device has had its ten wood buildings";
     EXPECT_EQ(state::Get(*second_launch.settings, state::Keys::Wood_Build), 10);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Random_Building_Test, OnlyANormalVariedBuildingLogsItsVariant) {

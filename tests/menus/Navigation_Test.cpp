@@ -10,12 +10,12 @@
 #include "menus/SplashScript.h"
 #include "menus/Time_Counter.h"
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "state/Stored_Keys.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -142,8 +142,7 @@ TEST_F(NavigationTest, PressingATabShowsOnlyItsPageAndTurnsOnlyItBlue) {
 }
 
 TEST(Announcement_Once, TheAnnouncementShowsOnTheFirstVisitAndNeverAgainAcrossRestarts) {
-    const auto folder = std::filesystem::temp_directory_path() / ("kalabalik_announce_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const engine::TemporaryFolder folder("kalabalik_announce");
     auto visit = [&] {
         auto store = engine::Settings::open(folder / "settings.db");
         engine::World world({.settings = store.get()});
@@ -157,7 +156,6 @@ TEST(Announcement_Once, TheAnnouncementShowsOnTheFirstVisitAndNeverAgainAcrossRe
     EXPECT_TRUE(visit());
     EXPECT_FALSE(visit());
     EXPECT_FALSE(visit());
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(MenuFixture, TheSplashMovesOnAfterTwoPointFourFiveSeconds) {

@@ -3,11 +3,11 @@
 #include "menus/Monetary_System.h"
 #include "menus/Progress_Keeper.h"
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "state/Stored_Keys.h"
 
 #include <filesystem>
 #include <limits>
-#include <unistd.h>
 
 TEST_F(MenuFixture, TheWalletDisplayShowsTheBalancesEveryFrameAndTheButtonsAddTheirAmounts) {
     Monetary_System_Class wallet{.Money = 40, .Gem = 2};
@@ -67,11 +67,8 @@ struct Launch {
 
 class ProgressTest : public ::testing::Test {
   protected:
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalabalik_progress_" + std::to_string(::getpid()));
+    engine::TemporaryFolder folder{"kalabalik_progress"};
     std::filesystem::path file = folder / "settings.db";
-    void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 };
 
 } // namespace

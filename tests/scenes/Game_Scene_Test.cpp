@@ -9,6 +9,8 @@
 #include "crowd/Player_Fight.h"
 #include "menus/Characters.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/base/ChildProcess.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
@@ -42,7 +44,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -58,15 +59,23 @@ class GameScene : public ::testing::Test {
     }
 };
 
-std::string run(const std::string& command) {
-    std::array<char, 4096> buffer{};
+/// What a run of the game printed, and its exit code.
+struct Game_Run {
     std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
-        output += buffer.data();
-    }
-    return output;
+    int code = -1;
+};
+
+/// Runs the game with ARGUMENTS; what it printed on its standard output (with ERRORS, its standard error too).
+Game_Run run_game(const std::vector<std::string>& arguments, bool errors = false) {
+    const engine::ChildPipe piped = errors ? engine::ChildPipe::BOTH : engine::ChildPipe::OUTPUT;
+    engine::ChildProcess game =
+        engine::ChildProcess::run_program({.program = KALABALIK_BINARY, .arguments = arguments, .piped = piped});
+    Game_Run run{game.read_all()};
+    run.code = game.wait().shell_code();
+    return run;
 }
+
+std::string run(const std::vector<std::string>& arguments) { return run_game(arguments).output; }
 
 /// Where a crowd may stand: inside the walls and outside every building's cell, its paved apron included.
 class Street_Map {
@@ -275,17 +284,14 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
 TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     // Each run on a fresh device: the stored building counters and the tutorial's flag carry over between
     // launches and change the round, so the same seed replays the same round only from the same stored state.
-    const std::string data = "/tmp/kalabalik-round-test-" + std::to_string(getpid());
+    const engine::TemporaryFolder data("kalabalik-round-test");
     const auto play = [&](const char* seed, const char* device) {
-        const std::string command = std::string(KALABALIK_BINARY) +
-                                    " --headless --autoplay --scene Game_Scene --seconds 20 --report json --data-dir " +
-                                    data + "/" + device + " 2>/dev/null --seed " + seed;
-        return run(command);
+        return run({"--headless", "--autoplay", "--scene", "Game_Scene", "--seconds", "20", "--report", "json",
+                    "--data-dir", (data / device).string(), "--seed", seed});
     };
     const std::string first = play("4", "a");
     const std::string again = play("4", "b");
     const std::string other = play("5", "c");
-    std::filesystem::remove_all(data);
     ASSERT_NE(first.find("\"crowd_sizes\":["), std::string::npos) << first;
     EXPECT_EQ(first, again);
     const auto report = nlohmann::json::parse(first.substr(first.find('{')));
@@ -307,7 +313,8 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
 }
 
 TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBuilt) {
-    const std::string folder = "/tmp/kalabalik-no-punch-" + std::to_string(getpid());
+    const engine::TemporaryFolder temporary("kalabalik-no-punch");
+    const std::string folder = temporary.path().string();
     std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
     nlohmann::json animation = nlohmann::json::parse(std::ifstream(folder + "/animation.json"));
     for (auto& state : animation["controllers"][0]["layers"][0]["states"]) {
@@ -316,29 +323,30 @@ TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBu
         }
     }
     std::ofstream(folder + "/animation.json") << animation.dump();
-    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --scene Game_Scene --seconds 1 --asset-dir " + folder +
-                                   " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
-    std::filesystem::remove_all(folder);
+    const auto [output, code] = run_game({"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir",
+                                          folder, "--data-dir", folder + "/data"},
+                                         true);
     EXPECT_NE(output.find("[error] " + folder +
                           "/animation.json: field "
                           "'controllers[Character].layers[0].states[Fight].clip.events': the fight animation needs its "
                           "punch event calling Sparkle_It"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
+    EXPECT_EQ(code, 2) << output;
 }
 
 TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {
-    const std::string folder = "/tmp/kalabalik-bad-assets-" + std::to_string(getpid());
+    const engine::TemporaryFolder temporary("kalabalik-bad-assets");
+    const std::string folder = temporary.path().string();
     std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
     std::ofstream(folder + "/rivals.json") << R"({"Player_Names": []})";
-    const std::string output = run(std::string(KALABALIK_BINARY) + " --headless --scene Game_Scene --seconds 1 --asset-dir " + folder +
-                                   " --data-dir " + folder + "/data 2>&1; echo \"exit=$?\"");
-    std::filesystem::remove_all(folder);
+    const auto [output, code] = run_game({"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir",
+                                          folder, "--data-dir", folder + "/data"},
+                                         true);
     EXPECT_NE(output.find("[error] " + folder + "/rivals.json: field 'Player_Names': needs at least one name"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
+    EXPECT_EQ(code, 2) << output;
 }
 
 TEST_F(GameScene, TheCameraTrailsTheLeaderAndEveryBuildingCanFade) {
@@ -672,19 +680,17 @@ void copy_assets_with_short_rounds(const std::string& folder) {
 // Whole rounds one after another, from the splash through the menu: one line per round in order, the purse adding up from line to line,
 // and the same seed giving the same lines.
 TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
-    const std::string data = "/tmp/kalabalik-rounds-test-" + std::to_string(getpid());
-    const std::string short_rounds = data + "-assets";
-    std::filesystem::remove_all(short_rounds);
+    const engine::TemporaryFolder temporary("kalabalik-rounds-test");
+    const std::string data = (temporary / "data").string();
+    const std::string short_rounds = (temporary / "assets").string();
     copy_assets_with_short_rounds(short_rounds);
     const auto play = [&](const std::string& seed) {
         std::filesystem::remove_all(data);
-        return run(std::string(KALABALIK_BINARY) + " --headless --autoplay --rounds 3 --report json --asset-dir " +
-                   short_rounds + " --data-dir " + data + " 2>/dev/null --seed " + seed);
+        return run({"--headless", "--autoplay", "--rounds", "3", "--report", "json", "--asset-dir", short_rounds,
+                    "--data-dir", data, "--seed", seed});
     };
     const std::string first = play("6");
     EXPECT_EQ(first, play("6"));
-    std::filesystem::remove_all(data);
-    std::filesystem::remove_all(short_rounds);
     std::istringstream lines(first);
     std::vector<nlohmann::json> rounds;
     for (std::string line; std::getline(lines, line);) {
@@ -715,20 +721,16 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
 }
 
 TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {
-    const std::string data = "/tmp/kalabalik-wardrobe-visit-" + std::to_string(getpid());
-    const std::string short_rounds = data + "-assets";
-    std::filesystem::remove_all(data);
-    std::filesystem::remove_all(short_rounds);
+    const engine::TemporaryFolder temporary("kalabalik-wardrobe-visit");
+    const std::string data = (temporary / "data").string();
+    const std::string short_rounds = (temporary / "assets").string();
     copy_assets_with_short_rounds(short_rounds);
-    const std::string game = std::string(KALABALIK_BINARY) + " --data-dir " + data;
-    run(game + " prefs set Wallet_Money int 1000");
+    run({"--data-dir", data, "prefs", "set", "Wallet_Money", "int", "1000"});
     // Seed 15's first visit opens the jackets page: it buys the first jacket it can afford (variant 1),
     // puts its colour on from the swatch and wears it instead of the first.
-    run(game + " --headless --autoplay --rounds 1 --seed 15 --asset-dir " + short_rounds + " 2>/dev/null");
-    const std::string states = run(game + " prefs get Wardrobe_States");
-    const std::string colours = run(game + " prefs get Wardrobe_Colors");
-    std::filesystem::remove_all(data);
-    std::filesystem::remove_all(short_rounds);
+    run({"--data-dir", data, "--headless", "--autoplay", "--rounds", "1", "--seed", "15", "--asset-dir", short_rounds});
+    const std::string states = run({"--data-dir", data, "prefs", "get", "Wardrobe_States"});
+    const std::string colours = run({"--data-dir", data, "prefs", "get", "Wardrobe_Colors"});
     engine::Assets assets(KALABALIK_ASSET_DIR);
     const Character_Class& zorvat = assets.record<Character_Classes>().Characters[0];
     const std::string zorvat_states = states.substr(0, states.find(';'));

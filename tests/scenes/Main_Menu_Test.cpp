@@ -8,6 +8,7 @@
 #include "menus/Shop_System_Class.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -30,7 +31,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
 
@@ -97,18 +97,14 @@ struct Menu_Launch {
 
 class MainMenu : public ::testing::Test {
   protected:
-    fs::path folder = fs::temp_directory_path() / ("kalabalik_menu_" + std::to_string(::getpid()) + "_" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
+    const engine::TemporaryFolder temporary{"kalabalik_menu"};
+    const fs::path folder = temporary.path();
 
     /// A copy of the authored assets with FILE's JSON changed by SPOIL.
     fs::path spoiled_assets(const std::string& file, const std::function<void(nlohmann::json&)>& spoil) {
         const fs::path copy = folder / "assets";
         fs::create_directories(copy);
-        for (const auto& entry : fs::directory_iterator(KALABALIK_ASSET_DIR)) {
-            fs::copy_file(entry.path(), copy / entry.path().filename(), fs::copy_options::overwrite_existing);
-        }
+        fs::copy(KALABALIK_ASSET_DIR, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ifstream in(copy / file);
         nlohmann::json json = nlohmann::json::parse(in);
         in.close();

@@ -7,6 +7,7 @@
 
 #include "menus/Scene_Manager.h"
 #include "platform/client/Client.h"
+#include "platform/client/Project_Font.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
@@ -212,7 +213,8 @@ class ScreenShapes : public ::testing::Test {
              .height = shape.height,
              .vsync = false,
              .safe_insets = shape.safe,
-             .pixels_per_inch = shape.pixels_per_inch});
+             .pixels_per_inch = shape.pixels_per_inch,
+             .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.error;
         world.step_fixed();
         client.close();

@@ -1,11 +1,11 @@
 // The key vocabulary: spelling, types and absent values of every key, flags, counters.
+#include "platform/base/TemporaryFolder.h"
 #include "state/Stored_Keys.h"
 
 #include <bit>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -115,9 +115,7 @@ TEST(Stored_Keys, Typed_Access_Reaches_The_Key_String) {
 }
 
 TEST(Stored_Keys, A_Counter_Keeps_Counting_Across_A_Reopen) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalabalik-state-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const engine::TemporaryFolder folder("kalabalik-state");
     const std::filesystem::path file = folder / "settings.db";
     {
         const auto settings = engine::Settings::open(file);
@@ -132,7 +130,6 @@ TEST(Stored_Keys, A_Counter_Keeps_Counting_Across_A_Reopen) {
         ASSERT_TRUE(settings->commit());
     }
     EXPECT_EQ(state::Get(*engine::Settings::open(file), Keys::Wood_Build), 3);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Stored_Keys, A_Counter_At_The_Integer_Maximum_Stays_There) {

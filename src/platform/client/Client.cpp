@@ -4,6 +4,7 @@
 #include "platform/base/Log.h"
 #include "platform/client/internal/FrameFences.h"
 #include "platform/client/internal/FrameLook.h"
+#include "platform/client/internal/LeakSuppressions.h"
 #include "platform/client/internal/Renderer.h"
 #include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/UiPainter.h"
@@ -111,6 +112,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     if (desc.offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
+    client_internal::keep_gl_libraries_loaded(); // before SDL loads them
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return {desc.offscreen ? ClientFailure::VIDEO : ClientFailure::NO_DISPLAY,
                 std::string("cannot start SDL video: ") + SDL_GetError()};
@@ -162,7 +164,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
 ClientResult Client::open_drawing(const ClientDesc& desc) {
     m_fences = std::make_unique<FrameFences>();
     m_atlas = std::make_unique<TextAtlas>();
-    if (ClientResult made = m_atlas->create(desc.font_file); !made.ok()) {
+    if (ClientResult made = m_atlas->create(desc.font); !made.ok()) {
         return made;
     }
     m_renderer = std::make_unique<Renderer>();

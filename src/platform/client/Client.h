@@ -3,7 +3,8 @@
 // feeds to the game, and the drawing of each frame. The only part of the engine that knows SDL and GL.
 //
 // Order of calls: `world.system<Client>()` makes it inert; `open(desc)` makes the window and context,
-// compiles the shaders and bakes the glyph atlas, or returns what failed (nothing is left open then).
+// compiles the shaders and bakes the glyph atlas (from the font's bytes in the desc), or returns what
+// failed (nothing is left open then).
 // Each frame: `poll_events()` turns the window's key, mouse, finger and focus events into the engine's
 // InputEvents and pushes them to Input (false once the window was asked to close), the same events the
 // autopilot pushes (Input.h says how the mouse and fingers become touches); `world.step(...)` draws in
@@ -70,7 +71,9 @@ struct ClientDesc {
                                              ///< 0: the display's own (a window), unknown (offscreen)
     bool portrait_only = false;              ///< a phone keeps the screen upright (a window ignores it)
     int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
-    std::filesystem::path font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string font;                        ///< the TrueType font's bytes, as the game reads them from its
+                                             ///< assets (a phone has no system fonts); empty or not a
+                                             ///< font: a FONT failure
 };
 
 class Client : public System {

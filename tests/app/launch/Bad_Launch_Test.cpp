@@ -2,24 +2,19 @@
 // command-line values it cannot use, and failures that must not exit 0. Every case runs the game with
 // its own copy of the assets and its own data folder, and checks the exit code and the one message.
 
+#include "platform/base/ChildProcess.h"
+#include "platform/base/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <spawn.h>
+#include <optional>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <tuple>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -40,67 +35,44 @@ std::string read_all(const fs::path& file) {
 
 class BadLaunch : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_folder = fs::temp_directory_path() / ("kalabalik-launch-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::copy(KALABALIK_ASSET_DIR, assets(), fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { fs::copy(KALABALIK_ASSET_DIR, assets(), fs::copy_options::recursive); }
 
     [[nodiscard]] fs::path assets() const { return m_folder / "assets"; }
     [[nodiscard]] fs::path data() const { return m_folder / "data"; }
 
     /// Starts the game in the test's folder with its assets and data folder, output to files.
-    pid_t start(const std::vector<std::string>& arguments, const std::string& out_file = "out.txt") {
-        std::vector<std::string> words = {KALABALIK_BINARY, "--asset-dir", assets().string(), "--data-dir",
-                                          data().string()};
+    engine::ChildProcess start(const std::vector<std::string>& arguments, const std::string& out_file = "out.txt") {
+        std::vector<std::string> words = {"--asset-dir", assets().string(), "--data-dir", data().string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        const std::string out = out_file.front() == '/' ? out_file : (m_folder / out_file).string();
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const std::string err = (m_folder / "err.txt").string();
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const fs::path here = fs::current_path();
-        fs::current_path(m_folder); // a relative folder name would land here, not in the build tree
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        fs::current_path(here);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-        return pid;
+        const fs::path out = out_file.front() == '/' ? fs::path(out_file) : m_folder / out_file;
+        // In the test's folder: a relative folder name would land here, not in the build tree.
+        engine::ChildProcess game = engine::ChildProcess::run_program({.program = KALABALIK_BINARY,
+                                                                       .arguments = words,
+                                                                       .output_file = out,
+                                                                       .errors_file = m_folder / "err.txt",
+                                                                       .working_folder = m_folder});
+        EXPECT_TRUE(game.started()) << "cannot start " << KALABALIK_BINARY;
+        return game;
     }
 
-    /// Waits for PID, killing it after SECONDS (a hang is a failure, not a stuck test run).
-    Launch finish(pid_t pid, double seconds = 60.0) {
+    /// Waits for GAME, killing it after SECONDS (a hang is a failure, not a stuck test run).
+    Launch finish(engine::ChildProcess& game, double seconds = 60.0) {
         Launch result;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the launch hung";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::optional<engine::ChildExit> exit = game.wait_for(std::chrono::milliseconds(int64_t(seconds * 1000.0)));
+        if (!exit) {
+            game.kill();
+            exit = game.wait();
+            ADD_FAILURE() << "the launch hung";
         }
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.code = exit->shell_code();
         result.out = read_all(m_folder / "out.txt");
         result.err = read_all(m_folder / "err.txt");
         return result;
     }
 
     Launch run(const std::vector<std::string>& arguments, double seconds = 60.0) {
-        return finish(start(arguments), seconds);
+        engine::ChildProcess game = start(arguments);
+        return finish(game, seconds);
     }
 
     /// Sets the value at POINTER (e.g. "/arena/block_size") in the test's copy of FILE.
@@ -110,7 +82,8 @@ class BadLaunch : public testing::Test {
         std::ofstream(assets() / file) << document.dump();
     }
 
-    fs::path m_folder;
+    const engine::TemporaryFolder m_temporary{"kalabalik-launch"};
+    const fs::path m_folder = m_temporary.path();
 };
 
 const std::vector<std::string> ONE_SECOND = {"--headless", "--seconds", "1"};
@@ -125,7 +98,8 @@ TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
     };
     const Case cases[] = {
         {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "is not a regular file"},
-        {"a pipe that nobody writes", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+        {"a pipe that nobody writes",
+         [this](const fs::path& file) { ASSERT_TRUE(m_temporary.make_named_pipe(file.lexically_relative(m_folder))); },
          "is not a regular file"},
         {"a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, "is not a regular file"},
         {"nothing", [](const fs::path&) {}, "cannot be opened"},
@@ -179,6 +153,9 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
          "field '_initialPoolSize': must be between 0 and 256"},
         {"project.json", "/headless_seconds", -1, "field 'headless_seconds': must be between 0 and 86400"},
         {"project.json", "/fixed_step", 1e-9, "field 'fixed_step': must be between 0.001 and 0.25"},
+        {"project.json", "/font", "../fonts/DejaVuSans-Bold.ttf",
+         "field 'font': must be a file inside the assets folder"},
+        {"project.json", "/font", "/usr/share/fonts/x.ttf", "field 'font': must be a file inside the assets folder"},
         {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
         {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
         {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 0 and 3600"},
@@ -202,6 +179,33 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
     }
     const Launch unchanged = run(ONE_SECOND);
     EXPECT_EQ(unchanged.code, 0) << "the restored copy plays\n" << unchanged.err;
+}
+
+// The font comes from the assets like every other file: a launch that draws stops on a bad one, naming it.
+TEST_F(BadLaunch, AMissingOrBrokenFontStopsADrawingLaunchNamingTheFile) {
+    const fs::path font = assets() / "fonts" / "DejaVuSans-Bold.ttf";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no font file", [&] { fs::remove(font); }, font.string() + ": cannot be opened"},
+        {"a text file", [&] { std::ofstream(font) << "<html>not a font</html>"; },
+         font.string() + ": the font's 23 bytes are not a TrueType font"},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        const Launch launch = run({"--offscreen", "--seconds", "0.5"}, 30.0);
+        EXPECT_EQ(launch.code, 2) << c.what << "\n" << launch.err;
+        EXPECT_NE(launch.err.find(c.message), std::string::npos) << c.what << "\n" << launch.err;
+        // A headless run draws nothing, so it needs no font.
+        EXPECT_EQ(run(ONE_SECOND, 30.0).code, 0) << c.what;
+        fs::copy_file(fs::path(KALABALIK_ASSET_DIR) / "fonts" / "DejaVuSans-Bold.ttf", font,
+                      fs::copy_options::overwrite_existing);
+    }
+    const Launch restored = run({"--offscreen", "--seconds", "0.5"}, 30.0);
+    EXPECT_EQ(restored.code, 0) << "the restored font draws\n" << restored.err;
 }
 
 TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
@@ -255,18 +259,27 @@ TEST_F(BadLaunch, ADataDirFollowedByAnOptionCreatesNoFolder) {
 }
 
 TEST_F(BadLaunch, AReportThatCannotBeWrittenIsAFailure) {
-    const Launch launch = finish(start({"--headless", "--seconds", "1", "--report", "json"}, "/dev/full"));
+    engine::ChildProcess game = start({"--headless", "--seconds", "1", "--report", "json"}, "/dev/full");
+    const Launch launch = finish(game);
     EXPECT_EQ(launch.code, 1) << launch.err;
     EXPECT_NE(launch.err.find("cannot write the report to standard output"), std::string::npos) << launch.err;
 }
 
 TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
-    for (const auto& [signal, name, mode] : {std::tuple{SIGINT, "SIGINT", "--headless"},
-                                             std::tuple{SIGTERM, "SIGTERM", "--headless"},
-                                             std::tuple{SIGINT, "SIGINT", "--offscreen"},
-                                             std::tuple{SIGTERM, "SIGTERM", "--offscreen"}}) {
+    using engine::ChildProcess;
+    struct Case {
+        bool (ChildProcess::*stop)();
+        int signal;
+        const char* name;
+        const char* mode;
+    };
+    const Case cases[] = {{&ChildProcess::interrupt, ChildProcess::INTERRUPT_SIGNAL, "SIGINT", "--headless"},
+                          {&ChildProcess::terminate, ChildProcess::TERMINATE_SIGNAL, "SIGTERM", "--headless"},
+                          {&ChildProcess::interrupt, ChildProcess::INTERRUPT_SIGNAL, "SIGINT", "--offscreen"},
+                          {&ChildProcess::terminate, ChildProcess::TERMINATE_SIGNAL, "SIGTERM", "--offscreen"}};
+    for (const auto& [stop, signal, name, mode] : cases) {
         SCOPED_TRACE(std::string(name) + " " + mode);
-        const pid_t pid = start({mode, "--autoplay", "--seconds", "86400", "--report", "json"});
+        ChildProcess game = start({mode, "--autoplay", "--seconds", "86400", "--report", "json"});
         // Stopped once it plays: the navmesh is baked after the handlers are in place.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
@@ -274,8 +287,8 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        kill(pid, signal);
-        const Launch launch = finish(pid);
+        (game.*stop)();
+        const Launch launch = finish(game);
         EXPECT_EQ(launch.code, 128 + signal) << name << "\n" << launch.err;
         ASSERT_NE(launch.out.find('{'), std::string::npos) << name << ": a report\n" << launch.err;
         const nlohmann::json report = nlohmann::json::parse(launch.out);
@@ -289,15 +302,16 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
 
 TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
     const fs::path shot = m_folder / "late.png";
-    const pid_t pid = start({"--offscreen", "--scene", "Game_Scene", "--screenshot", shot.string(), "--at", "86400"});
+    engine::ChildProcess game =
+        start({"--offscreen", "--scene", "Game_Scene", "--screenshot", shot.string(), "--at", "86400"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGINT);
-    const Launch launch = finish(pid);
+    game.interrupt();
+    const Launch launch = finish(game);
     EXPECT_NE(launch.code, 0) << launch.err;
     EXPECT_NE(launch.err.find("the screenshot " + shot.string() + " at 86400 s was not taken"), std::string::npos)
         << launch.err;

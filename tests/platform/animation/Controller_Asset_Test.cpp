@@ -1,22 +1,14 @@
 #include "Animation_Fixture.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 class ControllerFileTest : public AnimationTest {
   protected:
-    void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() / ("kalabalik-animation-" + std::to_string(getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     /// The AssetError of loading TEXT as animation.json, or an empty error when it loads.
     engine::AssetError error_of(const std::string& text) {
         std::ofstream(folder / "animation.json") << text;
@@ -29,7 +21,8 @@ class ControllerFileTest : public AnimationTest {
         return {"", "", "loaded"};
     }
 
-    std::filesystem::path folder;
+    const engine::TemporaryFolder temporary{"kalabalik-animation"};
+    const std::filesystem::path folder = temporary.path();
 };
 
 // A valid controller whose STATES and TRANSITIONS lists the cases below replace.

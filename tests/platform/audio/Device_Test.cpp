@@ -5,7 +5,9 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/base/Environment.h"
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/World.h"
 
 #include <chrono>
@@ -17,7 +19,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -26,34 +27,25 @@ using engine::AudioSystem;
 
 constexpr int RATE = 22050;
 
+// Removed at exit.
 const std::filesystem::path& wave_folder() {
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kalabalik_audio_wave_" + std::to_string(::getpid()));
-    return folder;
+    static const engine::TemporaryFolder folder("kalabalik_audio_wave");
+    return folder.path();
 }
 
 std::filesystem::path wave_file() {
     return wave_folder() / "out.wav";
 }
 
-struct RemoveWaveFolderAtExit {
-    ~RemoveWaveFolderAtExit() {
-        std::error_code ignored;
-        std::filesystem::remove_all(wave_folder(), ignored);
-    }
-};
-
 // Runs before main, so before the first OpenAL call.
 const bool WAVE_CONFIGURED = [] {
-    std::filesystem::create_directories(wave_folder());
     const std::filesystem::path conf = wave_folder() / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\nfrequency=" << RATE
                         << "\nchannels=mono\nsample-type=int16\n[wave]\nfile=" << wave_file().string() << "\n";
-    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-    ::setenv("ALSOFT_LOGLEVEL", "0", 1);
+    engine::set_environment_variable("ALSOFT_CONF", conf.string());
+    engine::set_environment_variable("ALSOFT_LOGLEVEL", "0");
     return true;
 }();
-const RemoveWaveFolderAtExit REMOVE_WAVE_FOLDER;
 
 std::vector<int16_t> tone(double seconds, float amplitude) {
     std::vector<int16_t> samples(static_cast<size_t>(seconds * RATE));

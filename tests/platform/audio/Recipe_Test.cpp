@@ -4,6 +4,7 @@
 #include "platform/audio/SoundRecipe.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
@@ -277,9 +277,8 @@ struct Malformed {
 class MalformedRecipe : public testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedRecipe, NamesTheFileAndTheField) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("kalabalik_audio_" + std::to_string(::getpid()) + "_" + GetParam().what);
-    std::filesystem::create_directories(folder);
+    const engine::TemporaryFolder temporary("kalabalik_audio");
+    const std::filesystem::path& folder = temporary.path();
     std::ofstream(folder / "sounds.json")
         << R"({"sample_rate": 22050, "sounds": {"Button_Click": {"length": 0.1, "layers": [{"type": "tone",
               "frequency": 900, "duration": 0.05}]}, "Punch_1": )"
@@ -296,7 +295,6 @@ TEST_P(MalformedRecipe, NamesTheFileAndTheField) {
         EXPECT_NE(std::string(error.what()).find(GetParam().field), std::string::npos) << error.what();
     }
     EXPECT_EQ(audio.clip_count(), 0u) << "a bad file adds no clips at all";
-    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

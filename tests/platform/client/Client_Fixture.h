@@ -2,6 +2,7 @@
 // An offscreen client on a small world with a main camera at the origin looking along +z, and helpers
 // to place shapes and labels, step a frame and read its pixels back.
 
+#include "Project_Font.h"
 #include "platform/client/Client.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -31,7 +32,8 @@ class ClientTest : public ::testing::Test {
     void SetUp() override {
         camera_node.set_tag("MainCamera");
         camera.clear_color = CLEAR;
-        const engine::ClientResult opened = client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false});
+        const engine::ClientResult opened = client.open(
+            {.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.error;
     }
 

@@ -3,6 +3,7 @@
 #include "Client_Fixture.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/ui/Image.h"
 
@@ -196,8 +197,7 @@ TEST_F(ClientTest, OnlyActiveEnabledWorldLabelsAreListedAndDrawn) {
 TEST_F(ClientTest, ScreenshotIsWrittenAsPngAndABadPathCostsOneErrorOnly) {
     place(MeshKind::BOX, materials().create("Red", {.color = Color::red()}), {0, 0, 5});
     draw();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("client_shot_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const engine::TemporaryFolder folder("client_shot");
     const std::filesystem::path file = folder / "frame.png";
     ASSERT_TRUE(client.save_screenshot(file));
     std::ifstream in(file, std::ios::binary);
@@ -211,7 +211,6 @@ TEST_F(ClientTest, ScreenshotIsWrittenAsPngAndABadPathCostsOneErrorOnly) {
     EXPECT_EQ(log.count(engine::LogLevel::ERROR), 1);
     draw(); // the game goes on
     EXPECT_GT(centre()[0], 150);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // silences the sound and lets go of held fingers; coming back gives the sound back. The system ending
 // the app, or warning that memory runs low, commits too.
 
+#include "Project_Font.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/client/Client.h"
 #include "platform/core/World.h"
@@ -48,7 +49,9 @@ class LifecycleTest : public ::testing::Test {
         settings = engine::Settings::open(folder / "prefs.db");
         world = std::make_unique<engine::World>(engine::WorldDesc{.settings = settings.get()});
         audio().set_master_volume(0.8f);
-        ASSERT_TRUE(client().open({.offscreen = true, .width = 90, .height = 160, .vsync = false}).ok());
+        const engine::ClientDesc desc{
+            .offscreen = true, .width = 90, .height = 160, .vsync = false, .font = project_font()};
+        ASSERT_TRUE(client().open(desc).ok());
     }
     void TearDown() override {
         world.reset();

@@ -1,6 +1,7 @@
 // Frame pacing: present keeps to the frame rate when the swap does not wait (the offscreen target's
 // never does), never adds to frames that are already slow, and a hidden window sleeps until an event.
 
+#include "Project_Font.h"
 #include "platform/client/Client.h"
 #include "platform/core/World.h"
 
@@ -50,7 +51,9 @@ TEST(FramePacing, PresentKeepsToTheFrameRateWithoutSlowingSlowFrames) {
     for (const Case& c : cases) {
         engine::World world;
         engine::Client& client = world.system<engine::Client>();
-        ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .frame_rate = c.frame_rate}).ok());
+        const engine::ClientDesc desc{
+            .offscreen = true, .width = 64, .height = 64, .frame_rate = c.frame_rate, .font = project_font()};
+        ASSERT_TRUE(client.open(desc).ok());
         EXPECT_EQ(client.refresh_rate(), 0) << "offscreen has no display to pace it";
         client.present(); // the first present starts the clock
         const Clock::time_point start = Clock::now();
@@ -82,7 +85,7 @@ TEST(FramePacing, HiddenMinimisedOrBackgroundWindowIsNotVisibleUntilShownAgain) 
     };
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
+    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .font = project_font()}).ok());
     ASSERT_TRUE(client.poll_events());
     EXPECT_TRUE(client.is_visible());
     int index = 0;
@@ -99,7 +102,7 @@ TEST(FramePacing, HiddenMinimisedOrBackgroundWindowIsNotVisibleUntilShownAgain) 
 TEST(FramePacing, WaitingForEventsSleepsUntilTheTimeoutOrTheNextEvent) {
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
+    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .font = project_font()}).ok());
     ASSERT_TRUE(client.poll_events()); // what opening the window queued
     push_window_event(SDL_WINDOWEVENT_HIDDEN);
     ASSERT_TRUE(client.poll_events());

@@ -2,13 +2,14 @@
 
 #include "Street_Scene.h"
 
+#include "Project_Font.h"
+#include "platform/base/Environment.h"
 #include "platform/client/Client.h"
 #include "platform/client/internal/Gl.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -17,18 +18,17 @@ namespace {
 /// Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedVariable {
   public:
-    ScopedVariable(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    ScopedVariable(const char* name, const char* value) : m_name(name), m_old(engine::environment_variable(name)) {
+        value != nullptr ? engine::set_environment_variable(m_name, value) : engine::unset_environment_variable(m_name);
     }
-    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    ~ScopedVariable() {
+        m_old ? engine::set_environment_variable(m_name, *m_old) : engine::unset_environment_variable(m_name);
+    }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
   private:
-    const char* m_name;
+    std::string m_name;
     std::optional<std::string> m_old;
 };
 
@@ -49,7 +49,7 @@ TEST(ClientSetup, WindowWithoutADisplaySaysSoAndLeavesNothingOpen) {
     const int before = engine::Client::context_creations();
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult result = client.open({.offscreen = false});
+    const engine::ClientResult result = client.open({.offscreen = false, .font = project_font()});
     EXPECT_EQ(result.failure, engine::ClientFailure::NO_DISPLAY);
     EXPECT_FALSE(client.is_open());
     EXPECT_EQ(engine::Client::context_creations(), before);
@@ -58,28 +58,43 @@ TEST(ClientSetup, WindowWithoutADisplaySaysSoAndLeavesNothingOpen) {
 TEST(ClientSetup, ContextThatCannotBeMadeNamesTheVersionAndLeavesNothingOpen) {
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult result = client.open({.offscreen = true, .gl_major_version = 9});
+    const engine::ClientResult result = client.open({.offscreen = true, .gl_major_version = 9, .font = project_font()});
     EXPECT_EQ(result.failure, engine::ClientFailure::CONTEXT);
     EXPECT_NE(result.error.find("OpenGL ES 9.0"), std::string::npos) << result.error;
     EXPECT_FALSE(client.is_open());
     world.step_fixed(); // a closed client draws nothing and does not fail
     // The same client opens fine afterwards.
-    EXPECT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
+    EXPECT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .font = project_font()}).ok());
 }
 
-TEST(ClientSetup, MissingFontIsAFailureNamingTheFile) {
-    engine::World world;
-    engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult result = client.open({.offscreen = true, .font_file = "/nonexistent/Font.ttf"});
-    EXPECT_EQ(result.failure, engine::ClientFailure::FONT);
-    EXPECT_NE(result.error.find("/nonexistent/Font.ttf"), std::string::npos);
-    EXPECT_FALSE(client.is_open());
+TEST(ClientSetup, AFontThatIsNotAFontIsAFontFailureAndLeavesNothingOpen) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no bytes (the game forgot to read it)", "", "no font was given"},
+        {"a few bytes", "ttf", "the font's 3 bytes are not a TrueType font"},
+        {"a text file", std::string(4096, 'x'), "the font's 4096 bytes are not a TrueType font"},
+        {"a PNG picture", "\x89PNG\r\n\x1a\n" + std::string(64, '\0'), "the font's 72 bytes are not a TrueType font"},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        engine::Client& client = world.system<engine::Client>();
+        const engine::ClientResult result = client.open({.offscreen = true, .font = c.bytes});
+        EXPECT_EQ(result.failure, engine::ClientFailure::FONT) << c.what;
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_FALSE(client.is_open()) << c.what;
+        // The shipped font opens the same client afterwards.
+        EXPECT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .font = project_font()}).ok()) << c.what;
+    }
 }
 
 TEST(ClientSetup, ShaderThatDoesNotCompileNamesTheShaderAndTheReason) {
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64}).ok());
+    ASSERT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .font = project_font()}).ok());
     const char* vertex = "#version 300 es\nvoid main() { gl_Position = undefined_thing; }\n";
     const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1); }\n";
     GLuint program = 1;

@@ -19,7 +19,8 @@ class StillFramesTest : public ClientTest {
         camera_node.set_tag("MainCamera");
         camera.clear_color = CLEAR;
         const engine::ClientResult opened =
-            client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .draw_only_changes = true});
+            client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .draw_only_changes = true,
+                         .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.error;
     }
     bool step_draws() {

@@ -1,5 +1,6 @@
 // The glyph atlas and UTF-8 decoding, and the poses drawn from animation states.
 
+#include "Project_Font.h"
 #include "platform/client/internal/CharacterPoser.h"
 #include "platform/client/internal/TextAtlas.h"
 
@@ -11,11 +12,9 @@ namespace {
 
 namespace client = engine::client_internal;
 
-constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 TEST(TextAtlas, BakesEveryTurkishLetterWithAShape) {
     client::TextAtlas atlas;
-    ASSERT_TRUE(atlas.create(FONT).ok());
+    ASSERT_TRUE(atlas.create(project_font()).ok());
     for (char32_t letter : U"İıŞşĞğÇçÖöÜü") {
         if (letter == 0) {
             continue;
@@ -32,7 +31,7 @@ TEST(TextAtlas, BakesEveryTurkishLetterWithAShape) {
 
 TEST(TextAtlas, LettersOutsideTheFirstBakeAreBakedOnDemand) {
     client::TextAtlas atlas;
-    ASSERT_TRUE(atlas.create(FONT).ok());
+    ASSERT_TRUE(atlas.create(project_font()).ok());
     const size_t before = atlas.glyph_count();
     EXPECT_TRUE(atlas.glyph(U'ß').has_bitmap);
     EXPECT_EQ(atlas.glyph_count(), before + 1);

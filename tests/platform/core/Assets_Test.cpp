@@ -1,11 +1,10 @@
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,15 +23,9 @@ struct Round_Asset {
 
 class AssetFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("kalabalik-assets-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
-    std::filesystem::path folder;
+    const engine::TemporaryFolder temporary{"kalabalik-assets"};
+    const std::filesystem::path folder = temporary.path();
 };
 
 std::string error_of(engine::Assets& assets) {
@@ -141,7 +134,7 @@ TEST_F(AssetFolder, OnlyRegularFilesAreRead) {
     engine::Assets as_folder(folder);
     EXPECT_EQ(error_of(as_folder), (folder / "round.json").string() + ": is not a regular file");
     std::filesystem::remove(folder / "round.json");
-    ASSERT_EQ(mkfifo((folder / "round.json").c_str(), 0644), 0);
+    ASSERT_TRUE(temporary.make_named_pipe("round.json"));
     engine::Assets as_pipe(folder);
     EXPECT_EQ(error_of(as_pipe), (folder / "round.json").string() + ": is not a regular file")
         << "refused without opening it, which would wait for a writer";

@@ -1,9 +1,11 @@
 #include "platform/base/DataFolder.h"
+#include "platform/base/Environment.h"
 #include "platform/base/GuardedCall.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThreadQueue.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
+#include "platform/base/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,13 +102,14 @@ TEST(MainThread, WorkPostedFromOtherThreadsRunsAtTheDrainInOrder) {
 
 TEST(DataFolderAndLog, FolderChoiceAndLogFile) {
     EXPECT_EQ(engine::resolve_data_folder(std::filesystem::path("/tmp/x")), std::filesystem::path("/tmp/x"));
-    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    engine::set_environment_variable("XDG_DATA_HOME", "/tmp/xdg");
     EXPECT_EQ(engine::resolve_data_folder(std::nullopt), std::filesystem::path("/tmp/xdg/kalabalik"));
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", "/home/oyuncu", 1);
+    engine::unset_environment_variable("XDG_DATA_HOME");
+    engine::set_environment_variable("HOME", "/home/oyuncu");
     EXPECT_EQ(engine::resolve_data_folder(std::nullopt), std::filesystem::path("/home/oyuncu/.local/share/kalabalik"));
 
-    const auto folder = std::filesystem::temp_directory_path() / ("kalabalik-log-" + std::to_string(getpid()));
+    const engine::TemporaryFolder temporary("kalabalik-log");
+    const auto folder = temporary / "logs"; // not made yet: the log makes it
     ASSERT_TRUE(engine::log_to_file(folder / "kalabalik.log"));
     engine::log_warning("Yeterli miktarda paranız bulunmamaktadır!");
     engine::log_close_file();
@@ -114,7 +117,6 @@ TEST(DataFolderAndLog, FolderChoiceAndLogFile) {
     std::string line;
     std::getline(file, line);
     EXPECT_EQ(line, "[warning] Yeterli miktarda paranız bulunmamaktadır!");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(GuardedCall, WhatAThrowerThrowsIsLoggedOnceAndGoesNoFurther) {

@@ -1,14 +1,17 @@
 // Analytics lines in the data folder: one JSON object per line, whole lines only, even when the writer
 // is killed.
 #include "Local_Db.h"
+#include "platform/base/ChildProcess.h"
 #include "platform/base/Log.h"
 #include "platform/services/Analytics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -89,20 +92,18 @@ TEST(JsonLinesAnalytics, AKilledWriterLeavesWholeLinesOnly) {
     Temp_Folder folder;
     const auto file = folder.path() / "analytics.jsonl";
     for (int trial = 0; trial < 4; ++trial) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        engine::ChildProcess writer = engine::ChildProcess::run_function([&]() -> int {
             engine::JsonLinesAnalytics analytics(file);
             analytics.initialize({}, {});
             const std::string padding(3000 + trial * 3000, 'x'); // up to three pages a line
             for (int i = 0;; ++i) {
                 analytics.log_event("e", std::nullopt, {{"i", int64_t{i}}, {"padding", padding}});
             }
-        }
+        });
+        ASSERT_TRUE(writer.started());
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + trial * 20));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(writer.kill());
+        EXPECT_TRUE(writer.wait().killed) << "the writer ended before it was killed";
     }
     // The next launch opens the file again, as every trial's writer did the last one's.
     engine::LogCapture log;

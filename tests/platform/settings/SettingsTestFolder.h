@@ -2,38 +2,19 @@
 // Helpers for the stored-settings tests: a unique temporary folder (removed afterwards), whole-file
 // reads and writes, and a direct SQLite connection to look at a file behind the store's back.
 
-#include <atomic>
+#include "platform/base/TemporaryFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 
 namespace settings_test {
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
-class TestFolder {
+class TestFolder : public engine::TemporaryFolder {
   public:
-    TestFolder() {
-        static std::atomic<int> counter{0};
-        const std::string name =
-            "kalabalik-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-        m_path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TestFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-  private:
-    std::filesystem::path m_path;
+    TestFolder() : TemporaryFolder("kalabalik-settings") {}
 };
 
 inline std::string read_bytes(const std::filesystem::path& file) {

@@ -5,13 +5,16 @@
 // namespace with a tiny full tmpfs over the test folder, a file size limit, or another user for whom the
 // file permissions hold (root ignores them). The child reports what it saw as lines on a pipe.
 #include "SettingsTestFolder.h"
+#include "platform/base/ChildProcess.h"
 #include "platform/base/Log.h"
+#include "platform/base/PlainUser.h"
 #include "platform/settings/Settings.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sched.h>
 #include <set>
 #include <sstream>
@@ -19,7 +22,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +38,6 @@ using settings_test::write_bytes;
 namespace fs = std::filesystem;
 
 constexpr int32_t COINS = 750;
-constexpr uid_t NOBODY = 65534;
 
 // What a condition's setup found: empty when it holds, else why it cannot be made here.
 using Unavailable = std::string;
@@ -82,23 +83,19 @@ void lift_file_size_limit(const fs::path&) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Root ignores permissions, so as root the child becomes nobody (effective id only, to come back).
+// Root ignores permissions, so as root the child acts as a plain user (and comes back) and gives it the files.
+std::optional<engine::PlainUser> g_plain_user;
+
 Unavailable become_a_plain_user(const fs::path& folder) {
-    if (::geteuid() != 0) {
-        return {};
-    }
     for (const auto& entry : fs::directory_iterator(folder)) {
-        ::chown(entry.path().c_str(), NOBODY, NOBODY);
+        engine::PlainUser::hand_over(entry.path());
     }
-    ::chown(folder.c_str(), NOBODY, NOBODY);
-    return ::seteuid(NOBODY) == 0 ? Unavailable() : "cannot become another user";
+    engine::PlainUser::hand_over(folder);
+    g_plain_user.emplace();
+    return g_plain_user->ok() ? Unavailable() : "cannot become another user";
 }
 
-void become_yourself_again() {
-    if (::getuid() == 0) {
-        (void)::seteuid(0);
-    }
-}
+void become_yourself_again() { g_plain_user.reset(); }
 
 Unavailable make_file_read_only(const fs::path& folder) {
     fs::permissions(folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -194,26 +191,12 @@ std::string launch_and_relaunch(const UnwritableCase& test_case, const fs::path&
 
 // Runs the launch in a child; the report as "name value" pairs (repeated names joined by newlines).
 std::multimap<std::string, std::string> run_in_child(const UnwritableCase& test_case, const fs::path& folder) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_ends[0]);
+    engine::ChildProcess child = engine::ChildProcess::run_function([&] {
         const std::string report = launch_and_relaunch(test_case, folder);
-        const bool written = ::write(pipe_ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipe_ends[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(pipe_ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return engine::ChildProcess::write_to_parent(report.data(), report.size()) ? 0 : 1;
+    });
+    const std::string text = child.read_all();
+    child.wait();
     std::multimap<std::string, std::string> report;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -277,15 +260,16 @@ TEST(SettingsUnwritableLog, NeverShowsValuesOlderThanTheLog) {
     TestFolder folder;
     const fs::path file = folder / "settings.db";
     Settings::open(file)->set_int("Coin", COINS);
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        const auto settings = Settings::open(file);
+    engine::ChildProcess writer = engine::ChildProcess::run_function([&] {
+        auto settings = Settings::open(file);
         settings->set_int("Coin", COINS + 10);
-        ::_exit(settings->commit() ? 0 : 1); // no close, so no checkpoint: the log keeps the frame
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const bool committed = settings->commit();
+        // The child ends with the store still open: no close, so no checkpoint, and the log keeps the frame.
+        (void)settings.release();
+        return committed ? 0 : 1;
+    });
+    const engine::ChildExit exit = writer.wait();
+    ASSERT_TRUE(exit.exited && exit.code == 0);
     ASSERT_GT(fs::file_size(folder / "settings.db-wal"), 0u);
     fs::remove(folder / "settings.db-shm");
 

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace engine::client_internal {
 
@@ -74,15 +73,16 @@ TextAtlas::~TextAtlas() {
     }
 }
 
-ClientResult TextAtlas::create(const std::filesystem::path& font_file) {
-    std::ifstream in(font_file, std::ios::binary);
-    m_font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        m_font->data.clear();
-    }
-    const int offset = m_font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(m_font->data.data(), 0);
+ClientResult TextAtlas::create(std::string_view font) {
+    m_font->data.assign(font.begin(), font.end());
+    // stb trusts the offsets inside the file: a file too short for its own table directory is refused first.
+    constexpr size_t TABLE_DIRECTORY_BYTES = 12;
+    const int offset = font.size() < TABLE_DIRECTORY_BYTES ? -1 : stbtt_GetFontOffsetForIndex(m_font->data.data(), 0);
     if (offset < 0 || stbtt_InitFont(&m_font->info, m_font->data.data(), offset) == 0) {
-        return {ClientFailure::FONT, "cannot read the font " + font_file.string() + " (install fonts-dejavu-core)"};
+        m_font->data.clear();
+        return {ClientFailure::FONT, font.empty() ? std::string("no font was given")
+                                                  : "the font's " + std::to_string(font.size()) +
+                                                        " bytes are not a TrueType font"};
     }
     m_scale = stbtt_ScaleForPixelHeight(&m_font->info, float(BAKE_PIXEL_HEIGHT));
     int ascent = 0;

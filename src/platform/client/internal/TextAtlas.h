@@ -1,13 +1,15 @@
 #pragma once
-// The glyph atlas: DejaVu Sans glyphs baked once as signed distance fields into one texture, so text
-// of every size (interface and world labels) and its outline come from the same glyphs.
+// The glyph atlas: the font's glyphs (the game ships DejaVu Sans) baked once as signed distance fields
+// into one texture, so text of every size (interface and world labels) and its outline come from the
+// same glyphs.
 //
-// `create` reads the font file and bakes the printable ASCII range and the Turkish letters
-// (İ ı Ş ş Ğ ğ Ç ç Ö ö Ü ü); any other code point is baked the first time it is asked for, while
-// room lasts (then one warning and it is drawn as '?'). Text is UTF-8: `next_code_point` decodes it,
-// turning malformed bytes into U+FFFD. Metrics are in pixels at BAKE_PIXEL_HEIGHT; scale them by
-// (line height ÷ BAKE_PIXEL_HEIGHT). Baking needs no GL; `upload` (with a current context) sends the
-// pixels baked since the last upload to the texture. One atlas per client; main thread only.
+// `create` takes the font's bytes (the atlas keeps its own copy) and bakes the printable ASCII range
+// and the Turkish letters (İ ı Ş ş Ğ ğ Ç ç Ö ö Ü ü); any other code point is baked the first time it
+// is asked for, while room lasts (then one warning and it is drawn as '?'). Text is UTF-8:
+// `next_code_point` decodes it, turning malformed bytes into U+FFFD. Metrics are in pixels at
+// BAKE_PIXEL_HEIGHT; scale them by (line height ÷ BAKE_PIXEL_HEIGHT). Baking needs no GL; `upload`
+// (with a current context) sends the pixels baked since the last upload to the texture. One atlas per
+// client; main thread only.
 
 #include "platform/base/Math.h"
 #include "platform/client/ClientResult.h"
@@ -15,7 +17,6 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ class TextAtlas {
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
 
-    /// Loads FONT_FILE and bakes the common glyphs; a FONT failure names the file.
-    [[nodiscard]] ClientResult create(const std::filesystem::path& font_file);
+    /// Keeps a copy of FONT (a TrueType file's bytes) and bakes the common glyphs; a FONT failure when
+    /// FONT is empty or not a font stb can read.
+    [[nodiscard]] ClientResult create(std::string_view font);
     /// The glyph for CODE_POINT, baked now if needed; '?' when the font lacks it or the atlas is full.
     const Glyph& glyph(char32_t code_point);
     /// True when the font itself has a shape for CODE_POINT.
