@@ -130,8 +130,8 @@ class Client : public System {
     void sync_screen();
     void update_refresh_rate();
     void draw();
-    /// True when the frame about to be drawn would look like the one on screen.
-    bool looks_unchanged();
+    /// True when the frame about to be drawn (with the scene when SCENE_SHOWN) would look like the one on screen.
+    bool looks_unchanged(bool scene_shown);
     void pace();
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);

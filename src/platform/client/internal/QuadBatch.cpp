@@ -2,6 +2,7 @@
 
 #include "platform/client/internal/Shaders.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine::client_internal {
@@ -71,6 +72,15 @@ void QuadBatch::add_ring(float centre_x, float centre_y, float radius, float thi
     quad.params[0] = QUAD_RING;
     quad.params[1] = thickness;
     m_quads.push_back(quad);
+}
+
+void QuadBatch::drop(size_t first, float width, float height) {
+    const auto outside = [width, height](const QuadInstance& quad) {
+        return std::max(quad.rect[0], quad.rect[2]) <= 0.0f || std::min(quad.rect[0], quad.rect[2]) >= width ||
+               std::max(quad.rect[1], quad.rect[3]) <= 0.0f || std::min(quad.rect[1], quad.rect[3]) >= height;
+    };
+    m_quads.erase(m_quads.begin(), m_quads.begin() + std::ptrdiff_t(std::min(first, m_quads.size())));
+    std::erase_if(m_quads, outside);
 }
 
 int QuadBatch::draw(int screen_width, int screen_height, GLuint atlas) {

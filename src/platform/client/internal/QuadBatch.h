@@ -42,6 +42,8 @@ class QuadBatch {
     /// Draws every quad for a SCREEN_WIDTH × SCREEN_HEIGHT target with ATLAS bound to unit 0; returns draws made.
     int draw(int screen_width, int screen_height, GLuint atlas);
     void clear() { m_quads.clear(); }
+    /// Removes the quads before FIRST and those wholly outside a WIDTH × HEIGHT target, keeping the order.
+    void drop(size_t first, float width, float height);
     [[nodiscard]] size_t size() const { return m_quads.size(); }
     [[nodiscard]] const std::vector<QuadInstance>& quads() const { return m_quads; }
 

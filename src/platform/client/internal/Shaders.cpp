@@ -23,6 +23,7 @@ uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform float u_emission;
+uniform float u_breathe_rise;
 out vec4 v_color;
 out vec3 v_world;
 
@@ -41,7 +42,7 @@ void main() {
         position = a_part.yzw + rotate_x(position - a_part.yzw, angle);
         normal = rotate_x(normal, angle);
     }
-    position.y += a_motion.z * i_pose.z * 0.012;
+    position.y += a_motion.z * i_pose.z * u_breathe_rise;
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(position, 1.0);
     // Inverse-transpose for rotation times scale: divide by the squared axis scales.
