@@ -117,11 +117,11 @@ layout(location = 4) in vec4 i_outline;
 layout(location = 5) in vec4 i_params;
 uniform vec2 u_screen;
 out vec2 v_local;
-out vec2 v_half;
+flat out vec2 v_half;
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_outline;
-out vec4 v_params;
+flat out vec4 v_color;
+flat out vec4 v_outline;
+flat out vec4 v_params;
 void main() {
     vec2 pixel = mix(i_rect.xy, i_rect.zw, a_corner);
     v_half = abs(i_rect.zw - i_rect.xy) * 0.5;
@@ -137,11 +137,11 @@ void main() {
 const char* const QUAD_FRAGMENT_SHADER = R"(#version 300 es
 precision highp float;
 in vec2 v_local;
-in vec2 v_half;
+flat in vec2 v_half;
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_outline;
-in vec4 v_params;
+flat in vec4 v_color;
+flat in vec4 v_outline;
+flat in vec4 v_params;
 uniform sampler2D u_atlas;
 out vec4 out_color;
 
