@@ -139,4 +139,35 @@ TEST_F(StillFramesTest, AnOpaqueCoverOfTheWholeScreenHidesTheSceneSoItsMovesAreN
     }
 }
 
+TEST_F(StillFramesTest, ABreathDrawsByTheHalfPixelsItLiftsTheChestOnScreen) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->layers.push_back({.name = "Base", .states = {{.name = "Idle", .clip = {.name = "Idle", .length = 2.0f}}}});
+    const struct Distance {
+        const char* name;
+        float depth;
+        int fewest; ///< frames of one breath (two seconds) that draw, at least and at most
+        int most;
+    } distances[] = {
+        // A couple of pixels up and down: each half pixel is shown, the hundredths between are not.
+        {"near", 2.0f, 4, 30},
+        // Under half a pixel all told: the breath never shows.
+        {"far", 40.0f, 0, 0},
+    };
+    for (const Distance& distance : distances) {
+        SCOPED_TRACE(distance.name);
+        engine::Object& character = world.create_object("Character");
+        character.set_local_position({0, -0.8f, distance.depth});
+        auto& model = character.add_component<engine::CharacterModel>();
+        model.use_build({});
+        model.default_material = materials().create("Skin", {.color = Color::white()});
+        character.add_component<engine::Animator>(controller);
+        ASSERT_TRUE(step_draws());
+        const int drawn = drawn_frames(120);
+        EXPECT_GE(drawn, distance.fewest);
+        EXPECT_LE(drawn, distance.most);
+        world.remove(character);
+        world.step(1.0f / 60.0f);
+    }
+}
+
 } // namespace
