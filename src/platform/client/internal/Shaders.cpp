@@ -1,5 +1,7 @@
 #include "platform/client/internal/Shaders.h"
 
+#include <string>
+
 namespace engine::client_internal {
 
 // Per vertex: position, face normal, tint, (part, pivot), (swing side, punch weight, breathe weight, -).
@@ -107,7 +109,10 @@ void main() {
 )";
 
 // Per instance: rect (x0, y0, x1, y1 pixels from the bottom-left), uv rect, colour, outline colour,
-// params (kind, size, outline edge, depth in normalized device z).
+// params (kind, size, outline edge, depth in normalized device z). What is the same over the whole quad
+// is flat: the software rasteriser then skips interpolating it for every pixel. The fragment shader is
+// made once per kind: the software rasteriser runs every branch of a shader for every pixel, so one
+// shader for all three kinds would sample the glyph atlas under every rectangle too.
 const char* const QUAD_VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 i_rect;
@@ -134,7 +139,7 @@ void main() {
 }
 )";
 
-const char* const QUAD_FRAGMENT_SHADER = R"(#version 300 es
+const char* const QUAD_FRAGMENT_SHADER_BODY = R"(
 precision highp float;
 in vec2 v_local;
 flat in vec2 v_half;
@@ -151,27 +156,29 @@ float rounded_rect(vec2 p, vec2 half_size, float radius) {
 }
 
 void main() {
-    int kind = int(v_params.x + 0.5);
-    if (kind == 2) {
-        float s = texture(u_atlas, v_uv).r;
-        float w = max(fwidth(s) * 0.7, 0.004);
-        float fill = smoothstep(0.5 - w, 0.5 + w, s);
-        float edge = smoothstep(v_params.z - w, v_params.z + w, s);
-        float alpha = mix(v_outline.a * edge, v_color.a, fill);
-        out_color = vec4(mix(v_outline.rgb, v_color.rgb, fill), alpha);
-        return;
-    }
-    float d;
-    if (kind == 1) {
-        float radius = min(v_half.x, v_half.y);
-        float thickness = v_params.y;
-        d = abs(length(v_local) - (radius - thickness * 0.5)) - thickness * 0.5;
-    } else {
-        float radius = min(v_params.y, min(v_half.x, v_half.y));
-        d = rounded_rect(v_local, v_half, radius);
-    }
+#if QUAD_KIND == 2
+    float s = texture(u_atlas, v_uv).r;
+    float w = max(fwidth(s) * 0.7, 0.004);
+    float fill = smoothstep(0.5 - w, 0.5 + w, s);
+    float edge = smoothstep(v_params.z - w, v_params.z + w, s);
+    float alpha = mix(v_outline.a * edge, v_color.a, fill);
+    out_color = vec4(mix(v_outline.rgb, v_color.rgb, fill), alpha);
+#else
+#if QUAD_KIND == 1
+    float radius = min(v_half.x, v_half.y);
+    float thickness = v_params.y;
+    float d = abs(length(v_local) - (radius - thickness * 0.5)) - thickness * 0.5;
+#else
+    float radius = min(v_params.y, min(v_half.x, v_half.y));
+    float d = rounded_rect(v_local, v_half, radius);
+#endif
     out_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+#endif
 }
 )";
+
+std::string quad_fragment_shader(int kind) {
+    return "#version 300 es\n#define QUAD_KIND " + std::to_string(kind) + "\n" + QUAD_FRAGMENT_SHADER_BODY;
+}
 
 } // namespace engine::client_internal
