@@ -170,4 +170,31 @@ TEST_F(StillFramesTest, ABreathDrawsByTheHalfPixelsItLiftsTheChestOnScreen) {
     }
 }
 
+TEST_F(StillFramesTest, AChangeOffScreenIsNoChange) {
+    const struct Place {
+        const char* name;
+        engine::Vec2 position; ///< canvas units from the centre of a 1080 × 1920 canvas
+        bool shows;
+    } places[] = {
+        // A page parked beside the one shown, as sliding menus keep them.
+        {"a screen to the right", {1080, 0}, false},
+        {"above the screen", {0, 1920}, false},
+        {"half over the left edge", {-540, 0}, true},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        engine::Object& node = world.create_object("Page", &canvas());
+        auto& rect = node.add_component<engine::RectTransform>();
+        rect.anchored_position = place.position;
+        rect.size_delta = {400, 400};
+        auto& image = node.add_component<engine::Image>();
+        step_draws();
+        ASSERT_FALSE(step_draws());
+        image.color = Color::green();
+        EXPECT_EQ(step_draws(), place.shows);
+        world.remove(node);
+        step_draws();
+    }
+}
+
 } // namespace
