@@ -16,7 +16,7 @@ namespace {
 /// Nearest depth a breath is measured at: nothing closer is drawn.
 constexpr float NEAREST_DEPTH = 0.001f;
 
-/// How many BREATHE_STEP_PIXELS the breath of INSTANCE, at depth BREATHE (0 to 1), lifts its chest on
+/// How many BREATHE_STEP_PIXELS a breath BREATHE deep (0 to 1) lifts the chest of INSTANCE on
 /// LIST's screen: the model's own rise times its scale, projected at the instance's depth.
 int32_t breath_steps(const DrawList& list, const DrawInstance& instance, float breathe) {
     const Vec3 up{instance.world.m[4], instance.world.m[5], instance.world.m[6]}; // the model's y axis in the world
