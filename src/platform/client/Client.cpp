@@ -270,8 +270,10 @@ void Client::draw() {
     } else {
         m_list.clear();
     }
-    m_painter->collect(m_world, *m_atlas);
-    m_drew_last_frame = !looks_unchanged();
+    m_painter->collect(m_world, *m_atlas, m_width, m_height);
+    // Under an interface that hides the whole screen the scene is neither drawn nor looked at.
+    const bool scene_shown = camera != nullptr && !m_painter->covers_screen();
+    m_drew_last_frame = !looks_unchanged(scene_shown);
     if (!m_drew_last_frame) {
         return;
     }
@@ -280,17 +282,17 @@ void Client::draw() {
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera != nullptr) {
+    if (scene_shown) {
         m_renderer->draw(m_world, m_list, *m_atlas, m_stats);
     }
     m_painter->submit(*m_atlas, m_width, m_height, m_stats);
     m_fences->end_frame();
 }
 
-bool Client::looks_unchanged() {
+bool Client::looks_unchanged(bool scene_shown) {
     client_internal::FrameLook look;
     look.add_size(m_width, m_height);
-    if (Camera::main(m_world) != nullptr) {
+    if (scene_shown) {
         look.add_scene(m_world, m_list);
     }
     look.add_interface(m_painter->quads());

@@ -20,6 +20,8 @@
 // window is hidden or minimised, or the app is in the background, `is_visible()` is false. With
 // `draw_only_changes`, a frame that would look exactly like the one on screen (same scene, poses,
 // colours, labels and interface quads) is neither drawn nor swapped: a still menu costs its update only.
+// What no one can see is no change: a breath until it has lifted a chest by half a pixel, and whatever
+// lies under an interface that covers the whole screen opaquely (the scene is not drawn then).
 //
 // Lifecycle: a phone may kill an app in the background without another word. So the moment the window
 // is hidden or minimised, loses focus, or SDL says the app will (or did) enter the background, the
@@ -142,8 +144,8 @@ class Client : public System {
     /// What the window's display reports, in drawable pixels per inch; 0 when it does not know.
     [[nodiscard]] float display_density() const;
     void draw();
-    /// True when the frame about to be drawn would look like the one on screen.
-    bool looks_unchanged();
+    /// True when the frame about to be drawn (with the scene when SCENE_SHOWN) would look like the one on screen.
+    bool looks_unchanged(bool scene_shown);
     void pace();
     Vec2 mouse_pixel(int x, int y) const;
     void handle_event(const void* event, bool& keep_running);

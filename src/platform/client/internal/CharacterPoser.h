@@ -32,6 +32,8 @@ class CharacterPoser {
   public:
     /// Largest swing of the walk, degrees.
     static constexpr float WALK_SWING = 32.0f;
+    /// How far a full breath lifts the upper body, in the model's own units (the scene shader's too).
+    static constexpr float BREATHE_RISE = 0.012f;
 
     /// The pose of MODEL now; FALLBACK_SWING alone without a model.
     [[nodiscard]] static CharacterPose pose_of(const CharacterModel* model, float fallback_swing);

@@ -7,7 +7,25 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/TextLabel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine::client_internal {
+
+namespace {
+/// Nearest depth a breath is measured at: nothing closer is drawn.
+constexpr float NEAREST_DEPTH = 0.001f;
+
+/// How many BREATHE_STEP_PIXELS a breath BREATHE deep (0 to 1) lifts the chest of INSTANCE on
+/// LIST's screen: the model's own rise times its scale, projected at the instance's depth.
+int32_t breath_steps(const DrawList& list, const DrawInstance& instance, float breathe) {
+    const Vec3 up{instance.world.m[4], instance.world.m[5], instance.world.m[6]}; // the model's y axis in the world
+    const float rise = CharacterPoser::BREATHE_RISE * up.length() * breathe;
+    const float pixels_per_unit =
+        list.projection.m[5] * float(list.screen.height) * 0.5f / std::max(instance.depth, NEAREST_DEPTH);
+    return int32_t(std::floor(rise * pixels_per_unit / FrameLook::BREATHE_STEP_PIXELS));
+}
+} // namespace
 
 void FrameLook::add_bytes(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -51,7 +69,7 @@ void FrameLook::add_scene(World& world, const DrawList& list) {
         const CharacterPose pose = CharacterPoser::pose_of(instance.model, instance.limb_swing);
         add(pose.swing);
         add(pose.punch);
-        add(pose.breathe);
+        add(breath_steps(list, instance, pose.breathe));
     }
     for (const Color& color : list.palette()) {
         add(color);

@@ -3,6 +3,11 @@
 // place and pose, materials' colours, shadows), the world labels and the interface's quads. Two frames
 // with the same fingerprint look the same, so a client asked to draw only changes can skip the second
 // (no drawing, no swap). A 64-bit FNV-1a hash: a collision would cost one frame not drawn.
+//
+// A character's breath counts in steps of BREATHE_STEP_PIXELS on screen, not by its exact depth: an
+// idle character lifts its chest by two or three pixels a second, and redrawing the whole screen for
+// every hundredth of a pixel of that would never let a showcase rest. So a breathing character draws a
+// few times a second, each time in its exact pose of that moment.
 
 #include "platform/client/internal/QuadBatch.h"
 #include "platform/render/DrawList.h"
@@ -19,6 +24,10 @@ namespace engine::client_internal {
 
 class FrameLook {
   public:
+    /// On-screen rise of a breathing upper body that counts as a change, pixels.
+    static constexpr float BREATHE_STEP_PIXELS = 0.5f;
+
+
     /// Adds the scene drawn from LIST (with WORLD's world-space labels).
     void add_scene(World& world, const DrawList& list);
     /// Adds the interface's quads.

@@ -2,6 +2,7 @@
 
 #include "platform/client/internal/Shaders.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine::client_internal {
@@ -13,23 +14,38 @@ void set_color(float (&out)[4], Color color) {
     out[2] = color.b;
     out[3] = color.a;
 }
+
+
+/// The kind of QUAD as a shader index; an unknown kind draws as a rectangle, as the one shader for all did.
+size_t kind_of(const QuadInstance& quad) {
+    const int kind = int(quad.params[0] + 0.5f);
+    return kind == int(QUAD_RING) || kind == int(QUAD_GLYPH) ? size_t(kind) : size_t(QUAD_ROUNDED_RECT);
+}
 } // namespace
 
 QuadBatch::~QuadBatch() {
-    if (m_program != 0) {
-        glDeleteProgram(m_program);
+    for (GLuint program : m_programs) {
+        if (program != 0) {
+            glDeleteProgram(program);
+        }
+    }
+    if (m_vao != 0) {
         glDeleteVertexArrays(1, &m_vao);
         glDeleteBuffers(1, &m_corners);
     }
 }
 
 ClientResult QuadBatch::create(const FrameFences& fences) {
-    if (ClientResult made = make_program("interface", QUAD_VERTEX_SHADER, QUAD_FRAGMENT_SHADER, m_program); !made.ok()) {
-        return made;
+    for (int kind = 0; kind < QUAD_KIND_COUNT; ++kind) {
+        GLuint& program = m_programs[size_t(kind)];
+        const std::string fragment = quad_fragment_shader(kind);
+        if (ClientResult made = make_program("interface", QUAD_VERTEX_SHADER, fragment.c_str(), program); !made.ok()) {
+            return made;
+        }
+        m_screen_uniforms[size_t(kind)] = glGetUniformLocation(program, "u_screen");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_atlas"), 0);
     }
-    m_screen_uniform = glGetUniformLocation(m_program, "u_screen");
-    glUseProgram(m_program);
-    glUniform1i(glGetUniformLocation(m_program, "u_atlas"), 0);
 
     static constexpr float CORNERS[] = {0, 0, 1, 0, 0, 1, 1, 1};
     glGenVertexArrays(1, &m_vao);
@@ -73,24 +89,52 @@ void QuadBatch::add_ring(float centre_x, float centre_y, float radius, float thi
     m_quads.push_back(quad);
 }
 
+void QuadBatch::drop(size_t first, float width, float height) {
+    const auto outside = [width, height](const QuadInstance& quad) {
+        return std::max(quad.rect[0], quad.rect[2]) <= 0.0f || std::min(quad.rect[0], quad.rect[2]) >= width ||
+               std::max(quad.rect[1], quad.rect[3]) <= 0.0f || std::min(quad.rect[1], quad.rect[3]) >= height;
+    };
+    m_quads.erase(m_quads.begin(), m_quads.begin() + std::ptrdiff_t(std::min(first, m_quads.size())));
+    std::erase_if(m_quads, outside);
+}
+
+void QuadBatch::point_instances_at(size_t first) {
+    // ES 3.0 has no base instance: the attributes start at the run's first quad.
+    const size_t base = first * sizeof(QuadInstance);
+    for (GLuint column = 0; column < 5; ++column) {
+        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
+                              reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+    }
+}
+
 int QuadBatch::draw(int screen_width, int screen_height, GLuint atlas) {
-    if (m_quads.empty() || m_program == 0) {
+    if (m_quads.empty() || m_programs[0] == 0) {
         return 0;
     }
-    glUseProgram(m_program);
-    glUniform2f(m_screen_uniform, float(screen_width), float(screen_height));
+    for (size_t kind = 0; kind < m_programs.size(); ++kind) {
+        glUseProgram(m_programs[kind]);
+        glUniform2f(m_screen_uniforms[kind], float(screen_width), float(screen_height));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
     glBindVertexArray(m_vao);
     // Each frame streams into another buffer of the ring, so the instance attributes point at it anew.
     m_instances.upload(m_quads.data(), m_quads.size() * sizeof(QuadInstance));
-    for (GLuint column = 0; column < 5; ++column) {
-        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
-                              reinterpret_cast<const void*>(column * 4 * sizeof(float)));
+    int draws = 0;
+    for (size_t first = 0; first < m_quads.size();) {
+        const size_t kind = kind_of(m_quads[first]);
+        size_t end = first + 1;
+        while (end < m_quads.size() && kind_of(m_quads[end]) == kind) {
+            ++end;
+        }
+        glUseProgram(m_programs[kind]);
+        point_instances_at(first);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
+        ++draws;
+        first = end;
     }
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(m_quads.size()));
     glBindVertexArray(0);
-    return 1;
+    return draws;
 }
 
 } // namespace engine::client_internal

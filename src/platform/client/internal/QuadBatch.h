@@ -2,15 +2,18 @@
 // Screen quads drawn in one instanced call: rectangles (sharp or rounded), rings and text glyphs.
 //
 // Fill a batch with `add` during a frame, in back-to-front order (later quads draw on top), then
-// `draw` it once and `clear` it. Positions are pixels from the bottom-left of the drawing target;
+// `draw` it once and `clear` it. `draw` makes one draw call per run of quads of one kind, each with
+// that kind's shader, so the order holds. Positions are pixels from the bottom-left of the drawing target;
 // each quad also carries a depth (normalized device z) so world labels can be hidden behind the scene
 // while the interface ignores depth. Glyph quads sample the text atlas bound by the caller. The vector
 // keeps its capacity, so a steady interface adds no allocation per frame. Needs a current GL context
 // from `create` to destruction.
 
 #include "platform/client/internal/Gl.h"
+#include "platform/client/internal/Shaders.h"
 #include "platform/render/Color.h"
 
+#include <array>
 #include <vector>
 
 namespace engine::client_internal {
@@ -31,7 +34,7 @@ class QuadBatch {
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;
 
-    /// Compiles the quad shader and makes the buffers (streamed by FENCES' frame); a SHADER failure names it.
+    /// Compiles the quad shaders and makes the buffers (streamed by FENCES' frame); a SHADER failure names it.
     [[nodiscard]] ClientResult create(const FrameFences& fences);
     /// Appends QUAD.
     void add(const QuadInstance& quad) { m_quads.push_back(quad); }
@@ -42,14 +45,19 @@ class QuadBatch {
     /// Draws every quad for a SCREEN_WIDTH × SCREEN_HEIGHT target with ATLAS bound to unit 0; returns draws made.
     int draw(int screen_width, int screen_height, GLuint atlas);
     void clear() { m_quads.clear(); }
+    /// Removes the quads before FIRST and those wholly outside a WIDTH × HEIGHT target, keeping the order.
+    void drop(size_t first, float width, float height);
     [[nodiscard]] size_t size() const { return m_quads.size(); }
     [[nodiscard]] const std::vector<QuadInstance>& quads() const { return m_quads; }
 
   private:
-    GLuint m_program = 0;
+    /// Points the instance attributes at the quads from FIRST on in this frame's buffer.
+    void point_instances_at(size_t first);
+
+    std::array<GLuint, QUAD_KIND_COUNT> m_programs{}; ///< one per quad kind
+    std::array<GLint, QUAD_KIND_COUNT> m_screen_uniforms{-1, -1, -1};
     GLuint m_vao = 0;
     GLuint m_corners = 0;
-    GLint m_screen_uniform = -1;
     StreamBuffer m_instances;
     std::vector<QuadInstance> m_quads;
 };

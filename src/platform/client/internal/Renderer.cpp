@@ -100,6 +100,7 @@ ClientResult Renderer::create(const FrameFences& fences) {
                   uniform("u_fog_range")};
     glUseProgram(m_scene_program);
     glUniform1i(uniform("u_palette"), 0);
+    glUniform1f(uniform("u_breathe_rise"), CharacterPoser::BREATHE_RISE);
 
     if (ClientResult made = make_program("shadow", SHADOW_VERTEX_SHADER, SHADOW_FRAGMENT_SHADER, m_shadow_program);
         !made.ok()) {

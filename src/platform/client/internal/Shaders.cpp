@@ -1,5 +1,7 @@
 #include "platform/client/internal/Shaders.h"
 
+#include <string>
+
 namespace engine::client_internal {
 
 // Per vertex: position, face normal, tint, (part, pivot), (swing side, punch weight, breathe weight, -).
@@ -23,6 +25,7 @@ uniform vec3 u_sun_direction;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform float u_emission;
+uniform float u_breathe_rise;
 out vec4 v_color;
 out vec3 v_world;
 
@@ -41,7 +44,7 @@ void main() {
         position = a_part.yzw + rotate_x(position - a_part.yzw, angle);
         normal = rotate_x(normal, angle);
     }
-    position.y += a_motion.z * i_pose.z * 0.012;
+    position.y += a_motion.z * i_pose.z * u_breathe_rise;
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(position, 1.0);
     // Inverse-transpose for rotation times scale: divide by the squared axis scales.
@@ -106,7 +109,10 @@ void main() {
 )";
 
 // Per instance: rect (x0, y0, x1, y1 pixels from the bottom-left), uv rect, colour, outline colour,
-// params (kind, size, outline edge, depth in normalized device z).
+// params (kind, size, outline edge, depth in normalized device z). What is the same over the whole quad
+// is flat: the software rasteriser then skips interpolating it for every pixel. The fragment shader is
+// made once per kind: the software rasteriser runs every branch of a shader for every pixel, so one
+// shader for all three kinds would sample the glyph atlas under every rectangle too.
 const char* const QUAD_VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 i_rect;
@@ -116,11 +122,11 @@ layout(location = 4) in vec4 i_outline;
 layout(location = 5) in vec4 i_params;
 uniform vec2 u_screen;
 out vec2 v_local;
-out vec2 v_half;
+flat out vec2 v_half;
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_outline;
-out vec4 v_params;
+flat out vec4 v_color;
+flat out vec4 v_outline;
+flat out vec4 v_params;
 void main() {
     vec2 pixel = mix(i_rect.xy, i_rect.zw, a_corner);
     v_half = abs(i_rect.zw - i_rect.xy) * 0.5;
@@ -133,14 +139,14 @@ void main() {
 }
 )";
 
-const char* const QUAD_FRAGMENT_SHADER = R"(#version 300 es
+const char* const QUAD_FRAGMENT_SHADER_BODY = R"(
 precision highp float;
 in vec2 v_local;
-in vec2 v_half;
+flat in vec2 v_half;
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_outline;
-in vec4 v_params;
+flat in vec4 v_color;
+flat in vec4 v_outline;
+flat in vec4 v_params;
 uniform sampler2D u_atlas;
 out vec4 out_color;
 
@@ -150,27 +156,29 @@ float rounded_rect(vec2 p, vec2 half_size, float radius) {
 }
 
 void main() {
-    int kind = int(v_params.x + 0.5);
-    if (kind == 2) {
-        float s = texture(u_atlas, v_uv).r;
-        float w = max(fwidth(s) * 0.7, 0.004);
-        float fill = smoothstep(0.5 - w, 0.5 + w, s);
-        float edge = smoothstep(v_params.z - w, v_params.z + w, s);
-        float alpha = mix(v_outline.a * edge, v_color.a, fill);
-        out_color = vec4(mix(v_outline.rgb, v_color.rgb, fill), alpha);
-        return;
-    }
-    float d;
-    if (kind == 1) {
-        float radius = min(v_half.x, v_half.y);
-        float thickness = v_params.y;
-        d = abs(length(v_local) - (radius - thickness * 0.5)) - thickness * 0.5;
-    } else {
-        float radius = min(v_params.y, min(v_half.x, v_half.y));
-        d = rounded_rect(v_local, v_half, radius);
-    }
+#if QUAD_KIND == 2
+    float s = texture(u_atlas, v_uv).r;
+    float w = max(fwidth(s) * 0.7, 0.004);
+    float fill = smoothstep(0.5 - w, 0.5 + w, s);
+    float edge = smoothstep(v_params.z - w, v_params.z + w, s);
+    float alpha = mix(v_outline.a * edge, v_color.a, fill);
+    out_color = vec4(mix(v_outline.rgb, v_color.rgb, fill), alpha);
+#else
+#if QUAD_KIND == 1
+    float radius = min(v_half.x, v_half.y);
+    float thickness = v_params.y;
+    float d = abs(length(v_local) - (radius - thickness * 0.5)) - thickness * 0.5;
+#else
+    float radius = min(v_params.y, min(v_half.x, v_half.y));
+    float d = rounded_rect(v_local, v_half, radius);
+#endif
     out_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+#endif
 }
 )";
+
+std::string quad_fragment_shader(int kind) {
+    return "#version 300 es\n#define QUAD_KIND " + std::to_string(kind) + "\n" + QUAD_FRAGMENT_SHADER_BODY;
+}
 
 } // namespace engine::client_internal

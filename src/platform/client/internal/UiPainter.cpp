@@ -1,6 +1,7 @@
 #include "platform/client/internal/UiPainter.h"
 
 #include "platform/base/Log.h"
+#include "platform/client/internal/Shaders.h"
 #include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/TextQuads.h"
 #include "platform/core/World.h"
@@ -41,6 +42,19 @@ const Selectable* selectable_on(const Object& node) {
     return nullptr;
 }
 
+/// Pixels a quad's edge may fall short of a pixel's full coverage: the quad shader fades its edge over
+/// the outer half pixel, and this little of that fade leaves less than half a colour level behind.
+constexpr float EDGE_SLACK = 0.002f;
+
+/// True when QUAD paints every pixel whose centre it holds at full opacity from the screen's left edge to its right.
+bool is_opaque_band(const QuadInstance& quad, int width) {
+    // A blend of two opaque colours may leave its alpha a rounding error short of one.
+    constexpr float OPAQUE = 1.0f - 1e-4f;
+    return quad.params[0] == QUAD_ROUNDED_RECT && quad.params[1] <= 0.0f && quad.color[3] >= OPAQUE &&
+           std::min(quad.rect[0], quad.rect[2]) <= EDGE_SLACK &&
+           std::max(quad.rect[0], quad.rect[2]) >= float(width) - EDGE_SLACK;
+}
+
 template <class T> const T* enabled(const Object& node) {
     const T* component = node.get_component<T>();
     return component != nullptr && component->is_active_and_enabled() ? component : nullptr;
@@ -59,13 +73,14 @@ Rect laid_out_rect(const Object& node, const RectTransform& rect) {
 ClientResult UiPainter::create(const FrameFences& fences) { return m_quads.create(fences); }
 
 void UiPainter::paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats) {
-    collect(world, atlas);
+    collect(world, atlas, screen_width, screen_height);
     submit(atlas, screen_width, screen_height, stats);
 }
 
-void UiPainter::collect(World& world, TextAtlas& atlas) {
+void UiPainter::collect(World& world, TextAtlas& atlas, int screen_width, int screen_height) {
     m_quads.clear();
     m_last_quads = 0;
+    m_covers_screen = false;
     EventSystem* events = world.find_system<EventSystem>();
     if (events == nullptr) {
         return;
@@ -78,7 +93,43 @@ void UiPainter::collect(World& world, TextAtlas& atlas) {
             paint_node(*node, *canvas, atlas);
         }
     }
+    drop_unseen(screen_width, screen_height);
     m_last_quads = m_quads.size();
+}
+
+void UiPainter::drop_unseen(int width, int height) {
+    const size_t cover = screen_cover_start(width, height);
+    m_covers_screen = cover < m_quads.size();
+    m_quads.drop(m_covers_screen ? cover : 0, float(width), float(height));
+}
+
+// Walks back from the top quad, marking the rows whose pixel centres opaque bands fill, until none is left.
+size_t UiPainter::screen_cover_start(int width, int height) {
+    const size_t count = m_quads.size();
+    if (width <= 0 || height <= 0) {
+        return count;
+    }
+    m_covered_rows.assign(size_t(height), 0);
+    int covered = 0;
+    for (size_t i = count; i-- > 0;) {
+        const QuadInstance& quad = m_quads.quads()[i];
+        if (!is_opaque_band(quad, width)) {
+            continue;
+        }
+        // Row r is filled when its centre r + 0.5 lies at least half a pixel inside [y0, y1].
+        const float y0 = std::min(quad.rect[1], quad.rect[3]);
+        const float y1 = std::max(quad.rect[1], quad.rect[3]);
+        const int first = std::max(0, int(std::ceil(y0 - EDGE_SLACK)));
+        const int last = std::min(height - 1, int(std::floor(y1 - 1.0f + EDGE_SLACK)));
+        for (int row = first; row <= last; ++row) {
+            covered += m_covered_rows[size_t(row)] == 0 ? 1 : 0;
+            m_covered_rows[size_t(row)] = 1;
+        }
+        if (covered == height) {
+            return i;
+        }
+    }
+    return count;
 }
 
 void UiPainter::submit(TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats) {
