@@ -4,6 +4,7 @@
 #include "menus/Scene_Manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/client/Client.h"
+#include "platform/client/Project_Font.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -28,7 +29,8 @@ class StillMenu : public ::testing::Test {
         state::Set_Flag(world.settings(), state::Keys::Announcement_State);
         state::Set(world.settings(), state::Keys::username, "abc123-Oyuncu");
         const engine::ClientResult opened =
-            client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .draw_only_changes = true});
+            client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .draw_only_changes = true,
+                         .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.error;
         ASSERT_TRUE(world.load_scene_now(MAIN_MENU_SCENE_NAME));
     }
