@@ -1,6 +1,7 @@
 #include "platform/client/Client.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/base/Environment.h"
 #include "platform/base/Log.h"
 #include "platform/client/internal/FrameFences.h"
 #include "platform/client/internal/FrameLook.h"
@@ -21,8 +22,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -97,6 +98,24 @@ ClientResult Client::open(const ClientDesc& desc) {
     return result;
 }
 
+// Mesa's software rasteriser (the desktop's GL without a graphics card) starts a worker per core. At a
+// phone's few hundred thousand pixels most of them only wait and hand work over: at 540×960 two workers
+// keep 60 frames a second on two thirds of the CPU all of them take. So a window gets a worker per
+// quarter million pixels, never fewer than two, unless the player chose a number; a graphics card's
+// driver never reads it, and offscreen runs keep them all (they draw as fast as they can).
+namespace {
+void size_software_rasteriser(int width, int height) {
+    constexpr double PIXELS_PER_WORKER = 260000.0;
+    constexpr int FEWEST_WORKERS = 2;
+    if (environment_variable("LP_NUM_THREADS")) {
+        return;
+    }
+    const int cores = std::max(int(std::thread::hardware_concurrency()), FEWEST_WORKERS);
+    const int wanted = int(std::ceil(double(width) * double(height) / PIXELS_PER_WORKER));
+    set_environment_variable("LP_NUM_THREADS", std::to_string(std::clamp(wanted, FEWEST_WORKERS, cores)));
+}
+} // namespace
+
 ClientResult Client::open_window(const ClientDesc& desc) {
     m_offscreen = desc.offscreen;
     if (!desc.offscreen && !has_display_variable()) {
@@ -113,6 +132,9 @@ ClientResult Client::open_window(const ClientDesc& desc) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
     client_internal::keep_gl_libraries_loaded(); // before SDL loads them
+    if (!desc.offscreen) {
+        size_software_rasteriser(desc.width, desc.height);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return {desc.offscreen ? ClientFailure::VIDEO : ClientFailure::NO_DISPLAY,
                 std::string("cannot start SDL video: ") + SDL_GetError()};
