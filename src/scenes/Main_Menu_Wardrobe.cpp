@@ -92,7 +92,7 @@ engine::Object& build_category_page(Wardrobe_Build& wardrobe, engine::Object& pa
     const Main_Menu_Data& data = build.data;
     engine::Object& page =
         Add_Panel(world, std::string("Page_") + tab.tab, panel,
-                  At({0.5f, 1}, {0, -data.size("panel_title_top") - 270}, {1000, 470}), data.colour("card"), 36);
+                  At({0.5f, 1}, {0, -data.size("panel_title_top") - 270}, {1040, 470}), data.colour("card"), 36);
     Add_Text(world, "Caption", page, At({0.5f, 1}, {0, -10}, {880, 60}), data.text(std::string("tab_") + tab.tab),
              Menu_Text(build, "tab"));
     // The tiles are the row's only children: a tile's place is its variant.
@@ -110,12 +110,12 @@ void build_tabs(Menu_Build& build, engine::Object& panel, const std::vector<engi
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& strip =
-        Add_Rect(world, "Tabs", panel, At({0.5f, 1}, {0, -data.size("panel_title_top") - 130}, {1000, 120}));
+        Add_Rect(world, "Tabs", panel, At({0.5f, 1}, {0, -data.size("panel_title_top") - 130}, {1040, 120}));
     Add_Panel(world, "Background", strip, Fill_Parent(), data.colour("card"), 30);
     for (size_t i = 0; i < 5; ++i) {
         engine::Object& tab = Add_Rect(
             world, std::string("Tab_") + TABS[i].tab, strip,
-            {.position = {}, .size = {-12, -16}, .anchor_min = {0.2f * i, 0}, .anchor_max = {0.2f * (i + 1), 1}});
+            {.position = {}, .size = {-10, -16}, .anchor_min = {0.2f * i, 0}, .anchor_max = {0.2f * (i + 1), 1}});
         tab.set_tag("Tab_Menu");
         auto& image = tab.add_component<engine::Image>();
         image.picture = "rounded";
@@ -137,7 +137,7 @@ void build_accessories(Wardrobe_Build& wardrobe, engine::Object& panel, Accesori
     const Main_Menu_Data& data = build.data;
     const Accesories_System_Class& list = *root.accesories_System_Class;
     engine::Object& row =
-        Add_Rect(world, "Accessories", panel, At({0.5f, 1}, {0, -data.size("panel_title_top") - 760}, {1000, 110}));
+        Add_Rect(world, "Accessories", panel, At({0.5f, 1}, {0, -data.size("panel_title_top") - 760}, {1040, 110}));
     const size_t count = std::min<size_t>(list.Shop_State.size(), 3);
     engine::Ref<Accesories_System> self(root);
     auto act = [self] {
@@ -248,7 +248,7 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& box =
-        Add_Panel(world, "Colour_Panel", panel, At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1000, 560}),
+        Add_Panel(world, "Colour_Panel", panel, At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1040, 560}),
                   data.colour("card"), 36);
     Add_Text(world, "Caption", box, At({0.5f, 1}, {0, -8}, {880, 56}), data.text("colours"), Menu_Text(build, "tab"));
     auto& manager = box.add_component<Shop_Manager>();

@@ -159,7 +159,17 @@ void expect_laid_out(engine::World& world, const Shape& shape, const std::string
     }
 }
 
-/// Every text on the screen (under ONLY, when given) has lines at least MIN_LINE_MM tall on the device.
+const engine::Object* control_above(const engine::Object& node) {
+    for (const engine::Object* up = node.parent(); up != nullptr; up = up->parent()) {
+        if (is_control(*up)) {
+            return up;
+        }
+    }
+    return nullptr;
+}
+
+/// Every text on the screen (under ONLY, when given) has lines at least MIN_LINE_MM tall on the device,
+/// and a control's own text stays on the control (a text grown to be readable must still fit it).
 void expect_readable(engine::World& world, const Shape& shape, const std::string& screen,
                      const engine::Object* only = nullptr) {
     constexpr float ROUNDING_MM = 0.01f;
@@ -172,6 +182,14 @@ void expect_readable(engine::World& world, const Shape& shape, const std::string
         const float line_mm = line_pixels / shape.pixels_per_inch * 25.4f;
         EXPECT_GE(line_mm, MIN_LINE_MM - ROUNDING_MM)
             << screen << ": " << w.path << " '" << label->text << "' has lines " << line_mm << " mm tall";
+        if (const engine::Object* control = control_above(*w.node)) {
+            constexpr float SLACK = 1.0f;
+            const engine::Rect box = control->get_component<engine::RectTransform>()->screen_rect();
+            const engine::Rect& text = label->drawn_rect;
+            EXPECT_TRUE(text.min.x >= box.min.x - SLACK && text.max.x <= box.max.x + SLACK &&
+                        text.min.y >= box.min.y - SLACK && text.max.y <= box.max.y + SLACK)
+                << screen << ": " << w.path << " '" << label->text << "' spills out of its control";
+        }
     }
 }
 
