@@ -82,16 +82,48 @@ void point_stream(int stream, const std::string& file, bool piped, int pipe_end,
     }
 }
 
-} // namespace
+/// Moves SIZE bytes at NEXT through PIPE with MOVE (a read or a write), again after an interruption;
+/// false when the pipe is closed, ends or fails first.
+template <class Byte, class Move> bool move_all(int pipe, Byte* next, size_t size, Move move) {
+    while (size > 0 && pipe >= 0) {
+        const ssize_t moved = move(pipe, next, size);
+        if (moved < 0 && errno == EINTR) {
+            continue;
+        }
+        if (moved <= 0) {
+            return false;
+        }
+        next += moved;
+        size -= static_cast<size_t>(moved);
+    }
+    return size == 0;
+}
 
-ChildProcess ChildProcess::run_function(const std::function<int()>& body) {
-    int pipe_ends[2];
+
+constexpr int NO_PIPE = -2;
+
+/// Makes the pipe to the parent, then forks: 0 in the child (which already dies with its parent), the
+/// child's id in the parent, -1 when the fork failed, NO_PIPE when not even the pipe was made.
+int fork_with_pipe(int pipe_ends[2]) {
     if (::pipe(pipe_ends) != 0) {
-        return {};
+        return NO_PIPE;
     }
     const int process = ::fork();
     if (process == 0) {
         follow_the_parent();
+    }
+    return process;
+}
+
+} // namespace
+
+ChildProcess ChildProcess::run_function(const std::function<int()>& body) {
+    int pipe_ends[2];
+    const int process = fork_with_pipe(pipe_ends);
+    if (process == NO_PIPE) {
+        return {};
+    }
+    if (process == 0) {
         ::close(pipe_ends[0]);
         g_parent_pipe = pipe_ends[1];
         int code = 126;
@@ -118,12 +150,11 @@ ChildProcess ChildProcess::run_program(const ProgramDesc& desc) {
     const bool pipe_output = desc.piped != ChildPipe::ERRORS;
     const bool pipe_errors = desc.piped != ChildPipe::OUTPUT;
     int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
+    const int process = fork_with_pipe(pipe_ends);
+    if (process == NO_PIPE) {
         return {};
     }
-    const int process = ::fork();
     if (process == 0) {
-        follow_the_parent();
         if (!working_folder.empty() && ::chdir(working_folder.c_str()) != 0) {
             ::_exit(127);
         }
@@ -141,19 +172,8 @@ ChildProcess ChildProcess::run_program(const ProgramDesc& desc) {
 }
 
 bool ChildProcess::write_to_parent(const void* bytes, size_t size) {
-    const auto* next = static_cast<const char*>(bytes);
-    while (size > 0 && g_parent_pipe >= 0) {
-        const ssize_t written = ::write(g_parent_pipe, next, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        next += written;
-        size -= static_cast<size_t>(written);
-    }
-    return size == 0;
+    return move_all(g_parent_pipe, static_cast<const char*>(bytes), size,
+                    [](int pipe, const char* at, size_t left) { return ::write(pipe, at, left); });
 }
 
 ChildProcess ChildProcess::adopt(int process, int pipe_ends[2]) {
@@ -200,19 +220,8 @@ void ChildProcess::release() {
 }
 
 bool ChildProcess::read_exact(void* bytes, size_t size) {
-    auto* next = static_cast<char*>(bytes);
-    while (size > 0 && m_pipe >= 0) {
-        const ssize_t got = ::read(m_pipe, next, size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        next += got;
-        size -= static_cast<size_t>(got);
-    }
-    return size == 0;
+    return move_all(m_pipe, static_cast<char*>(bytes), size,
+                    [](int pipe, char* at, size_t left) { return ::read(pipe, at, left); });
 }
 
 bool ChildProcess::read_line(std::string& line) {
