@@ -23,7 +23,17 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL.so\n"
            "leak:libGLESv2.so\n"
            "leak:libglapi.so\n"
-           "leak:libSDL2\n";
+           "leak:libSDL2\n"
+           "leak:ld-linux\n";
+}
+
+// The checker does not read threads' thread-local blocks as roots. Its runtime guesses where a block
+// that the dynamic loader made for a library loaded later (Mesa's) begins and ends from the bytes before
+// it, and reads a wild range there, so a passing test could end in the checker's own crash, depending on
+// nothing but the process's layout. Without those roots, what only thread-local data still points at
+// is counted as leaked: the loader's own records for the libraries it loaded, suppressed above.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
 }
 
 namespace engine::client_internal {
