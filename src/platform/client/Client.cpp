@@ -179,6 +179,7 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     }
     SDL_GL_GetDrawableSize(window, &m_width, &m_height);
     update_refresh_rate();
+    update_density();
     m_last_present = std::chrono::steady_clock::now();
     return {};
 }
@@ -206,7 +207,6 @@ void Client::update_refresh_rate() {
     SDL_DisplayMode mode{};
     const bool known = !m_offscreen && SDL_GetWindowDisplayMode(as_window(m_window), &mode) == 0;
     m_refresh_rate = known ? std::clamp(mode.refresh_rate, 0, MAX_FRAME_RATE) : 0;
-    update_density();
 }
 
 void Client::update_density() {
@@ -223,8 +223,7 @@ float Client::display_density() const {
     SDL_Window* window = as_window(m_window);
     float diagonal = 0.0f;
     int points_wide = 0;
-    int points_high = 0;
-    SDL_GetWindowSize(window, &points_wide, &points_high);
+    SDL_GetWindowSize(window, &points_wide, nullptr);
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &diagonal, nullptr, nullptr) != 0 || points_wide <= 0) {
         return 0.0f; // an X server without the screen's size in millimetres, for one
     }
@@ -550,6 +549,7 @@ void Client::handle_window_event(const void* raw, bool& keep_running) {
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         update_refresh_rate();
+        update_density();
         break;
     default:
         break;

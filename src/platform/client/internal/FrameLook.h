@@ -27,7 +27,6 @@ class FrameLook {
     /// On-screen rise of a breathing upper body that counts as a change, pixels.
     static constexpr float BREATHE_STEP_PIXELS = 0.5f;
 
-
     /// Adds the scene drawn from LIST (with WORLD's world-space labels).
     void add_scene(World& world, const DrawList& list);
     /// Adds the interface's quads.

@@ -123,4 +123,12 @@ void StreamBuffer::upload(const void* data, size_t bytes) {
     glUnmapBuffer(m_target);
 }
 
+void point_instance_columns(GLuint first_location, GLuint columns, GLsizei stride, size_t first_instance) {
+    const size_t base = first_instance * size_t(stride);
+    for (GLuint column = 0; column < columns; ++column) {
+        glVertexAttribPointer(first_location + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+    }
+}
+
 } // namespace engine::client_internal

@@ -25,6 +25,11 @@ class FrameFences;
 /// SHADER failure, whose error names NAME, the stage and the compiler's log).
 [[nodiscard]] ClientResult make_program(const char* name, const char* vertex, const char* fragment, GLuint& program);
 
+/// Points COLUMNS vec4 instance attributes, from FIRST_LOCATION on, at the instance FIRST_INSTANCE of
+/// the bound array buffer (records of STRIDE bytes). ES 3.0 has no base instance, so a draw of a later
+/// run of instances starts its attributes there instead.
+void point_instance_columns(GLuint first_location, GLuint columns, GLsizei stride, size_t first_instance);
+
 /// Buffers for data written again every frame: one per frame that may be in flight plus the one being
 /// written, picked by the frame number, so a write never touches storage the GL may still read and
 /// never orphans it (no new storage per frame). Each grows (never shrinks) to its largest upload.

@@ -15,7 +15,6 @@ void set_color(float (&out)[4], Color color) {
     out[3] = color.a;
 }
 
-
 /// The kind of QUAD as a shader index; an unknown kind draws as a rectangle, as the one shader for all did.
 size_t kind_of(const QuadInstance& quad) {
     const int kind = int(quad.params[0] + 0.5f);
@@ -98,15 +97,6 @@ void QuadBatch::drop(size_t first, float width, float height) {
     std::erase_if(m_quads, outside);
 }
 
-void QuadBatch::point_instances_at(size_t first) {
-    // ES 3.0 has no base instance: the attributes start at the run's first quad.
-    const size_t base = first * sizeof(QuadInstance);
-    for (GLuint column = 0; column < 5; ++column) {
-        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(QuadInstance),
-                              reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
-    }
-}
-
 int QuadBatch::draw(int screen_width, int screen_height, GLuint atlas) {
     if (m_quads.empty() || m_programs[0] == 0) {
         return 0;
@@ -128,7 +118,7 @@ int QuadBatch::draw(int screen_width, int screen_height, GLuint atlas) {
             ++end;
         }
         glUseProgram(m_programs[kind]);
-        point_instances_at(first);
+        point_instance_columns(1, 5, sizeof(QuadInstance), first);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(end - first));
         ++draws;
         first = end;

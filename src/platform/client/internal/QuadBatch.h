@@ -1,5 +1,5 @@
 #pragma once
-// Screen quads drawn in one instanced call: rectangles (sharp or rounded), rings and text glyphs.
+// Screen quads drawn in instanced calls: rectangles (sharp or rounded), rings and text glyphs.
 //
 // Fill a batch with `add` during a frame, in back-to-front order (later quads draw on top), then
 // `draw` it once and `clear` it. `draw` makes one draw call per run of quads of one kind, each with
@@ -51,9 +51,6 @@ class QuadBatch {
     [[nodiscard]] const std::vector<QuadInstance>& quads() const { return m_quads; }
 
   private:
-    /// Points the instance attributes at the quads from FIRST on in this frame's buffer.
-    void point_instances_at(size_t first);
-
     std::array<GLuint, QUAD_KIND_COUNT> m_programs{}; ///< one per quad kind
     std::array<GLint, QUAD_KIND_COUNT> m_screen_uniforms{-1, -1, -1};
     GLuint m_vao = 0;

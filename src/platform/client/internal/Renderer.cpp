@@ -240,12 +240,7 @@ void Renderer::draw_batch(const DrawBatch& batch, DrawStats& stats) {
     GpuMesh& gpu = gpu_mesh(*batch.mesh);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id());
-    // ES 3.0 has no base instance: the instance attributes start at the batch's first instance.
-    const size_t base = size_t(batch.first_instance) * sizeof(InstanceData);
-    for (GLuint column = 0; column < 5; ++column) {
-        glVertexAttribPointer(5 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
-    }
+    point_instance_columns(5, 5, sizeof(InstanceData), batch.first_instance);
     glUniform1i(m_uniforms.parted, batch.parted ? 1 : 0);
     const Color color = batch.material != nullptr ? batch.material->color : Color::white();
     glUniform4f(m_uniforms.color, color.r, color.g, color.b, color.a);

@@ -89,8 +89,9 @@ void UiPainter::collect(World& world, TextAtlas& atlas, int screen_width, int sc
     for (Canvas* canvas : events->canvases()) {
         const std::vector<Object*> nodes = canvas->draw_order();
         collect_joystick_parts(nodes);
+        const CanvasMeasures measures{.scale = canvas->scale_factor(), .min_line = canvas->min_line_units()};
         for (Object* node : nodes) {
-            paint_node(*node, *canvas, atlas);
+            paint_node(*node, measures, atlas);
         }
     }
     drop_unseen(screen_width, screen_height);
@@ -169,8 +170,8 @@ UiPainter::JoystickPart UiPainter::joystick_part(const Object& node) const {
     return JoystickPart::NONE;
 }
 
-void UiPainter::paint_node(Object& node, const Canvas& canvas, TextAtlas& atlas) {
-    const float canvas_scale = canvas.scale_factor();
+void UiPainter::paint_node(Object& node, const CanvasMeasures& canvas, TextAtlas& atlas) {
+    const float canvas_scale = canvas.scale;
     const RectTransform* rect_transform = node.get_component<RectTransform>();
     if (rect_transform == nullptr) {
         return;
@@ -190,7 +191,7 @@ void UiPainter::paint_node(Object& node, const Canvas& canvas, TextAtlas& atlas)
     }
     if (auto* label = node.get_component<TextLabel>(); label != nullptr && enabled<TextLabel>(node) != nullptr &&
                                                        !label->text.empty()) {
-        const float line_height = std::max(label->font_size, canvas.min_line_units()) * node.world_pose().scale.y;
+        const float line_height = std::max(label->font_size, canvas.min_line) * node.world_pose().scale.y;
         label->drawn_rect = append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
     }
 }

@@ -30,7 +30,6 @@
 namespace engine {
 class World;
 class Object;
-class Canvas;
 class Image;
 class Slider;
 class Toggle;
@@ -61,10 +60,15 @@ class UiPainter {
     [[nodiscard]] bool covers_screen() const { return m_covers_screen; }
 
   private:
+    /// What every node of one canvas is painted with, worked out once per canvas.
+    struct CanvasMeasures {
+        float scale;    ///< screen pixels per canvas unit
+        float min_line; ///< the shortest text line, canvas units (0: no floor)
+    };
     /// A node's part in a joystick, when it has one.
     enum class JoystickPart { NONE, BACKGROUND, HANDLE };
 
-    void paint_node(Object& node, const Canvas& canvas, TextAtlas& atlas);
+    void paint_node(Object& node, const CanvasMeasures& canvas, TextAtlas& atlas);
     void paint_image(const Image& image, const Rect& rect, const Selectable* control, float canvas_scale);
     void paint_slider(const Slider& slider, const Rect& rect, bool has_image);
     void paint_toggle(const Toggle& toggle, const Rect& rect);
