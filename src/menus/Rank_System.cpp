@@ -67,7 +67,8 @@ void Rank_System::Rank_Up() {
     if (_My_Scriptable_Objects_Class == nullptr) {
         return;
     }
-    _My_Scriptable_Objects_Class->Current_Point = state::Saturating_Add(_My_Scriptable_Objects_Class->Current_Point, Point_Val);
+    _My_Scriptable_Objects_Class->Current_Point =
+        state::Saturating_Add(_My_Scriptable_Objects_Class->Current_Point, Point_Val);
     Rank_Check();
 }
 

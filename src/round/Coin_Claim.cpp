@@ -24,7 +24,9 @@ void play(GameSound sound) {
     }
 }
 
-bool is_claim_amount(int amount) { return amount >= CLAIM_LOWEST && amount <= CLAIM_HIGHEST; }
+bool is_claim_amount(int amount) {
+    return amount >= CLAIM_LOWEST && amount <= CLAIM_HIGHEST;
+}
 
 } // namespace
 

@@ -16,17 +16,24 @@ namespace state {
 
 /// VALUE (a sum or product of two ints, exact in 64 bits) held to the int range.
 constexpr int Clamp_To_Int(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 /// A + B, held at the int maximum above and the int minimum below.
-constexpr int Saturating_Add(int a, int b) { return Clamp_To_Int(static_cast<int64_t>(a) + b); }
+constexpr int Saturating_Add(int a, int b) {
+    return Clamp_To_Int(static_cast<int64_t>(a) + b);
+}
 
 /// AMOUNT taken TIMES times (a doubled claim), held at the int limits.
-constexpr int Saturating_Multiply(int amount, int times) { return Clamp_To_Int(static_cast<int64_t>(amount) * times); }
+constexpr int Saturating_Multiply(int amount, int times) {
+    return Clamp_To_Int(static_cast<int64_t>(amount) * times);
+}
 
 /// An amount as the game uses it: one below 0 counts as 0.
-constexpr int Non_Negative_Amount(int amount) { return std::max(amount, 0); }
+constexpr int Non_Negative_Amount(int amount) {
+    return std::max(amount, 0);
+}
 
 /// BALANCE less PRICE, never below 0 and never wrapping.
 constexpr int Spend(int balance, int price) {
