@@ -1,18 +1,7 @@
 #include "menus/Monetary_System.h"
 
 #include "platform/ui/TextLabel.h"
-
-#include <limits>
-
-namespace {
-
-// A balance that would pass the integer's top stays at the top instead of wrapping to a debt.
-int add_capped(int balance, int amount) {
-    const long long sum = static_cast<long long>(balance) + amount;
-    return static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
-}
-
-} // namespace
+#include "state/Saturating.h"
 
 void Monetary_System::update() {
     if (_monetary_System_Class == nullptr) {
@@ -28,12 +17,12 @@ void Monetary_System::update() {
 
 void Monetary_System::Money_Up() {
     if (_monetary_System_Class != nullptr) {
-        _monetary_System_Class->Money = add_capped(_monetary_System_Class->Money, Money_Val);
+        _monetary_System_Class->Money = state::Saturating_Add(_monetary_System_Class->Money, Money_Val);
     }
 }
 
 void Monetary_System::Gem_Up() {
     if (_monetary_System_Class != nullptr) {
-        _monetary_System_Class->Gem = add_capped(_monetary_System_Class->Gem, Gem_Val);
+        _monetary_System_Class->Gem = state::Saturating_Add(_monetary_System_Class->Gem, Gem_Val);
     }
 }

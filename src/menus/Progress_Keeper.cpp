@@ -12,10 +12,10 @@ void restore_wallet(engine::Settings& settings, Monetary_System_Class& wallet) {
     }
     wallet.Restored = true;
     if (state::Has(settings, state::Keys::Wallet_Money)) {
-        wallet.Money = state::Get(settings, state::Keys::Wallet_Money);
+        wallet.Money = state::Get_Amount(settings, state::Keys::Wallet_Money);
     }
     if (state::Has(settings, state::Keys::Wallet_Gem)) {
-        wallet.Gem = state::Get(settings, state::Keys::Wallet_Gem);
+        wallet.Gem = state::Get_Amount(settings, state::Keys::Wallet_Gem);
     }
 }
 

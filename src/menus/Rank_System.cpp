@@ -3,6 +3,7 @@
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
+#include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ double Rank_Bar_Fill(int threshold, int points) {
 void Load_Stored_Rank(My_Scriptable_Objects_Class& ranks, const engine::Settings& stored) {
     ranks.Current_Rank_Index = state::Get(stored, state::Keys::Current_Rank_Index);
     ranks.Current_Rank_Name = state::Get(stored, state::Keys::Rank_Names);
-    ranks.Current_Point = state::Get(stored, state::Keys::Current_Point);
+    ranks.Current_Point = state::Get_Amount(stored, state::Keys::Current_Point);
 }
 
 void Rank_System::start() {
@@ -66,7 +67,8 @@ void Rank_System::Rank_Up() {
     if (_My_Scriptable_Objects_Class == nullptr) {
         return;
     }
-    _My_Scriptable_Objects_Class->Current_Point += Point_Val;
+    _My_Scriptable_Objects_Class->Current_Point =
+        state::Saturating_Add(_My_Scriptable_Objects_Class->Current_Point, Point_Val);
     Rank_Check();
 }
 

@@ -1,6 +1,7 @@
 #include "menus/Shop_System.h"
 
 #include "platform/base/Log.h"
+#include "state/Saturating.h"
 
 void Shop_System::Interaction(const std::string& Button_Type) {
     if (shop_System_Class == nullptr) {
@@ -43,7 +44,7 @@ void Shop_System::Buy_Centred() {
         if (monetary_System_Class->Money < shop.Price[i]) {
             engine::log_info("Yeterli miktarda paranız bulunmamaktadır!");
         } else {
-            monetary_System_Class->Money -= shop.Price[i];
+            monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, shop.Price[i]);
             shop.Shop_State[i] = "Selectable";
             engine::log_info("satın alındı");
         }

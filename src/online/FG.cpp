@@ -6,6 +6,7 @@
 #include "platform/services/OnlineServices.h"
 #include "platform/services/PushKey.h"
 #include "platform/settings/Settings.h"
+#include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
 #include <nlohmann/json.hpp>
@@ -88,7 +89,7 @@ void FG::DeleteUser() {
 
 void FG::SavePoint(int point) {
     if (point == -1) {
-        point = settings().get_int(ppPointKey, 0);
+        point = state::Non_Negative_Amount(settings().get_int(ppPointKey, 0)); // a tampered store sends no debt
     }
     if (engine::Component* host = hostComponent.get()) {
         host->start_routine(CheckIsTournamentEnded(point));

@@ -70,8 +70,7 @@ void GMA_Rew::HandleRewardedAdLoaded() { engine::log_info("HandleRewardedAdLoade
 void GMA_Rew::HandleUserEarnedReward() { Pay_Reward(world()); }
 
 void GMA_Rew::Pay_Reward(engine::World& world) {
-    engine::Settings& settings = world.settings();
-    state::Set(settings, state::Keys::Coin, state::Get(settings, state::Keys::Coin) + REWARD_COINS);
+    state::Add_Amount(world.settings(), state::Keys::Coin, REWARD_COINS);
     engine::log_info("+100 Coin added");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/TextLabel.h"
 #include "round/Final_Panel.h"
 #include "round/Object_Lists.h"
+#include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
@@ -23,11 +24,16 @@ void play(GameSound sound) {
     }
 }
 
+bool is_claim_amount(int amount) {
+    return amount >= CLAIM_LOWEST && amount <= CLAIM_HIGHEST;
+}
+
 } // namespace
 
 void Coin_Claim::awake() {
     engine::Settings& settings = world().settings();
-    if (state::Get(settings, state::Keys::Claim_Size) == 0) {
+    // Absent reads 0; an amount no draw could give (a tampered or old store) is not paid but drawn anew.
+    if (!is_claim_amount(state::Get(settings, state::Keys::Claim_Size))) {
         state::Set(settings, state::Keys::Claim_Size, world().random().range(CLAIM_LOWEST, CLAIM_HIGHEST + 1));
     }
     Claim_Coin = state::Get(settings, state::Keys::Claim_Size);
@@ -64,10 +70,9 @@ void Coin_Claim::Claim_It() {
     }
     play(GameSound::Claim_Coin);
     if (monetary_System_Class != nullptr) {
-        monetary_System_Class->Money += Claim_Coin;
+        monetary_System_Class->Money = state::Saturating_Add(monetary_System_Class->Money, Claim_Coin);
     }
-    engine::Settings& settings = world().settings();
-    state::Set(settings, state::Keys::Coin, state::Get(settings, state::Keys::Coin) + Claim_Coin);
+    state::Add_Amount(world().settings(), state::Keys::Coin, Claim_Coin);
     Claim_State = true;
     invoke("Delay_Menu", 5.0);
 }
@@ -78,7 +83,8 @@ void Coin_Claim::Claim_It_X2() {
     }
     play(GameSound::Claim_Coin_x2);
     if (monetary_System_Class != nullptr) {
-        monetary_System_Class->Money += 2 * Claim_Coin;
+        monetary_System_Class->Money =
+            state::Saturating_Add(monetary_System_Class->Money, state::Saturating_Multiply(Claim_Coin, 2));
     }
     Claim_State = true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The end screen's coin reward: an amount drawn once per end screen (kept in the stored "Claim_Size"
-// while the screen lives), claimed once, plain or doubled, with a burst of coins flying to the coin
-// counter. A plain claim adds the amount to the wallet and to the stored "Coin" and shows the continue
-// button five seconds later; a doubled claim adds twice the amount to the wallet only.
+// while the screen lives; a stored amount outside the range below is drawn anew), claimed once, plain or
+// doubled, with a burst of coins flying to the coin counter. A plain claim adds the amount to the wallet
+// and to the stored "Coin" and shows the continue button five seconds later; a doubled claim adds twice
+// the amount to the wallet only. Every sum stops at the integer maximum (state/Saturating.h).
 // A second press of either claim button pays nothing: the screen pays once.
 
 #include "platform/core/Object.h"

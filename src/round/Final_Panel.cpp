@@ -11,6 +11,7 @@
 #include "round/In_Game_Data_Class.h"
 #include "round/Object_Lists.h"
 #include "round/Timer.h"
+#include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
 namespace {
@@ -47,10 +48,9 @@ void Final_Panel::Won() {
     invoke("Win_Sound_Play", 1.0);
     Set_All_Active(Completed_Titles, true);
     if (rank_System != nullptr) {
-        ++rank_System->Current_Point;
+        rank_System->Current_Point = state::Saturating_Add(rank_System->Current_Point, 1);
     }
-    engine::Settings& settings = world().settings();
-    state::Set(settings, state::Keys::Current_Point, state::Get(settings, state::Keys::Current_Point) + 1);
+    state::Add_Amount(world().settings(), state::Keys::Current_Point, 1);
     if (FGLib* store = fgLib.get()) {
         store->UpdateUser();
     }

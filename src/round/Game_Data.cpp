@@ -12,7 +12,7 @@ void Game_Data::awake() { state::Delete(world().settings(), state::Keys::Death_S
 void Game_Data::late_update() {
     const engine::Settings& settings = world().settings();
     if (engine::TextLabel* label = coin_Label.get()) {
-        label->text = std::to_string(state::Get(settings, state::Keys::Coin));
+        label->text = std::to_string(state::Get_Amount(settings, state::Keys::Coin));
     }
     engine::TextLabel* points = rank_Label.get();
     if (points == nullptr || my_Scriptable_Objects_Class == nullptr) {
@@ -20,6 +20,6 @@ void Game_Data::late_update() {
     }
     // Past the top of the ladder there is no next threshold: the points stand alone.
     const int* next = my_Scriptable_Objects_Class->Next_Threshold(my_Scriptable_Objects_Class->Current_Rank_Index);
-    const std::string owned = std::to_string(state::Get(settings, state::Keys::Current_Point));
+    const std::string owned = std::to_string(state::Get_Amount(settings, state::Keys::Current_Point));
     points->text = next != nullptr ? owned + "/ " + std::to_string(*next) : owned;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "round/In_Game_Data_Class.h"
 #include "round/Popup_Placement.h"
+#include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
@@ -90,6 +91,6 @@ void In_Game_Data::Win_It() {
 
 void In_Game_Data::Kill_Up() {
     if (_Game_Data_Class != nullptr) {
-        _Game_Data_Class->Kill += Kill_Val;
+        _Game_Data_Class->Kill = state::Saturating_Add(_Game_Data_Class->Kill, Kill_Val);
     }
 }

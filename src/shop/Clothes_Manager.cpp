@@ -8,6 +8,7 @@
 #include "platform/ui/TextLabel.h"
 #include "shop/Accesories_System.h"
 #include "shop/Garment_Icon.h"
+#include "state/Saturating.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void Clothes_Manager::Buy_Variant(size_t i) {
         engine::log_info("Yeterli miktarda paranız bulunmamaktadır!");
         return;
     }
-    monetary_System_Class->Money -= Temp_Prices[i];
+    monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, Temp_Prices[i]);
     std::vector<std::string>& states = character_Class->States(CT);
     if (i < states.size()) {
         states[i] = "Selectable";

@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "state/Saturating.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void Shop_Manager::Buy_It() {
         engine::log_info("yeterli paranız bulunmamaktadır");
         return;
     }
-    monetary_System_Class->Money -= price;
+    monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, price);
     ::Clothes_Type type{};
     if (current_Character_Class != nullptr && Find_Clothes_Type(Clothes_Type, type)) {
         std::vector<std::string>& states = current_Character_Class->States(type);

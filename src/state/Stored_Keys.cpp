@@ -1,7 +1,8 @@
 #include "state/Stored_Keys.h"
 
+#include "state/Saturating.h"
+
 #include <array>
-#include <limits>
 
 namespace state {
 namespace {
@@ -112,10 +113,19 @@ void Clear_Flag(engine::Settings& settings, Int_Key key) {
 }
 
 int32_t Increase(engine::Settings& settings, Int_Key key) {
-    const int32_t value = settings.get_int(key.name);
-    const int32_t increased = value == std::numeric_limits<int32_t>::max() ? value : value + 1;
+    const int32_t increased = Saturating_Add(settings.get_int(key.name), 1);
     settings.set_int(key.name, increased);
     return increased;
+}
+
+int32_t Get_Amount(const engine::Settings& settings, Int_Key key) {
+    return Non_Negative_Amount(settings.get_int(key.name));
+}
+
+int32_t Add_Amount(engine::Settings& settings, Int_Key key, int32_t amount) {
+    const int32_t sum = Non_Negative_Amount(Saturating_Add(Get_Amount(settings, key), amount));
+    settings.set_int(key.name, sum);
+    return sum;
 }
 
 } // namespace state

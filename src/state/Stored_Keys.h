@@ -4,7 +4,8 @@
 // is spelled in one place only and a float key cannot be read as an integer by mistake.
 //
 // Absent keys read 0, 0.0 or "". Flags are set by writing 1 and cleared by deleting the key; no flag
-// is ever written as 0. Counters are read, increased by one and written back in one call.
+// is ever written as 0. Counters are read, increased by one and written back in one call; amounts are
+// read never below 0 and added to in one call, at the integer's limit rather than past it.
 // The store writes to disk at the end of the frame; nothing here commits.
 // Main thread only, like the store itself.
 
@@ -109,5 +110,10 @@ void Set_Flag(engine::Settings& settings, Int_Key key);
 void Clear_Flag(engine::Settings& settings, Int_Key key);
 /// Reads the counter, adds one and writes it back; returns the new value (it stops at the integer maximum).
 int32_t Increase(engine::Settings& settings, Int_Key key);
+/// The stored amount (coins, gems, points), 0 when absent or below 0 (state/Saturating.h).
+int32_t Get_Amount(const engine::Settings& settings, Int_Key key);
+/// Adds AMOUNT to the stored amount, as Get_Amount reads it, and writes the sum back; returns it. The sum
+/// stops at the integer maximum and at 0.
+int32_t Add_Amount(engine::Settings& settings, Int_Key key, int32_t amount);
 
 } // namespace state

@@ -6,6 +6,8 @@
 #include "platform/tween/Tweens.h"
 #include "state/Stored_Keys.h"
 
+#include <limits>
+
 namespace {
 
 class RankTest : public MenuFixture {
@@ -129,25 +131,37 @@ TEST_F(RankTest, TheDelayedBarWaitsThreeSecondsAndAFarThresholdFillsIt) {
     EXPECT_NEAR(bar_width(rank), 1.0, 1e-4) << "more than 200 points short shows a full bar";
 }
 
-TEST_F(RankTest, NegativePointsLeaveTheBarAndRankUpShowsAtTheNextRefresh) {
+TEST_F(RankTest, NegativeStoredPointsReadAsNoneAndRankUpShowsAtTheNextRefresh) {
     ranks.Rank_Reach_Points = {0, 500, 600, 700, 800, 900};
-    store_rank(0, -50);
+    store_rank(0, -50); // a tampered or old store
     Rank_System& rank = display();
     rank.Bar->set_local_scale({0.3f, 1, 1});
     step();
+    EXPECT_EQ(ranks.Current_Point, 0);
     run_for(1.1);
-    EXPECT_FLOAT_EQ(bar_width(rank), 0.3f);
+    EXPECT_NEAR(bar_width(rank), 1.0, 1e-4) << "no points are 500 short, which shows a full bar";
 
-    rank.Point_Val = 600;
+    rank.Point_Val = 550;
     rank.Rank_Up();
     EXPECT_EQ(ranks.Current_Point, 550);
     EXPECT_EQ(ranks.Current_Rank_Index, 1);
-    EXPECT_EQ(rank.Current_Point->text, "-50") << "the labels wait for the refresh";
+    EXPECT_EQ(rank.Current_Point->text, "0") << "the labels wait for the refresh";
     EXPECT_EQ(state::Get(*store, state::Keys::Current_Point), -50) << "Rank_Up does not store the points";
     step();
     EXPECT_EQ(rank.Current_Point->text, "550");
     EXPECT_EQ(rank.Current_Rank_Name->text, ranks.Rank_Names[1]);
     EXPECT_EQ(rank.Next_Rank_Icon.shown, ranks.Rank_Icons[2]);
+}
+
+TEST_F(RankTest, RankUpAtThePointLimitKeepsTheLimit) {
+    store_rank(0, std::numeric_limits<int>::max());
+    Rank_System& rank = display();
+    step();
+    rank.Point_Val = 1;
+    rank.Rank_Up();
+    EXPECT_EQ(ranks.Current_Point, std::numeric_limits<int>::max());
+    step();
+    EXPECT_EQ(rank.Current_Point->text, std::to_string(std::numeric_limits<int>::max()));
 }
 
 TEST_F(RankTest, AStoredIndexOffTheLadderShowsNothingAndLeavesTheBar) {

@@ -126,3 +126,18 @@ TEST_F(ProgressTest, TheStoredValuesAreTakenOverOncePerRunSoALaterSceneKeepsTheR
     EXPECT_EQ(run.wallet().Money, 120) << "a second keeper does not read the store over the run's balance";
     EXPECT_EQ(state::Get(*run.store, state::Keys::Wallet_Money), 120);
 }
+
+TEST_F(ProgressTest, ANegativeStoredBalanceIsTakenAsAnEmptyWallet) {
+    {
+        Launch first(file);
+        state::Set(*first.store, state::Keys::Wallet_Money, -250); // a tampered or old store
+        state::Set(*first.store, state::Keys::Wallet_Gem, std::numeric_limits<int>::min());
+        ASSERT_TRUE(first.store->commit());
+    }
+    Launch second(file);
+    second.frame();
+    EXPECT_EQ(second.wallet().Money, 0);
+    EXPECT_EQ(second.wallet().Gem, 0);
+    EXPECT_EQ(state::Get(*second.store, state::Keys::Wallet_Money), 0) << "the next store puts the empty wallet back";
+    EXPECT_EQ(state::Get(*second.store, state::Keys::Wallet_Gem), 0);
+}

@@ -7,6 +7,7 @@
 #include "state/Stored_Keys.h"
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -136,6 +137,22 @@ TEST(GMA_Rew_Events, EachAdvertPaysOnceWhateverThreadOrOrderItsEventsComeIn) {
     }
     rew.RequestForTestDevices();
     EXPECT_EQ(sdk.test_devices, world.system<engine::OnlineServices>().advert_test_devices);
+}
+
+TEST(GMA_Rew_Reward, TheRewardKeepsAFullCoinTotalFullAndTakesADebtAsNone) {
+    struct Case {
+        int stored;
+        int paid;
+    };
+    for (const Case test_case : {Case{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                                 Case{std::numeric_limits<int>::max() - 50, std::numeric_limits<int>::max()},
+                                 Case{-40, GMA_Rew::REWARD_COINS}, Case{250, 250 + GMA_Rew::REWARD_COINS}}) {
+        SCOPED_TRACE(test_case.stored);
+        engine::World world;
+        state::Set(world.settings(), state::Keys::Coin, test_case.stored);
+        GMA_Rew::Pay_Reward(world);
+        EXPECT_EQ(state::Get(world.settings(), state::Keys::Coin), test_case.paid);
+    }
 }
 
 } // namespace

@@ -152,6 +152,14 @@ TEST_F(FGTest, AWonRoundWritesOnlyThePointsAndTheSaveTime) {
     EXPECT_EQ(state::Get(settings, state::Keys::Current_Point), 5);
 }
 
+TEST_F(FGTest, ANegativeStoredPointCountIsSavedAsNone) {
+    FGLib& lib = make_fg_lib();
+    type_and_confirm(lib, "Deniz");
+    state::Set(settings, state::Keys::Current_Point, -7); // a tampered or old store
+    save(lib);
+    EXPECT_EQ(record(lib)["point"], 0);
+}
+
 TEST_F(FGTest, AVanishedRecordEndsTheTournamentAndComesBackASecondLater) {
     FGLib& lib = make_fg_lib();
     type_and_confirm(lib, "Ece");

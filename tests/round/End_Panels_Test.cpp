@@ -11,6 +11,7 @@
 #include "state/Stored_Keys.h"
 
 #include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -317,6 +318,77 @@ TEST_F(EndScreenFixture, TheDoubledClaimPaysTwiceIntoTheWalletOnlyAndOnce) {
     EXPECT_FALSE(continue_button.active_self()) << "no early continue after a doubled claim";
     step(FRAME, 3 * 60 + 5);
     EXPECT_TRUE(continue_button.active_self());
+}
+
+TEST_F(EndScreenFixture, ClaimsIntoFullPursesKeepThemFullInsteadOfWrapping) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        bool doubled;
+        int wallet_before;
+    };
+    for (const Case test_case : {Case{"plain", false, MAX}, Case{"doubled", true, MAX},
+                                 Case{"doubled, just short of the top", true, MAX - 300}}) {
+        SCOPED_TRACE(test_case.name);
+        state::Set(world.settings(), state::Keys::Coin, MAX);
+        wallet.Money = test_case.wallet_before;
+        open("Complete");
+        if (test_case.doubled) {
+            claim->Claim_It_X2();
+        } else {
+            claim->Claim_It();
+        }
+        EXPECT_EQ(stored(state::Keys::Coin), MAX);
+        EXPECT_EQ(wallet.Money, MAX);
+        world.remove(*panel);
+        world.remove(*claim);
+        step(FRAME);
+    }
+}
+
+TEST_F(EndScreenFixture, AStoredClaimAmountNoDrawCouldGiveIsDrawnAnewAndOneInRangeIsKept) {
+    struct Case {
+        int stored;
+        bool kept;
+    };
+    for (const Case test_case : {Case{5000, false}, Case{-3, false}, Case{99, false}, Case{500, false},
+                                 Case{std::numeric_limits<int>::max(), false}, Case{CLAIM_LOWEST, true},
+                                 Case{CLAIM_HIGHEST, true}, Case{250, true}}) {
+        SCOPED_TRACE(test_case.stored);
+        state::Set(world.settings(), state::Keys::Coin, 1000);
+        state::Set(world.settings(), state::Keys::Claim_Size, test_case.stored);
+        open("Fail");
+        const int offered = claim->Claim_Coin;
+        EXPECT_GE(offered, CLAIM_LOWEST);
+        EXPECT_LE(offered, CLAIM_HIGHEST);
+        EXPECT_EQ(offered == test_case.stored, test_case.kept);
+        EXPECT_EQ(stored(state::Keys::Claim_Size), offered) << "the drawn amount replaces the stored one";
+        EXPECT_EQ(amount.text, std::to_string(offered));
+        claim->Claim_It();
+        EXPECT_EQ(stored(state::Keys::Coin), 1000 + offered) << "the claim pays what it offers";
+        world.remove(*panel);
+        world.remove(*claim);
+        step(FRAME);
+    }
+}
+
+TEST_F(EndScreenFixture, ANegativeStoredCoinTotalOrPointCountIsTakenAsNone) {
+    state::Set(world.settings(), state::Keys::Coin, -500);
+    state::Set(world.settings(), state::Keys::Current_Point, -20);
+    open("Complete");
+    EXPECT_EQ(stored(state::Keys::Current_Point), 1) << "the win's point on no points";
+    const int offered = claim->Claim_Coin;
+    claim->Claim_It();
+    EXPECT_EQ(stored(state::Keys::Coin), offered);
+}
+
+TEST_F(EndScreenFixture, AWinAtThePointLimitKeepsTheLimit) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    state::Set(world.settings(), state::Keys::Current_Point, MAX);
+    ranks.Current_Point = MAX;
+    open("Complete");
+    EXPECT_EQ(stored(state::Keys::Current_Point), MAX);
+    EXPECT_EQ(ranks.Current_Point, MAX);
 }
 
 TEST_F(EndScreenFixture, ABurstFliesOnlyTheCoinsThatHaveAFlightTime) {
