@@ -1,5 +1,6 @@
 // The real game, drawn offscreen for a whole round: its memory stays flat, and it says what ran.
 
+#include "Test_Tree.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/TemporaryFolder.h"
 
@@ -56,11 +57,15 @@ Child_Run Run_Game(const std::vector<std::string>& arguments, const std::filesys
 class Offscreen_Run : public ::testing::Test {
   protected:
 
-    /// An offscreen autoplay round of SECONDS game seconds.
+    /// An offscreen autoplay session of SECONDS game seconds; the short form starts in the round itself,
+    /// which the whole one reaches through the splash and the menu.
     Child_Run Play_Offscreen(int seconds) {
-        return Run_Game({"--offscreen", "--autoplay", "--seed", "3", "--seconds", std::to_string(seconds), "--data-dir",
-                         (folder / "data").string()},
-                        folder);
+        std::vector<std::string> arguments{"--offscreen", "--autoplay", "--seed", "3", "--seconds",
+                                           std::to_string(seconds), "--data-dir", (folder / "data").string()};
+        if (test_tree::SHORT_FORM) {
+            arguments.insert(arguments.end(), {"--scene", "Game_Scene"});
+        }
+        return Run_Game(arguments, folder);
     }
 
     const engine::TemporaryFolder temporary{"kalabalik-offscreen"};
@@ -69,12 +74,15 @@ class Offscreen_Run : public ::testing::Test {
 
 // Every frame is drawn for real; the GL must not queue frames (and their buffers) without end.
 TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytesAndDoesNotGrow) {
-    const Child_Run short_run = Play_Offscreen(10);
-    const Child_Run run = Play_Offscreen(60);
+    // The sanitizer tree plays 5 s against 20: frames queued without end would still add some 300 MB.
+    const int short_seconds = test_tree::full_or_short(10, 5);
+    const int long_seconds = test_tree::full_or_short(60, 20);
+    const Child_Run short_run = Play_Offscreen(short_seconds);
+    const Child_Run run = Play_Offscreen(long_seconds);
     ASSERT_EQ(short_run.exit_code, 0) << short_run.output;
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_NE(run.output.find("kalabalik: played Game_Scene offscreen for 3600 frames"), std::string::npos)
-        << run.output;
+    const std::string played = "kalabalik: played Game_Scene offscreen for " + std::to_string(long_seconds * 60) + " frames";
+    EXPECT_NE(run.output.find(played), std::string::npos) << run.output;
     // Queued frames grew by some 20 MB a game second; a flat round differs by a few.
     EXPECT_LT(run.peak_kilobytes - short_run.peak_kilobytes, 64L * 1024)
         << "peak resident set after 10 s: " << short_run.peak_kilobytes << " kB, after 60 s: " << run.peak_kilobytes;

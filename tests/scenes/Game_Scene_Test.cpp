@@ -1,3 +1,4 @@
+#include "Test_Tree.h"
 #include "arena/Camera_Transparent.h"
 #include "arena/Follow_the_Target.h"
 #include "arena/HideObjects.h"
@@ -285,8 +286,9 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     // Each run on a fresh device: the stored building counters and the tutorial's flag carry over between
     // launches and change the round, so the same seed replays the same round only from the same stored state.
     const engine::TemporaryFolder data("kalabalik-round-test");
+    const std::string seconds = test_tree::full_or_short("20", "10");
     const auto play = [&](const char* seed, const char* device) {
-        return run({"--headless", "--autoplay", "--scene", "Game_Scene", "--seconds", "20", "--report", "json",
+        return run({"--headless", "--autoplay", "--scene", "Game_Scene", "--seconds", seconds, "--report", "json",
                     "--data-dir", (data / device).string(), "--seed", seed});
     };
     const std::string first = play("4", "a");
@@ -684,22 +686,26 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     const std::string data = (temporary / "data").string();
     const std::string short_rounds = (temporary / "assets").string();
     copy_assets_with_short_rounds(short_rounds);
+    // The sanitizer tree plays two rounds (one passage from a round to the next) once; the replay is Release's.
+    const int round_count = test_tree::full_or_short(3, 2);
     const auto play = [&](const std::string& seed) {
         std::filesystem::remove_all(data);
-        return run({"--headless", "--autoplay", "--rounds", "3", "--report", "json", "--asset-dir", short_rounds,
-                    "--data-dir", data, "--seed", seed});
+        return run({"--headless", "--autoplay", "--rounds", std::to_string(round_count), "--report", "json",
+                    "--asset-dir", short_rounds, "--data-dir", data, "--seed", seed});
     };
     const std::string first = play("6");
-    EXPECT_EQ(first, play("6"));
+    if (!test_tree::SHORT_FORM) {
+        EXPECT_EQ(first, play("6"));
+    }
     std::istringstream lines(first);
     std::vector<nlohmann::json> rounds;
     for (std::string line; std::getline(lines, line);) {
         rounds.push_back(nlohmann::json::parse(line));
     }
-    ASSERT_EQ(rounds.size(), 4u) << first;
+    ASSERT_EQ(rounds.size(), size_t(round_count) + 1) << first;
     int coin = 0;
     int points = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < round_count; ++i) {
         const nlohmann::json& round = rounds[static_cast<size_t>(i)];
         SCOPED_TRACE(round.dump());
         EXPECT_EQ(round["round"], i + 1);
@@ -716,8 +722,8 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
         EXPECT_GE(round["character"].get<int>(), 0);
         EXPECT_LT(round["character"].get<int>(), CHARACTER_COUNT);
     }
-    EXPECT_TRUE(rounds[3].contains("frames")) << "the session's summary comes last";
-    EXPECT_EQ(rounds[3]["scene"], "Main_Menu") << "from the splash through the menu into the rounds, and back";
+    EXPECT_TRUE(rounds.back().contains("frames")) << "the session's summary comes last";
+    EXPECT_EQ(rounds.back()["scene"], "Main_Menu") << "from the splash through the menu into the rounds, and back";
 }
 
 TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {

@@ -5,6 +5,7 @@
 // (the menu's other pages, a carousel's far cards) are not on it and are left out; one cut by an edge
 // is a fault. Each shape has a real device's density, and every text must be readable on it.
 
+#include "Test_Tree.h"
 #include "menus/Scene_Manager.h"
 #include "platform/client/Client.h"
 #include "platform/client/Project_Font.h"
@@ -49,6 +50,12 @@ const Shape SHAPES[] = {
 
 /// The shortest line a player can read at arm's length: 2 mm is the line of an 11-point type.
 constexpr float MIN_LINE_MM = 2.0f;
+
+/// The sanitizer tree's shapes: the smallest phone, the tall one with a notch, and a window on its side with
+/// insets (every branch of the layout: the text floor, the safe area, the landscape fit).
+bool in_short_form(const Shape& shape) {
+    return (shape.width == 540 && shape.height == 960) || shape.safe != engine::SafeInsets{};
+}
 
 std::string name_of(const Shape& shape) {
     std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
@@ -239,6 +246,9 @@ class ScreenShapes : public ::testing::Test {
     }
     void for_each_shape(const std::function<void()>& check) {
         for (const Shape& each : SHAPES) {
+            if (test_tree::SHORT_FORM && !in_short_form(each)) {
+                continue;
+            }
             shape = each;
             SCOPED_TRACE(name_of(shape));
             check();
