@@ -124,15 +124,26 @@ bool screenshots_written(const Launch_Options& options, const std::vector<Screen
     return written;
 }
 
+// The run's last commit is done: false, with one line on standard error, when the store still holds
+// changes its file does not (the report shows values the next launch will not see).
+bool progress_stored(const engine::Settings& settings, const std::filesystem::path& file) {
+    const size_t unsaved = settings.unsaved_changes();
+    if (unsaved == 0) {
+        return true;
+    }
+    std::cerr << "kalabalik: " << unsaved << (unsaved == 1 ? " stored change" : " stored changes")
+              << " could not be written to " << file.string() << " (" << settings.write_problem()
+              << "): this run's progress is not saved\n";
+    return false;
+}
+
 // Prints the round's report; false (with one line on standard error) when standard output refuses it.
-bool print_report(const Launch_Options& options, engine::World& world, uint64_t frames,
-                  const std::string& interrupted_by, std::optional<bool> alive) {
+bool print_report(const Launch_Options& options, engine::World& world, const Run_Summary& run) {
     const bool windowed = !options.headless;
     if (options.report == "json") {
-        std::cout << Round_Report_Json(world, frames, interrupted_by, alive) << "\n";
+        std::cout << Round_Report_Json(world, run) << "\n";
     } else if (!windowed || options.offscreen) {
-        std::cout << Round_Report_Text(world, frames, options.headless ? "headless" : "offscreen", interrupted_by, alive)
-                  << "\n";
+        std::cout << Round_Report_Text(world, run, options.headless ? "headless" : "offscreen") << "\n";
     }
     std::cout.flush();
     if (!std::cout) {
@@ -238,12 +249,18 @@ int run_game_session(const Launch_Options& options) {
         stopped_by = engine::quit_signal_received();
     }
     const std::string interrupted_by = stopped_by != 0 ? engine::quit_signal_name(stopped_by) : "";
-    const bool reported = print_report(options, world, frames, interrupted_by, rounds.log.leader_alive());
+    const bool stored = progress_stored(*settings, data_folder / project.settings_file);
+    const bool reported = print_report(options, world,
+                                       {.frames = frames,
+                                        .interrupted_by = interrupted_by,
+                                        .round_played = rounds.log.rounds_begun() > 0,
+                                        .alive = rounds.log.leader_alive(),
+                                        .unsaved = !stored});
     const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
     engine::log_info("session ended after " + std::to_string(frames) + " frames" +
                      (stopped_by != 0 ? ", interrupted by " + interrupted_by : ""));
     if (stopped_by != 0) {
         return 128 + stopped_by; // the shell's code for a run that a signal stopped
     }
-    return reported && pictured ? 0 : 1;
+    return reported && pictured && stored ? 0 : 1;
 }

@@ -5,8 +5,10 @@
 #include "platform/settings/Settings.h"
 #include "state/Stored_Keys.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -166,14 +168,25 @@ void list_entries(const engine::Settings& settings, std::ostream& out) {
     }
 }
 
-void print_value(const engine::Settings& settings, const std::string& key, std::ostream& out) {
+// The stored value, else the absent value of a key the game knows; false (nothing printed) for neither.
+bool print_value(const engine::Settings& settings, const std::string& key, std::ostream& out) {
     const auto found = settings.entries().find(key);
-    if (found != settings.entries().end()) {
-        out << format_value(found->second) << '\n';
-        return;
+    const std::optional<SettingValue> value = found != settings.entries().end() ? found->second : absent_value(key);
+    if (!value) {
+        return false;
     }
-    const std::optional<SettingValue> absent = absent_value(key);
-    out << (absent ? format_value(*absent) : std::string()) << '\n';
+    out << format_value(*value) << '\n';
+    return true;
+}
+
+// Standard output going nowhere (a full device, a closed pipe) must not pass for an answer.
+int output_written(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!out) {
+        err << "prefs: cannot write the output: " << std::strerror(errno) << '\n';
+        return PREFS_OUTPUT_FAILED;
+    }
+    return PREFS_DONE;
 }
 
 void change(engine::Settings& settings, const Request& request) {
@@ -194,11 +207,14 @@ void change(engine::Settings& settings, const Request& request) {
 int run_on(engine::Settings& settings, const Request& request, std::ostream& out, std::ostream& err) {
     if (request.command == "list") {
         list_entries(settings, out);
-        return PREFS_DONE;
+        return output_written(out, err);
     }
     if (request.command == "get") {
-        print_value(settings, request.key, out);
-        return PREFS_DONE;
+        if (!print_value(settings, request.key, out)) {
+            err << "prefs: no key named '" << escaped(request.key) << "'\n";
+            return PREFS_NO_SUCH_KEY;
+        }
+        return output_written(out, err);
     }
     if (settings.mode() != SettingsMode::WRITABLE) {
         err << "prefs: cannot write " << settings.file().string() << "; nothing changed\n";

@@ -67,6 +67,7 @@ void Round_Log::begin(engine::World& world) {
         round.character = preparation->Character_Index;
     }
     m_round = round;
+    ++m_rounds_begun;
 }
 
 void Round_Log::note_end(engine::World& world) {
@@ -103,7 +104,7 @@ void Round_Log::finish(engine::World& world) {
     m_last_alive = round.alive;
     const engine::Settings& settings = world.settings();
     const int coin = state::Get(settings, state::Keys::Coin);
-    const nlohmann::ordered_json line = { // in the order a reader scans a round
+    nlohmann::ordered_json line = { // in the order a reader scans a round
         {"round", m_rounds_finished},
         {"character", round.character},
         {"result", round.result},
@@ -118,5 +119,9 @@ void Round_Log::finish(engine::World& world) {
         {"money", world.assets().record<Monetary_System_Class>().Money},
         {"db_status", db_status(world)},
     };
+    // This frame's commit has run: what it could not write, the next launch will not see.
+    if (settings.unsaved_changes() > 0) {
+        line["unsaved"] = true;
+    }
     m_lines.push_back(line.dump());
 }

@@ -4,7 +4,8 @@
 // leader lived) and, when the end screen is done (its continue button shows), what the round paid
 // (the coins it added to the stored "Coin", the stored coins and points after it, and the shop's wallet,
 // which a doubled claim pays into alone). Each finished
-// round becomes one JSON line.
+// round becomes one JSON line, marked "unsaved" when the stored settings then held changes their file
+// did not.
 
 #include "platform/core/Ref.h"
 
@@ -25,6 +26,8 @@ class Round_Log {
     /// The lines of the rounds finished since the last call, oldest first.
     std::vector<std::string> take_lines();
     [[nodiscard]] int rounds_finished() const { return m_rounds_finished; }
+    /// How many rounds began (their scene loaded), finished or not.
+    [[nodiscard]] int rounds_begun() const { return m_rounds_begun; }
     /// Whether the current round's leader lives (between rounds: the last round's); none before any round.
     [[nodiscard]] std::optional<bool> leader_alive() const;
 
@@ -49,6 +52,7 @@ class Round_Log {
     uint64_t m_scene_loads = 0;
     std::optional<Open_Round> m_round;
     int m_rounds_finished = 0;
+    int m_rounds_begun = 0;
     std::optional<bool> m_last_alive;
     std::vector<std::string> m_lines;
 };

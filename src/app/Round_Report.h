@@ -10,13 +10,20 @@ namespace engine {
 class World;
 }
 
+/// What the session knows of its run beyond the world.
+struct Run_Summary {
+    uint64_t frames = 0;
+    std::string interrupted_by; ///< the signal that stopped the run (e.g. "SIGINT"); empty when it ran to its end
+    bool round_played = true; ///< false: the run stayed in the menus, so there is no leader to report
+    std::optional<bool> alive; ///< what the session saw of the player's leader (an end screen hides it); none: the scene tells
+    bool unsaved = false; ///< stored changes of the run could not be written by its end
+};
+
 /// One JSON line: the scene, frames, game seconds, the crowd-size table ("crowd_sizes", five slots), the
 /// round state, the rivals the player eliminated ("kills", the stored kill count) and whether the player's
-/// leader lives ("alive");
-/// a run stopped by a signal also has "interrupted" with the signal's name (INTERRUPTED_BY, e.g. "SIGINT").
-/// ALIVE, when given, is what the session saw of the player's leader (an end screen hides it).
-std::string Round_Report_Json(engine::World& world, uint64_t frames, const std::string& interrupted_by = "",
-                              std::optional<bool> alive = std::nullopt);
+/// leader lives ("alive"; null when no round was played);
+/// a run stopped by a signal also has "interrupted" with the signal's name, and one whose stored progress
+/// could not be written "unsaved": true.
+std::string Round_Report_Json(engine::World& world, const Run_Summary& run);
 /// The same for a person; HOW says what ran ("headless", "offscreen", "in a window").
-std::string Round_Report_Text(engine::World& world, uint64_t frames, std::string_view how,
-                              const std::string& interrupted_by = "", std::optional<bool> alive = std::nullopt);
+std::string Round_Report_Text(engine::World& world, const Run_Summary& run, std::string_view how);

@@ -90,16 +90,38 @@ TEST_F(Prefs, SetGetListDeleteResetRoundTrip) {
     EXPECT_EQ(run({"list"}).out, "");
 }
 
+// A key the game knows reads as its absent value; any other absent key is no answer at all.
 TEST_F(Prefs, AbsentKeysPrintTheGamesAbsentValue) {
     struct Case {
         const char* key;
+        int code;
         const char* printed;
+        const char* error;
     };
-    for (const Case& test_case : {Case{"Current_Point", "0\n"}, Case{"Sound_Level", "0\n"}, Case{"Rank_Names", "\n"},
-                                  Case{"No_Such_Key", "\n"}}) {
+    for (const Case& test_case :
+         {Case{"Current_Point", PREFS_DONE, "0\n", ""}, Case{"Sound_Level", PREFS_DONE, "0\n", ""},
+          Case{"Rank_Names", PREFS_DONE, "\n", ""},
+          Case{"No_Such_Key", PREFS_NO_SUCH_KEY, "", "prefs: no key named 'No_Such_Key'\n"}}) {
         const Result result = run({"get", test_case.key});
-        EXPECT_EQ(result.code, 0) << test_case.key;
+        EXPECT_EQ(result.code, test_case.code) << test_case.key;
         EXPECT_EQ(result.out, test_case.printed) << test_case.key;
+        EXPECT_EQ(result.err, test_case.error) << test_case.key;
+    }
+    ASSERT_EQ(run({"set", "No_Such_Key", "string", ""}).code, PREFS_DONE);
+    EXPECT_EQ(run({"get", "No_Such_Key"}).out, "\n") << "an empty string stored is an answer";
+}
+
+// The full device stands for any output that goes nowhere.
+TEST_F(Prefs, AnAnswerThatCannotBeWrittenIsAFailure) {
+    ASSERT_EQ(run({"set", "Coin", "int", "250"}).code, PREFS_DONE);
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"get", "Coin"}, {"list"}}) {
+        std::ofstream full("/dev/full");
+        ASSERT_TRUE(full.is_open());
+        std::ostringstream err;
+        const int code = run_prefs_command(arguments, KALABALIK_ASSET_DIR, m_folder, full, err);
+        EXPECT_EQ(code, PREFS_OUTPUT_FAILED) << arguments[0];
+        EXPECT_TRUE(one_line(err.str())) << err.str();
+        EXPECT_TRUE(err.str().starts_with("prefs: cannot write the output")) << err.str();
     }
 }
 

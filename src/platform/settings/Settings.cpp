@@ -49,6 +49,7 @@ bool step_once(sqlite3_stmt* statement) {
 
 std::unique_ptr<Settings> Settings::open(const std::filesystem::path& file) {
     auto store = std::make_unique<Settings>(ConstructionKey{});
+    store->m_from_file = true;
     store->open_file(file);
     return store;
 }
@@ -161,7 +162,13 @@ bool Settings::commit() {
     if (m_changed.empty()) {
         return true;
     }
+    if (m_reopen_when_unlocked && !reopen_writable() && m_reopen_when_unlocked) {
+        return false; // still locked: the changes stay pending for the next try
+    }
     if (m_database == nullptr) {
+        if (m_from_file) {
+            m_kept_in_memory.insert(m_changed.begin(), m_changed.end());
+        }
         m_changed.clear();
         return true;
     }
@@ -172,11 +179,24 @@ bool Settings::commit() {
                         "); the changes stay pending");
         }
         m_commit_failing = true;
+        m_write_problem = reason;
         return false;
     }
     m_changed.clear();
     m_commit_failing = false;
+    m_write_problem.clear();
     return true;
+}
+
+size_t Settings::unsaved_changes() const {
+    if (!m_from_file) {
+        return 0;
+    }
+    size_t count = m_kept_in_memory.size();
+    for (const std::string& key : m_changed) {
+        count += m_kept_in_memory.contains(key) ? 0 : 1;
+    }
+    return count;
 }
 
 bool Settings::write_changes(std::string& reason) {

@@ -9,7 +9,9 @@
 // database of another layout is moved aside (kept for the player); one warning says where, and the
 // store starts empty. A healthy file that cannot be written now (a full disk, a read-only file or
 // folder, another process holding its lock) is never moved: its values are loaded read-only, one
-// warning is logged, and changes live in memory for this run (mode READ_ONLY). A row this store
+// warning is logged, and changes live in memory for this run (mode READ_ONLY). Only a lock passes: a
+// store that a lock kept read-only keeps its changes pending, and each commit tries the file again
+// (without waiting for the lock), so the first commit after the lock is gone writes them. A row this store
 // cannot read (an infinite float, an unknown type) reads as absent, with one warning naming its key;
 // the rest of the file loads. A read with another type than the one stored yields the default.
 // Main thread only. The destructor commits what is still pending, so a clean exit keeps the last
@@ -84,10 +86,18 @@ class Settings {
     [[nodiscard]] const std::map<std::string, SettingValue, std::less<>>& entries() const { return m_values; }
 
     /// Writes what changed since the last commit in one transaction. Returns false (one warning) on failure;
-    /// the changes then stay pending for the next commit. Outside WRITABLE mode it drops them and returns true.
+    /// the changes then stay pending for the next commit. A store that a lock kept read-only first tries
+    /// to open its file for writing: false while it is still locked. Otherwise outside WRITABLE mode the
+    /// changes stay in memory only (`unsaved_changes` counts them) and it returns true.
     bool commit();
-    /// True when there are changes not yet committed.
+    /// True when there are changes the next commit would try to write.
     [[nodiscard]] bool has_pending_changes() const { return !m_changed.empty(); }
+    /// How many keys changed this run that a store `open` made has not written to its file: pending, or
+    /// kept in memory because the file cannot be written. Always 0 for an `in_memory` store.
+    [[nodiscard]] size_t unsaved_changes() const;
+    /// Why the file does not hold them: the last failed commit's reason, or why the file could not be
+    /// opened for writing (empty when nothing failed).
+    [[nodiscard]] const std::string& write_problem() const { return m_write_problem; }
     /// The file whose values the store holds (empty in MEMORY mode).
     [[nodiscard]] const std::filesystem::path& file() const { return m_file; }
     /// Whether commits reach the file.
@@ -101,6 +111,7 @@ class Settings {
     struct OpenResult {
         OpenOutcome outcome = OpenOutcome::OPENED;
         std::string reason;
+        bool locked = false; ///< another connection held a lock the attempt needed
     };
 
     /// Opens FILE writable; else reads it; moves it aside and starts fresh only when it is damaged.
@@ -113,8 +124,14 @@ class Settings {
     OpenResult open_read_only(const std::filesystem::path& file);
     /// Opens NAME (FILE, or a URI for it) with FLAGS, checks and loads it, and closes it again.
     OpenResult read_database(const std::filesystem::path& file, const std::string& name, int flags);
-    /// Read-only check, pragmas, then `check_and_load`, then the prepared statements.
-    OpenResult prepare_database(const std::filesystem::path& file);
+    /// Read-only check, pragmas, then `check_and_load` (or, without LOAD_VALUES, only the table and its
+    /// layout), then the prepared statements.
+    OpenResult prepare_database(const std::filesystem::path& file, bool load_values = true);
+    /// Makes the settings table if there is none and checks its layout, loading nothing.
+    OpenResult check_table(const std::filesystem::path& file);
+    /// For a store that a lock kept read-only: opens the file for writing again, keeping the values in
+    /// memory; true when it is WRITABLE now. Stops trying (one warning) on a failure that is not a lock.
+    bool reopen_writable();
     /// Integrity check, table (made only when WRITABLE), schema check, load.
     OpenResult check_and_load(const std::filesystem::path& file, bool writable);
     /// Sorts a failed SQLite call: a damaged file of ours, or a file that cannot be used right now.
@@ -144,8 +161,13 @@ class Settings {
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     bool m_commit_failing = false;
+    bool m_reopen_when_unlocked = false; ///< a lock kept the file read-only at open
+    bool m_from_file = false;            ///< made by `open`: its changes are meant for a file
+    std::string m_write_problem;
     std::map<std::string, SettingValue, std::less<>> m_values;
     std::set<std::string, std::less<>> m_changed;
+    /// Keys whose changes a commit could not write and never will this run (the file cannot be written).
+    std::set<std::string, std::less<>> m_kept_in_memory;
     /// Keys of rows on disk that could not be read, with why; they read as absent until written or deleted.
     std::map<std::string, std::string, std::less<>> m_refused;
 };

@@ -178,12 +178,18 @@ void Settings::open_file(const fs::path& file) {
         // Not writable now says nothing about the values in it: read them, and leave the file as it is.
         const OpenResult read = open_read_only(file);
         if (read.outcome == OpenOutcome::OPENED) {
+            // A lock is another process's passing write: the commits try again. Anything else lasts.
+            m_reopen_when_unlocked = result.locked;
+            m_commit_failing = result.locked; // this warning is the one for the failing commits too
+            m_write_problem = result.reason;
             log_warning("stored settings: cannot write " + file.string() + " (" + result.reason +
-                        "); loaded its values, and changes are kept in memory only this run");
+                        (result.locked ? "); loaded its values, and changes are kept in memory until it is free"
+                                       : "); loaded its values, and changes are kept in memory only this run"));
             warn_refused_rows(file);
             return;
         }
         if (read.outcome == OpenOutcome::UNAVAILABLE) {
+            m_write_problem = result.reason;
             log_warning("stored settings: cannot open " + file.string() + " (" + result.reason +
                         "); settings are kept in memory only this run");
             return;
@@ -202,6 +208,7 @@ void Settings::replace_damaged(const fs::path& file, const std::string& reason) 
     const std::string damaged = "stored settings: " + file.string() + " is damaged (" + reason + ")";
     const std::optional<fs::path> moved = move_aside(file);
     if (!moved) {
+        m_write_problem = "it is damaged and could not be moved aside";
         log_warning(damaged + " and could not be moved aside" + memory_only);
         return;
     }
@@ -211,6 +218,7 @@ void Settings::replace_damaged(const fs::path& file, const std::string& reason) 
         log_warning(damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
         return;
     }
+    m_write_problem = "a fresh file cannot be made: " + fresh.reason;
     log_warning(damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
                 fresh.reason + ")" + memory_only);
 }
@@ -260,19 +268,22 @@ Settings::OpenResult Settings::read_database(const fs::path& file, const std::st
     return result;
 }
 
-Settings::OpenResult Settings::prepare_database(const fs::path& file) {
+Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_values) {
     if (sqlite3_db_readonly(m_database, "main") == 1) {
         // SQLite fell back to reading (the file's permissions): no commit could ever succeed.
         return {OpenOutcome::UNAVAILABLE, "the file is read-only"};
     }
-    sqlite3_busy_timeout(m_database, BUSY_TIMEOUT_MS);
+    // A retry runs inside a frame's commit: a lock still held fails it at once rather than stalling the frame.
+    sqlite3_busy_timeout(m_database, load_values ? BUSY_TIMEOUT_MS : 0);
     if (!exec("PRAGMA journal_mode=WAL")) {
         return failure(sqlite3_errcode(m_database), "journal mode", file);
     }
+    sqlite3_busy_timeout(m_database, BUSY_TIMEOUT_MS);
     if (!exec("PRAGMA synchronous=FULL")) {
         return failure(sqlite3_errcode(m_database), "synchronous", file);
     }
-    if (OpenResult loaded = check_and_load(file, true); loaded.outcome != OpenOutcome::OPENED) {
+    if (OpenResult loaded = load_values ? check_and_load(file, true) : check_table(file);
+        loaded.outcome != OpenOutcome::OPENED) {
         return loaded;
     }
     m_upsert = prepare(m_database, UPSERT, SQLITE_PREPARE_PERSISTENT).release();
@@ -281,6 +292,35 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file) {
         return failure(sqlite3_errcode(m_database), "prepare", file);
     }
     return {};
+}
+
+Settings::OpenResult Settings::check_table(const fs::path& file) {
+    if (!exec(CREATE_TABLE)) {
+        return failure(sqlite3_errcode(m_database), "create table", file);
+    }
+    bool has_table = false;
+    return check_schema(file, has_table);
+}
+
+bool Settings::reopen_writable() {
+    // Without CREATE: the file whose values were loaded must still be the one written.
+    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    const int code = sqlite3_open_v2(m_file.c_str(), &m_database, flags, nullptr);
+    const OpenResult result = code == SQLITE_OK ? prepare_database(m_file, false) : failure(code, "open", m_file);
+    if (result.outcome == OpenOutcome::OPENED) {
+        m_mode = SettingsMode::WRITABLE;
+        m_reopen_when_unlocked = false;
+        log_info("stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
+        return true;
+    }
+    close_database();
+    if (!result.locked) {
+        m_reopen_when_unlocked = false;
+        m_write_problem = result.reason;
+        log_warning("stored settings: cannot write " + m_file.string() + " (" + result.reason +
+                    "); changes are kept in memory only this run");
+    }
+    return false;
 }
 
 Settings::OpenResult Settings::check_and_load(const fs::path& file, bool writable) {
@@ -374,7 +414,8 @@ Settings::OpenResult Settings::failure(int code, std::string_view what, const fs
     const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::error_code error;
     const bool regular_file = fs::is_regular_file(file, error);
-    return {damaged && regular_file ? OpenOutcome::FILE_DAMAGED : OpenOutcome::UNAVAILABLE, std::move(reason)};
+    return {damaged && regular_file ? OpenOutcome::FILE_DAMAGED : OpenOutcome::UNAVAILABLE, std::move(reason),
+            primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
 }
 
 } // namespace engine

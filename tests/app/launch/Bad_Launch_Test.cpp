@@ -9,12 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -263,6 +267,97 @@ TEST_F(BadLaunch, AReportThatCannotBeWrittenIsAFailure) {
     const Launch launch = finish(game);
     EXPECT_EQ(launch.code, 1) << launch.err;
     EXPECT_NE(launch.err.find("cannot write the report to standard output"), std::string::npos) << launch.err;
+}
+
+TEST_F(BadLaunch, PrefsOutputThatCannotBeWrittenIsAFailure) {
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{{"get", "Coin"}, {"list"}}) {
+        SCOPED_TRACE(command[0]);
+        ASSERT_EQ(run({"prefs", "set", "Coin", "int", "100"}).code, 0);
+        std::vector<std::string> arguments = {"prefs"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        engine::ChildProcess prefs = start(arguments, "/dev/full");
+        const Launch launch = finish(prefs);
+        EXPECT_EQ(launch.code, 1) << launch.err;
+        EXPECT_TRUE(launch.err.starts_with("prefs: ")) << launch.err;
+    }
+}
+
+// Stands in for "a menu-only run": no round is played, so no leader can have been lost.
+TEST_F(BadLaunch, AMenuOnlyRunReportsThatNoRoundWasPlayed) {
+    const std::vector<std::string> menus = {"--headless", "--scene", "Main_Menu", "--seconds", "1"};
+    const Launch text = run(menus);
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("no round played"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("eliminated"), std::string::npos) << text.out;
+
+    std::vector<std::string> json_report = menus;
+    json_report.insert(json_report.end(), {"--report", "json"});
+    const Launch json = run(json_report);
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_TRUE(nlohmann::json::parse(json.out).at("alive").is_null()) << json.out;
+}
+
+// A disk that is full from launch to exit: the round's coins live in memory only. The disk is a tiny
+// tmpfs over the data folder in a mount namespace of a child, which runs the game and then asks `prefs`
+// what the file holds once there is room again.
+TEST_F(BadLaunch, ProgressThatCouldNotBeStoredIsAFailureAndSaysSo) {
+    constexpr int NO_TINY_DISK = 77;
+    for (const char* report : {"json", "text"}) {
+        SCOPED_TRACE(report);
+        ASSERT_EQ(run({"prefs", "set", "Coin", "int", "100"}).code, 0);
+        const std::string bytes = read_all(data() / "settings.db");
+        fs::remove_all(data());
+        fs::create_directories(data());
+        std::vector<std::string> round = {"--headless", "--autoplay", "--seed", "4"};
+        if (std::string(report) == "json") {
+            round.insert(round.end(), {"--report", "json"});
+        }
+        engine::ChildProcess sandbox = engine::ChildProcess::run_function([&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", data().c_str(), "tmpfs", 0, "size=256k") != 0) {
+                return NO_TINY_DISK;
+            }
+            std::ofstream(data() / "settings.db", std::ios::binary) << bytes;
+            const int filler = ::open((data() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+            const std::string block(4096, 'x');
+            while (::write(filler, block.data(), block.size()) > 0) {
+            }
+            ::close(filler);
+            engine::ChildProcess game = start(round);
+            const std::optional<engine::ChildExit> exit = game.wait_for(std::chrono::seconds(240));
+            fs::remove(data() / "filler");
+            fs::rename(m_folder / "err.txt", m_folder / "game-err.txt"); // the next launch's would replace it
+            engine::ChildProcess stored = start({"prefs", "get", "Coin"}, "stored.txt");
+            stored.wait();
+            return exit ? exit->shell_code() : 124;
+        });
+        const engine::ChildExit exit = sandbox.wait();
+        if (exit.code == NO_TINY_DISK) {
+            GTEST_SKIP() << "no mount namespace or tmpfs here";
+        }
+        const std::string out = read_all(m_folder / "out.txt");
+        const std::string err = read_all(m_folder / "game-err.txt");
+        EXPECT_EQ(exit.code, 1) << err;
+        EXPECT_EQ(read_all(m_folder / "stored.txt"), "100\n") << "the full disk kept the coins out";
+        EXPECT_NE(err.find("stored change"), std::string::npos) << err;
+        EXPECT_NE(err.find("could not be written to " + (data() / "settings.db").string()), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("progress is not saved"), std::string::npos) << err;
+        if (std::string(report) == "json") {
+            std::istringstream lines(out);
+            std::vector<nlohmann::json> parsed;
+            for (std::string line; std::getline(lines, line);) {
+                parsed.push_back(nlohmann::json::parse(line));
+            }
+            ASSERT_EQ(parsed.size(), 2u) << out;
+            EXPECT_GT(parsed[0].at("claimed").get<int>(), 0) << "the round paid";
+            EXPECT_EQ(parsed[0].at("coin").get<int>(), 100 + parsed[0].at("claimed").get<int>()) << "in memory";
+            EXPECT_EQ(parsed[0].value("unsaved", false), true) << out;
+            EXPECT_EQ(parsed[1].value("unsaved", false), true) << out;
+        } else {
+            EXPECT_NE(out.find("(progress NOT saved)"), std::string::npos) << out;
+        }
+    }
 }
 
 TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {

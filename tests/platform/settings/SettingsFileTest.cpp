@@ -115,9 +115,51 @@ TEST(SettingsFile, AFailedCommitKeepsItsChangesForTheNextOneAndWarnsOnce) {
     EXPECT_FALSE(settings->commit());
     EXPECT_EQ(capture.count(LogLevel::WARNING, file.string()), 1);
     EXPECT_TRUE(settings->has_pending_changes());
+    EXPECT_EQ(settings->unsaved_changes(), 1u);
+    EXPECT_NE(settings->write_problem().find("locked"), std::string::npos) << settings->write_problem();
     ASSERT_TRUE(other.exec("COMMIT"));
     EXPECT_TRUE(settings->commit());
     EXPECT_EQ(other.text("SELECT value FROM settings WHERE key = 'Coin'"), "20");
+    EXPECT_EQ(settings->unsaved_changes(), 0u);
+    EXPECT_EQ(settings->write_problem(), "");
+}
+
+// A file in rollback-journal mode that another connection is writing cannot be switched to the log at
+// launch: the store reads it, and writes it once that writer is done, not only at the next launch.
+TEST(SettingsFile, AFileLockedAtLaunchIsWrittenOnceTheLockIsGone) {
+    struct Case {
+        const char* name;
+        const char* lock;
+    };
+    for (const Case& test_case : {Case{"reserved", "BEGIN IMMEDIATE"}, Case{"exclusive", "BEGIN EXCLUSIVE"}}) {
+        SCOPED_TRACE(test_case.name);
+        TestFolder folder;
+        const fs::path file = folder / "settings.db";
+        Settings::open(file)->set_int("Coin", 100);
+        RawDatabase other(file);
+        ASSERT_EQ(other.text("PRAGMA journal_mode=DELETE"), "delete");
+        ASSERT_TRUE(other.exec(test_case.lock));
+
+        LogCapture capture;
+        const auto settings = Settings::open(file);
+        ASSERT_EQ(settings->mode(), engine::SettingsMode::READ_ONLY);
+        EXPECT_EQ(settings->get_int("Coin"), 100);
+        settings->set_int("Coin", 640);
+        EXPECT_FALSE(settings->commit()) << "still locked: pending";
+        EXPECT_TRUE(settings->has_pending_changes());
+        EXPECT_EQ(settings->unsaved_changes(), 1u);
+        ASSERT_TRUE(other.exec("ROLLBACK"));
+        EXPECT_EQ(other.text("SELECT value FROM settings WHERE key = 'Coin'"), "100");
+
+        EXPECT_TRUE(settings->commit());
+        EXPECT_EQ(settings->mode(), engine::SettingsMode::WRITABLE);
+        EXPECT_EQ(other.text("SELECT value FROM settings WHERE key = 'Coin'"), "640");
+        EXPECT_EQ(settings->unsaved_changes(), 0u);
+        EXPECT_EQ(capture.count(LogLevel::WARNING), 1) << "the launch's warning only";
+        settings->set_int("Coin", 700);
+        EXPECT_TRUE(settings->commit());
+        EXPECT_EQ(Settings::open(file)->get_int("Coin"), 700);
+    }
 }
 
 // --- Files that cannot be used ---
@@ -351,6 +393,8 @@ TEST_P(SettingsUnusablePath, KeepsTheStoreInMemoryWithOneWarning) {
     EXPECT_TRUE(settings->commit());
     EXPECT_EQ(settings->get_string("username"), "xy");
     EXPECT_FALSE(settings->has_pending_changes());
+    EXPECT_EQ(settings->unsaved_changes(), 1u) << "kept in memory, not on disk";
+    EXPECT_NE(settings->write_problem(), "");
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
     int names_in_folder = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) {

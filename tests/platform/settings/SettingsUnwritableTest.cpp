@@ -178,6 +178,8 @@ std::string launch_and_relaunch(const UnwritableCase& test_case, const fs::path&
         settings->set_int("Coin", COINS + 1);
         report << "coins_changed " << settings->get_int("Coin", -1) << '\n';
         report << "commit " << settings->commit() << '\n';
+        report << "unsaved " << settings->unsaved_changes() << '\n';
+        report << "problem " << settings->write_problem() << '\n';
     }
     test_case.lift(folder);
     report << "names_after " << names_in(folder) << '\n';
@@ -242,6 +244,8 @@ TEST_P(SettingsUnwritable, KeepsTheFileAndLoadsItsValuesWithOneWarning) {
     EXPECT_EQ(only(report, "moved"), "");
     EXPECT_EQ(only(report, "coins_changed"), std::to_string(COINS + 1)) << "changes live on in memory";
     EXPECT_EQ(only(report, "commit"), "1") << "a store that cannot write has nothing pending to fail";
+    EXPECT_EQ(only(report, "unsaved"), "1") << "but the change never reached the file";
+    EXPECT_NE(only(report, "problem").find(test_case.reason), std::string::npos) << only(report, "problem");
 
     EXPECT_EQ(only(report, "names_after"), names_before) << "nothing moved";
     EXPECT_EQ(only(report, "warnings_after"), "0");

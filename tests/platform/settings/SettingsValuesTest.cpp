@@ -121,6 +121,7 @@ TEST(SettingsValues, RewritingTheStoredValueIsNoChange) {
     ASSERT_TRUE(settings->commit());
     settings->set_int("Coin", 5);
     EXPECT_FALSE(settings->has_pending_changes());
+    EXPECT_EQ(settings->unsaved_changes(), 0u) << "a store in memory by design loses nothing";
     settings->set_float("Music_Level", -0.0f); // another bit pattern: a real change
     EXPECT_TRUE(settings->has_pending_changes());
     EXPECT_TRUE(std::signbit(settings->get_float("Music_Level")));
