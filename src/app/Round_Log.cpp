@@ -9,6 +9,7 @@
 #include "round/Game_Preparation.h"
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
+#include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
 #include <nlohmann/json.hpp>
@@ -59,7 +60,7 @@ std::optional<bool> Round_Log::leader_alive() const {
 
 void Round_Log::begin(engine::World& world) {
     Open_Round round;
-    round.coin_before = state::Get(world.settings(), state::Keys::Coin);
+    round.coin_before = state::Get_Amount(world.settings(), state::Keys::Coin); // as the claim reads it
     if (const Player* player = world.find_component<Player>()) {
         round.leader = player->object();
     }
@@ -103,7 +104,7 @@ void Round_Log::finish(engine::World& world) {
     ++m_rounds_finished;
     m_last_alive = round.alive;
     const engine::Settings& settings = world.settings();
-    const int coin = state::Get(settings, state::Keys::Coin);
+    const int coin = state::Get_Amount(settings, state::Keys::Coin);
     nlohmann::ordered_json line = { // in the order a reader scans a round
         {"round", m_rounds_finished},
         {"character", round.character},
@@ -112,7 +113,7 @@ void Round_Log::finish(engine::World& world) {
         {"crowd_sizes", round.crowd_sizes},
         {"kills", round.kills},
         {"alive", round.alive},
-        {"claimed", coin - round.coin_before},
+        {"claimed", state::Saturating_Add(coin, -round.coin_before)},
         {"coin", coin},
         {"points", state::Get(settings, state::Keys::Current_Point)},
         // The shop's purse: a doubled claim pays into it alone.

@@ -726,6 +726,22 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     EXPECT_EQ(rounds.back()["scene"], "Main_Menu") << "from the splash through the menu into the rounds, and back";
 }
 
+// A store tampered to the lowest integer: the round reads it as no coins, pays its claim onto that and
+// reports what it paid, where the subtraction of the two stored values used to overflow.
+TEST(HeadlessRounds, ANegativeStoredCoinReadsAsNoneAndTheReportSaysWhatTheRoundPaid) {
+    const engine::TemporaryFolder temporary("kalabalik-negative-coin");
+    const std::string data = (temporary / "data").string();
+    const std::string short_rounds = (temporary / "assets").string();
+    copy_assets_with_short_rounds(short_rounds);
+    run({"--data-dir", data, "prefs", "set", "Coin", "int", "-2147483648"});
+    const Game_Run game = run_game({"--data-dir", data, "--headless", "--autoplay", "--rounds", "1", "--seed", "6",
+                                    "--report", "json", "--asset-dir", short_rounds});
+    ASSERT_EQ(game.code, 0) << game.output;
+    const nlohmann::json round = nlohmann::json::parse(game.output.substr(0, game.output.find('\n')));
+    EXPECT_GE(round["claimed"].get<int>(), 0) << round.dump();
+    EXPECT_EQ(round["coin"], round["claimed"]) << round.dump();
+}
+
 TEST(HeadlessRounds, TheAutopilotBuysAGarmentInTheWardrobeAndPutsItsColourOn) {
     const engine::TemporaryFolder temporary("kalabalik-wardrobe-visit");
     const std::string data = (temporary / "data").string();
