@@ -195,6 +195,7 @@ int run_game_session(const Launch_Options& options) {
     if (options.autoplay) {
         autopilot.emplace(options.seed);
     }
+    engine::log_info("session started in " + scene); // the scene is built, the first frame comes next
     uint64_t frames = 0;
     int stopped_by = 0;
     Round_Watch rounds{options, {}};
