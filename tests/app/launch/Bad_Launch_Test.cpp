@@ -1,6 +1,7 @@
 // Bad launches of the real executable: asset files of the wrong kind, authored numbers out of range,
-// command-line values it cannot use, and failures that must not exit 0. Every case runs the game with
-// its own copy of the assets and its own data folder, and checks the exit code and the one message.
+// command-line values it cannot use, failures that must not exit 0, stopped runs, and what a launch
+// shows. Every case runs the game with its own copy of the assets and its own data folder, and checks
+// the exit code and the one message.
 
 #include "platform/base/ChildProcess.h"
 #include "platform/base/TemporaryFolder.h"
@@ -323,6 +324,30 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
     const Launch finished = run({"--headless", "--seconds", "1", "--report", "json"});
     EXPECT_EQ(finished.code, 0) << finished.err;
     EXPECT_FALSE(nlohmann::json::parse(finished.out).contains("interrupted")) << "a finished run is not marked";
+}
+
+// A player's terminal shows the summary, warnings and errors; the log file keeps every line word for word,
+// and --verbose puts them on the terminal too.
+TEST_F(BadLaunch, TheTerminalShowsOnlyWarningsAndErrorsUnlessVerboseAndTheLogKeepsEveryLine) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        fs::remove(log_file());
+        std::vector<std::string> arguments = ONE_ROUND_SECOND;
+        if (verbose) {
+            arguments.push_back("--verbose");
+        }
+        const Launch launch = run(arguments);
+        ASSERT_EQ(launch.code, 0) << launch.err;
+        EXPECT_NE(launch.out.find("kalabalik: played Game_Scene headless for 60 frames"), std::string::npos)
+            << launch.out;
+        const std::string log = read_all(log_file());
+        for (const char* line : {"[info] randomval:", "[info] session ended after 60 frames\n"}) {
+            EXPECT_NE(log.find(line), std::string::npos) << line << " in the log file\n" << log;
+            EXPECT_EQ(launch.err.find(line) != std::string::npos, verbose)
+                << line << " on the terminal\n" << launch.err;
+        }
+        EXPECT_EQ(launch.err.find("[info]") != std::string::npos, verbose) << launch.err;
+    }
 }
 
 TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
