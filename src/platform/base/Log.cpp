@@ -28,20 +28,21 @@ std::filesystem::path old_log_file(const std::filesystem::path& file) {
     return old;
 }
 
-/// Opens the log file at its end; a file that cannot be moved aside starts again empty, so it stays bounded.
-void open_file(LogState& s, bool moved_aside) {
-    s.file.open(s.file_path, moved_aside ? std::ios::app : std::ios::trunc);
+/// Opens the log file at its end, or emptied when not KEEP_LINES.
+void open_file(LogState& s, bool keep_lines) {
+    s.file.open(s.file_path, keep_lines ? std::ios::app : std::ios::trunc);
     std::error_code error;
     const std::uintmax_t bytes = std::filesystem::file_size(s.file_path, error);
     s.file_bytes = error ? 0 : bytes;
 }
 
-/// Moves the log file aside to `<name>.1`, in place of an older one, and begins a new one.
+/// Moves the log file aside to `<name>.1`, in place of an older one, and begins a new one; a file that
+/// cannot be moved aside is emptied instead, so the log stays bounded.
 void rotate(LogState& s) {
     s.file.close();
     std::error_code error;
     std::filesystem::rename(s.file_path, old_log_file(s.file_path), error);
-    open_file(s, !error);
+    open_file(s, false);
 }
 
 const char* prefix(LogLevel level) {
