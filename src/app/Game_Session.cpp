@@ -206,15 +206,20 @@ int run_game_session(const Launch_Options& options) {
     if (options.autoplay) {
         autopilot.emplace(options.seed);
     }
+    engine::log_info("session started in " + scene); // the scene is built, the first frame comes next
     uint64_t frames = 0;
     int stopped_by = 0;
     Round_Watch rounds{options, {}};
     // A scene loaded mid-run is built from assets too: a bad one stops the run as at launch.
     try {
         if (windowed) {
+            // An autopilot plays its rounds here as headless; without one an offscreen run ends after its
+            // last screenshot.
+            const std::optional<double> end_seconds =
+                options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds;
             Window_Loop_Options loop{.offscreen = options.offscreen,
                                      .screenshots = options.screenshots,
-                                     .max_game_seconds = options.seconds,
+                                     .max_game_seconds = end_seconds,
                                      .fixed_step = project.fixed_step,
                                      .max_frame_time = project.max_frame_time,
                                      .frame_rate = project.frame_rate,

@@ -2,8 +2,8 @@
 // The desktop game's frame loop with a window or offscreen, around the engine's client.
 //
 // `run_window_loop` opens the client (a window, or SDL's offscreen target with --offscreen), then
-// steps the world once per displayed frame until the window is closed, SIGINT or SIGTERM arrives, or
-// the game time reaches `max_game_seconds`. A window steps by the measured frame time (clamped to
+// steps the world once per displayed frame until the window is closed, a stopping signal arrives
+// (QuitSignal.h), or the game time reaches `max_game_seconds`. A window steps by the measured frame time (clamped to
 // `max_frame_time`) and is paced by the client: vsync, or `frame_rate` frames a second when the swap
 // does not wait. While the window is hidden or the app is in the background, the world is not stepped
 // and the loop sleeps until a window event (game time stands still). Offscreen steps by `fixed_step`,

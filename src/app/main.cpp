@@ -6,6 +6,7 @@
 #include "Project_Settings.h"
 #include "Screenshot_Files.h"
 #include "platform/base/DataFolder.h"
+#include "platform/base/Log.h"
 #include "platform/services/RestDatabase.h"
 #include "platform/client/AppDataFolder.h"
 
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     std::vector<double> screenshot_times;
     std::string window_size;
     std::string safe_area;
+    bool verbose = false;
 
     app.add_flag("--headless", options.headless, "No window: fixed step, as fast as possible");
     app.add_flag("--offscreen", options.offscreen, "Draw without a display (with --screenshot)");
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
     app.add_option("--density", options.pixels_per_inch,
                    "The screen's pixels per inch, as a phone's (default: the display's own; offscreen: none)")
         ->check(CLI::Range(MIN_DENSITY, MAX_DENSITY));
+    app.add_flag("--verbose", verbose, "Every log line on standard error too, not only warnings and errors");
 
     std::vector<std::string> prefs_arguments;
     CLI::App* prefs = app.add_subcommand("prefs", "Read and write the stored settings: list|get|set|delete|reset");
@@ -225,6 +228,8 @@ int main(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? 0 : 2;
     }
+    // The log file keeps every line; a player's terminal shows only what needs them.
+    engine::log_set_stderr_level(verbose ? engine::LogLevel::INFO : engine::LogLevel::WARNING);
     if (!data_dir.empty()) {
         options.data_dir = data_dir;
     }

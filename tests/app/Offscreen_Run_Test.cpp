@@ -1,4 +1,5 @@
-// The real game, drawn offscreen for a whole round: its memory stays flat, and it says what ran.
+// The real game, drawn offscreen for a whole round: its memory stays flat, it plays the rounds asked
+// for, and it says what ran.
 
 #include "Test_Tree.h"
 #include "platform/base/ChildProcess.h"
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +91,31 @@ TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytesAndDoesNot
 #if !defined(__SANITIZE_ADDRESS__) // its shadow memory alone is a good part of the budget
     EXPECT_LT(run.peak_kilobytes, 300L * 1024) << "peak resident set, kB";
 #endif
+}
+
+// Without --seconds an autopilot plays its rounds offscreen as it does headless (it used to stop at once,
+// with no screenshot left to wait for). A one-second clock keeps the round short, all else as authored.
+TEST_F(Offscreen_Run, AnAutopilotWithoutSecondsPlaysItsRoundAndPrintsItsLine) {
+    const std::filesystem::path assets = folder / "assets";
+    std::filesystem::copy(KALABALIK_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+    nlohmann::json clock = nlohmann::json::parse(std::ifstream(assets / "round_interface.json"));
+    clock["timer"]["round_seconds"] = 1.0;
+    std::ofstream(assets / "round_interface.json") << clock.dump();
+
+    const Child_Run run =
+        Run_Game({"--offscreen", "--autoplay", "--rounds", "1", "--seed", "3", "--scene", "Game_Scene", "--report",
+                  "json", "--asset-dir", assets.string(), "--data-dir", (folder / "data").string()},
+                 folder);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::vector<nlohmann::json> reports;
+    for (std::string line; std::getline(lines, line);) {
+        reports.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(reports.size(), 2u) << "the round's line, then the summary:\n" << run.output;
+    EXPECT_EQ(reports[0]["round"], 1);
+    EXPECT_EQ(reports[0]["time_left"], 0.0) << "the round played until its clock ran out";
+    EXPECT_EQ(reports[1]["scene"], "Main_Menu") << "the end screen was left, as a player leaves it";
 }
 
 // The picture has the size asked for, tall or on its side, with or without a notch.

@@ -210,10 +210,7 @@ void ChildProcess::release() {
         kill();
         wait();
     }
-    if (m_pipe >= 0) {
-        ::close(m_pipe);
-        m_pipe = -1;
-    }
+    close_pipe();
     m_process = -1;
     m_waited = false;
     m_exit = {};
@@ -257,13 +254,20 @@ std::string ChildProcess::read_all() {
 const int ChildProcess::INTERRUPT_SIGNAL = SIGINT;
 const int ChildProcess::TERMINATE_SIGNAL = SIGTERM;
 
-bool ChildProcess::send(int signal) { return started() && !m_waited && ::kill(m_process, signal) == 0; }
+bool ChildProcess::send_signal(int signal) { return started() && !m_waited && ::kill(m_process, signal) == 0; }
 
-bool ChildProcess::kill() { return send(SIGKILL); }
+bool ChildProcess::kill() { return send_signal(SIGKILL); }
 
-bool ChildProcess::terminate() { return send(TERMINATE_SIGNAL); }
+bool ChildProcess::terminate() { return send_signal(TERMINATE_SIGNAL); }
 
-bool ChildProcess::interrupt() { return send(INTERRUPT_SIGNAL); }
+bool ChildProcess::interrupt() { return send_signal(INTERRUPT_SIGNAL); }
+
+void ChildProcess::close_pipe() {
+    if (m_pipe >= 0) {
+        ::close(m_pipe);
+        m_pipe = -1;
+    }
+}
 
 bool ChildProcess::reap(bool no_hang) {
     int status = 0;

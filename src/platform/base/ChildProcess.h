@@ -14,8 +14,8 @@
 // The parent reads what arrives (`read_exact`, `read_line`, `read_all`: each blocks until the bytes
 // are there or every writer has gone), and ends the child with `kill` (no chance to clean up: the
 // point of a killed-writer test), `terminate` or `interrupt` (ask it to end, as a system's shutdown and
-// a terminal's Ctrl+C do), then `wait`s for its exit (`wait_for` gives up after a while). A child
-// that is still running when its ChildProcess goes is killed and waited for, and on Linux a child also
+// a terminal's Ctrl+C do) or `send_signal` (any other, as a shell's `kill -N`), then `wait`s for its
+// exit (`wait_for` gives up after a while). A child that is still running when its ChildProcess goes is killed and waited for, and on Linux a child also
 // dies with its parent, so a failed test leaves no process behind. One thread uses a ChildProcess.
 
 #include <chrono>
@@ -90,6 +90,11 @@ class ChildProcess {
     bool terminate();
     /// Interrupts the child as Ctrl+C in its terminal would (SIGINT); false as for `kill`.
     bool interrupt();
+    /// Sends SIGNAL (a number from <csignal>) as a shell's `kill -SIGNAL` does; false as for `kill`.
+    bool send_signal(int signal);
+    /// Closes the parent's end of the pipe: the child's next write to it fails as one to a `| head` that
+    /// has read enough does (SIGPIPE, then EPIPE). Reading afterwards finds the pipe ended.
+    void close_pipe();
     /// Waits until the child has ended; a second call gives the same exit.
     ChildExit wait();
     /// Waits at most TIMEOUT; nothing when the child is still running then.
@@ -100,7 +105,6 @@ class ChildProcess {
     static ChildProcess adopt(int process, int pipe_ends[2]);
     /// Records the exit of a waited-for child; false while it is still running (NO_HANG) or on error.
     bool reap(bool no_hang);
-    bool send(int signal);
     void release();
 
     int m_process = -1;    ///< the child's process id; -1: none

@@ -1,6 +1,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,8 @@ namespace {
 
 struct LogState {
     std::ofstream file;
+    std::filesystem::path file_path;
+    std::uintmax_t file_bytes = 0; ///< what the open file holds
     LogLevel stderr_level = LogLevel::INFO;
     std::vector<LogCapture*> captures;
 };
@@ -17,6 +20,29 @@ struct LogState {
 LogState& state() {
     static LogState instance;
     return instance;
+}
+
+std::filesystem::path old_log_file(const std::filesystem::path& file) {
+    std::filesystem::path old = file;
+    old += ".1";
+    return old;
+}
+
+/// Opens the log file at its end, or emptied when not KEEP_LINES.
+void open_file(LogState& s, bool keep_lines) {
+    s.file.open(s.file_path, keep_lines ? std::ios::app : std::ios::trunc);
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(s.file_path, error);
+    s.file_bytes = error ? 0 : bytes;
+}
+
+/// Moves the log file aside to `<name>.1`, in place of an older one, and begins a new one; a file that
+/// cannot be moved aside is emptied instead, so the log stays bounded.
+void rotate(LogState& s) {
+    s.file.close();
+    std::error_code error;
+    std::filesystem::rename(s.file_path, old_log_file(s.file_path), error);
+    open_file(s, false);
 }
 
 const char* prefix(LogLevel level) {
@@ -39,8 +65,13 @@ void log(LogLevel level, std::string_view text) {
         std::cerr << prefix(level) << text << '\n';
     }
     if (s.file.is_open()) {
+        const std::uintmax_t line_bytes = std::char_traits<char>::length(prefix(level)) + text.size() + 1;
+        if (s.file_bytes > 0 && s.file_bytes + line_bytes > LOG_FILE_MAX_BYTES) {
+            rotate(s);
+        }
         s.file << prefix(level) << text << '\n';
         s.file.flush();
+        s.file_bytes += line_bytes;
     }
     for (LogCapture* capture : s.captures) {
         capture->entries.push_back({level, std::string(text)});
@@ -52,11 +83,21 @@ bool log_to_file(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path(), error);
     LogState& s = state();
     s.file.close();
-    s.file.open(file, std::ios::app);
+    s.file_path = file;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (!error && bytes > LOG_FILE_MAX_BYTES) {
+        rotate(s);
+    } else {
+        open_file(s, true);
+    }
     return s.file.is_open();
 }
 
-void log_close_file() { state().file.close(); }
+void log_close_file() {
+    LogState& s = state();
+    s.file.close();
+    s.file_bytes = 0;
+}
 
 void log_set_stderr_level(LogLevel level) { state().stderr_level = level; }
 

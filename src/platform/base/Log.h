@@ -1,11 +1,13 @@
 #pragma once
 // The engine log: one line per entry, with a level, to standard error and to a file in the data folder.
+// The file is bounded: one file of at most `LOG_FILE_MAX_BYTES` and the one before it.
 //
 // Game code writes its own lines exactly as the game defines them; the log adds only a level prefix.
 // Tests capture entries with `LogCapture` to check which line fired and how often.
 // The log is process-wide and used on the main thread; posting from other threads goes through the
 // main-thread queue.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,7 +28,12 @@ inline void log_info(std::string_view text) { log(LogLevel::INFO, text); }
 inline void log_warning(std::string_view text) { log(LogLevel::WARNING, text); }
 inline void log_error(std::string_view text) { log(LogLevel::ERROR, text); }
 
-/// Also appends every later line to FILE (created with its folders). Returns false if it cannot be opened.
+/// The most bytes a log file holds: past it the file is moved aside to `<name>.1` (replacing an older one)
+/// and a new one begins, so the log keeps at most twice this on a device.
+inline constexpr std::uintmax_t LOG_FILE_MAX_BYTES = 1024 * 1024;
+
+/// Also appends every later line to FILE (created with its folders); a FILE already over
+/// `LOG_FILE_MAX_BYTES` is moved aside first. Returns false if it cannot be opened.
 bool log_to_file(const std::filesystem::path& file);
 /// Stops writing to the file opened by `log_to_file`.
 void log_close_file();

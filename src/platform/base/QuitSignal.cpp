@@ -1,17 +1,34 @@
 #include "platform/base/QuitSignal.h"
 
+#include <array>
 #include <csignal>
 
 namespace engine {
 
 namespace {
 
+struct StopSignal {
+    int number;
+    const char* name;
+};
+
+// Whatever a shell, a closed terminal or a closed pipe sends to stop a program: each ends the run the same way.
+constexpr std::array<StopSignal, 5> STOP_SIGNALS = {{{SIGHUP, "SIGHUP"},
+                                                     {SIGINT, "SIGINT"},
+                                                     {SIGQUIT, "SIGQUIT"},
+                                                     {SIGPIPE, "SIGPIPE"},
+                                                     {SIGTERM, "SIGTERM"}}};
+
 volatile std::sig_atomic_t g_quit_signal = 0;
 int g_catchers = 0;
-void (*g_previous_interrupt)(int) = SIG_DFL;
-void (*g_previous_terminate)(int) = SIG_DFL;
+std::array<void (*)(int), STOP_SIGNALS.size()> g_previous_handlers{};
 
-void record_quit(int signal) { g_quit_signal = signal; }
+// The first signal is the cause: a terminal that closes sends SIGHUP, then the report's write may raise SIGPIPE.
+void record_quit(int signal) {
+    if (g_quit_signal == 0) {
+        g_quit_signal = signal;
+    }
+}
 
 } // namespace
 
@@ -21,8 +38,13 @@ QuitSignalCatcher::QuitSignalCatcher() {
     }
     g_quit_signal = 0;
 #if !defined(__ANDROID__)
-    g_previous_interrupt = std::signal(SIGINT, record_quit);
-    g_previous_terminate = std::signal(SIGTERM, record_quit);
+    for (size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        g_previous_handlers[i] = std::signal(STOP_SIGNALS[i].number, record_quit);
+        // One ignored at start was ignored on purpose (nohup, a script's background job): it stays so.
+        if (g_previous_handlers[i] == SIG_IGN) {
+            std::signal(STOP_SIGNALS[i].number, SIG_IGN);
+        }
+    }
 #endif
 }
 
@@ -31,22 +53,21 @@ QuitSignalCatcher::~QuitSignalCatcher() {
         return;
     }
 #if !defined(__ANDROID__)
-    std::signal(SIGINT, g_previous_interrupt);
-    std::signal(SIGTERM, g_previous_terminate);
+    for (size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        std::signal(STOP_SIGNALS[i].number, g_previous_handlers[i]);
+    }
 #endif
 }
 
 int quit_signal_received() { return g_quit_signal; }
 
 std::string quit_signal_name(int signal) {
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-    default:
-        return "signal " + std::to_string(signal);
+    for (const StopSignal& stop : STOP_SIGNALS) {
+        if (stop.number == signal) {
+            return stop.name;
+        }
     }
+    return "signal " + std::to_string(signal);
 }
 
 } // namespace engine

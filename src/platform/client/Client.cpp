@@ -148,7 +148,6 @@ ClientResult Client::open_window(const ClientDesc& desc) {
     m_redraw_needed = true;
     m_hidden = false;
     m_in_background = false;
-    m_unfocused = false;
     m_was_suspended = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, desc.gl_major_version);
@@ -525,11 +524,8 @@ void Client::handle_window_event(const void* raw, bool& keep_running) {
     case SDL_WINDOWEVENT_CLOSE:
         keep_running = false;
         break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        m_unfocused = true;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        m_unfocused = false;
+    case SDL_WINDOWEVENT_FOCUS_LOST: // the releases of what is held now go to another window
+        m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         sync_screen();

@@ -24,11 +24,13 @@
 // lies under an interface that covers the whole screen opaquely (the scene is not drawn then).
 //
 // Lifecycle: a phone may kill an app in the background without another word. So the moment the window
-// is hidden or minimised, loses focus, or SDL says the app will (or did) enter the background, the
-// client suspends: it commits the stored settings, silences the audio and lets go of every held key and
-// finger; `is_suspended()` is then true and the caller steps no game time, draws nothing and sleeps in
-// `wait_events`. When the window is shown, focused and in the foreground again the audio resumes and
-// the game goes on where it stood. All of it runs on the main thread only.
+// is hidden or minimised, or SDL says the app will (or did) enter the background, the client suspends:
+// it commits the stored settings, silences the audio and lets go of every held key and finger;
+// `is_suspended()` is then true and the caller steps no game time, draws nothing and sleeps in
+// `wait_events`. When the window is shown and in the foreground again the audio resumes and the game
+// goes on where it stood. A window that only loses the keyboard to another stays on screen and plays on
+// (without a window manager focus may never come back); it only lets go of what was held. All of it
+// runs on the main thread only.
 
 #include "platform/client/ClientResult.h"
 #include "platform/client/DrawStats.h"
@@ -102,8 +104,8 @@ class Client : public System {
     void present();
     /// False while the window is hidden or minimised or the app is in the background (offscreen: true).
     [[nodiscard]] bool is_visible() const { return is_open() && !m_hidden && !m_in_background; }
-    /// True while hidden, minimised, unfocused or in the background: no game time passes, no sound plays.
-    [[nodiscard]] bool is_suspended() const { return is_open() && (m_hidden || m_in_background || m_unfocused); }
+    /// True while hidden, minimised or in the background: no game time passes, no sound plays.
+    [[nodiscard]] bool is_suspended() const { return is_open() && (m_hidden || m_in_background); }
     /// The display's refresh rate in Hz; 0 when unknown (always offscreen).
     [[nodiscard]] int refresh_rate() const { return m_refresh_rate; }
     /// Waits until the GL has finished drawing everything asked of it (for timing).
@@ -161,7 +163,6 @@ class Client : public System {
     bool m_offscreen = false;
     bool m_hidden = false;
     bool m_in_background = false;
-    bool m_unfocused = false;
     bool m_was_suspended = false;
     SafeInsets m_safe_insets;
     float m_asked_pixels_per_inch = 0.0f; ///< the desc's density (0: ask the display)

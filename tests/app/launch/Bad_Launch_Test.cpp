@@ -1,6 +1,7 @@
 // Bad launches of the real executable: asset files of the wrong kind, authored numbers out of range,
-// command-line values it cannot use, and failures that must not exit 0. Every case runs the game with
-// its own copy of the assets and its own data folder, and checks the exit code and the one message.
+// command-line values it cannot use, failures that must not exit 0, stopped runs, and what a launch
+// shows. Every case runs the game with its own copy of the assets and its own data folder, and checks
+// the exit code and the one message.
 
 #include "platform/base/ChildProcess.h"
 #include "platform/base/TemporaryFolder.h"
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// How long a launch may take before it counts as hung: far past any of these runs on a loaded two-core
+/// machine under the sanitizers, so only a hang reaches it (and still below the test's own guard).
+constexpr double HANG_SECONDS = 600.0;
+
 struct Launch {
     int code = -1;
+    bool exited = false; ///< it ended itself with `code`, rather than being ended by a signal
     std::string out;
     std::string err;
 };
@@ -44,11 +51,12 @@ class BadLaunch : public testing::Test {
     [[nodiscard]] fs::path assets() const { return m_folder / "assets"; }
     [[nodiscard]] fs::path data() const { return m_folder / "data"; }
 
-    /// Starts the game in the test's folder with its assets and data folder, output to files.
+    /// Starts the game in the test's folder with its assets and data folder, output to files (standard
+    /// output to the pipe when OUT_FILE is empty).
     engine::ChildProcess start(const std::vector<std::string>& arguments, const std::string& out_file = "out.txt") {
         std::vector<std::string> words = {"--asset-dir", assets().string(), "--data-dir", data().string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        const fs::path out = out_file.front() == '/' ? fs::path(out_file) : m_folder / out_file;
+        const fs::path out = out_file.empty() || out_file.front() == '/' ? fs::path(out_file) : m_folder / out_file;
         // In the test's folder: a relative folder name would land here, not in the build tree.
         engine::ChildProcess game = engine::ChildProcess::run_program({.program = KALABALIK_BINARY,
                                                                        .arguments = words,
@@ -59,8 +67,22 @@ class BadLaunch : public testing::Test {
         return game;
     }
 
+    /// The game's log file in the test's data folder.
+    [[nodiscard]] fs::path log_file() const { return data() / "kalabalik.log"; }
+
+    /// Waits until GAME has logged that its frames begin (its scene is built and the stopping signals are
+    /// caught); false when it ended first. Call with no older log file left.
+    bool wait_until_playing(engine::ChildProcess& game) {
+        while (read_all(log_file()).find("session started in") == std::string::npos) {
+            if (game.wait_for(std::chrono::milliseconds(20))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     /// Waits for GAME, killing it after SECONDS (a hang is a failure, not a stuck test run).
-    Launch finish(engine::ChildProcess& game, double seconds = 60.0) {
+    Launch finish(engine::ChildProcess& game, double seconds = HANG_SECONDS) {
         Launch result;
         std::optional<engine::ChildExit> exit = game.wait_for(std::chrono::milliseconds(int64_t(seconds * 1000.0)));
         if (!exit) {
@@ -69,12 +91,13 @@ class BadLaunch : public testing::Test {
             ADD_FAILURE() << "the launch hung";
         }
         result.code = exit->shell_code();
+        result.exited = exit->exited;
         result.out = read_all(m_folder / "out.txt");
         result.err = read_all(m_folder / "err.txt");
         return result;
     }
 
-    Launch run(const std::vector<std::string>& arguments, double seconds = 60.0) {
+    Launch run(const std::vector<std::string>& arguments, double seconds = HANG_SECONDS) {
         engine::ChildProcess game = start(arguments);
         return finish(game, seconds);
     }
@@ -324,7 +347,7 @@ TEST_F(BadLaunch, ProgressThatCouldNotBeStoredIsAFailureAndSaysSo) {
             }
             ::close(filler);
             engine::ChildProcess game = start(round);
-            const std::optional<engine::ChildExit> exit = game.wait_for(std::chrono::seconds(240));
+            const std::optional<engine::ChildExit> exit = game.wait_for(std::chrono::seconds(int64_t(HANG_SECONDS)));
             fs::remove(data() / "filler");
             fs::rename(m_folder / "err.txt", m_folder / "game-err.txt"); // the next launch's would replace it
             engine::ChildProcess stored = start({"prefs", "get", "Coin"}, "stored.txt");
@@ -360,51 +383,94 @@ TEST_F(BadLaunch, ProgressThatCouldNotBeStoredIsAFailureAndSaysSo) {
     }
 }
 
+// Every signal a shell, a closed terminal or a finished `| head` sends ends the run as Ctrl+C does: the
+// game ends itself with 128 + N after its report, marked with the signal. With standard output a closed
+// pipe (SIGPIPE's usual cause) the report cannot be written, and the run still ends the same way.
 TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
-    using engine::ChildProcess;
     struct Case {
-        bool (ChildProcess::*stop)();
         int signal;
         const char* name;
         const char* mode;
+        bool output_closed = false; ///< standard output is a pipe whose reader has gone
     };
-    const Case cases[] = {{&ChildProcess::interrupt, ChildProcess::INTERRUPT_SIGNAL, "SIGINT", "--headless"},
-                          {&ChildProcess::terminate, ChildProcess::TERMINATE_SIGNAL, "SIGTERM", "--headless"},
-                          {&ChildProcess::interrupt, ChildProcess::INTERRUPT_SIGNAL, "SIGINT", "--offscreen"},
-                          {&ChildProcess::terminate, ChildProcess::TERMINATE_SIGNAL, "SIGTERM", "--offscreen"}};
-    for (const auto& [stop, signal, name, mode] : cases) {
-        SCOPED_TRACE(std::string(name) + " " + mode);
-        ChildProcess game = start({mode, "--autoplay", "--seconds", "86400", "--report", "json"});
-        // Stopped once it plays: the navmesh is baked after the handlers are in place.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Case cases[] = {{SIGINT, "SIGINT", "--headless"},           {SIGTERM, "SIGTERM", "--headless"},
+                          {SIGHUP, "SIGHUP", "--headless"},           {SIGQUIT, "SIGQUIT", "--headless"},
+                          {SIGPIPE, "SIGPIPE", "--headless"},         {SIGPIPE, "SIGPIPE", "--headless", true},
+                          {SIGINT, "SIGINT", "--offscreen"},          {SIGTERM, "SIGTERM", "--offscreen"},
+                          {SIGHUP, "SIGHUP", "--offscreen"},          {SIGQUIT, "SIGQUIT", "--offscreen"},
+                          {SIGPIPE, "SIGPIPE", "--offscreen", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode + (c.output_closed ? " into a closed pipe" : ""));
+        fs::remove(log_file());
+        engine::ChildProcess game =
+            start({c.mode, "--autoplay", "--seconds", "86400", "--report", "json"}, c.output_closed ? "" : "out.txt");
+        ASSERT_TRUE(wait_until_playing(game)) << read_all(m_folder / "err.txt");
+        if (c.output_closed) {
+            game.close_pipe();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        (game.*stop)();
+        game.send_signal(c.signal);
         const Launch launch = finish(game);
-        EXPECT_EQ(launch.code, 128 + signal) << name << "\n" << launch.err;
-        ASSERT_NE(launch.out.find('{'), std::string::npos) << name << ": a report\n" << launch.err;
-        const nlohmann::json report = nlohmann::json::parse(launch.out);
-        EXPECT_EQ(report.value("interrupted", ""), name);
-        EXPECT_LT(report["seconds"].get<double>(), 86400.0);
+        EXPECT_TRUE(launch.exited) << "the game ends itself, not the signal\n" << launch.err;
+        EXPECT_EQ(launch.code, 128 + c.signal) << launch.err;
+        EXPECT_NE(read_all(log_file()).find(std::string("interrupted by ") + c.name), std::string::npos)
+            << "the session ran to its end, after the settings' commit\n" << read_all(log_file());
+        if (!c.output_closed) {
+            ASSERT_NE(launch.out.find('{'), std::string::npos) << "a report\n" << launch.err;
+            const nlohmann::json report = nlohmann::json::parse(launch.out);
+            EXPECT_EQ(report.value("interrupted", ""), c.name);
+            EXPECT_LT(report["seconds"].get<double>(), 86400.0);
+        }
     }
     const Launch finished = run({"--headless", "--seconds", "1", "--report", "json"});
     EXPECT_EQ(finished.code, 0) << finished.err;
     EXPECT_FALSE(nlohmann::json::parse(finished.out).contains("interrupted")) << "a finished run is not marked";
 }
 
+// Under nohup (or as a script's background job) a signal is ignored on purpose before the game starts: the
+// game keeps it ignored, and the next one it has not been told to ignore still stops it as usual.
+TEST_F(BadLaunch, ASignalIgnoredAtLaunchStaysIgnored) {
+    fs::remove(log_file());
+    const auto previous = std::signal(SIGHUP, SIG_IGN); // inherited through the child's exec, as nohup does
+    engine::ChildProcess game = start({"--headless", "--autoplay", "--seconds", "86400", "--report", "json"});
+    std::signal(SIGHUP, previous);
+    ASSERT_TRUE(wait_until_playing(game)) << read_all(m_folder / "err.txt");
+    game.send_signal(SIGHUP);
+    game.send_signal(SIGTERM);
+    const Launch launch = finish(game);
+    EXPECT_EQ(launch.code, 128 + SIGTERM) << launch.err;
+    ASSERT_NE(launch.out.find('{'), std::string::npos) << launch.err;
+    EXPECT_EQ(nlohmann::json::parse(launch.out).value("interrupted", ""), "SIGTERM");
+}
+
+// A player's terminal shows the summary, warnings and errors; the log file keeps every line word for word,
+// and --verbose puts them on the terminal too.
+TEST_F(BadLaunch, TheTerminalShowsOnlyWarningsAndErrorsUnlessVerboseAndTheLogKeepsEveryLine) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        fs::remove(log_file());
+        std::vector<std::string> arguments = ONE_ROUND_SECOND;
+        if (verbose) {
+            arguments.push_back("--verbose");
+        }
+        const Launch launch = run(arguments);
+        ASSERT_EQ(launch.code, 0) << launch.err;
+        EXPECT_NE(launch.out.find("kalabalik: played Game_Scene headless for 60 frames"), std::string::npos)
+            << launch.out;
+        const std::string log = read_all(log_file());
+        for (const char* line : {"[info] randomval:", "[info] session ended after 60 frames\n"}) {
+            EXPECT_NE(log.find(line), std::string::npos) << line << " in the log file\n" << log;
+            EXPECT_EQ(launch.err.find(line) != std::string::npos, verbose)
+                << line << " on the terminal\n" << launch.err;
+        }
+        EXPECT_EQ(launch.err.find("[info]") != std::string::npos, verbose) << launch.err;
+    }
+}
+
 TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
     const fs::path shot = m_folder / "late.png";
     engine::ChildProcess game =
         start({"--offscreen", "--scene", "Game_Scene", "--screenshot", shot.string(), "--at", "86400"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (read_all(m_folder / "err.txt").find("navmesh baked") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(wait_until_playing(game)) << read_all(m_folder / "err.txt");
     game.interrupt();
     const Launch launch = finish(game);
     EXPECT_NE(launch.code, 0) << launch.err;

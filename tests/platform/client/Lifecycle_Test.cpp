@@ -1,5 +1,6 @@
 // The app's lifecycle as a phone drives it: every way of going away commits the stored settings at once,
-// silences the sound and lets go of held fingers; coming back gives the sound back. The system ending
+// silences the sound and lets go of held fingers; coming back gives the sound back. Losing the keyboard
+// alone is not going away. The system ending
 // the app, or warning that memory runs low, commits too.
 
 #include "Project_Font.h"
@@ -79,8 +80,6 @@ TEST_F(LifecycleTest, EveryWayOfGoingAwayCommitsSilencesAndReleasesThenComingBac
          [] { push_window_event(SDL_WINDOWEVENT_RESTORED); }},
         {"hidden", [] { push_window_event(SDL_WINDOWEVENT_HIDDEN); },
          [] { push_window_event(SDL_WINDOWEVENT_SHOWN); }},
-        {"focus lost", [] { push_window_event(SDL_WINDOWEVENT_FOCUS_LOST); },
-         [] { push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED); }},
     };
     engine::Input& input = world->system<engine::Input>();
     int32_t coins = 100;
@@ -115,6 +114,30 @@ TEST_F(LifecycleTest, EveryWayOfGoingAwayCommitsSilencesAndReleasesThenComingBac
         EXPECT_FLOAT_EQ(audio().output_gain(), 0.6f);
         audio().set_master_volume(0.8f);
     }
+}
+
+// A window that is still on screen plays on when another window takes the keyboard: without a window
+// manager focus may never come back. What was held is let go, since its release goes to the other window.
+TEST_F(LifecycleTest, AVisibleWindowThatOnlyLosesFocusPlaysOnAndLetsGoOfWhatWasHeld) {
+    engine::Input& input = world->system<engine::Input>();
+    input.touch_began(7, {10, 10});
+    world->step(1.0f / 60.0f);
+    ASSERT_EQ(input.touch_count(), 1u);
+
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(client().poll_events());
+    EXPECT_FALSE(client().is_suspended());
+    EXPECT_TRUE(client().is_visible());
+    EXPECT_FALSE(audio().silenced());
+    EXPECT_FLOAT_EQ(audio().output_gain(), 0.8f);
+    world->step(1.0f / 60.0f);
+    const engine::Touch* finger = input.find_touch(7);
+    ASSERT_NE(finger, nullptr);
+    EXPECT_EQ(finger->phase, engine::TouchPhase::ENDED);
+
+    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(client().poll_events());
+    EXPECT_FALSE(client().is_suspended());
 }
 
 TEST_F(LifecycleTest, TheSystemEndingTheAppOrRunningLowOnMemoryCommitsAtOnce) {

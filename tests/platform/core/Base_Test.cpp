@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 TEST(RandomSource, SameSeedSameSequenceAndRangesHoldTheirBounds) {
     engine::Random a(7);
@@ -117,6 +118,83 @@ TEST(DataFolderAndLog, FolderChoiceAndLogFile) {
     std::string line;
     std::getline(file, line);
     EXPECT_EQ(line, "[warning] Yeterli miktarda paranız bulunmamaktadır!");
+}
+
+namespace {
+
+/// Every line of FILE (none when it is missing).
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// Logs COUNT numbered lines of about a hundred bytes each, from FIRST on.
+void log_numbered_lines(int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+        engine::log_info("line " + std::to_string(i) + " " + std::string(90, '.'));
+    }
+}
+
+/// The number of a line `log_numbered_lines` wrote; -1 for another line.
+int number_of(const std::string& line) {
+    const std::string start = "[info] line ";
+    return line.rfind(start, 0) == 0 ? std::stoi(line.substr(start.size())) : -1;
+}
+
+} // namespace
+
+// A phone keeps its data folder for years: the log is held to its limit and one old file.
+TEST(DataFolderAndLog, TheLogFileIsRotatedAtItsLimitKeepingOneOldFile) {
+    const engine::TemporaryFolder temporary("kalabalik-log-rotation");
+    const auto log = temporary / "kalabalik.log";
+    const auto old_log = temporary / "kalabalik.log.1";
+    const auto limit = engine::LOG_FILE_MAX_BYTES;
+    const int lines_past_the_limit = int(limit / 100) + 100;
+    engine::log_set_stderr_level(engine::LogLevel::WARNING); // the lines go to the file only
+
+    // Under the limit at open: the next launch appends.
+    std::ofstream(log) << "[info] last launch\n";
+    ASSERT_TRUE(engine::log_to_file(log));
+    engine::log_info("this launch");
+    EXPECT_EQ(lines_of(log), (std::vector<std::string>{"[info] last launch", "[info] this launch"}));
+    EXPECT_FALSE(std::filesystem::exists(old_log));
+
+    // Over the limit at open: it becomes the old file and this launch starts a new one.
+    engine::log_close_file();
+    std::ofstream(log, std::ios::app) << std::string(limit, '.') << "\n";
+    ASSERT_TRUE(engine::log_to_file(log));
+    engine::log_info("after the big one");
+    EXPECT_EQ(lines_of(log), std::vector<std::string>{"[info] after the big one"});
+    const std::string before_the_big_one = "[info] last launch\n[info] this launch\n";
+    EXPECT_EQ(std::filesystem::file_size(old_log), before_the_big_one.size() + limit + 1);
+
+    // Writing past the limit moves the file aside and goes on in a new one, no line lost or split.
+    log_numbered_lines(0, lines_past_the_limit);
+    const std::vector<std::string> older = lines_of(old_log);
+    const std::vector<std::string> newer = lines_of(log);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(newer.empty());
+    EXPECT_EQ(older.front(), "[info] after the big one") << "the old file replaced the older one";
+    EXPECT_LE(std::filesystem::file_size(old_log), limit);
+    EXPECT_EQ(older.size() - 1 + newer.size(), size_t(lines_past_the_limit));
+    EXPECT_EQ(number_of(older[1]), 0);
+    EXPECT_EQ(number_of(newer.front()), number_of(older.back()) + 1);
+    EXPECT_EQ(number_of(newer.back()), lines_past_the_limit - 1);
+
+    // Only one old file: another limit's worth replaces it.
+    log_numbered_lines(lines_past_the_limit, lines_past_the_limit);
+    engine::log_close_file();
+    engine::log_set_stderr_level(engine::LogLevel::INFO);
+    EXPECT_FALSE(std::filesystem::exists(temporary / "kalabalik.log.2"));
+    EXPECT_LE(std::filesystem::file_size(old_log), limit);
+    EXPECT_LE(std::filesystem::file_size(log), limit);
+    EXPECT_EQ(number_of(lines_of(log).back()), 2 * lines_past_the_limit - 1);
+    EXPECT_EQ(number_of(lines_of(old_log).front()), number_of(newer.front()))
+        << "the file before became the old one; the one before that is gone";
 }
 
 TEST(GuardedCall, WhatAThrowerThrowsIsLoggedOnceAndGoesNoFurther) {
