@@ -8,6 +8,11 @@ namespace {
 
 constexpr engine::Range CANVAS{-4000.0, 4000.0};
 constexpr engine::Range WORLD{-100.0, 100.0};
+constexpr engine::Range EXTENT{1.0, 4000.0}; // a width, a height or letters: canvas units
+
+bool is_place(std::string_view size_name) {
+    return size_name.ends_with("_y") || size_name.ends_with("_top") || size_name.ends_with("_bottom");
+}
 
 template <class Map> const auto& find_named(const Map& map, std::string_view group, std::string_view name) {
     const auto found = map.find(name);
@@ -58,7 +63,7 @@ void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
     }
     const engine::AssetFields sizes = fields.child("sizes");
     for (const std::string& name : sizes.keys()) {
-        data.sizes[name] = sizes.number(name, CANVAS);
+        data.sizes[name] = sizes.number(name, is_place(name) ? CANVAS : EXTENT);
     }
 }
 
