@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace engine {
@@ -289,6 +290,90 @@ std::vector<std::string> AssetFields::keys() const {
     return result;
 }
 
+namespace {
+
+// Follows the parser through a document and notes the first key an object repeats: the parsed value keeps
+// only the later one, so an author's earlier value would be dropped without a word.
+class Duplicate_Keys {
+  public:
+    bool on_event(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            count_element();
+            m_open.push_back({.object = event == Event::object_start});
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            m_open.pop_back();
+            break;
+        case Event::key:
+            note_key(parsed.get<std::string>());
+            break;
+        case Event::value:
+            count_element();
+            break;
+        }
+        return true;
+    }
+    /// The path of the first repeated key ("timer.size"), or empty.
+    [[nodiscard]] const std::string& first() const { return m_first; }
+
+  private:
+    struct Open {
+        bool object = false;
+        std::set<std::string, std::less<>> keys;
+        std::string child; ///< the key or "[index]" of the element being read
+        size_t next_index = 0;
+    };
+
+    void count_element() {
+        if (!m_open.empty() && !m_open.back().object) {
+            m_open.back().child = "[" + std::to_string(m_open.back().next_index++) + "]";
+        }
+    }
+
+    void note_key(const std::string& key) {
+        Open& object = m_open.back();
+        if (!object.keys.insert(key).second && m_first.empty()) {
+            m_first = path_to(key);
+        }
+        object.child = key;
+    }
+
+    [[nodiscard]] std::string path_to(const std::string& key) const {
+        std::string path;
+        for (size_t i = 0; i + 1 < m_open.size(); ++i) {
+            const std::string& step = m_open[i].child;
+            path += (path.empty() || step.front() == '[' ? "" : ".") + step;
+        }
+        return path + (path.empty() ? "" : ".") + key;
+    }
+
+    std::vector<Open> m_open;
+    std::string m_first;
+};
+
+nlohmann::json parse_document(const std::string& bytes, const std::string& display) {
+    Duplicate_Keys duplicates;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(bytes, [&duplicates](int, nlohmann::json::parse_event_t event,
+                                                              nlohmann::json& parsed) {
+            return duplicates.on_event(event, parsed);
+        });
+    } catch (const nlohmann::json::parse_error& error) {
+        throw AssetError(display, "", std::string("is not valid JSON (") + error.what() + ")");
+    }
+    if (!duplicates.first().empty()) {
+        throw AssetError(display, duplicates.first(), "this key appears twice in its object");
+    }
+    return document;
+}
+
+} // namespace
+
 Assets::Assets(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 std::string Assets::read(std::string_view name) const {
@@ -318,13 +403,7 @@ AssetFields Assets::file(std::string_view name) {
     auto found = m_documents.find(name);
     if (found == m_documents.end()) {
         const std::string display = (m_folder / std::string(name)).string();
-        const std::string bytes = read(name);
-        nlohmann::json document;
-        try {
-            document = nlohmann::json::parse(bytes);
-        } catch (const nlohmann::json::parse_error& error) {
-            throw AssetError(display, "", std::string("is not valid JSON (") + error.what() + ")");
-        }
+        nlohmann::json document = parse_document(read(name), display);
         if (!document.is_object()) {
             throw AssetError(display, "", "expected an object at the top");
         }

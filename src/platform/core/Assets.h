@@ -5,7 +5,8 @@
 // and throws `AssetError` naming the file and the field path when a field is missing, has the wrong
 // type or lies outside its `Range` (every authored number gets the range the game can live with; a
 // list gets its `Entries`); the launch catches it and stops with that one error (exit code 2). Only regular
-// files are read: a folder, a pipe or a device is refused without being opened. Records are made once per
+// files are read: a folder, a pipe or a device is refused without being opened. A key that an object of
+// the file repeats is refused when the file is parsed, naming its path: JSON would keep the later value. Records are made once per
 // run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
 // and mutable, for the whole run: they start from their authored values at each launch.
 // `read` is the one place where asset bytes come from (JSON files, and anything else the game ships):
@@ -110,7 +111,7 @@ class Assets {
     explicit Assets(std::filesystem::path folder);
 
     /// The top object of NAME (e.g. "project.json"), read on first use. Throws AssetError, also when
-    /// FOLDER/NAME is not a regular file.
+    /// FOLDER/NAME is not a regular file or an object in it repeats a key.
     [[nodiscard]] AssetFields file(std::string_view name);
     /// The bytes of NAME in the asset folder. Throws AssetError naming FOLDER/NAME when it is not a
     /// regular file or cannot be read.

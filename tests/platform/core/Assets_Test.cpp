@@ -62,6 +62,12 @@ TEST_F(AssetFolder, MalformedFilesNameTheFileAndTheField) {
         {R"({"Round_Time": 1, "Names": ["a", 3]})", ": field 'Names[1]': expected strings"},
         {R"({"Round_Time": 1, )", ": is not valid JSON"},
         {R"([1, 2])", ": expected an object at the top"},
+        // The parsed document would keep only the later value: the author's earlier one would vanish.
+        {R"({"Round_Time": 1, "Names": [], "Round_Time": 2})", ": field 'Round_Time': this key appears twice"},
+        {R"({"Round_Time": 1, "Names": [], "More": [{"a": 1}, {"a": [], "b": 2, "a": 3}]})",
+         ": field 'More[1].a': this key appears twice"},
+        {R"({"Round_Time": 1, "Names": [], "Inner": {"Deeper": {"x": 1, "x": 1}}})",
+         ": field 'Inner.Deeper.x': this key appears twice"},
     };
     for (const Case& c : cases) {
         write("round.json", c.text);
@@ -69,6 +75,10 @@ TEST_F(AssetFolder, MalformedFilesNameTheFileAndTheField) {
         const std::string expected = (folder / "round.json").string() + c.expected;
         EXPECT_NE(error_of(assets).find(expected), std::string::npos) << c.text << " -> " << error_of(assets);
     }
+    // The same key in sibling objects, or as a value, is no repeat.
+    write("round.json", R"({"Round_Time": 1, "Names": ["Round_Time"], "More": [{"a": 1}, {"a": 2}], "a": {"a": 3}})");
+    engine::Assets siblings(folder);
+    EXPECT_EQ(error_of(siblings), "no error");
     std::filesystem::remove(folder / "round.json");
     engine::Assets missing(folder);
     EXPECT_NE(error_of(missing).find((folder / "round.json").string() + ": cannot be opened"), std::string::npos);
