@@ -1,5 +1,6 @@
 #include "platform/core/Assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -136,6 +137,57 @@ float AssetFields::number_or(std::string_view key, float fallback) const { retur
 bool AssetFields::flag_or(std::string_view key, bool fallback) const { return has(key) ? flag(key) : fallback; }
 std::string AssetFields::text_or(std::string_view key, std::string_view fallback) const {
     return has(key) ? text(key) : std::string(fallback);
+}
+
+namespace {
+// Why NAME is not a plain file name, or empty when it is one.
+std::string file_name_problem(std::string_view name) {
+    if (name.empty()) {
+        return "is empty";
+    }
+    if (name.size() > MAX_FILE_NAME_BYTES) {
+        return "is " + std::to_string(name.size()) + " bytes long, more than " + std::to_string(MAX_FILE_NAME_BYTES);
+    }
+    if (name == "." || name == "..") {
+        return "is '" + std::string(name) + "', a folder";
+    }
+    if (name.find_first_of("/\\") != std::string_view::npos) {
+        return "holds a '/' or '\\'";
+    }
+    const bool control = std::any_of(name.begin(), name.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return control ? "holds a control character" : "";
+}
+} // namespace
+
+std::string AssetFields::file_name(std::string_view key) const {
+    std::string name = text(key);
+    const std::string problem = file_name_problem(name);
+    if (!problem.empty()) {
+        fail(key, "must be a plain file name (1 to " + std::to_string(MAX_FILE_NAME_BYTES) +
+                      " bytes, no folder): it " + problem);
+    }
+    return name;
+}
+
+std::string AssetFields::asset_path(std::string_view key) const {
+    std::string path = text(key);
+    constexpr const char* WANTED = "must be a file inside the assets folder (a relative path of plain file names): ";
+    if (path.starts_with('/')) {
+        fail(key, std::string(WANTED) + "it is an absolute path");
+    }
+    // Asset names stay relative, as they will be inside a phone's packaged archive.
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        const std::string problem = file_name_problem(std::string_view(path).substr(start, slash - start));
+        if (!problem.empty()) {
+            fail(key, std::string(WANTED) + "a part of it " + problem);
+        }
+        if (slash == std::string::npos) {
+            return path;
+        }
+        start = slash + 1;
+    }
 }
 
 namespace {

@@ -48,6 +48,9 @@ struct Entries {
     size_t high = 0;
 };
 
+/// The longest name of one file or folder that common file systems take.
+inline constexpr size_t MAX_FILE_NAME_BYTES = 255;
+
 /// Typed reads from one JSON object of one asset file.
 class AssetFields {
   public:
@@ -64,6 +67,11 @@ class AssetFields {
     [[nodiscard]] float number_or(std::string_view key, float fallback) const;
     [[nodiscard]] bool flag_or(std::string_view key, bool fallback) const;
     [[nodiscard]] std::string text_or(std::string_view key, std::string_view fallback) const;
+    /// A plain file name, as a file in a folder is named on any system the game runs on: 1 to
+    /// MAX_FILE_NAME_BYTES bytes, no '/', '\\' or control character, not "." or "..".
+    [[nodiscard]] std::string file_name(std::string_view key) const;
+    /// A relative path inside the assets of plain file names (see file_name) joined by '/'.
+    [[nodiscard]] std::string asset_path(std::string_view key) const;
     [[nodiscard]] std::vector<int> integers(std::string_view key) const;
     [[nodiscard]] std::vector<float> numbers(std::string_view key) const;
     [[nodiscard]] std::vector<std::string> texts(std::string_view key) const;

@@ -180,6 +180,19 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         {"project.json", "/font", "../fonts/DejaVuSans-Bold.ttf",
          "field 'font': must be a file inside the assets folder"},
         {"project.json", "/font", "/usr/share/fonts/x.ttf", "field 'font': must be a file inside the assets folder"},
+        // The settings and the log are files made in the data folder: a plain name each, of a length one can make.
+        {"project.json", "/settings_file", std::string(1 << 20, 'a'),
+         "field 'settings_file': must be a plain file name (1 to 255 bytes, no folder): it is 1048576 bytes long"},
+        {"project.json", "/settings_file", "..", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/settings_file", ".", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/settings_file", "", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/settings_file", "../settings.db", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/log_file", "logs\\kalabalik.log", "field 'log_file': must be a plain file name"},
+        {"project.json", "/log_file", "kalabalik\n.log", "field 'log_file': must be a plain file name"},
+        {"project.json", "/log_file", std::string(256, 'l'), "field 'log_file': must be a plain file name"},
+        {"project.json", "/font", "fonts/" + std::string(1 << 20, 'f') + ".ttf",
+         "field 'font': must be a file inside the assets folder"},
+        {"project.json", "/font", "fonts/", "field 'font': must be a file inside the assets folder"},
         {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
         {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
         {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 1 and 3600"},
@@ -198,8 +211,10 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         }
         const Launch launch = run(ONE_ROUND_SECOND, 30.0);
         EXPECT_EQ(launch.code, 2) << c.file << c.pointer << "\n" << launch.err;
-        EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
-            << c.file << c.pointer << "\n" << launch.err;
+        const size_t at = launch.err.find(file.string() + ": " + c.message);
+        EXPECT_NE(at, std::string::npos) << c.file << c.pointer << "\n" << launch.err.substr(0, 2000);
+        EXPECT_LT(launch.err.find('\n', at) - at, 400u)
+            << c.file << c.pointer << ": one short line, not the value it refuses";
         std::ofstream(file) << original;
     }
     const Launch unchanged = run(ONE_SECOND);

@@ -121,6 +121,16 @@ TEST(AssetFieldsRanges, ValuesOutsideTheirRangeOrTooWideForTheirTypeAreNamed) {
          "field 'p[1]': must be between -1000 and 1000"},
         {R"({"p": [0, 1e39, 0]})", [](const auto& f) { (void)f.vec3("p"); }, "field 'p': expected [x, y, z]"},
         {R"({"o": [{}, {}]})", [](const auto& f) { (void)f.list("o", {4, 4}); }, "field 'o': needs 4 entries, found 2"},
+        {R"({"f": "a/b"})", [](const auto& f) { (void)f.file_name("f"); },
+         "field 'f': must be a plain file name (1 to 255 bytes, no folder): it holds a '/' or '\\'"},
+        {R"({"f": ".."})", [](const auto& f) { (void)f.file_name("f"); },
+         "field 'f': must be a plain file name (1 to 255 bytes, no folder): it is '..', a folder"},
+        {R"({"p": "fonts//x.ttf"})", [](const auto& f) { (void)f.asset_path("p"); },
+         "field 'p': must be a file inside the assets folder (a relative path of plain file names): a part of it is "
+         "empty"},
+        {R"({"p": "/fonts/x.ttf"})", [](const auto& f) { (void)f.asset_path("p"); },
+         "field 'p': must be a file inside the assets folder (a relative path of plain file names): it is an absolute "
+         "path"},
     };
     for (const Case& c : cases) {
         const nlohmann::json document = nlohmann::json::parse(c.text);
@@ -137,6 +147,10 @@ TEST(AssetFieldsRanges, ValuesOutsideTheirRangeOrTooWideForTheirTypeAreNamed) {
     EXPECT_EQ(fields.integer("i", {-2, 2}), -2);
     EXPECT_EQ(fields.integers("l", {2, 2}, {0, 9}), (std::vector<int>{0, 9}));
     EXPECT_EQ(fields.integer_or("absent", 7, {0, 1}), 7) << "a default is the author's, not checked";
+    const nlohmann::json names = nlohmann::json::parse(R"({"f": "oyuncu.db", "p": "fonts/Ş.ttf"})");
+    const engine::AssetFields named(names, "assets/x.json", "");
+    EXPECT_EQ(named.file_name("f"), "oyuncu.db");
+    EXPECT_EQ(named.asset_path("p"), "fonts/Ş.ttf");
 }
 
 TEST_F(AssetFolder, OnlyRegularFilesAreRead) {
