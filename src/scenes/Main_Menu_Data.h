@@ -22,7 +22,7 @@ struct Carousel_Card {
 
 struct Main_Menu_Data {
     static constexpr const char* ASSET_FILE = "main_menu.json";
-    static constexpr std::string_view FILE_NAME = "assets/main_menu.json";
+    std::string file; ///< the real path it was read from: errors found while building from it name it
 
     std::map<std::string, engine::Color, std::less<>> palette;
     std::map<std::string, std::string, std::less<>> texts;

@@ -89,6 +89,7 @@ class BadLaunch : public testing::Test {
 const std::vector<std::string> ONE_SECOND = {"--headless", "--seconds", "1"};
 // Values only the round scene's build reads are refused when that scene is built.
 const std::vector<std::string> ONE_ROUND_SECOND = {"--headless", "--scene", "Game_Scene", "--seconds", "1"};
+const std::vector<std::string> ONE_MENU_SECOND = {"--headless", "--scene", "Main_Menu", "--seconds", "1"};
 
 TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
     struct Case {
@@ -219,6 +220,62 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
     }
     const Launch unchanged = run(ONE_SECOND);
     EXPECT_EQ(unchanged.code, 0) << "the restored copy plays\n" << unchanged.err;
+}
+
+/// Applies CHANGE to the element named NAME anywhere in DOCUMENT's element trees.
+void change_element(nlohmann::json& document, const std::string& name, const std::function<void(nlohmann::json&)>& change) {
+    if (document.is_object() && document.value("name", "") == name) {
+        change(document);
+        return;
+    }
+    if (document.is_structured()) {
+        for (nlohmann::json& inner : document) {
+            change_element(inner, name, change);
+        }
+    }
+}
+
+// What the builders find missing in the menu's, the end panels' and the online pieces' files is named
+// like every other asset error: by the file's real path under --asset-dir, not a name it might have.
+TEST_F(BadLaunch, ElementsTheBuildersNeedAreNamedByTheRealPathOfTheirFile) {
+    using Json = nlohmann::json;
+    const auto element = [](const char* name, std::function<void(Json&)> change) {
+        return [name, change](Json& document) { change_element(document, name, change); };
+    };
+    const auto not_a_button = [](Json& e) { e.erase("button"); };
+    const auto renamed = [](Json& e) { e["name"] = "Renamed"; };
+    struct Case {
+        const char* file;
+        std::function<void(Json&)> spoil;
+        const std::vector<std::string>& launch;
+        const char* message; ///< after "<file>: "
+    };
+    const Case cases[] = {
+        {"main_menu.json", [](Json& j) { j["palette"].erase("gold"); }, ONE_SECOND,
+         "field 'palette.gold': the menu needs this entry"},
+        {"main_menu.json", [](Json& j) { j["carousel"]["cards"][2]["picture"] = "nobody"; }, ONE_SECOND,
+         "field 'carousel.cards[2].picture': no picture 'nobody' in pictures"},
+        {"end_panels.json", element("Continue_Button", not_a_button), ONE_ROUND_SECOND,
+         "field 'Continue_Button': this element must be a button"},
+        {"end_panels.json", element("Won_Ribbon", renamed), ONE_ROUND_SECOND,
+         "field 'End_Screen': the panel needs an element named \"Won_Ribbon\""},
+        {"online.json", element("Username_Confirm", not_a_button), ONE_MENU_SECOND,
+         "field 'name_panel': Username_Confirm must be a button"},
+        {"online.json", element("Advert_Close", renamed), ONE_ROUND_SECOND,
+         "field 'Advert_Card': the panel needs an element named \"Advert_Close\""},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = assets() / c.file;
+        const std::string original = read_all(file);
+        Json document = Json::parse(original);
+        c.spoil(document);
+        std::ofstream(file) << document.dump();
+        const Launch launch = run(c.launch, 30.0);
+        EXPECT_EQ(launch.code, 2) << c.file << ": " << c.message << "\n" << launch.err;
+        EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
+            << c.file << ": " << c.message << "\n" << launch.err;
+        std::ofstream(file) << original;
+    }
 }
 
 // The font comes from the assets like every other file: a launch that draws stops on a bad one, naming it.
