@@ -26,43 +26,62 @@
 namespace {
 
 // CLI11's own range checks print the largest double in full and call "abc" out of range, and a plain
-// double takes "nan" and "1e300": every number goes through one of these readable checks first.
+// double takes "nan" and "1e300": every number goes through one of these checks first, and a refusal says
+// why (not a number, not whole, out of range) and what the option takes.
 
-// "+5" reads as 5, as it always did; from_chars takes no sign of its own.
-void drop_plus(std::string& text) {
-    if (!text.empty() && text.front() == '+') {
-        text.erase(0, 1);
+// Why TEXT is not a whole number from LOW to HIGH, or empty. Digits only: "-1" is not read as a huge
+// seed, and "+5" is refused rather than quietly read as 5.
+std::string whole_number_problem(const std::string& text, uint64_t low, uint64_t high) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        return "digits only, no sign";
     }
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error == std::errc::invalid_argument) {
+        return "not a number";
+    }
+    if (stop != end) {
+        double decimal = 0.0;
+        const auto [decimal_stop, decimal_error] = std::from_chars(text.data(), end, decimal);
+        return decimal_error == std::errc{} && decimal_stop == end ? "not a whole number" : "not a number";
+    }
+    if (error == std::errc::result_out_of_range || value < low || value > high) {
+        return "out of range";
+    }
+    return {};
 }
 
 /// Game seconds: finite, from 0 to a day (a longer run, or "nan", would never end).
 CLI::Validator seconds_value(const char* what) {
     return CLI::Validator(
         [what](std::string& text) -> std::string {
-            drop_plus(text);
             double value = 0.0;
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
             const bool parsed = error == std::errc{} && end == text.data() + text.size();
-            if (!parsed || !std::isfinite(value) || value < 0.0 || value > MAX_RUN_SECONDS) {
-                return "'" + text + "' is not " + what + ": a number of game seconds from 0 to " +
-                       std::to_string(static_cast<int>(MAX_RUN_SECONDS));
+            const char* problem = !text.empty() && text.front() == '+' ? "no sign"
+                                  : !parsed                          ? "not a number"
+                                  : !std::isfinite(value)            ? "not a finite number"
+                                  : value < 0.0 || value > MAX_RUN_SECONDS ? "out of range"
+                                                                           : nullptr;
+            if (problem != nullptr) {
+                return "'" + text + "' is not " + what + ": " + problem + " (it takes game seconds from 0 to " +
+                       std::to_string(static_cast<int>(MAX_RUN_SECONDS)) + ")";
             }
             return {};
         },
         "0.." + std::to_string(static_cast<int>(MAX_RUN_SECONDS)));
 }
 
-/// A whole number from LOW to HIGH, digits only (no sign, so "-1" is not read as a huge seed).
-CLI::Validator whole_value(const char* what, uint64_t low, uint64_t high) {
+/// A whole number from LOW to HIGH; UNIT ("of rounds") names what it counts, or is empty.
+CLI::Validator whole_value(const char* what, const char* unit, uint64_t low, uint64_t high) {
     return CLI::Validator(
-        [what, low, high](std::string& text) -> std::string {
-            drop_plus(text);
-            uint64_t value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            const bool parsed = error == std::errc{} && end == text.data() + text.size();
-            if (!parsed || value < low || value > high) {
-                return "'" + text + "' is not " + what + ": a whole number from " + std::to_string(low) + " to " +
-                       std::to_string(high);
+        [what, unit, low, high](std::string& text) -> std::string {
+            const std::string problem = whole_number_problem(text, low, high);
+            if (!problem.empty()) {
+                return "'" + text + "' is not " + what + ": " + problem + " (it takes a whole number" +
+                       (*unit != '\0' ? " " + std::string(unit) : "") + " from " + std::to_string(low) + " to " +
+                       std::to_string(high) + ")";
             }
             return {};
         },
@@ -108,13 +127,41 @@ std::vector<int> whole_numbers(const std::string& text, char separator, size_t c
     return at == end ? numbers : std::vector<int>{};
 }
 
+// Why TEXT is not COUNT whole numbers from LOW to HIGH separated by SEPARATOR, or empty.
+std::string whole_numbers_problem(const std::string& text, char separator, size_t count, int low, int high) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == separator) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    if (parts.size() != count) {
+        return std::to_string(parts.size()) + (parts.size() == 1 ? " number" : " numbers") + ", not " +
+               std::to_string(count) + " separated by '" + separator + "'";
+    }
+    for (const std::string& part : parts) {
+        if (part.empty()) {
+            return "a number is missing";
+        }
+        const std::string problem = whole_number_problem(part, static_cast<uint64_t>(low), static_cast<uint64_t>(high));
+        if (!problem.empty()) {
+            return "'" + part + "': " + problem;
+        }
+    }
+    return {};
+}
+
 /// --window-size WxH: two sides in pixels.
 CLI::Validator window_size_value() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (whole_numbers(text, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE).empty()) {
-                return "'" + text + "' is not a window size: WIDTHxHEIGHT in pixels, each from " +
-                       std::to_string(MIN_WINDOW_SIDE) + " to " + std::to_string(MAX_WINDOW_SIDE);
+            const std::string problem = whole_numbers_problem(text, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE);
+            if (!problem.empty()) {
+                return "'" + text + "' is not a window size: " + problem +
+                       " (it takes WIDTHxHEIGHT in pixels, each a whole number from " +
+                       std::to_string(MIN_WINDOW_SIDE) + " to " + std::to_string(MAX_WINDOW_SIDE) + ")";
             }
             return {};
         },
@@ -125,8 +172,11 @@ CLI::Validator window_size_value() {
 CLI::Validator safe_area_value() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (whole_numbers(text, ',', 4, 0, MAX_WINDOW_SIDE).empty()) {
-                return "'" + text + "' is not a safe area: LEFT,TOP,RIGHT,BOTTOM in pixels";
+            const std::string problem = whole_numbers_problem(text, ',', 4, 0, MAX_WINDOW_SIDE);
+            if (!problem.empty()) {
+                return "'" + text + "' is not a safe area: " + problem +
+                       " (it takes LEFT,TOP,RIGHT,BOTTOM in pixels, each a whole number from 0 to " +
+                       std::to_string(MAX_WINDOW_SIDE) + ")";
             }
             return {};
         },
@@ -186,9 +236,9 @@ int main(int argc, char** argv) {
     app.add_flag("--offscreen", options.offscreen, "Draw without a display (with --screenshot)");
     app.add_flag("--autoplay", options.autoplay, "The autopilot plays menus and rounds");
     app.add_option("--rounds", options.rounds, "Rounds for the autopilot to play")
-        ->check(whole_value("a count of rounds", 1, MAX_ROUNDS));
+        ->check(whole_value("a count of rounds", "of rounds", 1, MAX_ROUNDS));
     app.add_option("--seed", options.seed, "Seed of the random source")
-        ->check(whole_value("a seed", 0, std::numeric_limits<uint64_t>::max()));
+        ->check(whole_value("a seed", "", 0, std::numeric_limits<uint64_t>::max()));
     app.add_option("--seconds", seconds, "Game seconds to run headless")->check(seconds_value("a run time"));
     app.add_option("--scene", options.scene, "Scene to start in")->check(path_value("a scene name"));
     app.add_option("--data-dir", data_dir, "Folder of stored settings, logs and analytics")
@@ -213,7 +263,7 @@ int main(int argc, char** argv) {
         ->check(safe_area_value());
     app.add_option("--density", options.pixels_per_inch,
                    "The screen's pixels per inch, as a phone's (default: the display's own; offscreen: none)")
-        ->check(CLI::Range(MIN_DENSITY, MAX_DENSITY));
+        ->check(whole_value("a screen density", "of pixels per inch", MIN_DENSITY, MAX_DENSITY));
     app.add_flag("--verbose", verbose, "Every log line on standard error too, not only warnings and errors");
 
     std::vector<std::string> prefs_arguments;

@@ -14,13 +14,13 @@ Advert_Card& Build_Advert_Card(engine::World& world, engine::Object& canvas, con
     engine::Object& holder = Add_Rect(world, "Advert_Card", canvas, {});
     holder.get_component<engine::RectTransform>()->stretch_to_parent();
     Build_Panel_Elements(world, holder, data.advert_card, style);
-    engine::Object& overlay = Panel_Part(holder, "Advert_Overlay", Online_Data::ASSET_FILE);
-    engine::Object& countdown = Panel_Part(holder, "Advert_Countdown", Online_Data::ASSET_FILE);
-    engine::Object& close = Panel_Part(holder, "Advert_Close", Online_Data::ASSET_FILE);
+    engine::Object& overlay = Panel_Part(holder, "Advert_Overlay", data.file);
+    engine::Object& countdown = Panel_Part(holder, "Advert_Countdown", data.file);
+    engine::Object& close = Panel_Part(holder, "Advert_Close", data.file);
     auto* label = countdown.get_component_in_children<engine::TextLabel>(true);
     auto* button = close.get_component<engine::Button>();
     if (label == nullptr || button == nullptr) {
-        throw engine::AssetError(Online_Data::ASSET_FILE, "advert_card",
+        throw engine::AssetError(data.file, "advert_card",
                                  "Advert_Countdown needs a text and Advert_Close must be a button");
     }
     overlay.set_active(false);

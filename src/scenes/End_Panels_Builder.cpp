@@ -30,8 +30,6 @@
 
 namespace {
 
-const std::string FILE_NAME = End_Panels_Data::ASSET_FILE;
-
 engine::Object& required(engine::Object* found, std::string_view name) {
     if (found != nullptr) {
         return *found;
@@ -50,10 +48,10 @@ void on_click(engine::Object& node, std::function<void()> action) {
     node.get_component<engine::Button>()->add_listener(std::move(action));
 }
 
-engine::Object& button(engine::Object& root, std::string_view name) {
-    engine::Object& node = Panel_Part(root, name, FILE_NAME);
+engine::Object& button(engine::Object& root, std::string_view name, const std::string& file) {
+    engine::Object& node = Panel_Part(root, name, file);
     if (node.get_component<engine::Button>() == nullptr) {
-        throw engine::AssetError(FILE_NAME, std::string(name), "this element must be a button");
+        throw engine::AssetError(file, std::string(name), "this element must be a button");
     }
     return node;
 }
@@ -62,19 +60,19 @@ engine::Object& build_tutorial(engine::World& world, engine::Object& canvas, eng
                                const End_Panels_Data& data, const Scene_Look& style) {
     engine::Object& root = Add_Rect(world, "First_Tutorial", canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     Build_Panel_Elements(world, root, data.tutorial, style);
-    engine::Object& popup_page = Panel_Part(root, "Popup_Panel", FILE_NAME);
-    engine::Object& close = button(popup_page, "Popup_Close");
+    engine::Object& popup_page = Panel_Part(root, "Popup_Panel", data.file);
+    engine::Object& close = button(popup_page, "Popup_Close", data.file);
     if (close.parent() != &popup_page || popup_page.parent() != &root) {
-        throw engine::AssetError(FILE_NAME, "tutorial.Popup_Panel", "the last close button must sit on the popup page");
+        throw engine::AssetError(data.file, "tutorial.Popup_Panel", "the last close button must sit on the popup page");
     }
     // The component sits on the last close button: closing hides it and the tutorial two levels up.
     auto& tutorial = close.add_component<Tutorial>();
     tutorial.Popup_Panel = popup_page;
-    tutorial.Main_Tutorial_Panel = Panel_Part(root, "Main_Tutorial_Panel", FILE_NAME);
+    tutorial.Main_Tutorial_Panel = Panel_Part(root, "Main_Tutorial_Panel", data.file);
     tutorial.Coundown = countdown;
     tutorial.First_Tutorial = root;
     engine::Ref<Tutorial> bound(tutorial);
-    on_click(button(root, "Main_Close"), [bound] {
+    on_click(button(root, "Main_Close", data.file), [bound] {
         if (Tutorial* shown = bound.get()) {
             shown->Main_Tutorial_Close();
         }
@@ -99,21 +97,21 @@ engine::Object& coin_template(engine::World& world, engine::Object& holder, cons
     return coin;
 }
 
-void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager& scenes) {
+void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager& scenes, const std::string& file) {
     engine::Ref<Coin_Claim> bound(claim);
-    on_click(button(screen, "Button_Claim"), [bound] {
+    on_click(button(screen, "Button_Claim", file), [bound] {
         if (Coin_Claim* shown = bound.get()) {
             shown->Claim_It();
         }
     });
-    on_click(button(screen, "Button_x2"), [bound] {
+    on_click(button(screen, "Button_x2", file), [bound] {
         if (Coin_Claim* shown = bound.get()) {
             shown->Claim_It_X2();
         }
     });
     // Continuing goes back to the menu, where the next round is one press away.
     engine::Ref<Scene_Manager> manager(scenes);
-    on_click(button(screen, "Continue_Button"), [manager] {
+    on_click(button(screen, "Continue_Button", file), [manager] {
         if (Scene_Manager* shown = manager.get()) {
             shown->Main_Menu();
         }
@@ -128,32 +126,32 @@ engine::Object& build_end_screen(engine::World& world, engine::Object& canvas, e
     Build_Panel_Elements(world, screen, data.end_screen, style);
     auto& panel = screen.add_component<Final_Panel>();
     panel.in_Game_Data_Class = &round;
-    panel.Completed_Titles = {Panel_Part(screen, "Won_Ribbon", FILE_NAME), Panel_Part(screen, "Point_Award", FILE_NAME)};
-    panel.Failed_Title = {Panel_Part(screen, "Lost_Ribbon", FILE_NAME)};
-    panel.Continue_Button = button(screen, "Continue_Button");
-    panel.Button_Claim = button(screen, "Button_Claim");
-    panel.Button_x2 = button(screen, "Button_x2");
+    panel.Completed_Titles = {Panel_Part(screen, "Won_Ribbon", data.file), Panel_Part(screen, "Point_Award", data.file)};
+    panel.Failed_Title = {Panel_Part(screen, "Lost_Ribbon", data.file)};
+    panel.Continue_Button = button(screen, "Continue_Button", data.file);
+    panel.Button_Claim = button(screen, "Button_Claim", data.file);
+    panel.Button_x2 = button(screen, "Button_x2", data.file);
     panel.rank_System = &assets.record<My_Scriptable_Objects_Class>();
     panel.sound_Manager = required_component<SoundManager>(world, "SoundManager").object();
     engine::Object& clock = required(canvas.find_child("Timer"), "Timer"); // held back until the release
     panel.timer = required(clock.get_component<Timer>() != nullptr ? &clock : nullptr, "Timer").get_component<Timer>();
 
     auto& leader = screen.add_component<Final_Panel_Leader>();
-    leader.Positions.emplace_back(Panel_Part(screen, "Title_Text", FILE_NAME));
+    leader.Positions.emplace_back(Panel_Part(screen, "Title_Text", data.file));
     leader.local_Leaderboard = required_component<Local_Leaderboard>(world, "Local_Leaderboard");
-    leader.Title_Text = *Panel_Part(screen, "Title_Text", FILE_NAME).get_component_in_children<engine::TextLabel>(true);
+    leader.Title_Text = *Panel_Part(screen, "Title_Text", data.file).get_component_in_children<engine::TextLabel>(true);
 
     // On the coin of the amount on offer: the burst starts there.
-    auto& claim = Panel_Part(screen, "Reward_Coin", FILE_NAME).add_component<Coin_Claim>();
+    auto& claim = Panel_Part(screen, "Reward_Coin", data.file).add_component<Coin_Claim>();
     claim.Coin_Template = coin_template(world, templates, data);
-    claim.Target_Coin = Panel_Part(canvas, "Coin_Icon", FILE_NAME);
+    claim.Target_Coin = Panel_Part(canvas, "Coin_Icon", data.file);
     claim.Final_Panel = screen;
     claim.Times = data.coin_flights;
     claim.Coin_Number = data.coin_count;
     claim.monetary_System_Class = &assets.record<Monetary_System_Class>();
-    claim.Coin_Text = *Panel_Part(screen, "Coin_Text", FILE_NAME).get_component_in_children<engine::TextLabel>(true);
+    claim.Coin_Text = *Panel_Part(screen, "Coin_Text", data.file).get_component_in_children<engine::TextLabel>(true);
     claim.final_Panel = panel;
-    bind_claim_buttons(screen, claim, screen.add_component<Scene_Manager>());
+    bind_claim_buttons(screen, claim, screen.add_component<Scene_Manager>(), data.file);
     return screen;
 }
 

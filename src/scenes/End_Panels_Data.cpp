@@ -5,6 +5,7 @@
 
 End_Panels_Data End_Panels_Data::load(const engine::AssetFields& fields) {
     End_Panels_Data data;
+    data.file = fields.file();
     const engine::AssetFields end = fields.child("end_screen");
     data.end_screen = Read_Panel_Elements(end, "elements");
     data.coin_count = end.integer("coin_count", {0, 64});

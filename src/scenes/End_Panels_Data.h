@@ -12,6 +12,7 @@
 struct End_Panels_Data {
     static constexpr const char* ASSET_FILE = "end_panels.json";
 
+    std::string file; ///< the real path it was read from: errors found while building from it name it
     std::vector<Panel_Element> end_screen;
     int coin_count = 10;             ///< coins in a claim's burst
     std::vector<float> coin_flights; ///< flight seconds of coin i at entry i (entry 0 unused)

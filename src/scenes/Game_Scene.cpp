@@ -192,24 +192,6 @@ void build_templates(Build& build) {
         &Make_Effect_Template(world, holder, "Death_Particle", fights.death_effect, fights.death_effect_seconds, look);
 }
 
-// The fight animation's punch event is what makes a fighter hit: without it crowds would stand in a fight
-// for ever, so a controller that lacks it is refused while the scene is built.
-void check_punch_event(engine::World& world, const engine::AnimatorController& controller) {
-    const std::string field = "controllers[" + controller.name + "].layers[0].states[Fight].clip.events";
-    const std::string file = (world.assets().folder() / engine::AnimationLibrary::ASSET_FILE).string();
-    const int state = controller.find_state(0, "Fight");
-    if (state < 0) {
-        throw engine::AssetError(file, field, "the characters need a \"Fight\" state");
-    }
-    const engine::Clip& clip = controller.layers[0].states[static_cast<size_t>(state)].clip;
-    for (const engine::AnimationEvent& event : clip.events) {
-        if (event.operation == "Sparkle_It") {
-            return;
-        }
-    }
-    throw engine::AssetError(file, field, "the fight animation needs its punch event calling Sparkle_It");
-}
-
 void build_panel_manager(Build& build, In_Game_Data_Class& round) {
     engine::Object& manager = build.world.create_object("Panel_Manager");
     manager.set_active(false); // woken once the panels it shows and hides exist
@@ -521,9 +503,6 @@ void Build_Game_Scene(engine::World& world) {
     restore_rank(world);
 
     Build build{world, data, looks, assets.record<engine::AnimationLibrary>().controller("Character")};
-    if (build.character_controller != nullptr) {
-        check_punch_event(world, *build.character_controller);
-    }
     Build_Arena(world, data.arena);
     world.system<engine::Navigation>().bake_from_scene();
     Build_Sound_Manager(world);

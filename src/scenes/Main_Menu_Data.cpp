@@ -8,11 +8,17 @@ namespace {
 
 constexpr engine::Range CANVAS{-4000.0, 4000.0};
 constexpr engine::Range WORLD{-100.0, 100.0};
+constexpr engine::Range EXTENT{1.0, 4000.0}; // a width, a height or letters: canvas units
 
-template <class Map> const auto& find_named(const Map& map, std::string_view group, std::string_view name) {
+bool is_place(std::string_view size_name) {
+    return size_name.ends_with("_y") || size_name.ends_with("_top") || size_name.ends_with("_bottom");
+}
+
+template <class Map>
+const auto& find_named(const Map& map, const std::string& file, std::string_view group, std::string_view name) {
     const auto found = map.find(name);
     if (found == map.end()) {
-        throw engine::AssetError(std::string(Main_Menu_Data::FILE_NAME), std::string(group) + "." + std::string(name),
+        throw engine::AssetError(file, std::string(group) + "." + std::string(name),
                                  "the menu needs this entry");
     }
     return found->second;
@@ -58,26 +64,27 @@ void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
     }
     const engine::AssetFields sizes = fields.child("sizes");
     for (const std::string& name : sizes.keys()) {
-        data.sizes[name] = sizes.number(name, CANVAS);
+        data.sizes[name] = sizes.number(name, is_place(name) ? CANVAS : EXTENT);
     }
 }
 
 } // namespace
 
 engine::Color Main_Menu_Data::colour(std::string_view name) const {
-    return find_named(palette, "palette", name);
+    return find_named(palette, file, "palette", name);
 }
 
 const std::string& Main_Menu_Data::text(std::string_view name) const {
-    return find_named(texts, "texts", name);
+    return find_named(texts, file, "texts", name);
 }
 
 float Main_Menu_Data::size(std::string_view name) const {
-    return find_named(sizes, "sizes", name);
+    return find_named(sizes, file, "sizes", name);
 }
 
 Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
     Main_Menu_Data data;
+    data.file = fields.file();
     read_maps(fields, data);
     read_carousel(fields.child("carousel"), data);
     const engine::AssetFields showroom = fields.child("showroom");

@@ -22,10 +22,12 @@ struct Carousel_Card {
 
 struct Main_Menu_Data {
     static constexpr const char* ASSET_FILE = "main_menu.json";
-    static constexpr std::string_view FILE_NAME = "assets/main_menu.json";
+    std::string file; ///< the real path it was read from: errors found while building from it name it
 
     std::map<std::string, engine::Color, std::less<>> palette;
     std::map<std::string, std::string, std::less<>> texts;
+    /// Canvas units. An entry named *_y, *_top or *_bottom is a place, a distance from an anchor that may be
+    /// negative; any other is an extent (a width, a height, letters) of at least 1.
     std::map<std::string, float, std::less<>> sizes;
     std::array<engine::Vec2, 10> slot_positions{}; ///< carousel slots -4 to 5, canvas units from its centre
     std::vector<Carousel_Card> cards;              ///< one per character, in index order
@@ -42,7 +44,7 @@ struct Main_Menu_Data {
     [[nodiscard]] engine::Color colour(std::string_view name) const;
     /// The text NAME; an AssetError naming texts.NAME when there is none.
     [[nodiscard]] const std::string& text(std::string_view name) const;
-    /// The size NAME (canvas units or seconds); an AssetError naming sizes.NAME when there is none.
+    /// The size NAME in canvas units; an AssetError naming sizes.NAME when there is none.
     [[nodiscard]] float size(std::string_view name) const;
 
     static Main_Menu_Data load(const engine::AssetFields& fields);

@@ -27,7 +27,7 @@ void check_pictures(const Menu_Build& build, const engine::Assets& assets) {
     }
     for (size_t i = 0; i < build.data.cards.size(); ++i) {
         if (build.pictures->find(build.data.cards[i].picture) == nullptr) {
-            throw engine::AssetError(std::string(Main_Menu_Data::FILE_NAME),
+            throw engine::AssetError(build.data.file,
                                      "carousel.cards[" + std::to_string(i) + "].picture",
                                      "no picture '" + build.data.cards[i].picture + "' in pictures");
         }

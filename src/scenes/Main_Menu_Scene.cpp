@@ -66,7 +66,7 @@ void build_character_models(Menu_Build& build) {
     engine::World& world = build.world;
     const Character_Looks& looks = world.assets().record<Character_Looks>();
     if (looks.looks.size() != CHARACTER_COUNT) {
-        throw engine::AssetError("assets/characters.json", "looks", "the menu shows one model per character (10)");
+        throw engine::AssetError((world.assets().folder() / Character_Looks::ASSET_FILE).string(), "looks", "the menu shows one model per character (10)");
     }
     engine::Object& group = world.create_object("Characters_Group");
     group.set_position(build.data.model_position);

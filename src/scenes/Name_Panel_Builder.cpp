@@ -12,18 +12,18 @@
 
 namespace {
 
-engine::TextLabel& label_of(engine::Object& node, std::string_view name) {
+engine::TextLabel& label_of(engine::Object& node, std::string_view name, const std::string& file) {
     auto* label = node.get_component_in_children<engine::TextLabel>(true);
     if (label == nullptr) {
-        throw engine::AssetError(Online_Data::ASSET_FILE, "name_panel", std::string(name) + " needs a text");
+        throw engine::AssetError(file, "name_panel", std::string(name) + " needs a text");
     }
     return *label;
 }
 
-engine::Button& button_of(engine::Object& node, std::string_view name) {
+engine::Button& button_of(engine::Object& node, std::string_view name, const std::string& file) {
     auto* button = node.get_component<engine::Button>();
     if (button == nullptr) {
-        throw engine::AssetError(Online_Data::ASSET_FILE, "name_panel", std::string(name) + " must be a button");
+        throw engine::AssetError(file, "name_panel", std::string(name) + " must be a button");
     }
     return *button;
 }
@@ -82,13 +82,13 @@ size_t Character_Count(const std::string& text) {
 Name_Panel Build_Name_Panel(engine::World& world, engine::Object& canvas, const Online_Data& data,
                             const Scene_Look& style) {
     Build_Panel_Elements(world, canvas, data.name_panel, style);
-    engine::Object& panel = Panel_Part(canvas, "Username_Panel", Online_Data::ASSET_FILE);
-    engine::TextLabel& field = label_of(Panel_Part(panel, "Username_Text", Online_Data::ASSET_FILE), "Username_Text");
+    engine::Object& panel = Panel_Part(canvas, "Username_Panel", data.file);
+    engine::TextLabel& field = label_of(Panel_Part(panel, "Username_Text", data.file), "Username_Text", data.file);
     field.text.clear();
-    engine::Button& confirm = button_of(Panel_Part(panel, "Username_Confirm", Online_Data::ASSET_FILE), "Username_Confirm");
-    engine::Button& close = button_of(Panel_Part(panel, "Username_Close", Online_Data::ASSET_FILE), "Username_Close");
-    engine::Button& erase = button_of(Panel_Part(panel, "Username_Delete", Online_Data::ASSET_FILE), "Username_Delete");
-    build_keys(world, Panel_Part(panel, "Username_Keys", Online_Data::ASSET_FILE), field, data, style);
+    engine::Button& confirm = button_of(Panel_Part(panel, "Username_Confirm", data.file), "Username_Confirm", data.file);
+    engine::Button& close = button_of(Panel_Part(panel, "Username_Close", data.file), "Username_Close", data.file);
+    engine::Button& erase = button_of(Panel_Part(panel, "Username_Delete", data.file), "Username_Delete", data.file);
+    build_keys(world, Panel_Part(panel, "Username_Keys", data.file), field, data, style);
     const engine::Ref<engine::TextLabel> typed(field);
     erase.add_listener([typed] {
         if (engine::TextLabel* label = typed.get()) {

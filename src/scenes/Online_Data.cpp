@@ -27,6 +27,7 @@ bool one_character(const std::string& text) {
 
 Online_Data Online_Data::load(const engine::AssetFields& fields) {
     Online_Data data;
+    data.file = fields.file();
     const engine::AssetFields card = fields.child("advert_card");
     data.advert_card = Read_Panel_Elements(card, "elements");
     data.countdown_format = card.text("countdown_format");

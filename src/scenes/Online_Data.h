@@ -11,6 +11,7 @@
 struct Online_Data {
     static constexpr const char* ASSET_FILE = "online.json";
 
+    std::string file; ///< the real path it was read from: errors found while building from it name it
     std::vector<Panel_Element> advert_card;   ///< needs "Advert_Overlay", "Advert_Countdown", "Advert_Close"
     std::string countdown_format;             ///< "{0}" is the seconds left
     std::string earned_text;

@@ -8,6 +8,7 @@ namespace {
 constexpr engine::Range CANVAS{-2000.0, 2000.0}; // reference canvas units
 constexpr engine::Range BOX{1.0, 4000.0};
 constexpr engine::Range LETTERS{8.0, 600.0};
+constexpr engine::Range ROUND_SECONDS{1.0, 3600.0}; // a round of no time ends before it is shown
 constexpr engine::Entries CROWD_TIERS{5, 5};
 
 Interface_Text_Look read_text_look(const engine::AssetFields& fields) {
@@ -26,7 +27,7 @@ Popup_Look read_popup(const engine::AssetFields& fields) {
 Round_Interface_Data Round_Interface_Data::load(const engine::AssetFields& fields) {
     Round_Interface_Data data;
     const engine::AssetFields timer = fields.child("timer");
-    data.round_seconds = timer.number("round_seconds", {0.0, 3600.0});
+    data.round_seconds = timer.number("round_seconds", ROUND_SECONDS);
     data.clock = read_text_look(timer);
     data.last_seconds = read_text_look(timer.child("last_seconds"));
     data.last_seconds_plate = Read_Colour(timer.child("last_seconds"), "plate_colour");

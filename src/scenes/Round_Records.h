@@ -6,5 +6,6 @@ namespace engine {
 class Assets;
 }
 
-/// Reads every record the round scene uses; an engine::AssetError names the file and the field.
+/// Reads every record the round scene uses, and checks that the animations carry the events the round
+/// moves on; an engine::AssetError names the file and the field.
 void Read_Round_Records(engine::Assets& assets);

@@ -16,6 +16,16 @@ constexpr engine::Range TURNING{1.0, 3600.0};      // degrees per second
 constexpr engine::Range STOPPING{0.0, 10.0};       // units
 constexpr engine::Range SECONDS{0.0, 60.0};
 constexpr engine::Range BODY_PART{0.01, 1.0};      // units, before the character scale
+// The interface is laid out on the 1080 x 1920 reference canvas: places may lie either side of an anchor,
+// sizes must be there to draw.
+constexpr engine::Range CANVAS_PLACE{-2000.0, 2000.0};
+constexpr engine::Range CANVAS_SIZE{1.0, 4000.0};
+constexpr engine::Range LETTERS{8.0, 600.0};    // canvas units
+constexpr engine::Range WORLD_TEXT{0.1, 10.0};  // a label's letters in world units
+constexpr engine::Range EFFECT_SIZE{0.05, 20.0}; // world units
+constexpr engine::Range SHOWN_SECONDS{0.05, 10.0};
+constexpr engine::Range SHARE{0.0, 1.0};        // an opacity or an emission
+constexpr engine::Range DEGREES{-360.0, 360.0};
 constexpr engine::Entries SPAWN_POINTS{1, 64};
 constexpr engine::Entries POINTS_PER_LOOP{1, 64};
 constexpr engine::Entries LOOKS{1, 64};
@@ -191,19 +201,11 @@ Stray_Data read_strays(const engine::AssetFields& fields) {
     Stray_Data strays;
     strays.spawn_points = fields.vec3s("spawn_points", SPAWN_POINTS, POSITION);
     strays.detector_scale = fields.number("detector_scale", {0.1, 10.0});
-    strays.lure_radius = fields.number("lure_radius", {0.0, 50.0});
+    strays.lure_radius = fields.number("lure_radius", {0.1, 50.0}); // a lure of no size recruits nobody
     strays.crowd_particle_pos = fields.vec3("crowd_particle_pos", {-20.0, 20.0});
     strays.popup_seconds = fields.number("popup_seconds", {0.05, 10.0});
     strays.effect_seconds = fields.number("effect_seconds", {0.05, 10.0});
     return strays;
-}
-
-engine::Vec2 read_vec2(const engine::AssetFields& fields, std::string_view key) {
-    const std::vector<float> values = fields.numbers(key);
-    if (values.size() != 2) {
-        fields.fail(key, "expected [x, y]");
-    }
-    return {values[0], values[1]};
 }
 
 // A popup is placed where it is made, so only world labels carry an offset.
@@ -211,49 +213,50 @@ Label_Look read_label(const engine::AssetFields& fields) {
     Label_Look label;
     label.text = fields.text("text");
     if (fields.has("offset")) {
-        label.offset = fields.vec3("offset");
+        label.offset = fields.vec3("offset", {-100.0, 100.0});
     }
-    label.size = fields.number("size");
+    label.size = fields.number("size", WORLD_TEXT);
     label.colour = Read_Colour(fields, "colour");
     return label;
 }
 
 Effect_Look read_effect(const engine::AssetFields& fields) {
-    return {Read_Colour(fields, "colour"), fields.number("size")};
+    return {Read_Colour(fields, "colour"), fields.number("size", EFFECT_SIZE)};
 }
 
 Scene_Look read_scene_look(const engine::AssetFields& fields) {
     Scene_Look look;
     look.sky_colour = Read_Colour(fields, "sky_colour");
     const engine::AssetFields sun = fields.child("sun");
-    look.sun_rotation = sun.vec3("rotation");
-    look.sun_intensity = sun.number("intensity");
+    look.sun_rotation = sun.vec3("rotation", DEGREES);
+    look.sun_intensity = sun.number("intensity", {0.0, 10.0});
     const engine::AssetFields joystick = fields.child("joystick");
-    look.joystick_background_position = read_vec2(joystick, "background_position");
+    look.joystick_background_position = Read_Vec2(joystick, "background_position", CANVAS_PLACE);
     look.joystick_background_colour = Read_Colour(joystick, "background_colour");
     look.joystick_handle_colour = Read_Colour(joystick, "handle_colour");
     const engine::AssetFields cursor = fields.child("point_cursor");
-    look.point_cursor_scale = cursor.vec3("scale");
-    look.point_cursor_emission = cursor.number("emission");
+    look.point_cursor_scale = cursor.vec3("scale", {0.01, 10.0});
+    look.point_cursor_emission = cursor.number("emission", SHARE);
     look.plus_10_popup = read_label(fields.child("plus_10_popup"));
-    look.plus_10_popup_seconds = fields.child("plus_10_popup").number("seconds");
+    look.plus_10_popup_seconds = fields.child("plus_10_popup").number("seconds", SHOWN_SECONDS);
     look.crowd_popup = read_label(fields.child("crowd_popup"));
     look.join_particle = read_effect(fields.child("join_particle"));
     look.join_particle_2 = read_effect(fields.child("join_particle_2"));
     look.rival_name_label = read_label(fields.child("rival_name_label"));
     look.rival_size_label = read_label(fields.child("rival_size_label"));
     const engine::AssetFields countdown = fields.child("countdown");
-    look.countdown_position = read_vec2(countdown, "position");
-    look.countdown_size = read_vec2(countdown, "size");
-    look.countdown_font_size = countdown.number("font_size");
+    look.countdown_position = Read_Vec2(countdown, "position", CANVAS_PLACE);
+    look.countdown_size = Read_Vec2(countdown, "size", CANVAS_SIZE);
+    look.countdown_font_size = countdown.number("font_size", LETTERS);
     look.countdown_colour = Read_Colour(countdown, "colour");
     look.label_outline_colour = Read_Colour(fields, "label_outline_colour");
-    look.popup_rise = fields.number("popup_rise");
+    look.popup_rise = fields.number("popup_rise", {-50.0, 50.0});
     const engine::AssetFields effect = fields.child("join_effect");
-    look.effect_flatness = effect.number("flatness");
-    look.effect_opacity = effect.number("opacity");
-    look.effect_emission = effect.number("emission");
-    look.effect_grow = effect.number("grow");
+    // Both scale an effect: at zero it is a flat or vanished shape, below zero turned inside out.
+    look.effect_flatness = effect.number("flatness", {0.01, 10.0});
+    look.effect_opacity = effect.number("opacity", SHARE);
+    look.effect_emission = effect.number("emission", SHARE);
+    look.effect_grow = effect.number("grow", {0.1, 10.0});
     return look;
 }
 
@@ -271,7 +274,7 @@ Fight_Data read_fights(const engine::AssetFields& fields) {
     fights.pit_radius = fields.number("pit_radius", {0.2, 10.0});
     fights.pit_colour = Read_Colour(fields, "pit_colour");
     const engine::AssetFields kill = fields.child("kill_label");
-    fights.kill_label_position = read_vec2(kill, "position");
+    fights.kill_label_position = Read_Vec2(kill, "position", CANVAS_PLACE);
     fights.kill_label_size = kill.number("size", {1.0, 400.0});
     fights.kill_label_colour = Read_Colour(kill, "colour");
     return fights;
@@ -372,7 +375,7 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     data.camera_fade_colour = Read_Colour(camera, "fade_colour");
     const engine::AssetFields joystick = fields.child("joystick");
     // Interface sizes are in pixels of the 1080 x 1920 reference canvas.
-    data.joystick_area_height = joystick.number("area_height", {0.0, 1920.0});
+    data.joystick_area_height = joystick.number("area_height", {1.0, 1920.0}); // with none, no touch steers
     data.joystick_background_size = joystick.number("background_size", {10.0, 1080.0});
     data.joystick_handle_size = joystick.number("handle_size", {10.0, 1080.0});
     data.joystick_dead_zone = joystick.number("dead_zone", {0.0, 0.9});

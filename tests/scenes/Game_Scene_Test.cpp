@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <memory>
@@ -314,27 +315,79 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     EXPECT_NE(first, other) << "another seed, another round";
 }
 
-TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBuilt) {
-    const engine::TemporaryFolder temporary("kalabalik-no-punch");
+// The round moves on animation events: without the countdown's a round never starts (autoplay ran to its
+// cap and exited 0 with no round line), without the punch its fights never end. Refused at launch, whatever
+// the first scene.
+TEST(HeadlessRound, AnAnimationWithoutAnEventTheRoundMovesOnStopsTheLaunch) {
+    using Json = nlohmann::json;
+    const auto state_named = [](Json& controller, const char* name) -> Json& {
+        for (Json& state : controller["layers"][0]["states"]) {
+            if (state["name"] == name) {
+                return state;
+            }
+        }
+        throw std::runtime_error(std::string("no state ") + name);
+    };
+    const auto controller_named = [](Json& animation, const char* name) -> Json& {
+        for (Json& controller : animation["controllers"]) {
+            if (controller["name"] == name) {
+                return controller;
+            }
+        }
+        throw std::runtime_error(std::string("no controller ") + name);
+    };
+    const auto drop_controller = [](Json& animation, const char* name) {
+        Json& controllers = animation["controllers"];
+        for (size_t i = 0; i < controllers.size(); ++i) {
+            if (controllers[i]["name"] == name) {
+                controllers.erase(i);
+                return;
+            }
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> spoil;
+        const char* message; ///< after "<folder>/animation.json: "
+    };
+    const Case cases[] = {
+        {"the punch event removed",
+         [&](Json& a) { state_named(controller_named(a, "Character"), "Fight")["clip"].erase("events"); },
+         "field 'controllers[Character].layers[0].states[Fight].clip.events': the fight animation needs its punch "
+         "event calling Sparkle_It"},
+        {"the countdown's events removed",
+         [&](Json& a) { state_named(controller_named(a, "Count_Down"), "Count_Down")["clip"].erase("events"); },
+         "field 'controllers[Count_Down].layers[0].states[Count_Down].clip.events': the countdown needs its event "
+         "calling Start_State"},
+        {"the countdown's event renamed",
+         [&](Json& a) {
+             state_named(controller_named(a, "Count_Down"), "Count_Down")["clip"]["events"][0]["operation"] = "Start";
+         },
+         "field 'controllers[Count_Down].layers[0].states[Count_Down].clip.events': the countdown needs its event"},
+        {"the countdown's controller removed", [&](Json& a) { drop_controller(a, "Count_Down"); },
+         "field 'controllers': the round needs a controller named \"Count_Down\""},
+        {"the characters' controller removed", [&](Json& a) { drop_controller(a, "Character"); },
+         "field 'controllers': the round needs a controller named \"Character\""},
+        {"the fight state frozen", [&](Json& a) { state_named(controller_named(a, "Character"), "Fight")["speed"] = 0; },
+         "field 'controllers[Character].layers[0].states[Fight].speed': must be more than 0"},
+    };
+    const engine::TemporaryFolder temporary("kalabalik-no-event");
     const std::string folder = temporary.path().string();
     std::filesystem::copy(KALABALIK_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
-    nlohmann::json animation = nlohmann::json::parse(std::ifstream(folder + "/animation.json"));
-    for (auto& state : animation["controllers"][0]["layers"][0]["states"]) {
-        if (state["name"] == "Fight") {
-            state["clip"].erase("events");
+    const std::string file = folder + "/animation.json";
+    const Json shipped = Json::parse(std::ifstream(file));
+    for (const Case& c : cases) {
+        Json animation = shipped;
+        c.spoil(animation);
+        std::ofstream(file) << animation.dump();
+        for (const char* scene : {"Game_Scene", "Splash"}) {
+            const auto [output, code] = run_game({"--headless", "--autoplay", "--scene", scene, "--seconds", "1",
+                                                  "--asset-dir", folder, "--data-dir", folder + "/data"},
+                                                 true);
+            EXPECT_NE(output.find("[error] " + file + ": " + c.message), std::string::npos) << c.what << "\n" << output;
+            EXPECT_EQ(code, 2) << c.what << " from " << scene << "\n" << output;
         }
     }
-    std::ofstream(folder + "/animation.json") << animation.dump();
-    const auto [output, code] = run_game({"--headless", "--scene", "Game_Scene", "--seconds", "1", "--asset-dir",
-                                          folder, "--data-dir", folder + "/data"},
-                                         true);
-    EXPECT_NE(output.find("[error] " + folder +
-                          "/animation.json: field "
-                          "'controllers[Character].layers[0].states[Fight].clip.events': the fight animation needs its "
-                          "punch event calling Sparkle_It"),
-              std::string::npos)
-        << output;
-    EXPECT_EQ(code, 2) << output;
 }
 
 TEST(HeadlessRound, AMalformedAssetStopsTheLaunchWithOneErrorAndExitCodeTwo) {

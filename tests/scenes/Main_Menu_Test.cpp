@@ -310,7 +310,7 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
             ADD_FAILURE() << "the menu was built";
         } catch (const engine::AssetError& error) {
             EXPECT_EQ(error.field, c.field);
-            EXPECT_NE(error.file.find(c.file), std::string::npos) << error.file;
+            EXPECT_EQ(error.file, (assets / c.file).string()) << "the real path under the asset folder";
         }
         if (std::string(c.field).starts_with("palette")) {
             continue; // the look's names are checked as the menu is built

@@ -1,8 +1,10 @@
 #include "platform/core/Assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace engine {
@@ -135,6 +137,57 @@ float AssetFields::number_or(std::string_view key, float fallback) const { retur
 bool AssetFields::flag_or(std::string_view key, bool fallback) const { return has(key) ? flag(key) : fallback; }
 std::string AssetFields::text_or(std::string_view key, std::string_view fallback) const {
     return has(key) ? text(key) : std::string(fallback);
+}
+
+namespace {
+// Why NAME is not a plain file name, or empty when it is one.
+std::string file_name_problem(std::string_view name) {
+    if (name.empty()) {
+        return "is empty";
+    }
+    if (name.size() > MAX_FILE_NAME_BYTES) {
+        return "is " + std::to_string(name.size()) + " bytes long, more than " + std::to_string(MAX_FILE_NAME_BYTES);
+    }
+    if (name == "." || name == "..") {
+        return "is '" + std::string(name) + "', a folder";
+    }
+    if (name.find_first_of("/\\") != std::string_view::npos) {
+        return "holds a '/' or '\\'";
+    }
+    const bool control = std::any_of(name.begin(), name.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return control ? "holds a control character" : "";
+}
+} // namespace
+
+std::string AssetFields::file_name(std::string_view key) const {
+    std::string name = text(key);
+    const std::string problem = file_name_problem(name);
+    if (!problem.empty()) {
+        fail(key, "must be a plain file name (1 to " + std::to_string(MAX_FILE_NAME_BYTES) +
+                      " bytes, no folder): it " + problem);
+    }
+    return name;
+}
+
+std::string AssetFields::asset_path(std::string_view key) const {
+    std::string path = text(key);
+    constexpr const char* WANTED = "must be a file inside the assets folder (a relative path of plain file names): ";
+    if (path.starts_with('/')) {
+        fail(key, std::string(WANTED) + "it is an absolute path");
+    }
+    // Asset names stay relative, as they will be inside a phone's packaged archive.
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        const std::string problem = file_name_problem(std::string_view(path).substr(start, slash - start));
+        if (!problem.empty()) {
+            fail(key, std::string(WANTED) + "a part of it " + problem);
+        }
+        if (slash == std::string::npos) {
+            return path;
+        }
+        start = slash + 1;
+    }
 }
 
 namespace {
@@ -289,6 +342,90 @@ std::vector<std::string> AssetFields::keys() const {
     return result;
 }
 
+namespace {
+
+// Follows the parser through a document and notes the first key an object repeats: the parsed value keeps
+// only the later one, so an author's earlier value would be dropped without a word.
+class Duplicate_Keys {
+  public:
+    bool on_event(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            count_element();
+            m_open.push_back({.object = event == Event::object_start});
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            m_open.pop_back();
+            break;
+        case Event::key:
+            note_key(parsed.get<std::string>());
+            break;
+        case Event::value:
+            count_element();
+            break;
+        }
+        return true;
+    }
+    /// The path of the first repeated key ("timer.size"), or empty.
+    [[nodiscard]] const std::string& first() const { return m_first; }
+
+  private:
+    struct Open {
+        bool object = false;
+        std::set<std::string, std::less<>> keys;
+        std::string child; ///< the key or "[index]" of the element being read
+        size_t next_index = 0;
+    };
+
+    void count_element() {
+        if (!m_open.empty() && !m_open.back().object) {
+            m_open.back().child = "[" + std::to_string(m_open.back().next_index++) + "]";
+        }
+    }
+
+    void note_key(const std::string& key) {
+        Open& object = m_open.back();
+        if (!object.keys.insert(key).second && m_first.empty()) {
+            m_first = path_to(key);
+        }
+        object.child = key;
+    }
+
+    [[nodiscard]] std::string path_to(const std::string& key) const {
+        std::string path;
+        for (size_t i = 0; i + 1 < m_open.size(); ++i) {
+            const std::string& step = m_open[i].child;
+            path += (path.empty() || step.front() == '[' ? "" : ".") + step;
+        }
+        return path + (path.empty() ? "" : ".") + key;
+    }
+
+    std::vector<Open> m_open;
+    std::string m_first;
+};
+
+nlohmann::json parse_document(const std::string& bytes, const std::string& display) {
+    Duplicate_Keys duplicates;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(bytes, [&duplicates](int, nlohmann::json::parse_event_t event,
+                                                              nlohmann::json& parsed) {
+            return duplicates.on_event(event, parsed);
+        });
+    } catch (const nlohmann::json::parse_error& error) {
+        throw AssetError(display, "", std::string("is not valid JSON (") + error.what() + ")");
+    }
+    if (!duplicates.first().empty()) {
+        throw AssetError(display, duplicates.first(), "this key appears twice in its object");
+    }
+    return document;
+}
+
+} // namespace
+
 Assets::Assets(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
 std::string Assets::read(std::string_view name) const {
@@ -318,13 +455,7 @@ AssetFields Assets::file(std::string_view name) {
     auto found = m_documents.find(name);
     if (found == m_documents.end()) {
         const std::string display = (m_folder / std::string(name)).string();
-        const std::string bytes = read(name);
-        nlohmann::json document;
-        try {
-            document = nlohmann::json::parse(bytes);
-        } catch (const nlohmann::json::parse_error& error) {
-            throw AssetError(display, "", std::string("is not valid JSON (") + error.what() + ")");
-        }
+        nlohmann::json document = parse_document(read(name), display);
         if (!document.is_object()) {
             throw AssetError(display, "", "expected an object at the top");
         }

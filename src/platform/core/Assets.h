@@ -5,7 +5,8 @@
 // and throws `AssetError` naming the file and the field path when a field is missing, has the wrong
 // type or lies outside its `Range` (every authored number gets the range the game can live with; a
 // list gets its `Entries`); the launch catches it and stops with that one error (exit code 2). Only regular
-// files are read: a folder, a pipe or a device is refused without being opened. Records are made once per
+// files are read: a folder, a pipe or a device is refused without being opened. A key that an object of
+// the file repeats is refused when the file is parsed, naming its path: JSON would keep the later value. Records are made once per
 // run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
 // and mutable, for the whole run: they start from their authored values at each launch.
 // `read` is the one place where asset bytes come from (JSON files, and anything else the game ships):
@@ -47,6 +48,9 @@ struct Entries {
     size_t high = 0;
 };
 
+/// The longest name of one file or folder that common file systems take.
+inline constexpr size_t MAX_FILE_NAME_BYTES = 255;
+
 /// Typed reads from one JSON object of one asset file.
 class AssetFields {
   public:
@@ -63,6 +67,11 @@ class AssetFields {
     [[nodiscard]] float number_or(std::string_view key, float fallback) const;
     [[nodiscard]] bool flag_or(std::string_view key, bool fallback) const;
     [[nodiscard]] std::string text_or(std::string_view key, std::string_view fallback) const;
+    /// A plain file name, as a file in a folder is named on any system the game runs on: 1 to
+    /// MAX_FILE_NAME_BYTES bytes, no '/', '\\' or control character, not "." or "..".
+    [[nodiscard]] std::string file_name(std::string_view key) const;
+    /// A relative path inside the assets of plain file names (see file_name) joined by '/'.
+    [[nodiscard]] std::string asset_path(std::string_view key) const;
     [[nodiscard]] std::vector<int> integers(std::string_view key) const;
     [[nodiscard]] std::vector<float> numbers(std::string_view key) const;
     [[nodiscard]] std::vector<std::string> texts(std::string_view key) const;
@@ -110,7 +119,7 @@ class Assets {
     explicit Assets(std::filesystem::path folder);
 
     /// The top object of NAME (e.g. "project.json"), read on first use. Throws AssetError, also when
-    /// FOLDER/NAME is not a regular file.
+    /// FOLDER/NAME is not a regular file or an object in it repeats a key.
     [[nodiscard]] AssetFields file(std::string_view name);
     /// The bytes of NAME in the asset folder. Throws AssetError naming FOLDER/NAME when it is not a
     /// regular file or cannot be read.

@@ -116,6 +116,7 @@ class BadLaunch : public testing::Test {
 const std::vector<std::string> ONE_SECOND = {"--headless", "--seconds", "1"};
 // Values only the round scene's build reads are refused when that scene is built.
 const std::vector<std::string> ONE_ROUND_SECOND = {"--headless", "--scene", "Game_Scene", "--seconds", "1"};
+const std::vector<std::string> ONE_MENU_SECOND = {"--headless", "--scene", "Main_Menu", "--seconds", "1"};
 
 TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
     struct Case {
@@ -173,6 +174,30 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         {"game_scene.json", "/strays/spawn_points", many_points,
          "field 'strays.spawn_points': needs 1 to 64 entries, found 100000"},
         {"game_scene.json", "/camera/field_of_view", 180, "field 'camera.field_of_view': must be between 10 and 120"},
+        // Sizes, scales and shares: none below zero, and none at zero where nothing would show or act.
+        {"game_scene.json", "/look/countdown/size/0", -900, "field 'look.countdown.size[0]': must be between 1 and 4000"},
+        {"game_scene.json", "/look/countdown/font_size", -220,
+         "field 'look.countdown.font_size': must be between 8 and 600"},
+        {"game_scene.json", "/look/rival_size_label/size", -1.3,
+         "field 'look.rival_size_label.size': must be between 0.1 and 10"},
+        {"game_scene.json", "/look/join_particle/size", -1.2, "field 'look.join_particle.size': must be between 0.05 and 20"},
+        {"game_scene.json", "/fights/hit_effect/size", 0, "field 'fights.hit_effect.size': must be between 0.05 and 20"},
+        {"game_scene.json", "/look/point_cursor/scale/1", -0.18,
+         "field 'look.point_cursor.scale': must be between 0.01 and 10"},
+        {"game_scene.json", "/look/join_effect/grow", -2.5, "field 'look.join_effect.grow': must be between 0.1 and 10"},
+        {"game_scene.json", "/look/join_effect/flatness", 0,
+         "field 'look.join_effect.flatness': must be between 0.01 and 10"},
+        {"game_scene.json", "/look/join_effect/opacity", 2, "field 'look.join_effect.opacity': must be between 0 and 1"},
+        {"game_scene.json", "/look/plus_10_popup/seconds", 0,
+         "field 'look.plus_10_popup.seconds': must be between 0.05 and 10"},
+        {"game_scene.json", "/look/sun/intensity", -1, "field 'look.sun.intensity': must be between 0 and 10"},
+        {"game_scene.json", "/strays/lure_radius", 0, "field 'strays.lure_radius': must be between 0.1 and 50"},
+        {"game_scene.json", "/joystick/area_height", 0, "field 'joystick.area_height': must be between 1 and 1920"},
+        {"game_scene.json", "/fights/kill_label/position/1", 1e9,
+         "field 'fights.kill_label.position[1]': must be between -2000 and 2000"},
+        {"main_menu.json", "/sizes/title", -84, "field 'sizes.title': must be between 1 and 4000"},
+        {"main_menu.json", "/sizes/rank_card_width", 0, "field 'sizes.rank_card_width': must be between 1 and 4000"},
+        {"main_menu.json", "/sizes/state_button_y", -5000, "field 'sizes.state_button_y': must be between -4000 and 4000"},
         {"characters.json", "/scale", 1e9, "field 'scale': must be between 0.25 and 4"},
         {"characters.json", "/looks/3/proportions/leg_length", 50,
          "field 'looks[3].proportions.leg_length': must be between 0.01 and 1"},
@@ -183,9 +208,23 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         {"project.json", "/font", "../fonts/DejaVuSans-Bold.ttf",
          "field 'font': must be a file inside the assets folder"},
         {"project.json", "/font", "/usr/share/fonts/x.ttf", "field 'font': must be a file inside the assets folder"},
+        // The settings and the log are files made in the data folder: a plain name each, of a length one can make.
+        {"project.json", "/settings_file", std::string(1 << 20, 'a'),
+         "field 'settings_file': must be a plain file name (1 to 255 bytes, no folder): it is 1048576 bytes long"},
+        {"project.json", "/settings_file", "..", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/settings_file", ".", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/settings_file", "", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/settings_file", "../settings.db", "field 'settings_file': must be a plain file name"},
+        {"project.json", "/log_file", "logs\\kalabalik.log", "field 'log_file': must be a plain file name"},
+        {"project.json", "/log_file", "kalabalik\n.log", "field 'log_file': must be a plain file name"},
+        {"project.json", "/log_file", std::string(256, 'l'), "field 'log_file': must be a plain file name"},
+        {"project.json", "/font", "fonts/" + std::string(1 << 20, 'f') + ".ttf",
+         "field 'font': must be a file inside the assets folder"},
+        {"project.json", "/font", "fonts/", "field 'font': must be a file inside the assets folder"},
         {"shop.json", "/Price/3", -5, "field 'Price[3]': must be between 0 and 1000000"},
         {"shop.json", "/Unlock_Level/9", 100000, "field 'Unlock_Level[9]': must be between 0 and 100"},
-        {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 0 and 3600"},
+        {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 1 and 3600"},
+        {"round_interface.json", "/timer/round_seconds", 0, "field 'timer.round_seconds': must be between 1 and 3600"},
         {"round_interface.json", "/popups/crowd/4/colour", "pink", "field 'popups.crowd[4].colour'"},
         {"round_interface.json", "/coins/size", 1e6, "field 'coins.size': must be between 8 and 600"},
         {"animation.json", "/controllers/0/layers/0/states/0/clip/length", 1e-9,
@@ -200,12 +239,70 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         }
         const Launch launch = run(ONE_ROUND_SECOND, 30.0);
         EXPECT_EQ(launch.code, 2) << c.file << c.pointer << "\n" << launch.err;
-        EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
-            << c.file << c.pointer << "\n" << launch.err;
+        const size_t at = launch.err.find(file.string() + ": " + c.message);
+        EXPECT_NE(at, std::string::npos) << c.file << c.pointer << "\n" << launch.err.substr(0, 2000);
+        EXPECT_LT(launch.err.find('\n', at) - at, 400u)
+            << c.file << c.pointer << ": one short line, not the value it refuses";
         std::ofstream(file) << original;
     }
     const Launch unchanged = run(ONE_SECOND);
     EXPECT_EQ(unchanged.code, 0) << "the restored copy plays\n" << unchanged.err;
+}
+
+/// Applies CHANGE to the element named NAME anywhere in DOCUMENT's element trees.
+void change_element(nlohmann::json& document, const std::string& name, const std::function<void(nlohmann::json&)>& change) {
+    if (document.is_object() && document.value("name", "") == name) {
+        change(document);
+        return;
+    }
+    if (document.is_structured()) {
+        for (nlohmann::json& inner : document) {
+            change_element(inner, name, change);
+        }
+    }
+}
+
+// What the builders find missing in the menu's, the end panels' and the online pieces' files is named
+// like every other asset error: by the file's real path under --asset-dir, not a name it might have.
+TEST_F(BadLaunch, ElementsTheBuildersNeedAreNamedByTheRealPathOfTheirFile) {
+    using Json = nlohmann::json;
+    const auto element = [](const char* name, std::function<void(Json&)> change) {
+        return [name, change](Json& document) { change_element(document, name, change); };
+    };
+    const auto not_a_button = [](Json& e) { e.erase("button"); };
+    const auto renamed = [](Json& e) { e["name"] = "Renamed"; };
+    struct Case {
+        const char* file;
+        std::function<void(Json&)> spoil;
+        const std::vector<std::string>& launch;
+        const char* message; ///< after "<file>: "
+    };
+    const Case cases[] = {
+        {"main_menu.json", [](Json& j) { j["palette"].erase("gold"); }, ONE_SECOND,
+         "field 'palette.gold': the menu needs this entry"},
+        {"main_menu.json", [](Json& j) { j["carousel"]["cards"][2]["picture"] = "nobody"; }, ONE_SECOND,
+         "field 'carousel.cards[2].picture': no picture 'nobody' in pictures"},
+        {"end_panels.json", element("Continue_Button", not_a_button), ONE_ROUND_SECOND,
+         "field 'Continue_Button': this element must be a button"},
+        {"end_panels.json", element("Won_Ribbon", renamed), ONE_ROUND_SECOND,
+         "field 'End_Screen': the panel needs an element named \"Won_Ribbon\""},
+        {"online.json", element("Username_Confirm", not_a_button), ONE_MENU_SECOND,
+         "field 'name_panel': Username_Confirm must be a button"},
+        {"online.json", element("Advert_Close", renamed), ONE_ROUND_SECOND,
+         "field 'Advert_Card': the panel needs an element named \"Advert_Close\""},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = assets() / c.file;
+        const std::string original = read_all(file);
+        Json document = Json::parse(original);
+        c.spoil(document);
+        std::ofstream(file) << document.dump();
+        const Launch launch = run(c.launch, 30.0);
+        EXPECT_EQ(launch.code, 2) << c.file << ": " << c.message << "\n" << launch.err;
+        EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
+            << c.file << ": " << c.message << "\n" << launch.err;
+        std::ofstream(file) << original;
+    }
 }
 
 // The font comes from the assets like every other file: a launch that draws stops on a bad one, naming it.
@@ -241,24 +338,45 @@ TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--headless", "--seconds", "nan"}, "--seconds: 'nan' is not a run time"},
-        {{"--headless", "--seconds", "inf"}, "--seconds: 'inf' is not a run time"},
-        {{"--headless", "--seconds", "1e300"}, "--seconds: '1e300' is not a run time"},
-        {{"--headless", "--seconds", "-1"}, "--seconds: '-1' is not a run time"},
-        {{"--headless", "--seconds", "abc"}, "--seconds: 'abc' is not a run time"},
+        // Each number says why it is refused (not a number, not whole, out of range) and what the option takes.
+        {{"--headless", "--seconds", "nan"}, "--seconds: 'nan' is not a run time: not a finite number"},
+        {{"--headless", "--seconds", "inf"}, "--seconds: 'inf' is not a run time: not a finite number"},
+        {{"--headless", "--seconds", "1e300"},
+         "--seconds: '1e300' is not a run time: out of range (it takes game seconds from 0 to 86400)"},
+        {{"--headless", "--seconds", "-1"}, "--seconds: '-1' is not a run time: out of range"},
+        {{"--headless", "--seconds", "abc"}, "--seconds: 'abc' is not a run time: not a number"},
+        {{"--headless", "--seconds", "+1"}, "--seconds: '+1' is not a run time: no sign"},
         {{"--offscreen", "--screenshot", "shot.png", "--at", "nan"}, "--at: 'nan' is not a screenshot time"},
-        {{"--headless", "--seed", "-1"}, "--seed: '-1' is not a seed"},
-        {{"--headless", "--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is not a seed"},
-        {{"--headless", "--autoplay", "--rounds", "0"}, "--rounds: '0' is not a count of rounds"},
+        {{"--headless", "--seed", "-1"}, "--seed: '-1' is not a seed: digits only, no sign"},
+        {{"--headless", "--seed", "+5"},
+         "--seed: '+5' is not a seed: digits only, no sign (it takes a whole number from 0 to 18446744073709551615)"},
+        {{"--headless", "--seed", "4.5"}, "--seed: '4.5' is not a seed: not a whole number"},
+        {{"--headless", "--seed", "four"}, "--seed: 'four' is not a seed: not a number"},
+        {{"--headless", "--seed", "18446744073709551616"},
+         "--seed: '18446744073709551616' is not a seed: out of range (it takes a whole number from 0 to "
+         "18446744073709551615)"},
+        {{"--headless", "--autoplay", "--rounds", "0"},
+         "--rounds: '0' is not a count of rounds: out of range (it takes a whole number of rounds from 1 to 1000)"},
+        {{"--headless", "--autoplay", "--rounds", "2.5"}, "--rounds: '2.5' is not a count of rounds: not a whole number"},
+        {{"--offscreen", "--density", "245.5"},
+         "--density: '245.5' is not a screen density: not a whole number (it takes a whole number of pixels per inch "
+         "from 50 to 1000)"},
+        {{"--offscreen", "--density", "20"}, "--density: '20' is not a screen density: out of range"},
+        {{"--offscreen", "--density", "dense"}, "--density: 'dense' is not a screen density: not a number"},
         {{"--headless", "--asset-dir", "--autoplay"}, "--asset-dir: needs a folder, not '--autoplay'"},
-        {{"--offscreen", "--window-size", "540"}, "--window-size: '540' is not a window size"},
-        {{"--offscreen", "--window-size", "540x"}, "--window-size: '540x' is not a window size"},
-        {{"--offscreen", "--window-size", "10x960"}, "--window-size: '10x960' is not a window size"},
-        {{"--offscreen", "--window-size", "540x99999"}, "--window-size: '540x99999' is not a window size"},
-        {{"--offscreen", "--window-size", "-540x960"}, "--window-size: '-540x960' is not a window size"},
-        {{"--offscreen", "--window-size", "540x960x2"}, "--window-size: '540x960x2' is not a window size"},
-        {{"--offscreen", "--safe-area", "0,80,0"}, "--safe-area: '0,80,0' is not a safe area"},
-        {{"--offscreen", "--safe-area", "0,-80,0,0"}, "--safe-area: '0,-80,0,0' is not a safe area"},
+        {{"--offscreen", "--window-size", "540"}, "--window-size: '540' is not a window size: 1 number, not 2"},
+        {{"--offscreen", "--window-size", "540x"}, "--window-size: '540x' is not a window size: a number is missing"},
+        {{"--offscreen", "--window-size", "10x960"},
+         "--window-size: '10x960' is not a window size: '10': out of range (it takes WIDTHxHEIGHT in pixels, each a "
+         "whole number from 64 to 8192)"},
+        {{"--offscreen", "--window-size", "540x99999"}, "--window-size: '540x99999' is not a window size: '99999': out"},
+        {{"--offscreen", "--window-size", "-540x960"},
+         "--window-size: '-540x960' is not a window size: '-540': digits only, no sign"},
+        {{"--offscreen", "--window-size", "540x960x2"}, "--window-size: '540x960x2' is not a window size: 3 numbers"},
+        {{"--offscreen", "--window-size", "540.5x960"},
+         "--window-size: '540.5x960' is not a window size: '540.5': not a whole number"},
+        {{"--offscreen", "--safe-area", "0,80,0"}, "--safe-area: '0,80,0' is not a safe area: 3 numbers, not 4"},
+        {{"--offscreen", "--safe-area", "0,-80,0,0"}, "--safe-area: '0,-80,0,0' is not a safe area: '-80': digits only"},
         {{"--headless", "--screenshot", "shot.png", "--at", "1"}, "--headless draws nothing"},
         {{"--offscreen", "--seconds", "2", "--screenshot", "shot.png", "--at", "3"}, "would never be taken"},
         {{"--offscreen", "--screenshot", "no-such-folder/shot.png", "--at", "1"}, "no folder no-such-folder"},

@@ -62,6 +62,12 @@ TEST_F(AssetFolder, MalformedFilesNameTheFileAndTheField) {
         {R"({"Round_Time": 1, "Names": ["a", 3]})", ": field 'Names[1]': expected strings"},
         {R"({"Round_Time": 1, )", ": is not valid JSON"},
         {R"([1, 2])", ": expected an object at the top"},
+        // The parsed document would keep only the later value: the author's earlier one would vanish.
+        {R"({"Round_Time": 1, "Names": [], "Round_Time": 2})", ": field 'Round_Time': this key appears twice"},
+        {R"({"Round_Time": 1, "Names": [], "More": [{"a": 1}, {"a": [], "b": 2, "a": 3}]})",
+         ": field 'More[1].a': this key appears twice"},
+        {R"({"Round_Time": 1, "Names": [], "Inner": {"Deeper": {"x": 1, "x": 1}}})",
+         ": field 'Inner.Deeper.x': this key appears twice"},
     };
     for (const Case& c : cases) {
         write("round.json", c.text);
@@ -69,6 +75,10 @@ TEST_F(AssetFolder, MalformedFilesNameTheFileAndTheField) {
         const std::string expected = (folder / "round.json").string() + c.expected;
         EXPECT_NE(error_of(assets).find(expected), std::string::npos) << c.text << " -> " << error_of(assets);
     }
+    // The same key in sibling objects, or as a value, is no repeat.
+    write("round.json", R"({"Round_Time": 1, "Names": ["Round_Time"], "More": [{"a": 1}, {"a": 2}], "a": {"a": 3}})");
+    engine::Assets siblings(folder);
+    EXPECT_EQ(error_of(siblings), "no error");
     std::filesystem::remove(folder / "round.json");
     engine::Assets missing(folder);
     EXPECT_NE(error_of(missing).find((folder / "round.json").string() + ": cannot be opened"), std::string::npos);
@@ -111,6 +121,16 @@ TEST(AssetFieldsRanges, ValuesOutsideTheirRangeOrTooWideForTheirTypeAreNamed) {
          "field 'p[1]': must be between -1000 and 1000"},
         {R"({"p": [0, 1e39, 0]})", [](const auto& f) { (void)f.vec3("p"); }, "field 'p': expected [x, y, z]"},
         {R"({"o": [{}, {}]})", [](const auto& f) { (void)f.list("o", {4, 4}); }, "field 'o': needs 4 entries, found 2"},
+        {R"({"f": "a/b"})", [](const auto& f) { (void)f.file_name("f"); },
+         "field 'f': must be a plain file name (1 to 255 bytes, no folder): it holds a '/' or '\\'"},
+        {R"({"f": ".."})", [](const auto& f) { (void)f.file_name("f"); },
+         "field 'f': must be a plain file name (1 to 255 bytes, no folder): it is '..', a folder"},
+        {R"({"p": "fonts//x.ttf"})", [](const auto& f) { (void)f.asset_path("p"); },
+         "field 'p': must be a file inside the assets folder (a relative path of plain file names): a part of it is "
+         "empty"},
+        {R"({"p": "/fonts/x.ttf"})", [](const auto& f) { (void)f.asset_path("p"); },
+         "field 'p': must be a file inside the assets folder (a relative path of plain file names): it is an absolute "
+         "path"},
     };
     for (const Case& c : cases) {
         const nlohmann::json document = nlohmann::json::parse(c.text);
@@ -127,6 +147,10 @@ TEST(AssetFieldsRanges, ValuesOutsideTheirRangeOrTooWideForTheirTypeAreNamed) {
     EXPECT_EQ(fields.integer("i", {-2, 2}), -2);
     EXPECT_EQ(fields.integers("l", {2, 2}, {0, 9}), (std::vector<int>{0, 9}));
     EXPECT_EQ(fields.integer_or("absent", 7, {0, 1}), 7) << "a default is the author's, not checked";
+    const nlohmann::json names = nlohmann::json::parse(R"({"f": "oyuncu.db", "p": "fonts/Ş.ttf"})");
+    const engine::AssetFields named(names, "assets/x.json", "");
+    EXPECT_EQ(named.file_name("f"), "oyuncu.db");
+    EXPECT_EQ(named.asset_path("p"), "fonts/Ş.ttf");
 }
 
 TEST_F(AssetFolder, OnlyRegularFilesAreRead) {
