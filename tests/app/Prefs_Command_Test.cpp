@@ -206,10 +206,18 @@ TEST_F(Prefs, AReadOnlyFileIsReadAndNeverReplaced) {
     ASSERT_EQ(run({"set", "Coin", "int", "750"}).code, PREFS_DONE);
     raw_exec("PRAGMA journal_mode=DELETE"); // the mode the brief's players met
     fs::permissions(m_folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // The plain user below cannot enter a checkout that only its owner may (a clone in a `mktemp -d`): it
+    // reads the project's settings from a copy in the test's own folder, which anyone may read.
+    const fs::path assets = m_temporary / "assets";
+    fs::create_directories(assets);
+    fs::copy_file(fs::path(KALABALIK_ASSET_DIR) / "project.json", assets / "project.json");
     {
         // Root ignores permissions: the test acts as a plain user, for whom they hold.
         const engine::PlainUser plain_user;
         ASSERT_TRUE(plain_user.ok());
+        const auto run = [this, &assets](const std::vector<std::string>& arguments) {
+            return this->run(arguments, assets);
+        };
         const Result read = run({"get", "Coin"});
         EXPECT_EQ(read.code, PREFS_DONE) << read.err;
         EXPECT_EQ(read.out, "750\n");
