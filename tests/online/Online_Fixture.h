@@ -20,7 +20,7 @@ namespace online_test {
 
 /// Steps WORLD (one fixed step and a millisecond's sleep at a time) until DONE or SECONDS of real time;
 /// the longest frame seen, in microseconds, goes to LONGEST_US when given.
-inline bool step_until(engine::World& world, const std::function<bool()>& done, double seconds = 5.0,
+inline bool step_until(engine::World& world, const std::function<bool()>& done, double seconds = 120.0,
                        double* longest_us = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {

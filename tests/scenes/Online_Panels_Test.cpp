@@ -92,7 +92,7 @@ TEST_F(OnlinePanels, TheAdvertCardOpensForAShownAdvertAndItsCloseEndsIt) {
     EXPECT_FALSE(overlay.active_self());
     auto& rew = world.create_object("GMA_Rew").add_component<GMA_Rew>();
     world.step_fixed();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120); // a hang only
     while (!rew.rewardedAd->is_loaded() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -123,7 +123,7 @@ TEST_F(OnlinePanels, TheRoundsAdvertIsShownOnItsCard) {
     const Online_Round_Parts parts = Build_Online_Round(world, canvas, data, look);
     world.step_fixed();
     EXPECT_EQ(parts.ads.adUnitId, world.system<engine::OnlineServices>().advert_unit_id);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120); // a hang only
     while (!parts.ads.rewardedAd->is_loaded() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

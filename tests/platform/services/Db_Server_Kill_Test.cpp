@@ -38,9 +38,9 @@ TEST(DbServerKill, AKilledServerLosesNoAcknowledgedWrite) {
                    });
         }
         // Kill it once some writes, but not all, have been answered.
-        ASSERT_TRUE(drain_until(queue, [&acknowledged] { return acknowledged.size() >= 40; }, 10.0));
+        ASSERT_TRUE(drain_until(queue, [&acknowledged] { return acknowledged.size() >= 40; }));
         server.kill();
-        ASSERT_TRUE(drain_until(queue, [&answered] { return answered == WRITES; }, 30.0));
+        ASSERT_TRUE(drain_until(queue, [&answered] { return answered == WRITES; }));
     }
     ASSERT_LT(acknowledged.size(), 400u) << "the kill came too late to test anything";
 

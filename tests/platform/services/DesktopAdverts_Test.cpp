@@ -10,8 +10,9 @@
 
 namespace {
 
+/// Waits until DONE holds; false only after two minutes (a hang, not a slow machine).
 bool wait_for(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

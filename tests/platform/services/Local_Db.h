@@ -68,8 +68,13 @@ class Db_Process {
     std::string m_line;
 };
 
+/// How long a wait for an answer may take before it counts as lost: returns as soon as the answer is there,
+/// so only a hang reaches it, however loaded the machine.
+inline constexpr double HANG_SECONDS = 120.0;
+
 /// Drains QUEUE until DONE holds or SECONDS pass; true when it held.
-inline bool drain_until(engine::MainThreadQueue& queue, const std::function<bool()>& done, double seconds = 5.0) {
+inline bool drain_until(engine::MainThreadQueue& queue, const std::function<bool()>& done,
+                        double seconds = HANG_SECONDS) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {

@@ -151,7 +151,7 @@ TEST_F(RestDatabaseTest, AConditionalWriteAppliesOnlyToTheValueThatWasRead) {
 TEST_F(RestDatabaseTest, CompletionsRunOnlyWhenTheMainThreadDrains) {
     bool ran = false;
     db.put("Users/q", "1", [&ran](const DatabaseReply&) { ran = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(services_test::HANG_SECONDS));
     while (db.pending() != 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
