@@ -56,11 +56,12 @@ bool Coin_Claim::Take_Claim() {
         return false;
     }
     m_claimed = true;
-    // Both ways to claim go once one is taken: the screen pays once.
+    // Both ways to claim go once one is taken (the screen pays once), and the way on comes at once.
     if (::Final_Panel* panel = final_Panel.get()) {
         Set_Active(panel->Button_Claim, false);
         Set_Active(panel->Button_x2, false);
     }
+    Delay_Menu();
     return true;
 }
 
@@ -74,7 +75,6 @@ void Coin_Claim::Claim_It() {
     }
     state::Add_Amount(world().settings(), state::Keys::Coin, Claim_Coin);
     Claim_State = true;
-    invoke("Delay_Menu", 5.0);
 }
 
 void Coin_Claim::Claim_It_X2() {
