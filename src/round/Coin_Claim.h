@@ -55,6 +55,8 @@ class Coin_Claim : public engine::ComponentBase<Coin_Claim> {
   private:
     /// False (and nothing done) when this screen has already paid.
     bool Take_Claim();
+    /// Into the wallet, the coins the player can spend.
+    void Pay(int coins);
     void Launch_Burst();
 
     bool m_claimed = false;

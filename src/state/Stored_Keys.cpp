@@ -128,4 +128,13 @@ int32_t Add_Amount(engine::Settings& settings, Int_Key key, int32_t amount) {
     return sum;
 }
 
+int32_t Pay_Into_Wallet(engine::Settings& settings, int32_t& money, int32_t amount) {
+    // The balance in hand is the truth (a purchase may not be stored yet): the store takes it first.
+    if (!Has(settings, Keys::Wallet_Money) || Get(settings, Keys::Wallet_Money) != money) {
+        Set(settings, Keys::Wallet_Money, money);
+    }
+    money = Add_Amount(settings, Keys::Wallet_Money, amount);
+    return money;
+}
+
 } // namespace state

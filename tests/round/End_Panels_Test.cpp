@@ -287,6 +287,7 @@ TEST_F(EndScreenFixture, ThePlainClaimPaysOnceIntoBothPursesAndFliesItsCoins) {
     claim->Claim_It_X2(); // and the other button
     EXPECT_EQ(stored(state::Keys::Coin), 1000 + amount_on_offer);
     EXPECT_EQ(wallet.Money, 40 + amount_on_offer);
+    EXPECT_EQ(stored(state::Keys::Wallet_Money), wallet.Money) << "kept at once, whoever stores the wallet";
     EXPECT_FALSE(claim_button.active_self());
     EXPECT_FALSE(double_button.active_self());
     step(FRAME);
