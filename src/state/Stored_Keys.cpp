@@ -35,6 +35,7 @@ constexpr std::array KEY_TABLE{
     Key_Info{Keys::Character_Shop_States.name, SettingType::STRING},
     Key_Info{Keys::Wardrobe_States.name, SettingType::STRING},
     Key_Info{Keys::Wardrobe_Colors.name, SettingType::STRING},
+    Key_Info{Keys::Wheel_Spun_At.name, SettingType::STRING},
 };
 
 // Two keys with one name would share one stored value behind the game's back.

@@ -78,6 +78,9 @@ inline constexpr String_Key Character_Shop_States{"Character_Shop_States"};
 inline constexpr String_Key Wardrobe_States{"Wardrobe_States"};
 /// The colour each character's five garments wear, "#RRGGBBAA" joined by ',', characters by ';'.
 inline constexpr String_Key Wardrobe_Colors{"Wardrobe_Colors"};
+/// When the prize wheel last gave its free spin: whole seconds since 1970-01-01 UTC, in decimal (a string,
+/// as the integers stop at 2038). Absent or unreadable: the next spin is free now.
+inline constexpr String_Key Wheel_Spun_At{"Wheel_Spun_At"};
 } // namespace Keys
 
 /// One key of the vocabulary with its type, for tools that list or edit the store.
