@@ -1,7 +1,8 @@
 #pragma once
 // The wallet: the coins the shops spend and the gems shown beside them. One shared record for the run,
-// starting from assets/wallet.json; Progress_Keeper.h keeps the balances across launches. It is not the
-// stored "Coin", which is a separate running total.
+// starting from assets/wallet.json; Progress_Keeper.h keeps the balances across launches. Its coins are
+// the one balance the player sees (menu and round) and spends, and every reward is paid into them
+// (state::Pay_Into_Wallet); the stored "Coin" is only a tally of what end screens paid out.
 
 #include "platform/core/AssetsFwd.h"
 

@@ -7,7 +7,7 @@
 // with one warning, and the authored ones kept); after all movement, every frame, it stores whatever
 // changed, whoever changed it (a purchase, a claim, a button). Put one in every scene that can change
 // them, and make it first, so that it starts
-// before anything reads the records. "Coin" is untouched: it stays its own running total.
+// before anything reads the records. "Coin" is untouched: it is a tally, not a balance.
 
 #include "menus/Monetary_System_Class.h"
 #include "menus/Shop_System_Class.h"

@@ -32,11 +32,11 @@ std::shared_ptr<engine::RewardedAdvert> GMA_Rew::CreateAndLoadRewardedAd(const s
         },
         .failed_to_load = {},
         .earned_reward =
-            [&queue, &game, paid](const std::string&, double) {
+            [&queue, &game, paid, wallet = m_wallet](const std::string&, double) {
                 if (paid->exchange(true)) {
                     return;
                 }
-                queue.post([&game] { Pay_Reward(game); });
+                queue.post([&game, wallet] { Pay_Reward(game, *wallet); });
             },
         .closed = [&queue, self, identity] {
             queue.post([self, identity] {
@@ -67,10 +67,16 @@ void GMA_Rew::RequestForTestDevices() {
 
 void GMA_Rew::HandleRewardedAdLoaded() { engine::log_info("HandleRewardedAdLoaded event received"); }
 
-void GMA_Rew::HandleUserEarnedReward() { Pay_Reward(world()); }
+void GMA_Rew::HandleUserEarnedReward() { Pay_Reward(world(), *m_wallet); }
 
-void GMA_Rew::Pay_Reward(engine::World& world) {
-    state::Add_Amount(world.settings(), state::Keys::Coin, REWARD_COINS);
+void GMA_Rew::Pay_Reward(engine::World& world, int* wallet) {
+    engine::Settings& settings = world.settings();
+    if (wallet != nullptr) {
+        state::Pay_Into_Wallet(settings, *wallet, REWARD_COINS);
+    } else {
+        state::Add_Amount(settings, state::Keys::Wallet_Money, REWARD_COINS);
+    }
+    state::Add_Amount(settings, state::Keys::Coin, REWARD_COINS);
     engine::log_info("+100 Coin added");
 }
 

@@ -3,6 +3,7 @@
 #include "audio/GameSound.h"
 #include "audio/SoundManager.h"
 #include "menus/Monetary_System_Class.h"
+#include "menus/Progress_Keeper.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
@@ -56,11 +57,12 @@ bool Coin_Claim::Take_Claim() {
         return false;
     }
     m_claimed = true;
-    // Both ways to claim go once one is taken: the screen pays once.
+    // Both ways to claim go once one is taken (the screen pays once), and the way on comes at once.
     if (::Final_Panel* panel = final_Panel.get()) {
         Set_Active(panel->Button_Claim, false);
         Set_Active(panel->Button_x2, false);
     }
+    Delay_Menu();
     return true;
 }
 
@@ -69,12 +71,9 @@ void Coin_Claim::Claim_It() {
         return;
     }
     play(GameSound::Claim_Coin);
-    if (monetary_System_Class != nullptr) {
-        monetary_System_Class->Money = state::Saturating_Add(monetary_System_Class->Money, Claim_Coin);
-    }
+    Pay(Claim_Coin);
     state::Add_Amount(world().settings(), state::Keys::Coin, Claim_Coin);
     Claim_State = true;
-    invoke("Delay_Menu", 5.0);
 }
 
 void Coin_Claim::Claim_It_X2() {
@@ -82,11 +81,15 @@ void Coin_Claim::Claim_It_X2() {
         return;
     }
     play(GameSound::Claim_Coin_x2);
-    if (monetary_System_Class != nullptr) {
-        monetary_System_Class->Money =
-            state::Saturating_Add(monetary_System_Class->Money, state::Saturating_Multiply(Claim_Coin, 2));
-    }
+    Pay(state::Saturating_Multiply(Claim_Coin, 2));
     Claim_State = true;
+}
+
+void Coin_Claim::Pay(int coins) {
+    if (monetary_System_Class != nullptr) {
+        Restore_Progress(world().settings(), monetary_System_Class, nullptr);
+        state::Pay_Into_Wallet(world().settings(), monetary_System_Class->Money, coins);
+    }
 }
 
 void Coin_Claim::Delay_Menu() {

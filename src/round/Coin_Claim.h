@@ -2,8 +2,9 @@
 // The end screen's coin reward: an amount drawn once per end screen (kept in the stored "Claim_Size"
 // while the screen lives; a stored amount outside the range below is drawn anew), claimed once, plain or
 // doubled, with a burst of coins flying to the coin counter. A plain claim adds the amount to the wallet
-// and to the stored "Coin" and shows the continue button five seconds later; a doubled claim adds twice
-// the amount to the wallet only. Every sum stops at the integer maximum (state/Saturating.h).
+// and to the stored "Coin"; a doubled claim adds twice the amount to the wallet only. Either hides both
+// claim buttons and shows the continue button at once, so the next step is always on screen. Every sum
+// stops at the integer maximum (state/Saturating.h).
 // A second press of either claim button pays nothing: the screen pays once.
 
 #include "platform/core/Object.h"
@@ -45,6 +46,7 @@ class Coin_Claim : public engine::ComponentBase<Coin_Claim> {
 
     void Claim_It();
     void Claim_It_X2();
+    /// Shows the end screen's continue button.
     void Delay_Menu();
     ENGINE_OPERATIONS(Coin_Claim, Claim_It, Claim_It_X2, Delay_Menu)
 
@@ -53,6 +55,8 @@ class Coin_Claim : public engine::ComponentBase<Coin_Claim> {
   private:
     /// False (and nothing done) when this screen has already paid.
     bool Take_Claim();
+    /// Into the wallet, the coins the player can spend.
+    void Pay(int coins);
     void Launch_Burst();
 
     bool m_claimed = false;

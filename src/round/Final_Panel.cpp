@@ -71,10 +71,7 @@ void Final_Panel::Reward_Show() {
     }
 }
 
-void Final_Panel::Continue_It() {
-    Set_Active(Continue_Button, true);
-    Set_Active(Button_Claim, false);
-}
+void Final_Panel::Continue_It() { Set_Active(Continue_Button, true); }
 
 void Final_Panel::Delete_All_Sounds() {
     engine::Object* players = sound_Manager.get();

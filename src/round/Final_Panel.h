@@ -3,7 +3,9 @@
 // music a second later, shows the win titles, awards the round's one point and sends the new total to
 // the tournament store; a loss does the same with the loss music and titles. Either way the result goes
 // to analytics, a rewarded advert is offered four seconds in (if one is loaded), and nine seconds after
-// it opens (or five after a claim) the continue button replaces the claim button.
+// it opens (or at once after a claim) the continue button shows. It sits below the claim buttons, never
+// over them, and does not take them away: a claim on offer stays until it is taken, or declined by
+// continuing without it, so closing the advert never loses it.
 
 #include "platform/core/Object.h"
 
@@ -36,6 +38,7 @@ class Final_Panel : public engine::ComponentBase<Final_Panel> {
     void awake() override;
     /// Asks the advert to show; it shows only when one is loaded.
     void Reward_Show();
+    /// Shows the continue button; the claim buttons stay as they are.
     void Continue_It();
     /// Stops every emitter under the sound player's node.
     void Delete_All_Sounds();

@@ -1,5 +1,6 @@
 #include "round/Game_Data.h"
 
+#include "menus/Monetary_System_Class.h"
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "platform/core/World.h"
 #include "platform/ui/TextLabel.h"
@@ -11,8 +12,9 @@ void Game_Data::awake() { state::Delete(world().settings(), state::Keys::Death_S
 
 void Game_Data::late_update() {
     const engine::Settings& settings = world().settings();
-    if (engine::TextLabel* label = coin_Label.get()) {
-        label->text = std::to_string(state::Get_Amount(settings, state::Keys::Coin));
+    engine::TextLabel* label = coin_Label.get();
+    if (label != nullptr && monetary_System_Class != nullptr) {
+        label->text = std::to_string(monetary_System_Class->Money);
     }
     engine::TextLabel* points = rank_Label.get();
     if (points == nullptr || my_Scriptable_Objects_Class == nullptr) {

@@ -27,6 +27,7 @@
 #include "scenes/Scene_Parts.h"
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -97,6 +98,25 @@ engine::Object& coin_template(engine::World& world, engine::Object& holder, cons
     return coin;
 }
 
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The continue button shows beside the claim buttons while a claim is on offer: one drawn over another
+// would hide what it covers and take its taps.
+void require_apart(engine::Object& screen, const std::string& file, std::initializer_list<std::string_view> names) {
+    for (auto first = names.begin(); first != names.end(); ++first) {
+        for (auto second = first + 1; second != names.end(); ++second) {
+            const engine::Rect a = Panel_Part(screen, *first, file).get_component<engine::RectTransform>()->screen_rect();
+            const engine::Rect b = Panel_Part(screen, *second, file).get_component<engine::RectTransform>()->screen_rect();
+            if (overlap(a, b)) {
+                throw engine::AssetError(file, "end_screen." + std::string(*first),
+                                         "overlaps " + std::string(*second) + "; the end screen's buttons must lie apart");
+            }
+        }
+    }
+}
+
 void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager& scenes, const std::string& file) {
     engine::Ref<Coin_Claim> bound(claim);
     on_click(button(screen, "Button_Claim", file), [bound] {
@@ -131,6 +151,7 @@ engine::Object& build_end_screen(engine::World& world, engine::Object& canvas, e
     panel.Continue_Button = button(screen, "Continue_Button", data.file);
     panel.Button_Claim = button(screen, "Button_Claim", data.file);
     panel.Button_x2 = button(screen, "Button_x2", data.file);
+    require_apart(screen, data.file, {"Button_Claim", "Button_x2", "Continue_Button"});
     panel.rank_System = &assets.record<My_Scriptable_Objects_Class>();
     panel.sound_Manager = required_component<SoundManager>(world, "SoundManager").object();
     engine::Object& clock = required(canvas.find_child("Timer"), "Timer"); // held back until the release

@@ -6,6 +6,7 @@
 #include "menus/Settings_System.h"
 #include "menus/Spin_Wheel.h"
 #include "menus/Time_Counter.h"
+#include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Toggle.h"
 #include "scenes/Main_Menu_Parts.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -120,6 +122,15 @@ void build_wheel(Menu_Build& build) {
     auto& spin = wheel.add_component<Spin_Wheel>();
     spin.winText = Add_Text(world, "Win_Text", dialog, At({0.5f, 0}, {0, 250}, {800, 90}), data.text("wheel_hint"),
                             Menu_Text(build, "win_text"));
+    spin.Next_Text = Add_Text(world, "Next_Spin_Text", dialog, At({0.5f, 0}, {0, 175}, {800, 60}), "",
+                              Menu_Text(build, "hint"));
+    spin.Next_Format = data.text("wheel_next");
+    spin.Spin_Interval = data.wheel_spin_interval_seconds;
+    spin.wallet = &world.assets().record<Monetary_System_Class>();
+    spin.Clock = [] {
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+    };
     add_close_button(build, dialog, popup, data.text("close"));
     build.wheel_popup = &popup;
 }

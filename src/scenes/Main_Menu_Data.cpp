@@ -99,6 +99,8 @@ Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
     data.Money_Val = components.integer("Money_Val", {0, 1000000});
     data.Gem_Val = components.integer("Gem_Val", {0, 1000000});
     data.Delay_State = components.flag("Delay_State");
+    // From a minute (a spin every frame would be no limit) to a week (longer and nobody comes back).
+    data.wheel_spin_interval_seconds = fields.child("wheel").number("spin_interval_hours", {1.0 / 60.0, 168.0}) * 3600.0;
     const engine::AssetFields splash = fields.child("splash");
     data.splash_next_scene = splash.text("Scene_Name");
     return data;

@@ -38,6 +38,7 @@ struct Main_Menu_Data {
     float Rotation_Speed = 0.01f;
     int Point_Val = 1, Money_Val = 100, Gem_Val = 1;
     bool Delay_State = true;
+    double wheel_spin_interval_seconds = 0.0; ///< one free spin of the prize wheel per this many seconds
     std::string splash_next_scene;
 
     /// The colour NAME of the palette; an AssetError naming palette.NAME when there is none.

@@ -1,11 +1,13 @@
 #include "scenes/Online_Builder.h"
 
+#include "menus/Monetary_System_Class.h"
 #include "online/Advert_Card.h"
 #include "online/FGLib.h"
 #include "online/Fb_Manager.h"
 #include "online/GMA_Rew.h"
 #include "online/Notification_Manager.h"
 #include "online/PushNotificationController.h"
+#include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "scenes/Advert_Card_Builder.h"
 
@@ -29,5 +31,7 @@ Online_Round_Parts Build_Online_Round(engine::World& world, engine::Object& canv
                                       const Scene_Look& style) {
     Advert_Card& card = Build_Advert_Card(world, canvas, data, style);
     GMA_Rew& ads = world.create_object("Ads").add_component<GMA_Rew>();
+    // Restored from the store by the scene's progress keeper, which starts before any advert can pay.
+    ads.Pay_Into(&world.assets().record<Monetary_System_Class>().Money);
     return {ads, card};
 }

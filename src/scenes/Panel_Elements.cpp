@@ -38,6 +38,7 @@ Panel_Element read_element(const engine::AssetFields& fields) {
     }
     element.button = fields.flag_or("button", false);
     element.hidden = fields.flag_or("hidden", false);
+    element.raycast_target = fields.flag_or("raycast_target", true);
     if (fields.has("children")) {
         element.children = Read_Panel_Elements(fields, "children");
     }
@@ -54,7 +55,7 @@ engine::Object& build_element(engine::World& world, engine::Object& parent, cons
         auto& image = node.add_component<engine::Image>();
         image.color = *element.colour;
         image.picture = element.picture;
-        image.raycast_target = element.button || element.stretch; // a backdrop keeps touches off the street
+        image.raycast_target = element.raycast_target;
     }
     if (element.button) {
         node.add_component<engine::Button>();

@@ -2,6 +2,8 @@
 // Interface panels authored as data: a tree of elements, each a rect with an optional image (a colour,
 // a built-in picture) and an optional outlined label, optionally a button, optionally hidden at first.
 // The builders look elements up by name to bind their buttons and references.
+// An element's image catches taps, as anything drawn does: what it covers (a button below it, the street)
+// is not pressed through it. Decoration that must let taps through is authored "raycast_target": false.
 
 #include "platform/base/Math.h"
 #include "platform/core/AssetsFwd.h"
@@ -28,6 +30,7 @@ struct Panel_Element {
     engine::Color text_colour = engine::Color::white();
     bool button = false;
     bool hidden = false;
+    bool raycast_target = true; ///< its image catches taps (no image: nothing to catch them)
     std::vector<Panel_Element> children;
 };
 

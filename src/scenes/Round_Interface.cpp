@@ -117,6 +117,7 @@ void build_coin_bar(Interface_Build& build) {
     add_text(build, "Points_Icon", bar, star, TOP_CENTRE).text = data.points_icon;
     game_data.my_Scriptable_Objects_Class = &build.world.assets().record<My_Scriptable_Objects_Class>();
     game_data.monetary_System_Class = &build.world.assets().record<Monetary_System_Class>();
+    game_data.monetary_System_Class = &build.world.assets().record<Monetary_System_Class>();
 }
 
 } // namespace

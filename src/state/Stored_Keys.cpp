@@ -35,6 +35,7 @@ constexpr std::array KEY_TABLE{
     Key_Info{Keys::Character_Shop_States.name, SettingType::STRING},
     Key_Info{Keys::Wardrobe_States.name, SettingType::STRING},
     Key_Info{Keys::Wardrobe_Colors.name, SettingType::STRING},
+    Key_Info{Keys::Wheel_Spun_At.name, SettingType::STRING},
 };
 
 // Two keys with one name would share one stored value behind the game's back.
@@ -126,6 +127,15 @@ int32_t Add_Amount(engine::Settings& settings, Int_Key key, int32_t amount) {
     const int32_t sum = Non_Negative_Amount(Saturating_Add(Get_Amount(settings, key), amount));
     settings.set_int(key.name, sum);
     return sum;
+}
+
+int32_t Pay_Into_Wallet(engine::Settings& settings, int32_t& money, int32_t amount) {
+    // The balance in hand is the truth (a purchase may not be stored yet): the store takes it first.
+    if (!Has(settings, Keys::Wallet_Money) || Get(settings, Keys::Wallet_Money) != money) {
+        Set(settings, Keys::Wallet_Money, money);
+    }
+    money = Add_Amount(settings, Keys::Wallet_Money, amount);
+    return money;
 }
 
 } // namespace state

@@ -32,6 +32,9 @@ struct String_Key {
 };
 
 namespace Keys {
+/// The coins the end screens have paid out over all rounds: every plain claim and every advert reward (a
+/// doubled claim and a wheel prize not). A tally, never spent and not shown: the round report's "claimed"
+/// and "coin". What the player owns and spends is "Wallet_Money".
 inline constexpr Int_Key Coin{"Coin"};
 inline constexpr Int_Key Claim_Size{"Claim_Size"};
 inline constexpr Int_Key Current_Point{"Current_Point"};
@@ -63,7 +66,8 @@ inline constexpr String_Key username{"username"};
 inline constexpr Int_Key Win_State{"Win_State"};
 /// Read for analytics; never written.
 inline constexpr Int_Key Level{"Level"};
-/// The wallet's coins (the shops' balance), kept across launches; "Coin" is a separate running total.
+/// The player's coins: the one balance shown (menu and round) and spent (the shops), kept across launches.
+/// Every reward (a claim, plain or doubled, an advert reward, a wheel prize) is paid into it.
 inline constexpr Int_Key Wallet_Money{"Wallet_Money"};
 /// The wallet's gems, kept across launches.
 inline constexpr Int_Key Wallet_Gem{"Wallet_Gem"};
@@ -74,6 +78,9 @@ inline constexpr String_Key Character_Shop_States{"Character_Shop_States"};
 inline constexpr String_Key Wardrobe_States{"Wardrobe_States"};
 /// The colour each character's five garments wear, "#RRGGBBAA" joined by ',', characters by ';'.
 inline constexpr String_Key Wardrobe_Colors{"Wardrobe_Colors"};
+/// When the prize wheel last gave its free spin: whole seconds since 1970-01-01 UTC, in decimal (a string,
+/// as the integers stop at 2038). Absent or unreadable: the next spin is free now.
+inline constexpr String_Key Wheel_Spun_At{"Wheel_Spun_At"};
 } // namespace Keys
 
 /// One key of the vocabulary with its type, for tools that list or edit the store.
@@ -115,5 +122,8 @@ int32_t Get_Amount(const engine::Settings& settings, Int_Key key);
 /// Adds AMOUNT to the stored amount, as Get_Amount reads it, and writes the sum back; returns it. The sum
 /// stops at the integer maximum and at 0.
 int32_t Add_Amount(engine::Settings& settings, Int_Key key, int32_t amount);
+/// Pays AMOUNT into the wallet: MONEY (the live balance the shops spend, already restored from the store)
+/// and the stored "Wallet_Money" both end at the sum, held at the integer maximum; returns it.
+int32_t Pay_Into_Wallet(engine::Settings& settings, int32_t& money, int32_t amount);
 
 } // namespace state

@@ -31,6 +31,7 @@ class AdvertsTest : public online_test::Online_Fixture {
         holder_of_rew.set_active(false); // the authored unit is set before the component wakes
         rew = &holder_of_rew.add_component<GMA_Rew>();
         rew->Android_Unit_Id = "unit-1";
+        rew->Pay_Into(&wallet);
         holder_of_rew.set_active(true);
     }
     bool overlay_open() const { return card->Overlay->active_self(); }
@@ -38,6 +39,7 @@ class AdvertsTest : public online_test::Online_Fixture {
 
     Advert_Card* card = nullptr;
     GMA_Rew* rew = nullptr;
+    int wallet = 40; ///< the balance the player spends
 };
 
 TEST_F(AdvertsTest, AWatchedAdvertPaysOnceAndTheNextOneLoadsAtOnce) {
@@ -55,6 +57,8 @@ TEST_F(AdvertsTest, AWatchedAdvertPaysOnceAndTheNextOneLoadsAtOnce) {
         EXPECT_EQ(card->Countdown_Text->text, "Ödül için: 1");
         step_seconds(world, 0.6);
         ASSERT_TRUE(step_until(world, [&] { return state::Get(settings, state::Keys::Coin) == 100 * round; }));
+        EXPECT_EQ(wallet, 40 + 100 * round) << "the reward is coins the player can spend";
+        EXPECT_EQ(state::Get(settings, state::Keys::Wallet_Money), wallet) << "and kept as such";
         EXPECT_EQ(card->Countdown_Text->text, "Ödül kazanıldı!");
         const auto* watched = rew->rewardedAd.get();
         card->Close_It();
@@ -77,6 +81,7 @@ TEST_F(AdvertsTest, ClosingBeforeTheCountdownEndsPaysNothing) {
     step_seconds(world, 1.0);
     ASSERT_TRUE(step_until(world, [&] { return rew->rewardedAd->is_loaded(); }));
     EXPECT_EQ(state::Get(settings, state::Keys::Coin), 0);
+    EXPECT_EQ(wallet, 40);
 }
 
 TEST_F(AdvertsTest, ARewardEarnedJustBeforeTheSceneWentIsStillPaid) {
@@ -86,6 +91,7 @@ TEST_F(AdvertsTest, ARewardEarnedJustBeforeTheSceneWentIsStillPaid) {
     step_seconds(world, 0.6);
     world.remove(rew->object());
     ASSERT_TRUE(step_until(world, [&] { return state::Get(settings, state::Keys::Coin) == 100; }));
+    EXPECT_EQ(wallet, 140) << "into the wallet too, though the component has gone";
 }
 
 // An advert SDK that raises its events on several threads at once, duplicated and out of order.
@@ -150,8 +156,11 @@ TEST(GMA_Rew_Reward, TheRewardKeepsAFullCoinTotalFullAndTakesADebtAsNone) {
         SCOPED_TRACE(test_case.stored);
         engine::World world;
         state::Set(world.settings(), state::Keys::Coin, test_case.stored);
-        GMA_Rew::Pay_Reward(world);
+        int wallet = test_case.stored;
+        GMA_Rew::Pay_Reward(world, &wallet);
         EXPECT_EQ(state::Get(world.settings(), state::Keys::Coin), test_case.paid);
+        EXPECT_EQ(wallet, test_case.paid);
+        EXPECT_EQ(state::Get(world.settings(), state::Keys::Wallet_Money), test_case.paid);
     }
 }
 

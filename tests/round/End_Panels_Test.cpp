@@ -243,7 +243,8 @@ TEST_F(EndScreenFixture, AWinAwardsOnePointAndItsTitlesAndALossNeither) {
         EXPECT_EQ(started("Fail_Bg") - losses_before, result == "Fail" ? 1 : 0);
         step(FRAME, 8 * 60);
         EXPECT_EQ(continue_button.active_self(), result != "null") << "the continue button at 9 s";
-        EXPECT_EQ(claim_button.active_self(), result == "null");
+        EXPECT_TRUE(claim_button.active_self()) << "an untaken claim stays on offer beside it";
+        EXPECT_TRUE(double_button.active_self());
         world.remove(*panel);
         world.remove(*claim);
         claim_button.set_active(true);
@@ -286,6 +287,7 @@ TEST_F(EndScreenFixture, ThePlainClaimPaysOnceIntoBothPursesAndFliesItsCoins) {
     claim->Claim_It_X2(); // and the other button
     EXPECT_EQ(stored(state::Keys::Coin), 1000 + amount_on_offer);
     EXPECT_EQ(wallet.Money, 40 + amount_on_offer);
+    EXPECT_EQ(stored(state::Keys::Wallet_Money), wallet.Money) << "kept at once, whoever stores the wallet";
     EXPECT_FALSE(claim_button.active_self());
     EXPECT_FALSE(double_button.active_self());
     step(FRAME);
@@ -301,9 +303,6 @@ TEST_F(EndScreenFixture, ThePlainClaimPaysOnceIntoBothPursesAndFliesItsCoins) {
     step(FRAME, 30);
     EXPECT_EQ(coins_flying(), 0);
     EXPECT_EQ(started("Claim_Coin"), 1);
-    EXPECT_FALSE(continue_button.active_self());
-    step(FRAME, 4 * 60);
-    EXPECT_TRUE(continue_button.active_self()) << "five seconds after the claim";
 }
 
 TEST_F(EndScreenFixture, TheDoubledClaimPaysTwiceIntoTheWalletOnlyAndOnce) {
@@ -314,10 +313,44 @@ TEST_F(EndScreenFixture, TheDoubledClaimPaysTwiceIntoTheWalletOnlyAndOnce) {
     claim->Claim_It();
     EXPECT_EQ(wallet.Money, 40 + 2 * amount_on_offer);
     EXPECT_EQ(stored(state::Keys::Coin), 1000) << "an advert's reward, not the doubled claim, adds to the stored coins";
-    step(FRAME, 6 * 60);
-    EXPECT_FALSE(continue_button.active_self()) << "no early continue after a doubled claim";
-    step(FRAME, 3 * 60 + 5);
-    EXPECT_TRUE(continue_button.active_self());
+}
+
+// Whenever a claim is taken, early or long after the continue button came, the screen pays it and
+// shows the way on in the same frame: there is never a screen without a button.
+TEST_F(EndScreenFixture, AClaimStaysOnOfferUntilTakenAndTakingItShowsTheContinueButtonAtOnce) {
+    struct Case {
+        const char* when;
+        double seconds; ///< after the screen opened
+        bool doubled;
+    };
+    const Case cases[] = {{"plain, at once", 0.5, false},   {"doubled, at once", 0.5, true},
+                          {"plain, after the advert", 6.0, false}, {"doubled, after the advert", 6.0, true},
+                          {"plain, long after nine seconds", 30.0, false},
+                          {"doubled, long after nine seconds", 30.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        wallet.Money = 40;
+        open("Complete");
+        step(FRAME, static_cast<int>(c.seconds * 60.0));
+        ASSERT_TRUE(claim_button.active_self()) << "nothing but a claim takes the claim away";
+        ASSERT_TRUE(double_button.active_self());
+        EXPECT_EQ(continue_button.active_self(), c.seconds > 9.0);
+        const int offered = claim->Claim_Coin;
+        if (c.doubled) {
+            claim->Claim_It_X2();
+        } else {
+            claim->Claim_It();
+        }
+        EXPECT_EQ(wallet.Money, 40 + (c.doubled ? 2 : 1) * offered);
+        EXPECT_FALSE(claim_button.active_self());
+        EXPECT_FALSE(double_button.active_self());
+        EXPECT_TRUE(continue_button.active_self()) << "the next step shows with the claim";
+        world.remove(*panel);
+        world.remove(*claim);
+        claim_button.set_active(true);
+        double_button.set_active(true);
+        step(FRAME);
+    }
 }
 
 TEST_F(EndScreenFixture, ClaimsIntoFullPursesKeepThemFullInsteadOfWrapping) {

@@ -9,6 +9,8 @@
 #include "crowd/Player_Collision.h"
 #include "crowd/Player_Fight.h"
 #include "menus/Characters.h"
+#include "menus/Monetary_System_Class.h"
+#include "online/GMA_Rew.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/TemporaryFolder.h"
@@ -19,7 +21,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/services/OnlineServices.h"
+#include "platform/services/RewardedAdverts.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
@@ -39,6 +46,8 @@
 #include "shop/Character_Class.h"
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -717,6 +726,93 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoes
     EXPECT_EQ(world.scene_loads(), loads + 1);
     EXPECT_EQ(world.scene_name(), MAIN_MENU_SCENE_NAME) << "continue goes back to the menu";
     EXPECT_FALSE(state::Has(world.settings(), state::Keys::Claim_Size)) << "the next end screen draws anew";
+}
+
+namespace {
+
+/// The end screen's buttons that are shown now, by name.
+std::vector<engine::Object*> shown_end_buttons(engine::World& world) {
+    std::vector<engine::Object*> shown;
+    for (const char* name : {"Button_Claim", "Button_x2", "Continue_Button"}) {
+        if (engine::Object* found = world.find(std::string("Canvas/End_Screen/Card/") + name)) {
+            shown.push_back(found);
+        }
+    }
+    return shown;
+}
+
+/// No two shown end-screen buttons share a pixel, and a press at each one's centre goes to it.
+void expect_buttons_apart_and_reachable(engine::World& world, const char* moment) {
+    SCOPED_TRACE(moment);
+    const std::vector<engine::Object*> shown = shown_end_buttons(world);
+    const engine::EventSystem& events = world.system<engine::EventSystem>();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const engine::Rect a = shown[i]->get_component<engine::RectTransform>()->screen_rect();
+        EXPECT_EQ(events.handler_at(a.centre()), shown[i]->get_component<engine::Button>()) << shown[i]->name;
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const engine::Rect b = shown[j]->get_component<engine::RectTransform>()->screen_rect();
+            const bool apart = a.max.y <= b.min.y || b.max.y <= a.min.y || a.max.x <= b.min.x || b.max.x <= a.min.x;
+            EXPECT_TRUE(apart) << shown[i]->name << " overlaps " << shown[j]->name;
+        }
+    }
+}
+
+/// A finger's tap at the centre of the element at PATH, through the input and the interface's dispatch.
+void tap(engine::World& world, const std::string& path) {
+    engine::Object* shown = world.find(path);
+    ASSERT_NE(shown, nullptr) << path << " is not shown";
+    const engine::Vec2 at = shown->get_component<engine::RectTransform>()->screen_rect().centre();
+    engine::Input& input = world.system<engine::Input>();
+    input.set_pointer(at, true);
+    world.step_fixed();
+    input.set_pointer(at, false);
+    world.step_fixed();
+}
+
+} // namespace
+
+// The rewarded advert opens over an unclaimed end screen and stays open past nine seconds: closing it
+// gives the claim back, beside the continue button and not under it, and taking it pays and leaves the
+// continue button on screen.
+TEST_F(GameScene, AClaimOutlivesTheAdvertAndTheEndScreensButtonsNeverCoverEachOther) {
+    world.system<engine::OnlineServices>().replace_adverts(
+        std::make_unique<engine::DesktopAdverts>(engine::DesktopAdvertsDesc{.load_ms = 0}));
+    ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
+    world.step_fixed();
+    const GMA_Rew* ads = world.find_component<GMA_Rew>();
+    ASSERT_NE(ads, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!ads->rewardedAd->is_loaded() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ads->rewardedAd->is_loaded());
+    step_seconds(world, 5.0);
+    world.find_component<Timer>()->timeRemaining = 1.0f;
+    for (int frame = 0; frame < 10 * 60 && world.find("Canvas/End_Screen") == nullptr; ++frame) {
+        world.step_fixed();
+    }
+    ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
+    expect_buttons_apart_and_reachable(world, "when the screen opens");
+    step_seconds(world, 4.2);
+    ASSERT_NE(world.find("Canvas/Advert_Card/Advert_Overlay"), nullptr) << "the advert at four seconds";
+    step_seconds(world, 6.0); // the advert is still open when the nine seconds pass
+    tap(world, "Canvas/Advert_Card/Advert_Overlay/Advert_Close");
+    EXPECT_EQ(world.find("Canvas/Advert_Card/Advert_Overlay"), nullptr);
+    EXPECT_NE(world.find("Canvas/End_Screen/Card/Button_Claim"), nullptr) << "the claim survives the advert";
+    EXPECT_NE(world.find("Canvas/End_Screen/Card/Button_x2"), nullptr);
+    EXPECT_NE(world.find("Canvas/End_Screen/Card/Continue_Button"), nullptr) << "declining is one press away";
+    expect_buttons_apart_and_reachable(world, "after nine seconds");
+    const Monetary_System_Class& wallet = assets.record<Monetary_System_Class>();
+    const int before = wallet.Money;
+    const int offered = state::Get(world.settings(), state::Keys::Claim_Size);
+    tap(world, "Canvas/End_Screen/Card/Button_x2");
+    EXPECT_EQ(wallet.Money, before + 2 * offered);
+    EXPECT_EQ(shown_end_buttons(world), (std::vector<engine::Object*>{world.find("Canvas/End_Screen/Card/Continue_Button")}))
+        << "after the claim: the continue button alone, at once";
+    expect_buttons_apart_and_reachable(world, "after the claim");
+    const uint64_t loads = world.scene_loads();
+    tap(world, "Canvas/End_Screen/Card/Continue_Button");
+    EXPECT_EQ(world.scene_loads(), loads + 1);
 }
 
 namespace {

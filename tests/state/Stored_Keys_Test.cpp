@@ -48,6 +48,7 @@ const Absent_Case ABSENT_CASES[] = {
     {Keys::Character_Shop_States, "Character_Shop_States", std::string()},
     {Keys::Wardrobe_States, "Wardrobe_States", std::string()},
     {Keys::Wardrobe_Colors, "Wardrobe_Colors", std::string()},
+    {Keys::Wheel_Spun_At, "Wheel_Spun_At", std::string()},
 };
 
 std::string_view Name_Of(const Any_Key& key) {

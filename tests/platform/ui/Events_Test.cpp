@@ -115,6 +115,43 @@ TEST_F(EventsTest, TopmostElementWins) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Popup"})) << "the higher sort order is on top";
 }
 
+// A button whose right half lies under something drawn after it: a tap there goes to what is on top, or
+// nowhere, unless the cover is marked as letting taps through; the left half is the button's.
+TEST_F(EventsTest, ACoveredStripOfAButtonTakesNoTapsAndItsUncoveredPartDoes) {
+    struct Case {
+        const char* cover;
+        std::function<void(Object& cover)> make;
+        std::vector<std::string> covered_strip_clicks;
+    };
+    const Case cases[] = {
+        {"another button", [this](Object& cover) {
+             cover.add_component<Image>();
+             cover.add_component<Button>().add_listener([this] { clicks.push_back("Cover"); });
+         }, {"Cover"}},
+        {"an opaque panel", [](Object& cover) { cover.add_component<Image>().color = engine::Color::black(); }, {}},
+        {"a transparent panel that catches", [](Object& cover) { cover.add_component<Image>().color.a = 0.0f; }, {}},
+        {"a panel marked to let taps through",
+         [](Object& cover) { cover.add_component<Image>().raycast_target = false; }, {"Lower"}},
+        {"a label", [](Object& cover) { cover.add_component<engine::TextLabel>().text = "DEVAM"; }, {"Lower"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        Button& lower = button("Lower", canvas_object, {.size = {200, 100}});
+        Object& cover = element("Cover", canvas_object, {.position = {100, 0}, .size = {200, 100}});
+        c.make(cover);
+        clicks.clear();
+        tap(CENTRE + Vec2{50, 0}); // the covered half
+        EXPECT_EQ(clicks, c.covered_strip_clicks);
+        EXPECT_FALSE(lower.is_pressed());
+        clicks.clear();
+        tap(CENTRE + Vec2{-50, 0}); // the half still in view
+        EXPECT_EQ(clicks, (std::vector<std::string>{"Lower"}));
+        world.remove(lower.object());
+        world.remove(cover);
+        step();
+    }
+}
+
 TEST_F(EventsTest, LabelOnAButtonPassesThePressToTheButton) {
     Button& buy = button("Buy_Button", canvas_object);
     Object& price = element("Price", buy.object(), {.size = {80, 40}});
