@@ -38,6 +38,7 @@
 #include "scenes/Scenes.h"
 #include "shop/Character_Class.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -162,7 +163,9 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     const std::vector<engine::Object*> rivals = world.find_all_with_tag("Enemy");
     ASSERT_EQ(rivals.size(), 4u);
     std::vector<int> slots;
+    std::vector<std::string> names;
     for (engine::Object* rival : rivals) {
+        names.push_back(rival->get_component<Enemy>()->Name);
         EXPECT_NE(rival->get_component<Enemy_Collision>()->panel_Manager.get(), nullptr);
         EXPECT_EQ(rival->get_component<Enemy_Fight>()->Punch_Range, 10.0f);
         const Enemy* enemy = rival->get_component<Enemy>();
@@ -173,6 +176,8 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     }
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "two rivals share a name";
 }
 
 TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
