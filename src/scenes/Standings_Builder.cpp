@@ -137,7 +137,10 @@ void Build_Distance_Readout(engine::World& world) {
     calculator.Name_Label = add_line("Name_Text", half.y * 0.5f);
     calculator.distance_Label = add_line("Distance_Text", -half.y * 0.5f);
     calculator.distance_Group = group;
-    if (auto* count_down = world.find_component<Count_Down>()) {
+    // The countdown is authored inactive, which a component lookup would not see: it is found by name, or
+    // the readout would wake now, find no released rival, and hide for the whole round.
+    engine::Object* countdown = canvas->find_child("Count_Down");
+    if (auto* count_down = countdown != nullptr ? countdown->get_component<Count_Down>() : nullptr) {
         count_down->SceneObjects.emplace_back(holder);
     } else {
         holder.set_active(true);

@@ -3,6 +3,7 @@
 #include "arena/Follow_the_Target.h"
 #include "arena/HideObjects.h"
 #include "audio/SoundManager.h"
+#include "crowd/Distance_Calculator.h"
 #include "crowd/Kill.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
@@ -178,6 +179,35 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "two rivals share a name";
+}
+
+// The readout of the first rival ("Zeynep" over "53mt. (7)") is released with the rivals and shows while
+// that rival is far from the player's leader.
+TEST_F(GameScene, TheDistanceReadoutShowsTheFirstRivalDuringTheRound) {
+    engine::Object* canvas = world.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Object* readout = canvas->find_child("Distance_Calculator");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_FALSE(readout->active_self()) << "held back until the countdown releases the round";
+    for (int i = 0; i < 60 * 6; ++i) {
+        world.step_fixed();
+    }
+    ASSERT_TRUE(readout->active_in_hierarchy());
+    engine::Object* group = readout->find_child("Distance_Group");
+    ASSERT_NE(group, nullptr);
+    const auto* rival = world.find("Enemy_1")->get_component<Enemy>();
+    const engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(leader, nullptr);
+    const float apart = (rival->object().position() - leader->position()).length();
+    ASSERT_GT(apart, 10.0f) << "the rivals start far from the player";
+    EXPECT_TRUE(group->active_in_hierarchy());
+    const std::string distance = group->find_child("Distance_Text")->get_component<engine::TextLabel>()->text;
+    // Measured in the update, before the rival's step of this frame.
+    const float measured = readout->get_component<Distance_Calculator>()->distance;
+    EXPECT_NEAR(measured, apart, 1.0f);
+    EXPECT_EQ(distance, std::to_string(std::lround(measured)) + "mt. (" + std::to_string(rival->Crowd_Size) + ")");
+    EXPECT_EQ(group->find_child("Name_Text")->get_component<engine::TextLabel>()->text, rival->Name);
+    EXPECT_FALSE(rival->Name.empty());
 }
 
 TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
