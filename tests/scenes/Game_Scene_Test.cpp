@@ -18,9 +18,13 @@
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/Material.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
 #include "rivals/Enemy.h"
@@ -208,6 +212,51 @@ TEST_F(GameScene, TheDistanceReadoutShowsTheFirstRivalDuringTheRound) {
     EXPECT_EQ(distance, std::to_string(std::lround(measured)) + "mt. (" + std::to_string(rival->Crowd_Size) + ")");
     EXPECT_EQ(group->find_child("Name_Text")->get_component<engine::TextLabel>()->text, rival->Name);
     EXPECT_FALSE(rival->Name.empty());
+}
+
+// Each rival's screen-edge marker wears its rival's jacket colour and never covers the standings board, even
+// for a rival standing where its marker would fall on the board's rows.
+TEST_F(GameScene, RivalMarkersWearTheirRivalsColourAndStayClearOfTheBoard) {
+    for (int i = 0; i < 60 * 6; ++i) {
+        world.step_fixed();
+    }
+    engine::Object* canvas = world.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Object* board = canvas->find_child("Standings");
+    engine::Object* holder = canvas->find_child("Distance_Cursor");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(holder, nullptr);
+    const engine::Camera* camera = engine::Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    // Rival 1 stands on the ground under the middle of the board's third row, on the left of the screen.
+    const engine::Rect row = board->child(2)->get_component<engine::RectTransform>()->screen_rect();
+    const engine::ScreenRay ray = camera->screen_to_ray(row.centre());
+    ASSERT_LT(ray.direction.y, 0.0f);
+    const engine::Vec3 ground = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    world.find("Enemy_1")->set_position(ground);
+    world.step_fixed();
+    ASSERT_EQ(holder->child_count(), 4u);
+    for (engine::Object* marker : holder->children()) {
+        SCOPED_TRACE(marker->name);
+        const engine::Object* rival = world.find(marker->name.substr(std::string("Cursor_").size()));
+        ASSERT_NE(rival, nullptr);
+        const auto* model = rival->get_component<engine::CharacterModel>();
+        engine::Color jacket = model->part_materials[static_cast<size_t>(engine::CharacterPart::JACKET)]->color;
+        const engine::Color plate = marker->get_component<engine::Image>()->color;
+        EXPECT_FLOAT_EQ(plate.r, jacket.r);
+        EXPECT_FLOAT_EQ(plate.g, jacket.g);
+        EXPECT_FLOAT_EQ(plate.b, jacket.b);
+        const engine::Rect box = marker->get_component<engine::RectTransform>()->screen_rect();
+        for (engine::Object* standing : board->children()) {
+            const engine::Rect taken = standing->get_component<engine::RectTransform>()->screen_rect();
+            const bool overlaps = box.min.x < taken.max.x && taken.min.x < box.max.x && box.min.y < taken.max.y &&
+                                  taken.min.y < box.max.y;
+            EXPECT_FALSE(overlaps) << "covers " << standing->name;
+        }
+        const std::string distance = marker->find_child("Distance_Text")->get_component<engine::TextLabel>()->text;
+        EXPECT_TRUE(distance.ends_with("mt.")) << distance;
+        EXPECT_FALSE(marker->find_child("Arrow")->get_component<engine::TextLabel>()->text.empty());
+    }
 }
 
 TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
