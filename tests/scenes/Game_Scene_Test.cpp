@@ -398,6 +398,18 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     EXPECT_NE(first, other) << "another seed, another round";
 }
 
+// The sound pool is sized for a round's busiest moment (seed 19 holds a long fight of large crowds): an
+// ordinary round never has to grow it, which the sound manager would warn about.
+TEST(HeadlessRound, AnOrdinaryRoundNeverRunsOutOfSoundEmitters) {
+    const engine::TemporaryFolder data("kalabalik-emitters-test");
+    const Game_Run round = run_game({"--headless", "--autoplay", "--seed", "19", "--seconds",
+                                     test_tree::full_or_short("150", "60"), "--data-dir", data.path().string()},
+                                    true);
+    ASSERT_EQ(round.code, 0) << round.output;
+    ASSERT_NE(round.output.find("navmesh baked"), std::string::npos) << "the round was played";
+    EXPECT_EQ(round.output.find("All Emitters were busy"), std::string::npos);
+}
+
 TEST(HeadlessRound, AFightAnimationWithoutItsPunchStopsTheLaunchWhenTheSceneIsBuilt) {
     const engine::TemporaryFolder temporary("kalabalik-no-punch");
     const std::string folder = temporary.path().string();
