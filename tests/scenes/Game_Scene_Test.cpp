@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterModel.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
@@ -257,6 +258,25 @@ TEST_F(GameScene, RivalMarkersWearTheirRivalsColourAndStayClearOfTheBoard) {
         EXPECT_TRUE(distance.ends_with("mt.")) << distance;
         EXPECT_FALSE(marker->find_child("Arrow")->get_component<engine::TextLabel>()->text.empty());
     }
+}
+
+// The round opens close enough that the player's leader stands some 40 pixels tall on a 540 x 960 phone,
+// so the strays around it are easy to see; the view widens only as the crowd grows.
+TEST_F(GameScene, TheRoundOpensCloseEnoughToSeeTheLeader) {
+    world.step_fixed();
+    const engine::Camera* camera = engine::Camera::main(world);
+    const engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(leader, nullptr);
+    const auto* model = leader->get_component<engine::CharacterModel>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->mesh_near, nullptr);
+    const float tall = (model->mesh_near->bounds.max.y - model->mesh_near->bounds.min.y) * leader->lossy_scale().y;
+    const engine::Vec3 feet = camera->world_to_screen(leader->position());
+    const engine::Vec3 head = camera->world_to_screen(leader->position() + engine::Vec3{0, tall, 0});
+    const float on_phone = (head.y - feet.y) * 960.0f / static_cast<float>(camera->screen().height);
+    EXPECT_GE(on_phone, 40.0f);
+    EXPECT_LE(on_phone, 120.0f) << "not so close that the streets around are lost";
 }
 
 TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
