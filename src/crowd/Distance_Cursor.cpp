@@ -36,6 +36,7 @@ void Distance_Cursor::late_update() {
     if (Player.get() == nullptr) {
         Player = world().find_with_tag("Player");
     }
+    m_placed.clear();
     for (size_t i = 0; i < Enemies.size() && i < Enemies_Cursors.size(); ++i) {
         engine::Object* cursor = Enemies_Cursors[i].get();
         if (cursor == nullptr) {
@@ -95,9 +96,9 @@ void Distance_Cursor::Set_Point_Cursor(engine::Object& enemy, engine::Object& cu
 }
 
 float Distance_Cursor::Clear_Height(const Canvas_Frame& frame, engine::Vec2 box, float x, float y) {
-    // What the column crosses, as one span of heights in canvas units.
+    std::vector<Blocked> blocked = m_placed; // markers placed before this one, this frame
+    Span board{0.0f, 0.0f};
     bool any = false;
-    Span blocked{0.0f, 0.0f};
     for (const engine::Ref<engine::RectTransform>& kept : Keep_Clear) {
         engine::RectTransform* rect = kept.get();
         if (rect == nullptr || !rect->object().active_in_hierarchy()) {
@@ -106,21 +107,31 @@ float Distance_Cursor::Clear_Height(const Canvas_Frame& frame, engine::Vec2 box,
         const engine::Rect pixels = rect->screen_rect();
         const float left = (pixels.min.x - frame.origin.x) / frame.scale;
         const float right = (pixels.max.x - frame.origin.x) / frame.scale;
-        if (right + CLEARANCE <= x - 0.5f * box.x || left - CLEARANCE >= x + 0.5f * box.x) {
-            continue;
-        }
         const Span span{(pixels.min.y - frame.origin.y) / frame.scale, (pixels.max.y - frame.origin.y) / frame.scale};
-        blocked = any ? Span{std::min(blocked.low, span.low), std::max(blocked.high, span.high)} : span;
-        any = true;
+        if (right + CLEARANCE > x - 0.5f * box.x && left - CLEARANCE < x + 0.5f * box.x) {
+            board = any ? Span{std::min(board.low, span.low), std::max(board.high, span.high)} : span;
+            any = true;
+        }
+    }
+    if (any) {
+        blocked.push_back({x, board.low, board.high});
     }
     const float half = 0.5f * box.y + CLEARANCE;
-    if (!any || y + half <= blocked.low || y - half >= blocked.high) {
-        return y;
+    const float ceiling = std::min(MARKER_HIGHEST, frame.half_height - half);
+    // Each step leaves one blocker by its nearer free side; a few steps settle a column of four.
+    for (size_t step = 0; step <= blocked.size(); ++step) {
+        const auto hit = std::find_if(blocked.begin(), blocked.end(), [&](const Blocked& b) {
+            return b.column == x && y + half > b.low && y - half < b.high;
+        });
+        if (hit == blocked.end()) {
+            break;
+        }
+        const float below = hit->low - half;
+        const float above = hit->high + half;
+        y = above <= ceiling && above - y < y - below ? above : below;
     }
-    const float below = blocked.low - half;
-    const float above = blocked.high + half;
-    const bool above_fits = above <= MARKER_HIGHEST && above <= frame.half_height - half;
-    return above_fits && above - y < y - below ? above : below;
+    m_placed.push_back({x, y - 0.5f * box.y, y + 0.5f * box.y});
+    return y;
 }
 
 void Distance_Cursor::Write_Labels(engine::Object& cursor, engine::Vec2 direction, float metres) const {

@@ -2,8 +2,8 @@
 // Screen-edge markers pointing at the rivals: one marker per rival leader, on the right edge, or on the left
 // edge when the rival is to the left of the screen's middle, at the rival's height on screen within
 // [MARKER_LOWEST, MARKER_HIGHEST] canvas units of the middle and within the canvas (which already keeps out
-// of the screen's safe area). A marker never covers the rectangles of `Keep_Clear` (the standings board): one
-// that would is moved just above or just below them, whichever is nearer. A marker's child "Arrow" (a text
+// of the screen's safe area). A marker never covers the rectangles of `Keep_Clear` (the standings board) nor
+// another marker: one that would is moved just above or just below, whichever is nearer. A marker's child "Arrow" (a text
 // label) gets the arrow glyph pointing from the marker towards its rival, one of eight directions, and its
 // child "Distance_Text" the rival's distance from the player's leader in whole metres ("53mt."). A marker
 // is removed once its rival is gone. The markers are interface nodes under a full-canvas parent; their
@@ -49,7 +49,15 @@ class Distance_Cursor : public engine::ComponentBase<Distance_Cursor> {
         float half_height = 0.0f; ///< canvas units from the middle to the top (and bottom) edge
     };
     [[nodiscard]] Canvas_Frame Frame(const engine::Camera& camera) const;
-    /// The height for a marker of HEIGHT canvas units in column X that wants Y, clear of `Keep_Clear`.
+    /// The height for a marker of BOX in column X that wants Y, clear of `Keep_Clear` and of the markers placed.
     [[nodiscard]] float Clear_Height(const Canvas_Frame& frame, engine::Vec2 box, float x, float y);
     void Write_Labels(engine::Object& cursor, engine::Vec2 direction, float metres) const;
+
+    /// A height span taken in one column, canvas units.
+    struct Blocked {
+        float column;
+        float low;
+        float high;
+    };
+    std::vector<Blocked> m_placed; ///< this frame's markers so far, so the next stacks beside them
 };
