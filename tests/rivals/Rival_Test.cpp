@@ -63,7 +63,8 @@ TEST_F(CrowdFixture, FourRivalsNeverShareANameWhileTheListLasts) {
             for (Enemy* rival : rivals) {
                 world.remove(rival->object());
             }
-            for (engine::Object* follower : rival_crowd.children()) {
+            const std::vector<engine::Object*> followers = rival_crowd.children(); // removal edits the list
+            for (engine::Object* follower : followers) {
                 world.remove(*follower);
             }
             step();
