@@ -272,9 +272,9 @@ void roof(Piece& piece, int shape, const Storey_Style& s) {
         piece.box({-1.6f, top + 0.3f, -1.5f}, {-0.5f, top + 1.1f, -0.4f}, s.accent);
         piece.box({0.5f, top + 0.3f, 0.6f}, {1.5f, top + 0.9f, 1.6f}, s.accent);
         break;
-    default: // the thin tower's crown: a setback and a mast
+    default: // the thin tower's crown: a setback and its plant room (a thin mast read as a stray rod from above)
         piece.box({-hw + 0.6f, top, -hd + 0.6f}, {hw - 0.6f, top + 0.9f, hd - 0.6f}, s.wall);
-        piece.box({-0.08f, top + 0.9f, -0.08f}, {0.08f, top + 3.2f, 0.08f}, s.accent);
+        piece.box({-0.45f, top + 0.9f, -0.45f}, {0.45f, top + 1.5f, 0.45f}, s.accent);
         break;
     }
 }

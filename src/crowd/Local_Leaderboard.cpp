@@ -8,6 +8,7 @@
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -17,10 +18,26 @@ int size_of(const engine::Ref<engine::Object>& row) {
     return checker != nullptr ? checker->Crowd_Size : 0;
 }
 
+// At equal size a rival ranks above the player (a tie is not a lead), and rivals keep their authored order:
+// every pair of rows has one fixed order, so a tie neither flips between checks nor decides by chance.
+size_t tie_rank(const engine::Ref<engine::Object>& row) {
+    const engine::Object* object = row.get();
+    if (object == nullptr) {
+        return SIZE_MAX;
+    }
+    const size_t slot = object->sibling_index();
+    return slot == 0 ? static_cast<size_t>(CROWD_COUNT) : slot;
+}
+
 } // namespace
 
-bool Local_Leaderboard::sort(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b) {
-    return size_of(a) < size_of(b);
+bool Local_Leaderboard::Ranks_Above(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b) {
+    const int size_a = size_of(a);
+    const int size_b = size_of(b);
+    if (size_a != size_b) {
+        return size_a > size_b;
+    }
+    return tie_rank(a) < tie_rank(b);
 }
 
 void Local_Leaderboard::awake() {
@@ -48,8 +65,7 @@ engine::Routine Local_Leaderboard::DoCheck() {
 }
 
 void Local_Leaderboard::Check() {
-    std::sort(Players.begin(), Players.end(), sort);
-    std::reverse(Players.begin(), Players.end());
+    std::sort(Players.begin(), Players.end(), Ranks_Above);
     engine::Tweens& tweens = world().system<engine::Tweens>();
     for (size_t i = 0; i < Players.size() && i < Players_Points.size(); ++i) {
         if (Players[i].get() != nullptr) {

@@ -2,8 +2,9 @@
 // The round's live standings: every 2 seconds the five rows are sorted by crowd size, largest first, slid
 // into their slots over 1 second, and the round's provisional outcome is recorded: "Complete" while the
 // player's row ("Player_1") leads, "Fail" otherwise. Rows only move on screen; their order among their
-// siblings (which their crowd labels read their slot from) never changes. Equal sizes may come out in
-// any order, so a tie for the lead is the sort's to break.
+// siblings (which their crowd labels read their slot from) never changes. At equal size the player's row
+// ranks below a rival's and rivals keep their authored order, so a tie for the lead is a loss, at the
+// clock as on the board, and tied rows stay put from one check to the next.
 
 #include "platform/base/Math.h"
 #include "platform/core/Object.h"
@@ -29,8 +30,8 @@ class Local_Leaderboard : public engine::ComponentBase<Local_Leaderboard> {
     engine::Routine DoCheck();
     ENGINE_ROUTINES(Local_Leaderboard, DoCheck)
 
-    /// Smaller crowd first, by the rows' Crowd_Size_Checker.
-    static bool sort(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b);
+    /// Whether row A stands above row B: the larger crowd (by the rows' Crowd_Size_Checker), then the tie rule.
+    static bool Ranks_Above(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b);
 
   private:
     void Check();

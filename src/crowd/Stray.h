@@ -21,7 +21,7 @@ class Stray : public engine::ComponentBase<Stray> {
     engine::Ref<engine::Object> Popup_Crowd;
     engine::Ref<engine::Object> Join_Particle;
     engine::Ref<::Characters> Characters;
-    engine::Vec3 Crowd_Particle_Pos;
+    engine::Vec3 Crowd_Particle_Pos; ///< where a follower's recruit shows its "+1", from where the recruit happened
     engine::Ref<engine::Object> Join_Particle_2;
 
     void awake() override;

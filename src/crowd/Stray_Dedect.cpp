@@ -65,7 +65,7 @@ void Stray_Dedect::Recruit_For_Player(engine::Object& player_leader, bool by_lea
     stray_object.set_tag("Untagged");
     if (!by_leader) {
         if (engine::Object* popup = stray->Popup_Crowd.get()) {
-            world().instantiate(*popup, stray->Crowd_Particle_Pos, Label_Tilt());
+            world().instantiate(*popup, here + stray->Crowd_Particle_Pos, Label_Tilt());
         }
     }
     if (engine::Object* follower = Create_Follower(player->Player_Type_Index, player_leader, *container)) {

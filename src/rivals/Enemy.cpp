@@ -12,9 +12,11 @@
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
 
+#include <algorithm>
+
 void Enemy::awake() {
     if (player_Names_Class != nullptr && !player_Names_Class->Player_Names.empty()) {
-        Name = world().random().pick(player_Names_Class->Player_Names);
+        Name = Draw_Name(player_Names_Class->Player_Names);
     }
     if (engine::TextLabel* label = Name_Text.get()) {
         label->text = Name;
@@ -23,6 +25,22 @@ void Enemy::awake() {
     for (int i = 0; i < 5; ++i) {
         Spawner();
     }
+}
+
+// Two rival rows reading the same name would be hard to tell apart: only a name no other rival holds is
+// drawn, unless the list has run out.
+std::string Enemy::Draw_Name(const std::vector<std::string>& names) {
+    std::vector<std::string> free_names;
+    free_names.reserve(names.size());
+    const std::vector<Enemy*> rivals = world().find_components<Enemy>();
+    for (const std::string& name : names) {
+        const bool taken = std::any_of(rivals.begin(), rivals.end(),
+                                       [&](const Enemy* rival) { return rival != this && rival->Name == name; });
+        if (!taken) {
+            free_names.push_back(name);
+        }
+    }
+    return world().random().pick(free_names.empty() ? names : free_names);
 }
 
 int Enemy::Follower_Count() const {

@@ -55,6 +55,8 @@ class Enemy : public engine::ComponentBase<Enemy> {
     static constexpr float NORMAL_SPEED = 10.0f;
 
   private:
+    /// A name from NAMES that no other active rival holds; any of NAMES once every one is taken.
+    [[nodiscard]] std::string Draw_Name(const std::vector<std::string>& names);
     void Refresh();
     void Add_Follower();
     [[nodiscard]] int Follower_Count() const;

@@ -6,6 +6,8 @@
 #include "crowd/Distance_Cursor.h"
 #include "crowd/Local_Leaderboard.h"
 #include "platform/core/Assets.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
@@ -16,6 +18,7 @@
 #include "scenes/Standings_Data.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,6 +48,24 @@ engine::Object& build_row(engine::World& world, engine::Object& board, size_t sl
     add_row_text(world, "Size_Text", row, {name_width, 0}, {size.x - name_width, size.y}, data.size_colour, data, style)
         .text = "1";
     return row;
+}
+
+// What the rival wears most of (its jacket and sleeves), so its marker reads as the crowd it points at.
+engine::Color Rival_Colour(const engine::Object& rival, engine::Color fallback) {
+    const auto* model = rival.get_component<engine::CharacterModel>();
+    const size_t jacket = static_cast<size_t>(engine::CharacterPart::JACKET);
+    if (model == nullptr || jacket >= model->part_materials.size() || model->part_materials[jacket] == nullptr) {
+        return fallback;
+    }
+    engine::Color colour = model->part_materials[jacket]->color;
+    colour.a = 1.0f;
+    return colour;
+}
+
+// Dark text on a light plate, white on a dark one.
+engine::Color Ink_On(engine::Color plate) {
+    const float luminance = 0.299f * plate.r + 0.587f * plate.g + 0.114f * plate.b;
+    return luminance > 0.6f ? engine::Color{0.08f, 0.08f, 0.1f, 1.0f} : engine::Color::white();
 }
 
 } // namespace
@@ -95,16 +116,32 @@ void Build_Rival_Markers(engine::World& world, const std::vector<engine::Object*
         throw engine::AssetError("scene Game_Scene", "Canvas", "the rivals' markers need the interface canvas");
     }
     const Standings_Data& data = world.assets().record<Standings_Data>();
+    const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
     engine::Object& holder = Add_Rect(world, "Distance_Cursor", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     holder.set_active(false);
     auto& cursors = holder.add_component<Distance_Cursor>();
     for (engine::Object* rival : rivals) {
-        engine::Object& marker = Add_Rect(world, "Cursor_" + rival->name, holder, {.size = {data.marker_size, data.marker_size}});
+        engine::Object& marker = Add_Rect(world, "Cursor_" + rival->name, holder, {.size = data.marker_size});
         auto& image = marker.add_component<engine::Image>();
-        image.color = data.marker_colour;
+        image.color = Rival_Colour(*rival, data.marker_colour);
         image.raycast_target = false;
+        const engine::Color ink = Ink_On(image.color);
+        const engine::Vec2 line{data.marker_size.x, data.marker_size.y * 0.5f};
+        for (const auto& [name, y] : {std::pair{"Arrow", line.y * 0.5f}, std::pair{"Distance_Text", -line.y * 0.5f}}) {
+            engine::Object& node = Add_Rect(world, name, marker, {.position = {0, y}, .size = line});
+            auto& label = Style_Label(node.add_component<engine::TextLabel>(), "", data.marker_font_size, ink, style);
+            label.outline = false; // the plate already parts the text from the street
+        }
         cursors.Enemies.emplace_back(rival);
         cursors.Enemies_Cursors.emplace_back(marker);
+    }
+    // The standings board's rows slide among their slots, so every row is kept clear of, wherever it is.
+    if (engine::Object* board = canvas->find_child("Standings")) {
+        for (engine::Object* row : board->children()) {
+            if (auto* rect = row->get_component<engine::RectTransform>()) {
+                cursors.Keep_Clear.emplace_back(*rect);
+            }
+        }
     }
     holder.set_active(true);
 }
@@ -137,7 +174,10 @@ void Build_Distance_Readout(engine::World& world) {
     calculator.Name_Label = add_line("Name_Text", half.y * 0.5f);
     calculator.distance_Label = add_line("Distance_Text", -half.y * 0.5f);
     calculator.distance_Group = group;
-    if (auto* count_down = world.find_component<Count_Down>()) {
+    // The countdown is authored inactive, which a component lookup would not see: it is found by name, or
+    // the readout would wake now, find no released rival, and hide for the whole round.
+    engine::Object* countdown = canvas->find_child("Count_Down");
+    if (auto* count_down = countdown != nullptr ? countdown->get_component<Count_Down>() : nullptr) {
         count_down->SceneObjects.emplace_back(holder);
     } else {
         holder.set_active(true);

@@ -26,7 +26,8 @@ Standings_Data Standings_Data::load(const engine::AssetFields& fields) {
     data.name_colour = Read_Colour(fields, "name_colour");
     data.size_colour = Read_Colour(fields, "size_colour");
     data.names = fields.texts("names", {5, 5});
-    data.marker_size = fields.number("marker_size", {4.0, 400.0});
+    data.marker_size = read_vec2(fields, "marker_size", {4.0, 400.0});
+    data.marker_font_size = fields.number("marker_font_size", {8.0, 200.0});
     data.marker_colour = Read_Colour(fields, "marker_colour");
     data.distance_position = read_vec2(fields, "distance_position", CANVAS);
     data.distance_size = read_vec2(fields, "distance_size", BOX);

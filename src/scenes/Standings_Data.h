@@ -17,8 +17,9 @@ struct Standings_Data {
     float font_size = 46.0f;
     engine::Color background_colour, player_background_colour, name_colour, size_colour;
     std::vector<std::string> names; ///< the rows' texts until the leaders' names are written, five
-    float marker_size = 44.0f;      ///< the screen-edge marker of a rival, canvas units across
-    engine::Color marker_colour;
+    engine::Vec2 marker_size{150, 100}; ///< the screen-edge marker of a rival: its plate, canvas units
+    float marker_font_size = 34.0f;     ///< the marker's arrow and distance lines
+    engine::Color marker_colour;        ///< the plate of a rival dressed without a jacket colour
     engine::Vec2 distance_position;  ///< the distance readout's middle, canvas units from the top centre
     engine::Vec2 distance_size{300, 110};
     float distance_font_size = 40.0f;

@@ -46,8 +46,8 @@ TEST_F(Game_Catalogue_Test, Every_Requested_Type_Has_An_Entry_Whose_Clip_Is_In_T
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     ASSERT_GT(audio.load_sound_bank(assets), 0u);
     const Sound_Catalogue catalogue = Sound_Catalogue::load(assets.file(Sound_Catalogue::ASSET_FILE), audio);
-    // A round's punches and cheers overlap: the pool is authored large enough that it rarely grows.
-    EXPECT_EQ(catalogue._initialPoolSize, 32);
+    // A round's punches and cheers overlap (a big fight keeps some 60 playing): the pool is authored for that.
+    EXPECT_EQ(catalogue._initialPoolSize, 96);
     EXPECT_TRUE(catalogue._canGrowPool);
     EXPECT_EQ(catalogue._loggingType, SoundManager::LoggingType::LogAlways) << "warnings visible in the game";
     ASSERT_EQ(Requested_Types().size(), 37u);
@@ -78,7 +78,7 @@ TEST_F(Game_Catalogue_Test, The_Built_Manager_Plays_Every_Requested_Type) {
     EXPECT_EQ(&SoundManager::Instance(), &manager);
     EXPECT_EQ(manager.object().name, "SoundManager");
     EXPECT_EQ(manager.object().parent(), &scene_root);
-    ASSERT_EQ(manager.object().child_count(), 32u);
+    ASSERT_EQ(manager.object().child_count(), 96u);
     EXPECT_EQ(manager.object().child(0)->name, "SoundPlayer1");
     EXPECT_EQ(manager.object().child(9)->name, "SoundPlayer10");
     // The catalogue leaves out only the catchwords, which nobody requests, and does not list them at launch:
@@ -106,8 +106,8 @@ TEST_F(Game_Catalogue_Test, Every_Manager_Of_The_Run_Takes_The_One_Reading_Of_Th
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
     audio.load_sound_bank(assets);
     Sound_Catalogue read = Sound_Catalogue::Authored(assets, audio);
-    EXPECT_EQ(read._initialPoolSize, 32);
-    // Were the file read again, the builder would make the authored 32 players, not three.
+    EXPECT_EQ(read._initialPoolSize, 96);
+    // Were the file read again, the builder would make the authored 96 players, not three.
     read._initialPoolSize = 3;
     assets.put_record(read);
     const SoundManager& manager = Build_Sound_Manager(world);

@@ -71,4 +71,19 @@ TEST_F(CursorFixture, MarkersFollowTheirRivalsSideAndHeightAndLeaveWithThem) {
     EXPECT_EQ(holder.child_count(), cases.size() - 1);
 }
 
+// The arrow on a marker points from it towards its rival, to the nearest of eight directions.
+TEST(Distance_Cursor_Arrow, PointsToTheNearestOfEightDirections) {
+    struct Case {
+        engine::Vec2 direction;
+        const char* arrow;
+    };
+    const Case cases[] = {
+        {{1, 0}, "→"},     {{1, 0.3f}, "→"}, {{1, 1}, "↗"},   {{0.2f, 1}, "↑"}, {{-1, 1}, "↖"},
+        {{-1, -0.2f}, "←"}, {{-1, -1}, "↙"}, {{0, -5}, "↓"}, {{3, -2.5f}, "↘"}, {{-1, 0.01f}, "←"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Distance_Cursor::Arrow_Towards(c.direction), c.arrow) << c.direction.x << ", " << c.direction.y;
+    }
+}
+
 } // namespace

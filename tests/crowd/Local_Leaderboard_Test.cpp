@@ -1,5 +1,5 @@
-// The live standings: every 2 seconds the rows are sorted largest crowd first, slid into their slots, and
-// the provisional outcome follows whether the player's row leads.
+// The live standings: every 2 seconds the rows are sorted largest crowd first (a tie ranks the player below
+// the rival), slid into their slots, and the provisional outcome follows whether the player's row leads.
 
 #include "Crowd_Fixture.h"
 
@@ -7,6 +7,7 @@
 #include "crowd/Final_Panel_Leader.h"
 #include "crowd/Local_Leaderboard.h"
 #include "platform/ui/TextLabel.h"
+#include "round/Timer.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
@@ -92,21 +93,61 @@ INSTANTIATE_TEST_SUITE_P(
         Standings_Case{"rival_leads", {4, 3, 12, 8, 0}, {"Player_3", "Player_4", "Player_1", "Player_2", "Player_5"}, "Fail"}),
     [](const ::testing::TestParamInfo<Standings_Case>& info) { return std::string(info.param.what); });
 
-// Equal sizes leave the order among them, and so a shared lead, to the sort: whichever row comes first
-// decides the outcome, and the rows around the tie are still in size order.
-TEST_F(LeaderboardFixture, ATieForTheLeadIsTheSortsToBreak) {
+// A tie is not a lead: at equal size a rival ranks above the player and rivals keep their authored order,
+// check after check, so tied rows never trade places on the board.
+TEST_F(LeaderboardFixture, TiedRowsKeepOneOrderFromCheckToCheck) {
     round.Crowd_Sizes = {6, 2, 6, 6, 1};
     make_board();
+    const std::vector<std::string> expected{"Player_3", "Player_4", "Player_1", "Player_2", "Player_5"};
     seconds(2.1);
-    const std::vector<std::string> shown = order();
-    ASSERT_EQ(shown.size(), 5u);
-    std::vector<std::string> leaders(shown.begin(), shown.begin() + 3);
-    std::sort(leaders.begin(), leaders.end());
-    EXPECT_EQ(leaders, (std::vector<std::string>{"Player_1", "Player_3", "Player_4"}));
-    EXPECT_EQ(shown[3], "Player_2");
-    EXPECT_EQ(shown[4], "Player_5");
-    EXPECT_EQ(round.Game_State, shown[0] == "Player_1" ? "Complete" : "Fail");
+    for (int check = 1; check <= 5; ++check) {
+        SCOPED_TRACE(testing::Message() << "check " << check);
+        EXPECT_EQ(order(), expected);
+        EXPECT_EQ(round.Game_State, "Fail");
+        seconds(1.1); // the slide takes a second; the next check is 0.9 s later
+        for (size_t slot = 0; slot < expected.size(); ++slot) {
+            const size_t row = static_cast<size_t>(expected[slot].back() - '1');
+            EXPECT_NEAR(slot_of(row), static_cast<float>(slot), 0.01f) << expected[slot];
+        }
+        seconds(0.9);
+    }
 }
+
+struct Tie_Case {
+    int size;            ///< the player's and the leading rival's crowd
+    float round_seconds; ///< how long the clock runs, so how many checks come before the time-out
+};
+
+class TieAtTheClock : public LeaderboardFixture, public ::testing::WithParamInterface<Tie_Case> {};
+
+// The clock's outcome is the standings' last word, so a tie for the lead must end the same way whatever the
+// size and however many checks the round held.
+TEST_P(TieAtTheClock, ATieForTheLeadAtTimeOutIsALoss) {
+    const Tie_Case& c = GetParam();
+    round.Crowd_Sizes = {c.size, 3, c.size, 1, 0};
+    make_board();
+    engine::Object& clock = world.create_object("Timer");
+    clock.set_active(false);
+    Timer& timer = clock.add_component<Timer>();
+    timer.timeRemaining = c.round_seconds;
+    timer.in_Game_Data_Class = &round;
+    clock.set_active(true);
+    for (int frame = 0; frame < 60 * 30 && state::Get(world.settings(), state::Keys::Finish_State) == 0; ++frame) {
+        step();
+    }
+    ASSERT_EQ(state::Get(world.settings(), state::Keys::Finish_State), 1) << "the clock ran out";
+    EXPECT_EQ(round.Game_State, "Fail");
+    EXPECT_EQ(order().front(), "Player_3");
+    EXPECT_EQ(order()[1], "Player_1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ties, TieAtTheClock,
+                         ::testing::Values(Tie_Case{22, 7.0f}, Tie_Case{22, 9.0f}, Tie_Case{33, 7.0f},
+                                           Tie_Case{33, 9.0f}),
+                         [](const ::testing::TestParamInfo<Tie_Case>& info) {
+                             return std::to_string(info.param.size) + "_after_" +
+                                    std::to_string(static_cast<int>(info.param.round_seconds)) + "s";
+                         });
 
 TEST_F(LeaderboardFixture, TheCheckRepeatsEveryTwoSecondsAndClearsTheWinFlagAtStart) {
     state::Set_Flag(world.settings(), state::Keys::Win_State); // left from the last round

@@ -7,6 +7,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/navigation/Navigation.h"
 
+#include <cmath>
+
 namespace {
 
 class StrayFixture : public CrowdFixture {
@@ -134,6 +136,13 @@ TEST_F(StrayFixture, WhoRecruitsAndWhatItShows) {
     EXPECT_FALSE(second_ref);
     EXPECT_EQ(player_crowd.child_count(), 2u);
     EXPECT_EQ(count("Popup_Crowd"), 3u);
+    size_t over_the_recruit = 0; // both of its popups rise where it happened, not at a fixed point of the map
+    for (engine::Object* root : world.roots()) {
+        const engine::Vec3 at = root->position();
+        const bool here = std::hypot(at.x - 30.0f, at.z - 30.0f) < 1.0f && at.y > 3.0f;
+        over_the_recruit += root->name == "Popup_Crowd" && !root->is_template() && here ? 1 : 0;
+    }
+    EXPECT_EQ(over_the_recruit, 2u);
 
     // The rival leader recruits: an "Enemy_Stray" in its crowd, nothing shown.
     engine::Object& third = place_stray({-50, 0, -50});

@@ -2,6 +2,10 @@
 
 #include "crowd/JoystickPlayerExample.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 void set_crowd(engine::World& world, engine::Object& container, int wanted) {
@@ -25,6 +29,47 @@ TEST_F(CrowdFixture, ARivalStartsWithFiveFollowersAndAName) {
     step();
     EXPECT_EQ(rival.Crowd_Size, 5);
     EXPECT_EQ(round.Crowd_Sizes[1], 5);
+}
+
+// The round's four rivals each draw a name as they are released: no two rows of the board may read alike, as
+// long as the list holds enough names; a shorter list still names every rival from it.
+TEST_F(CrowdFixture, FourRivalsNeverShareANameWhileTheListLasts) {
+    start_round();
+    struct Case {
+        std::vector<std::string> names;
+        size_t distinct; ///< different names among the four
+    };
+    const Case cases[] = {
+        {{"Ayşe", "Kerem", "Zeynep", "Emre", "Elif"}, 4},
+        {{"Ayşe", "Kerem", "Zeynep", "Emre"}, 4},
+        {{"Ayşe", "Kerem"}, 2},
+    };
+    for (const Case& c : cases) {
+        names.Player_Names = c.names;
+        for (uint64_t seed = 1; seed <= 200; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.names.size() << " names, seed " << seed);
+            world.random().reseed(seed);
+            std::vector<Enemy*> rivals;
+            for (int i = 0; i < 4; ++i) {
+                rivals.push_back(&make_rival({10.0f * static_cast<float>(i), 0, 0}));
+            }
+            std::vector<std::string> drawn;
+            for (const Enemy* rival : rivals) {
+                EXPECT_NE(std::find(c.names.begin(), c.names.end(), rival->Name), c.names.end()) << rival->Name;
+                drawn.push_back(rival->Name);
+            }
+            std::sort(drawn.begin(), drawn.end());
+            EXPECT_EQ(static_cast<size_t>(std::unique(drawn.begin(), drawn.end()) - drawn.begin()), c.distinct);
+            for (Enemy* rival : rivals) {
+                world.remove(rival->object());
+            }
+            const std::vector<engine::Object*> followers = rival_crowd.children(); // removal edits the list
+            for (engine::Object* follower : followers) {
+                world.remove(*follower);
+            }
+            step();
+        }
+    }
 }
 
 TEST_F(CrowdFixture, ARivalChasesOnlyAWeakerPlayerWithinTwentyUnits) {

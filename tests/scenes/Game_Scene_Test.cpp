@@ -3,6 +3,7 @@
 #include "arena/Follow_the_Target.h"
 #include "arena/HideObjects.h"
 #include "audio/SoundManager.h"
+#include "crowd/Distance_Calculator.h"
 #include "crowd/Kill.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
@@ -19,6 +20,9 @@
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/input/Input.h"
@@ -26,6 +30,7 @@
 #include "platform/services/RewardedAdverts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
@@ -45,6 +50,7 @@
 #include "scenes/Scenes.h"
 #include "shop/Character_Class.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -172,7 +178,9 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     const std::vector<engine::Object*> rivals = world.find_all_with_tag("Enemy");
     ASSERT_EQ(rivals.size(), 4u);
     std::vector<int> slots;
+    std::vector<std::string> names;
     for (engine::Object* rival : rivals) {
+        names.push_back(rival->get_component<Enemy>()->Name);
         EXPECT_NE(rival->get_component<Enemy_Collision>()->panel_Manager.get(), nullptr);
         EXPECT_EQ(rival->get_component<Enemy_Fight>()->Punch_Range, 10.0f);
         const Enemy* enemy = rival->get_component<Enemy>();
@@ -183,6 +191,101 @@ TEST_F(GameScene, TheCountdownReleasesFourRivalsWithFiveFollowersEach) {
     }
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(slots, (std::vector<int>{1, 2, 3, 4}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "two rivals share a name";
+}
+
+// The readout of the first rival ("Zeynep" over "53mt. (7)") is released with the rivals and shows while
+// that rival is far from the player's leader.
+TEST_F(GameScene, TheDistanceReadoutShowsTheFirstRivalDuringTheRound) {
+    engine::Object* canvas = world.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Object* readout = canvas->find_child("Distance_Calculator");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_FALSE(readout->active_self()) << "held back until the countdown releases the round";
+    for (int i = 0; i < 60 * 6; ++i) {
+        world.step_fixed();
+    }
+    ASSERT_TRUE(readout->active_in_hierarchy());
+    engine::Object* group = readout->find_child("Distance_Group");
+    ASSERT_NE(group, nullptr);
+    const auto* rival = world.find("Enemy_1")->get_component<Enemy>();
+    const engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(leader, nullptr);
+    const float apart = (rival->object().position() - leader->position()).length();
+    ASSERT_GT(apart, 10.0f) << "the rivals start far from the player";
+    EXPECT_TRUE(group->active_in_hierarchy());
+    const std::string distance = group->find_child("Distance_Text")->get_component<engine::TextLabel>()->text;
+    // Measured in the update, before the rival's step of this frame.
+    const float measured = readout->get_component<Distance_Calculator>()->distance;
+    EXPECT_NEAR(measured, apart, 1.0f);
+    EXPECT_EQ(distance, std::to_string(std::lround(measured)) + "mt. (" + std::to_string(rival->Crowd_Size) + ")");
+    EXPECT_EQ(group->find_child("Name_Text")->get_component<engine::TextLabel>()->text, rival->Name);
+    EXPECT_FALSE(rival->Name.empty());
+}
+
+// Each rival's screen-edge marker wears its rival's jacket colour and never covers the standings board, even
+// for a rival standing where its marker would fall on the board's rows.
+TEST_F(GameScene, RivalMarkersWearTheirRivalsColourAndStayClearOfTheBoard) {
+    for (int i = 0; i < 60 * 6; ++i) {
+        world.step_fixed();
+    }
+    engine::Object* canvas = world.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Object* board = canvas->find_child("Standings");
+    engine::Object* holder = canvas->find_child("Distance_Cursor");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(holder, nullptr);
+    const engine::Camera* camera = engine::Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    // Rival 1 stands on the ground under the middle of the board's third row, on the left of the screen.
+    const engine::Rect row = board->child(2)->get_component<engine::RectTransform>()->screen_rect();
+    const engine::ScreenRay ray = camera->screen_to_ray(row.centre());
+    ASSERT_LT(ray.direction.y, 0.0f);
+    const engine::Vec3 ground = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    world.find("Enemy_1")->set_position(ground);
+    world.step_fixed();
+    ASSERT_EQ(holder->child_count(), 4u);
+    for (engine::Object* marker : holder->children()) {
+        SCOPED_TRACE(marker->name);
+        const engine::Object* rival = world.find(marker->name.substr(std::string("Cursor_").size()));
+        ASSERT_NE(rival, nullptr);
+        const auto* model = rival->get_component<engine::CharacterModel>();
+        engine::Color jacket = model->part_materials[static_cast<size_t>(engine::CharacterPart::JACKET)]->color;
+        const engine::Color plate = marker->get_component<engine::Image>()->color;
+        EXPECT_FLOAT_EQ(plate.r, jacket.r);
+        EXPECT_FLOAT_EQ(plate.g, jacket.g);
+        EXPECT_FLOAT_EQ(plate.b, jacket.b);
+        const engine::Rect box = marker->get_component<engine::RectTransform>()->screen_rect();
+        for (engine::Object* standing : board->children()) {
+            const engine::Rect taken = standing->get_component<engine::RectTransform>()->screen_rect();
+            const bool overlaps = box.min.x < taken.max.x && taken.min.x < box.max.x && box.min.y < taken.max.y &&
+                                  taken.min.y < box.max.y;
+            EXPECT_FALSE(overlaps) << "covers " << standing->name;
+        }
+        const std::string distance = marker->find_child("Distance_Text")->get_component<engine::TextLabel>()->text;
+        EXPECT_TRUE(distance.ends_with("mt.")) << distance;
+        EXPECT_FALSE(marker->find_child("Arrow")->get_component<engine::TextLabel>()->text.empty());
+    }
+}
+
+// The round opens close enough that the player's leader stands some 40 pixels tall on a 540 x 960 phone,
+// so the strays around it are easy to see; the view widens only as the crowd grows.
+TEST_F(GameScene, TheRoundOpensCloseEnoughToSeeTheLeader) {
+    world.step_fixed();
+    const engine::Camera* camera = engine::Camera::main(world);
+    const engine::Object* leader = world.find_with_tag("Player");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(leader, nullptr);
+    const auto* model = leader->get_component<engine::CharacterModel>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->mesh_near, nullptr);
+    const float tall = (model->mesh_near->bounds.max.y - model->mesh_near->bounds.min.y) * leader->lossy_scale().y;
+    const engine::Vec3 feet = camera->world_to_screen(leader->position());
+    const engine::Vec3 head = camera->world_to_screen(leader->position() + engine::Vec3{0, tall, 0});
+    const float on_phone = (head.y - feet.y) * 960.0f / static_cast<float>(camera->screen().height);
+    EXPECT_GE(on_phone, 40.0f);
+    EXPECT_LE(on_phone, 120.0f) << "not so close that the streets around are lost";
 }
 
 TEST_F(GameScene, PickupsLieOnTheStreetsAndEveryLeaderHasAHiddenTrail) {
@@ -322,6 +425,19 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     EXPECT_LE(report["kills"].get<int>(), emptied) << first;
     EXPECT_TRUE(report["alive"].is_boolean()) << first;
     EXPECT_NE(first, other) << "another seed, another round";
+}
+
+// The sound pool is sized for a round's busiest moment (seed 19 holds a long fight of large crowds): an
+// ordinary round never has to grow it, which the sound manager would warn about.
+TEST(HeadlessRound, AnOrdinaryRoundNeverRunsOutOfSoundEmitters) {
+    const engine::TemporaryFolder data("kalabalik-emitters-test");
+    const Game_Run round = run_game({"--headless", "--autoplay", "--seed", "19", "--seconds",
+                                     test_tree::full_or_short("150", "60"), "--data-dir", data.path().string(),
+                                     "--verbose"},
+                                    true);
+    ASSERT_EQ(round.code, 0) << round.output;
+    ASSERT_NE(round.output.find("navmesh baked"), std::string::npos) << "the round was played";
+    EXPECT_EQ(round.output.find("All Emitters were busy"), std::string::npos);
 }
 
 // The round moves on animation events: without the countdown's a round never starts (autoplay ran to its
