@@ -17,11 +17,10 @@ std::shared_ptr<engine::Material> garment(engine::World& world, const Character_
     return Garment_Material(world, look, part, colour);
 }
 
-/// The eyes and mouth carry their own tints over a plain white, half lit so that the eyes stay bright in
-/// the shade; every character shares it.
+/// The eyes and mouth carry their own tints over a plain white; every character shares it.
 std::shared_ptr<engine::Material> face_material(engine::World& world) {
     return world.system<engine::RenderSystem>().materials().find_or_create(
-        "Character_Face", engine::MaterialDesc{.color = engine::Color::white(), .emission = 0.5f});
+        "Character_Face", engine::MaterialDesc{.color = engine::Color::white()});
 }
 
 } // namespace
