@@ -17,6 +17,12 @@ std::shared_ptr<engine::Material> garment(engine::World& world, const Character_
     return Garment_Material(world, look, part, colour);
 }
 
+/// The eyes and mouth carry their own tints over a plain white; every character shares it.
+std::shared_ptr<engine::Material> face_material(engine::World& world) {
+    return world.system<engine::RenderSystem>().materials().find_or_create(
+        "Character_Face", engine::MaterialDesc{.color = engine::Color::white()});
+}
+
 } // namespace
 
 void Dress_Character(engine::Object& object, const Character_Look& look) {
@@ -27,7 +33,11 @@ void Dress_Character(engine::Object& object, const Character_Look& look) {
     const auto jacket = garment(world, look, "jacket", look.jacket);
     const auto trousers = garment(world, look, "trousers", look.trousers);
     const auto shoes = garment(world, look, "shoes", look.shoes);
-    model.set_part_material(CharacterPart::HEAD, garment(world, look, "skin", look.skin));
+    const auto skin = garment(world, look, "skin", look.skin);
+    model.set_part_material(CharacterPart::HEAD, skin);
+    model.set_part_material(CharacterPart::LEFT_HAND, skin);
+    model.set_part_material(CharacterPart::RIGHT_HAND, skin);
+    model.set_part_material(CharacterPart::FACE, face_material(world));
     model.set_part_material(CharacterPart::BODY, garment(world, look, "shirt", look.shirt));
     model.set_part_material(CharacterPart::JACKET, jacket);
     model.set_part_material(CharacterPart::TROUSERS, trousers);

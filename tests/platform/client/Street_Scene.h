@@ -121,6 +121,7 @@ class StreetScene {
         auto skin = materials().create("Skin", {.color = {1.0f, 0.80f, 0.64f, 1.0f}});
         auto trousers = materials().create("Trousers", {.color = {0.20f, 0.24f, 0.40f, 1.0f}});
         auto shoes = materials().create("Shoes", {.color = {0.15f, 0.15f, 0.18f, 1.0f}});
+        auto face = materials().create("Face", {.color = engine::Color::white()}); // the eyes' own tints show
         const auto animation = controller();
         for (int i = 0; i < count; ++i) {
             const int kind = i % 10;
@@ -152,6 +153,7 @@ class StreetScene {
             model.set_part_material(engine::CharacterPart::RIGHT_LEG, trousers);
             model.set_part_material(engine::CharacterPart::LEFT_SHOE, shoes);
             model.set_part_material(engine::CharacterPart::RIGHT_SHOE, shoes);
+            model.set_part_material(engine::CharacterPart::FACE, face);
             static constexpr std::array<const char*, 3> STATES = {"Walking", "Idle", "Fight"};
             node.add_component<engine::Animator>(animation).play(STATES[size_t(i % 3)], 0, float(i % 7) / 7.0f);
             if (i % 5 == 0 && i / 5 < labels) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -87,6 +88,55 @@ std::vector<double> piece_volumes(const Mesh& mesh, const Welded& welded) {
     return result;
 }
 
+/// One triangle of a part: its centre, its area-weighted outward normal and its tint.
+struct Facet {
+    Vec3 centre;
+    Vec3 area_normal;
+    engine::Color tint;
+};
+
+/// The triangles of PART, and the box round them.
+struct PartShape {
+    std::vector<Facet> facets;
+    engine::Bounds bounds;
+};
+
+PartShape shape_of(const Mesh& mesh, const engine::MeshPart& part) {
+    PartShape shape{{}, {{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}}};
+    for (uint32_t k = part.first_index; k + 2 < part.first_index + part.index_count; k += 3) {
+        const Vec3 a = mesh.positions[mesh.indices[k]];
+        const Vec3 b = mesh.positions[mesh.indices[k + 1]];
+        const Vec3 c = mesh.positions[mesh.indices[k + 2]];
+        const engine::Color tint = mesh.colors.empty() ? engine::Color::white() : mesh.colors[mesh.indices[k]];
+        shape.facets.push_back({(a + b + c) / 3.0f, (b - a).cross(c - a) * 0.5f, tint});
+        for (const Vec3& p : {a, b, c}) {
+            shape.bounds.min = {std::fmin(shape.bounds.min.x, p.x), std::fmin(shape.bounds.min.y, p.y),
+                                std::fmin(shape.bounds.min.z, p.z)};
+            shape.bounds.max = {std::fmax(shape.bounds.max.x, p.x), std::fmax(shape.bounds.max.y, p.y),
+                                std::fmax(shape.bounds.max.z, p.z)};
+        }
+    }
+    return shape;
+}
+
+/// The mean centre of FACETS, a closed piece lying on a ball about BALL_CENTRE, and which way its outer
+/// side faces: the summed outward normal of its facets that lie further out than its middle.
+std::pair<Vec3, Vec3> centre_and_facing(const std::vector<Facet>& facets, Vec3 ball_centre) {
+    Vec3 centre;
+    for (const Facet& f : facets) {
+        centre += f.centre / float(facets.size());
+    }
+    Vec3 facing;
+    for (const Facet& f : facets) {
+        if (distance(f.centre, ball_centre) > distance(centre, ball_centre)) {
+            facing += f.area_normal;
+        }
+    }
+    return {centre, facing.normalized()};
+}
+
+bool is_dark(engine::Color c) { return c.r + c.g + c.b < 0.6f; }
+
 struct ShapeCase {
     const char* name;
     std::function<Mesh()> make;
@@ -112,6 +162,9 @@ const ShapeCase SHAPES[] = {
      engine::CHARACTER_NEAR_TRIANGLE_BUDGET, true},
     {"degenerate character", [] { return engine::make_character({.leg_length = -1, .arm_length = 0, .hat_height = 0}); },
      engine::CHARACTER_NEAR_TRIANGLE_BUDGET, true},
+    {"stocky character far",
+     [] { return engine::make_character({.leg_length = 0.5f, .torso_width = 0.6f, .head_radius = 0.2f}, CharacterDetail::FAR); },
+     engine::CHARACTER_FAR_TRIANGLE_BUDGET, true},
 };
 } // namespace
 
@@ -215,7 +268,9 @@ TEST(CharacterMesh, HasEveryPartInOrderWithLimbPivots) {
     const auto* left_leg = mesh.find_part("left_leg");
     const auto* left_shoe = mesh.find_part("left_shoe");
     const auto* head = mesh.find_part("head");
-    ASSERT_TRUE(left_arm && right_arm && left_leg && left_shoe && head);
+    const auto* left_hand = mesh.find_part("left_hand");
+    const auto* right_hand = mesh.find_part("right_hand");
+    ASSERT_TRUE(left_arm && right_arm && left_leg && left_shoe && head && left_hand && right_hand);
     EXPECT_LT(left_arm->pivot.x, 0.0f) << "facing +z, the character's left is −x";
     EXPECT_GT(right_arm->pivot.x, 0.0f);
     EXPECT_GT(left_arm->pivot.y, left_leg->pivot.y) << "shoulders above hips";
@@ -224,8 +279,89 @@ TEST(CharacterMesh, HasEveryPartInOrderWithLimbPivots) {
     EXPECT_EQ(left_shoe->swing, left_leg->swing);
     EXPECT_EQ(left_shoe->pivot, left_leg->pivot) << "a shoe moves with its leg";
     EXPECT_EQ(head->swing, 0.0f);
+    for (const auto& [arm, hand] : {std::pair{left_arm, left_hand}, std::pair{right_arm, right_hand}}) {
+        SCOPED_TRACE(hand->name);
+        EXPECT_EQ(hand->pivot, arm->pivot) << "a hand moves with its arm";
+        EXPECT_EQ(hand->swing, arm->swing);
+        const PartShape arm_shape = shape_of(mesh, *arm);
+        const PartShape hand_shape = shape_of(mesh, *hand);
+        EXPECT_LT(hand_shape.bounds.min.y, arm_shape.bounds.min.y) << "at the end of the sleeve";
+        EXPECT_GT(hand_shape.bounds.max.y, arm_shape.bounds.min.y) << "touching it";
+    }
     EXPECT_NEAR(mesh.bounds.min.y, 0.0f, 1e-4f) << "stands on the origin";
     EXPECT_EQ(mesh.find_part("tail"), nullptr);
+}
+
+TEST(CharacterMesh, OnlyTheFaceIsTintedSoGarmentsKeepTheirMaterialsColours) {
+    for (CharacterDetail detail : {CharacterDetail::NEAR, CharacterDetail::FAR}) {
+        const Mesh mesh = engine::make_character({}, detail);
+        ASSERT_EQ(mesh.colors.size(), mesh.positions.size());
+        for (const engine::MeshPart& part : mesh.parts) {
+            SCOPED_TRACE(part.name);
+            const PartShape shape = shape_of(mesh, part);
+            const bool tinted = std::any_of(shape.facets.begin(), shape.facets.end(),
+                                            [](const Facet& f) { return f.tint != engine::Color::white(); });
+            EXPECT_EQ(tinted, part.name == "face");
+        }
+    }
+}
+
+TEST(CharacterMesh, TwoEyesAndAMouthLookForwardsFromTheFrontOfTheHead) {
+    const struct Case {
+        const char* name;
+        engine::CharacterProportions build;
+        CharacterDetail detail;
+    } cases[] = {
+        {"near", {}, CharacterDetail::NEAR},
+        {"far", {}, CharacterDetail::FAR},
+        {"big head", {.head_radius = 0.2f}, CharacterDetail::NEAR},
+        {"small head far", {.head_radius = 0.1f}, CharacterDetail::FAR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mesh mesh = engine::make_character(c.build, c.detail);
+        const engine::Bounds head = shape_of(mesh, *mesh.find_part("head")).bounds;
+        const Vec3 centre = head.centre();
+        const Vec3 half = head.size() * 0.5f;
+        EXPECT_GT(half.x, c.build.head_radius * 1.1f) << "the head is drawn larger than life";
+        EXPECT_LT(half.x, c.build.head_radius * engine::HEAD_SCALE * 1.01f);
+        const PartShape face = shape_of(mesh, *mesh.find_part("face"));
+        std::vector<Facet> pupils[2]; // left (−x), right
+        std::vector<Facet> whites;
+        std::vector<Facet> mouth;
+        for (const Facet& f : face.facets) {
+            if (is_dark(f.tint)) {
+                pupils[f.centre.x < 0 ? 0 : 1].push_back(f);
+            } else if (f.tint == engine::Color::white()) {
+                whites.push_back(f);
+            } else {
+                mouth.push_back(f);
+            }
+        }
+        ASSERT_FALSE(pupils[0].empty());
+        ASSERT_EQ(pupils[0].size(), pupils[1].size());
+        const auto [left, left_facing] = centre_and_facing(pupils[0], centre);
+        const auto [right, right_facing] = centre_and_facing(pupils[1], centre);
+        EXPECT_NEAR(left.x, -right.x, 1e-4f) << "the eyes mirror each other";
+        EXPECT_NEAR(left.y, right.y, 1e-4f);
+        for (const auto& [eye, facing] : {std::pair{left, left_facing}, std::pair{right, right_facing}}) {
+            EXPECT_GT(facing.z, 0.85f) << "looking forwards";
+            EXPECT_GT(eye.z - centre.z, half.z * 0.8f) << "on the front of the head";
+            EXPECT_GT(std::fabs(eye.x), half.x * 0.15f) << "apart";
+            EXPECT_LT(std::fabs(eye.x), half.x * 0.6f);
+            EXPECT_GT(eye.y, centre.y - half.y * 0.1f) << "at the middle of the face, not its chin";
+            EXPECT_LT(eye.y, centre.y + half.y * 0.5f);
+        }
+        if (c.detail == CharacterDetail::NEAR) {
+            ASSERT_FALSE(whites.empty());
+            ASSERT_FALSE(mouth.empty());
+            EXPECT_GT(left.z, centre_and_facing(whites, centre).first.z) << "pupils in front of the whites";
+            const auto [mouth_centre, mouth_facing] = centre_and_facing(mouth, centre);
+            EXPECT_NEAR(mouth_centre.x, 0.0f, 1e-4f);
+            EXPECT_LT(mouth_centre.y, left.y - half.y * 0.2f) << "below the eyes";
+            EXPECT_GT(mouth_facing.z, 0.7f);
+        }
+    }
 }
 
 TEST(CharacterMesh, ProportionsShapeTheBuild) {

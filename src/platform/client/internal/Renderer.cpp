@@ -37,9 +37,12 @@ struct Vertex {
 };
 
 bool is_upper_body(std::string_view part) {
-    return part == "head" || part == "body" || part == "jacket" || part == "hat" || part == "left_arm" ||
-           part == "right_arm";
+    return part == "head" || part == "face" || part == "body" || part == "jacket" || part == "hat" ||
+           part == "left_arm" || part == "right_arm" || part == "left_hand" || part == "right_hand";
 }
+
+/// The punch throws the right arm and the fist at its end.
+bool punches(std::string_view part) { return part == "right_arm" || part == "right_hand"; }
 
 Vertex vertex_of(const Mesh& mesh, size_t i) {
     Vertex v{};
@@ -55,7 +58,7 @@ Vertex vertex_of(const Mesh& mesh, size_t i) {
         v.part[2] = info.pivot.y;
         v.part[3] = info.pivot.z;
         v.motion[0] = info.swing;
-        v.motion[1] = info.name == "right_arm" ? 1.0f : 0.0f;
+        v.motion[1] = punches(info.name) ? 1.0f : 0.0f;
         v.motion[2] = is_upper_body(info.name) ? 1.0f : 0.0f;
     }
     return v;

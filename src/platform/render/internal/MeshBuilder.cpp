@@ -34,6 +34,17 @@ void MeshBuilder::add_triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
         const auto part = uint8_t(m_mesh.parts.size() - 1);
         m_mesh.vertex_parts.insert(m_mesh.vertex_parts.end(), 3, part);
     }
+    if (!m_mesh.colors.empty()) {
+        m_mesh.colors.insert(m_mesh.colors.end(), 3, m_tint);
+    }
+}
+
+void MeshBuilder::set_tint(Color tint) {
+    if (m_mesh.colors.empty() && tint != Color::white()) {
+        // Tints start now: the triangles made so far keep their material's colour.
+        m_mesh.colors.assign(m_mesh.positions.size(), Color::white());
+    }
+    m_tint = tint;
 }
 
 void MeshBuilder::add_box(Vec3 centre, Vec3 size, Quat rotation) {
@@ -51,15 +62,17 @@ void MeshBuilder::add_box(Vec3 centre, Vec3 size, Quat rotation) {
     }
 }
 
-void MeshBuilder::add_lathe(Vec3 base, std::span<const ProfilePoint> profile, int segments) {
+void MeshBuilder::add_lathe(Vec3 base, std::span<const ProfilePoint> profile, int segments, const LatheShape& shape) {
     if (profile.size() < 2 || segments < 3) {
         return;
     }
+    const auto placed = [&](Vec3 local) { return base + shape.rotation.rotate(local.scaled(shape.scale)); };
+    const float first_angle = shape.half_segment ? PI / float(segments) : 0.0f;
     const float middle = (profile.front().height + profile.back().height) * 0.5f;
-    const Vec3 inside = base + Vec3{0, middle, 0};
+    const Vec3 inside = placed({0, middle, 0});
     auto point = [&](const ProfilePoint& p, int segment) {
-        const float angle = 2.0f * PI * float(segment % segments) / float(segments);
-        return base + Vec3{p.radius * std::cos(angle), p.height, p.radius * std::sin(angle)};
+        const float angle = first_angle + 2.0f * PI * float(segment % segments) / float(segments);
+        return placed({p.radius * std::cos(angle), p.height, p.radius * std::sin(angle)});
     };
     for (size_t ring = 0; ring + 1 < profile.size(); ++ring) {
         const ProfilePoint& low = profile[ring];

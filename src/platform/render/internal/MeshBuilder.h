@@ -18,6 +18,15 @@ struct ProfilePoint {
     float height = 0.0f;
 };
 
+/// How a solid of revolution is placed beyond its profile: SCALE stretches it in its own axes (an oval
+/// section, a flattened disc), ROTATION then turns it about its base; HALF_SEGMENT starts the corners
+/// half a segment round, so that a flat face rather than an edge looks along a chosen axis.
+struct LatheShape {
+    Vec3 scale{1, 1, 1};
+    Quat rotation{};
+    bool half_segment = false;
+};
+
 class MeshBuilder {
   public:
     explicit MeshBuilder(std::string name);
@@ -27,10 +36,13 @@ class MeshBuilder {
     /// A box of SIZE centred on CENTRE, turned by ROTATION.
     void add_box(Vec3 centre, Vec3 size, Quat rotation = {});
     /// A solid of revolution about the vertical line through BASE: PROFILE from bottom to top (radius 0 at a
-    /// pole), SEGMENTS around; ends of nonzero radius are capped.
-    void add_lathe(Vec3 base, std::span<const ProfilePoint> profile, int segments);
+    /// pole), SEGMENTS around, placed as SHAPE says; ends of nonzero radius are capped. It stays convex
+    /// when the profile is.
+    void add_lathe(Vec3 base, std::span<const ProfilePoint> profile, int segments, const LatheShape& shape = {});
     /// An icosahedron subdivided SUBDIVISIONS times (20 × 4^n triangles) on a sphere.
     void add_icosphere(Vec3 centre, float radius, int subdivisions);
+    /// Tints the triangles added from now on (white, the default, leaves the material's colour as it is).
+    void set_tint(Color tint);
     /// Starts a named part; later triangles belong to it until end_part.
     void begin_part(std::string part_name, Vec3 pivot = {}, float swing = 0.0f);
     void end_part();
@@ -39,6 +51,7 @@ class MeshBuilder {
 
   private:
     Mesh m_mesh;
+    Color m_tint = Color::white();
     bool m_in_part = false;
 };
 
