@@ -26,7 +26,7 @@ struct Child_Run {
 /// it holds back would otherwise count as the game's) and no leak report (the GL driver keeps
 /// allocations until exit; the client tests suppress those, the game does not).
 std::vector<std::string> Child_Environment() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KALABALIK_SANITIZER_TREE)
     return {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:abort_on_error=1"};
 #else
     return {};
@@ -88,7 +88,7 @@ TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytesAndDoesNot
     // Queued frames grew by some 20 MB a game second; a flat round differs by a few.
     EXPECT_LT(run.peak_kilobytes - short_run.peak_kilobytes, 64L * 1024)
         << "peak resident set after 10 s: " << short_run.peak_kilobytes << " kB, after 60 s: " << run.peak_kilobytes;
-#if !defined(__SANITIZE_ADDRESS__) // its shadow memory alone is a good part of the budget
+#if !defined(KALABALIK_SANITIZER_TREE) // its shadow memory alone is a good part of the budget
     EXPECT_LT(run.peak_kilobytes, 300L * 1024) << "peak resident set, kB";
 #endif
 }

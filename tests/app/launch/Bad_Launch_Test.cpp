@@ -137,7 +137,7 @@ TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
             const fs::path file = assets() / name;
             fs::remove(file);
             c.make(file);
-            const Launch launch = run(ONE_SECOND, 30.0);
+            const Launch launch = run(ONE_SECOND);
             EXPECT_EQ(launch.code, 2) << c.what << " as " << name << "\n" << launch.err;
             EXPECT_NE(launch.err.find(file.string() + ": " + c.problem), std::string::npos)
                 << c.what << " as " << name << ": the real path and the problem\n" << launch.err;
@@ -237,7 +237,7 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         if (c.also.first != nullptr) {
             set(c.file, c.also.first, c.also.second);
         }
-        const Launch launch = run(ONE_ROUND_SECOND, 30.0);
+        const Launch launch = run(ONE_ROUND_SECOND);
         EXPECT_EQ(launch.code, 2) << c.file << c.pointer << "\n" << launch.err;
         const size_t at = launch.err.find(file.string() + ": " + c.message);
         EXPECT_NE(at, std::string::npos) << c.file << c.pointer << "\n" << launch.err.substr(0, 2000);
@@ -297,7 +297,7 @@ TEST_F(BadLaunch, ElementsTheBuildersNeedAreNamedByTheRealPathOfTheirFile) {
         Json document = Json::parse(original);
         c.spoil(document);
         std::ofstream(file) << document.dump();
-        const Launch launch = run(c.launch, 30.0);
+        const Launch launch = run(c.launch);
         EXPECT_EQ(launch.code, 2) << c.file << ": " << c.message << "\n" << launch.err;
         EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
             << c.file << ": " << c.message << "\n" << launch.err;
@@ -320,15 +320,15 @@ TEST_F(BadLaunch, AMissingOrBrokenFontStopsADrawingLaunchNamingTheFile) {
     };
     for (const Case& c : cases) {
         c.spoil();
-        const Launch launch = run({"--offscreen", "--seconds", "0.5"}, 30.0);
+        const Launch launch = run({"--offscreen", "--seconds", "0.5"});
         EXPECT_EQ(launch.code, 2) << c.what << "\n" << launch.err;
         EXPECT_NE(launch.err.find(c.message), std::string::npos) << c.what << "\n" << launch.err;
         // A headless run draws nothing, so it needs no font.
-        EXPECT_EQ(run(ONE_SECOND, 30.0).code, 0) << c.what;
+        EXPECT_EQ(run(ONE_SECOND).code, 0) << c.what;
         fs::copy_file(fs::path(KALABALIK_ASSET_DIR) / "fonts" / "DejaVuSans-Bold.ttf", font,
                       fs::copy_options::overwrite_existing);
     }
-    const Launch restored = run({"--offscreen", "--seconds", "0.5"}, 30.0);
+    const Launch restored = run({"--offscreen", "--seconds", "0.5"});
     EXPECT_EQ(restored.code, 0) << "the restored font draws\n" << restored.err;
 }
 
@@ -384,7 +384,7 @@ TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
         {{"--offscreen", "--screenshot", "/proc/shot.png", "--at", "1"}, "cannot write the screenshot /proc/shot.png"},
     };
     for (const Case& c : cases) {
-        const Launch launch = run(c.arguments, 30.0);
+        const Launch launch = run(c.arguments);
         std::string shown;
         for (const std::string& word : c.arguments) {
             shown += word + " ";
@@ -449,7 +449,8 @@ TEST_F(BadLaunch, ProgressThatCouldNotBeStoredIsAFailureAndSaysSo) {
         const std::string bytes = read_all(data() / "settings.db");
         fs::remove_all(data());
         fs::create_directories(data());
-        std::vector<std::string> round = {"--headless", "--autoplay", "--seed", "4"};
+        set("round_interface.json", "/timer/round_seconds", 5); // a whole round, claim included, but short
+        std::vector<std::string> round = {"--headless", "--autoplay", "--scene", "Game_Scene", "--seed", "5"};
         if (std::string(report) == "json") {
             round.insert(round.end(), {"--report", "json"});
         }
@@ -599,7 +600,7 @@ TEST_F(BadLaunch, AScreenshotThatWasNeverTakenIsAFailure) {
 
 TEST_F(BadLaunch, AnOffscreenScreenshotStillWorks) {
     const fs::path shot = m_folder / "shot.png";
-    const Launch launch = run({"--offscreen", "--screenshot", shot.string(), "--at", "0.1"}, 120.0);
+    const Launch launch = run({"--offscreen", "--screenshot", shot.string(), "--at", "0.1"});
     EXPECT_EQ(launch.code, 0) << launch.err;
     EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0u, 1000u) << "a picture was written";
 }
