@@ -1,5 +1,7 @@
 #include "shop/Clothes_Manager.h"
 
+#include "menus/Menu_Notice.h"
+#include "menus/Shop_System.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -125,7 +127,7 @@ void Clothes_Manager::late_update() {
     } else if (states[i] == "Buy") {
         Show_Child(4, &price);
     } else if (states[i] == "Locked") {
-        const std::string level = "SEVİYE <BR>" + price;
+        const std::string level = "SEVİYE <BR>" + std::to_string(character_Class->Level_Of(CT, i));
         Show_Child(3, &level);
     }
 }
@@ -142,8 +144,10 @@ void Clothes_Manager::Click_It() {
         Select_Variant(i);
     } else if (pressed->name == "Buy_Button") {
         Buy_Variant(i);
-    } else if (pressed->name == "Locked_Button") {
-        engine::log_info("Bu karakter 10.seviyede açılacaktır.");
+    } else if (pressed->name == "Locked_Button" && character_Class != nullptr) {
+        const int level = character_Class->Level_Of(CT, i);
+        engine::log_info(Locked_Message("kıyafet", level));
+        Show_Notice(world(), Notice::Locked_Level, level);
     }
 }
 
@@ -178,6 +182,7 @@ void Clothes_Manager::Buy_Variant(size_t i) {
     }
     if (monetary_System_Class->Money < Temp_Prices[i]) {
         engine::log_info("Yeterli miktarda paranız bulunmamaktadır!");
+        Show_Notice(world(), Notice::Not_Enough_Coins);
         return;
     }
     monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, Temp_Prices[i]);

@@ -196,7 +196,8 @@ TEST_F(CarouselTest, SelectingLeavesOneSelectedAndALockedCardChangesNothing) {
     const auto states = shop.Shop_State;
     wallet.Money = 1000000;
     tap(*state_button->object().find_child("Locked_Button"));
-    EXPECT_EQ(Logged(log, "Bu karakter 10.seviyede açılacaktır."), 1);
+    EXPECT_EQ(Logged(log, "Bu karakter " + std::to_string(shop.Unlock_Level[locked]) + ".seviyede açılacaktır."), 1)
+        << "its own level";
     EXPECT_EQ(shop.Shop_State, states);
     EXPECT_EQ(wallet.Money, 1000000);
     actions->Interaction("Sell_Button");

@@ -21,7 +21,9 @@
 #include "platform/render/CharacterModel.h"
 #include "platform/render/DrawList.h"
 #include "round/Game_Preparation.h"
+#include "menus/Progress_Keeper.h"
 #include "shop/Character_Class.h"
+#include "shop/Wardrobe_Keeper.h"
 #include "scenes/Menu_Records.h"
 #include "scenes/Scenes.h"
 #include "scenes/Splash_Scene.h"
@@ -298,6 +300,10 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
          [](nlohmann::json& j) { j["Characters"][3]["Trousers"]["State"].erase(0); }, "Characters[3].Trousers.State"},
         {"a wardrobe state nobody knows", "wardrobe.json",
          [](nlohmann::json& j) { j["Characters"][0]["Hats"]["State"][2] = "Owned"; }, "Characters[0].Hats.State[2]"},
+        {"a character waiting for a level the ladder never reaches", "shop.json",
+         [](nlohmann::json& j) { j["Unlock_Level"][9] = 11; }, "Unlock_Level[9]"},
+        {"a garment waiting for a level the ladder never reaches", "wardrobe.json",
+         [](nlohmann::json& j) { j["Characters"][1]["Shoes"]["Level"][3] = 12; }, "Pelmur.Shoes.Level[3]"},
         {"a wardrobe missing a category", "wardrobe.json",
          [](nlohmann::json& j) { j["Characters"][6].erase("Jackets"); }, "Characters[6].Jackets"},
     };
@@ -477,4 +483,86 @@ TEST_F(MainMenu, ColoursPutOnEveryGarmentOfEveryCharacterCostTheRoundNoDrawCall)
     EXPECT_EQ(coloured.character_instances, plain.character_instances);
     std::printf("draw batches: %zu plain, %zu with 50 garment colours; %zu characters drawn\n", plain.batches,
                 coloured.batches, coloured.character_instances);
+}
+
+namespace {
+
+std::string text_at(Menu_Launch& launch, const std::string& path) {
+    return launch.find(path).get_component<engine::TextLabel>()->text;
+}
+
+// The carousel turned by its ">" until CHARACTER stands in the middle.
+void centre_by_arrows(Menu_Launch& launch, int character) {
+    for (int taps = 0; taps < CHARACTER_COUNT && centred(launch.shop()) != character; ++taps) {
+        launch.tap(std::string(CHARACTERS) + "Next_Button");
+        launch.run_for(1.1);
+    }
+    ASSERT_EQ(centred(launch.shop()), character);
+}
+
+} // namespace
+
+TEST_F(MainMenu, ThePointsOfALevelOpenItsCharactersAndGarmentsAndTheNextLevelsNameTheirLevel) {
+    struct Case {
+        int points, level;
+        int next_character; ///< a character of level + 1, still locked
+        int wardrobe_owner; ///< a character with a garment of level + 1, or -1 when no garment has it
+    };
+    // The authored ladder: 0, 3, 8, 15, 25, 40, 60, ... points for levels 1, 2, 3, ...
+    const Case cases[] = {{3, 2, 5, -1}, {15, 4, 7, 0}, {25, 5, 8, 2}, {60, 7, 9, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points");
+        fs::remove_all(folder / "settings.db");
+        fs::remove_all(folder / "settings.db-wal");
+        fs::remove_all(folder / "settings.db-shm");
+        Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+        state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+        state::Set(*launch.store, state::Keys::Current_Point, c.points);
+        if (c.wardrobe_owner > 0) {
+            std::string states;
+            for (int i = 0; i < CHARACTER_COUNT; ++i) {
+                states += std::string(i == 0 ? "" : ",") + (i == c.wardrobe_owner ? "Selected" : i < 4 ? "Buy" : "Locked");
+            }
+            state::Set(*launch.store, state::Keys::Character_Shop_States, std::string_view(states));
+        }
+        ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+        launch.step(2);
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "YENİ KARAKTER AÇILDI!");
+        const Shop_System_Class& shop = launch.shop();
+        for (int i = 0; i < CHARACTER_COUNT; ++i) {
+            const auto at = static_cast<size_t>(i);
+            EXPECT_EQ(shop.Shop_State[at] == "Locked", shop.Unlock_Level[at] > c.level) << "character " << i;
+        }
+        EXPECT_EQ(state::Get(*launch.store, state::Keys::Character_Shop_States), Join_Shop_States(shop)) << "stored";
+        const Character_Classes& wardrobes = launch.assets.record<Character_Classes>();
+        for (const Character_Class& wardrobe : wardrobes.Characters) {
+            for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
+                const auto type = static_cast<Clothes_Type>(t);
+                for (size_t i = 0; i < wardrobe.States(type).size(); ++i) {
+                    EXPECT_EQ(wardrobe.States(type)[i] == "Locked", wardrobe.Level_Of(type, i) > c.level)
+                        << wardrobe.Name << " " << Clothes_Type_Name(type) << " " << i;
+                }
+            }
+        }
+        EXPECT_EQ(state::Get(*launch.store, state::Keys::Wardrobe_States), Join_Wardrobe_States(wardrobes)) << "stored";
+
+        const std::string next = std::to_string(c.level + 1);
+        launch.tap("Canvas/Bottom_Bar/Character_Button");
+        launch.run_for(1.1);
+        centre_by_arrows(launch, c.next_character);
+        EXPECT_EQ(text_at(launch, std::string(CHARACTERS) + "State_Button/Locked_Button/Level"), "SEVİYE <BR>" + next);
+        launch.tap(std::string(CHARACTERS) + "State_Button/Locked_Button");
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), next + ". SEVİYEDE AÇILIR");
+        if (c.wardrobe_owner < 0) {
+            continue;
+        }
+        const std::string hat = std::string(PANELS) + "Wardrobe_Panel/Page_hat/Tiles/Tile_3/";
+        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+        launch.run_for(1.1);
+        launch.tap(std::string(PANELS) + "Wardrobe_Panel/Tabs/Tab_hat");
+        launch.step();
+        EXPECT_EQ(text_at(launch, hat + "Locked_Button/Text"), "SEVİYE <BR>" + next);
+        launch.tap(hat + "Locked_Button");
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), next + ". SEVİYEDE AÇILIR");
+    }
 }

@@ -92,12 +92,13 @@ TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesShowTheWardrobeOfTheChara
     shop.Shop_State[0] = "Selectable";
     shop.Shop_State[3] = "Selected";
     wardrobes.Characters[3].Jackets_State = {"Locked", "Locked", "Locked"};
+    wardrobes.Characters[3].Jackets_Level = {4, 6, 10};
     wallet.Money = 1000;
     const auto tiles = page(Clothes_Type::Jackets);
     EXPECT_EQ(tiles[0]->character_Class, &wardrobes.Characters[3]);
     engine::LogCapture log;
     tap(*tiles[0]->object().child(3));
-    EXPECT_EQ(Logged(log, "Bu karakter 10.seviyede açılacaktır."), 1);
+    EXPECT_EQ(Logged(log, "Bu kıyafet 4.seviyede açılacaktır."), 1) << "the variant's own level";
     EXPECT_EQ(wallet.Money, 1000);
     EXPECT_EQ(wardrobes.Characters[3].Jackets_State[0], "Locked");
     shop.Shop_State[3] = "Selectable";

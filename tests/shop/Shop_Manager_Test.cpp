@@ -191,6 +191,6 @@ TEST_F(ShopManager, AccessoryButtonsSelectEachOneAndTheBuyButtonDoesNothing) {
     EXPECT_EQ(list.Shop_State[1], "Buy");
     engine::LogCapture log;
     tap(*entries[2]->child(2));
-    EXPECT_EQ(Logged(log, "Bu karakter 10.seviyede açılacaktır."), 1);
+    EXPECT_EQ(Logged(log, "Bu aksesuar 3.seviyede açılacaktır."), 1) << "its own level";
     EXPECT_EQ(Logged(log, "2"), 1) << "the pressed button's place";
 }
