@@ -61,7 +61,7 @@ void Clothes_Manager::Get_Value() {
         return;
     }
     const std::vector<int>& prices = character_Class->Prices(CT);
-    Temp_Prices.insert(Temp_Prices.end(), prices.begin(), prices.end());
+    Temp_Prices.assign(prices.begin(), prices.end());
     const size_t i = object().sibling_index();
     const std::vector<std::string>& icons = character_Class->Icons(CT);
     if (engine::Image* image = this_Image.get(); image != nullptr && i < icons.size()) {
@@ -110,7 +110,21 @@ void Clothes_Manager::Show_Child(size_t child, const std::string* label_text) {
     }
 }
 
+// Another character chosen in the carousel: the tile shows that character's variant from now on.
+void Clothes_Manager::Follow_Selection() {
+    int index = selected_Index;
+    Character_Class* wardrobe = Selected_Wardrobe(index);
+    if (wardrobe == nullptr || wardrobe == character_Class) {
+        return;
+    }
+    selected_Index = index;
+    Get_Value();
+    Shop_State.clear();
+    Add_Array(character_Class->States(CT));
+}
+
 void Clothes_Manager::late_update() {
+    Follow_Selection();
     if (character_Class == nullptr) {
         return;
     }

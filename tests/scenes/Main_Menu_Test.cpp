@@ -21,6 +21,7 @@
 #include "platform/render/CharacterModel.h"
 #include "platform/render/DrawList.h"
 #include "round/Game_Preparation.h"
+#include "menus/Menu_Notice.h"
 #include "menus/Progress_Keeper.h"
 #include "shop/Character_Class.h"
 #include "shop/Wardrobe_Keeper.h"
@@ -155,7 +156,7 @@ TEST_F(MainMenu, ThePlayerBuysSelectsAndPlaysTheNewCharacterThroughTheButtons) {
     launch.run_for(1.1);
     EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Character");
     Shop_System_Class& shop = launch.shop();
-    launch.tap(std::string(CHARACTERS) + "Previous_Button"); // the card on the right comes to the centre
+    launch.tap(std::string(CHARACTERS) + "Next_Button"); // the card on the right comes to the centre
     EXPECT_TRUE(launch.playing("Button_Click_2")) << "the carousel's step sound";
     launch.run_for(1.1);
     const int wanted = centred(shop);
@@ -333,8 +334,8 @@ TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentr
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
     launch.tap("Canvas/Bottom_Bar/Character_Button");
-    launch.tap(std::string(CHARACTERS) + "Previous_Button");
-    launch.tap(std::string(CHARACTERS) + "Previous_Button");
+    launch.tap(std::string(CHARACTERS) + "Next_Button");
+    launch.tap(std::string(CHARACTERS) + "Next_Button");
     launch.run_for(1.1);
     const std::string name_shown =
         launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text;
@@ -565,4 +566,117 @@ TEST_F(MainMenu, ThePointsOfALevelOpenItsCharactersAndGarmentsAndTheNextLevelsNa
         launch.tap(hat + "Locked_Button");
         EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), next + ". SEVİYEDE AÇILIR");
     }
+}
+
+TEST_F(MainMenu, APurchaseTheCoinsDoNotCoverSaysSoAndChangesNothing) {
+    const std::string wardrobe = std::string(PANELS) + "Wardrobe_Panel/";
+    struct Case {
+        const char* what;
+        const char* bar_button;
+        std::vector<std::string> taps; ///< the last one is the buy press
+    };
+    const Case cases[] = {
+        {"a character", "Canvas/Bottom_Bar/Character_Button",
+         {std::string(CHARACTERS) + "Next_Button", std::string(CHARACTERS) + "State_Button/Buy_Button"}},
+        {"a wardrobe tile", "Canvas/Bottom_Bar/Wardrobe_Button",
+         {wardrobe + "Tabs/Tab_hat", wardrobe + "Page_hat/Tiles/Tile_2/Buy_Button"}},
+        {"a colour", "Canvas/Bottom_Bar/Wardrobe_Button",
+         {wardrobe + "Colour_Panel/Categories/Category_Hats", wardrobe + "Colour_Panel/Swatches/Swatch_1",
+          wardrobe + "Colour_Panel/Colour_Buy_Button"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+        state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+        ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+        launch.step();
+        launch.wallet().Money = 10;
+        launch.tap(c.bar_button);
+        launch.run_for(1.1);
+        for (const std::string& path : c.taps) {
+            launch.tap(path);
+            launch.run_for(1.1);
+        }
+        launch.tap(c.taps.back());
+        EXPECT_TRUE(launch.find("Canvas/Notice/Banner").active_self());
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "YETERSİZ ALTIN");
+        EXPECT_EQ(launch.wallet().Money, 10);
+        const std::string shop_states = Join_Shop_States(launch.shop());
+        const std::string wardrobe_states = Join_Wardrobe_States(launch.assets.record<Character_Classes>());
+        launch.run_for(Menu_Notice::SHOW_SECONDS + 0.1);
+        EXPECT_FALSE(launch.find("Canvas/Notice/Banner").active_self()) << "the notice goes by itself";
+        EXPECT_EQ(Join_Shop_States(launch.shop()), shop_states);
+        EXPECT_EQ(Join_Wardrobe_States(launch.assets.record<Character_Classes>()), wardrobe_states);
+    }
+}
+
+TEST_F(MainMenu, TheColourPanelSellsOnlyWhatIsForSaleAndTheModelAndPreviewWearTheChoice) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    Character_Class& zorvat = launch.assets.record<Character_Classes>().Characters[0];
+    zorvat.Hats_State[2] = "Selectable"; // owned, not worn
+    launch.wallet().Money = 100000;
+    const std::string colours = std::string(PANELS) + "Wardrobe_Panel/Colour_Panel/";
+    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.run_for(1.1);
+    launch.tap(colours + "Categories/Category_Hats");
+    launch.tap(colours + "Swatches/Swatch_3"); // locked until level 5
+    EXPECT_FALSE(launch.find(colours + "Colour_Buy_Button").active_self()) << "a locked hat is not for sale";
+    EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "5. SEVİYEDE AÇILIR");
+    launch.tap(colours + "Swatches/Swatch_0"); // the hat worn
+    EXPECT_FALSE(launch.find(colours + "Colour_Buy_Button").active_self()) << "the worn hat is not sold again";
+    EXPECT_EQ(zorvat.Hats_State[0], "Selected");
+    EXPECT_EQ(launch.wallet().Money, 100000);
+    launch.tap(colours + "Swatches/Swatch_1");
+    EXPECT_TRUE(launch.find(colours + "Colour_Buy_Button").active_self()) << "one for sale is offered";
+
+    launch.tap(colours + "Swatches/Swatch_2");
+    const engine::Color chosen = To_Color(zorvat.Color_Of(Clothes_Type::Hats, 2));
+    const auto* model = launch.find("Characters_Group/Model_Zorvat").get_component<engine::CharacterModel>();
+    EXPECT_EQ(model->material_of(static_cast<size_t>(engine::CharacterPart::HAT))->color, chosen)
+        << "the menu's model wears it";
+    launch.step();
+    EXPECT_EQ(launch.find(std::string(PANELS) + "Wardrobe_Panel/Preview/Hat").get_component<engine::Image>()->color,
+              chosen)
+        << "and so does the wardrobe's picture of it";
+}
+
+TEST_F(MainMenu, AnotherCharacterChosenFillsTheWardrobeWithItsOwnClothes) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    launch.wallet().Money = 100000;
+    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.run_for(1.1);
+    launch.tap(std::string(CHARACTERS) + "Next_Button");
+    launch.run_for(1.1);
+    const int chosen = centred(launch.shop());
+    ASSERT_NE(chosen, 0);
+    launch.tap(std::string(CHARACTERS) + "State_Button/Buy_Button");
+    launch.tap(std::string(CHARACTERS) + "State_Button/Select_Button");
+    ASSERT_EQ(launch.shop().Selected_Character(-1), chosen);
+    Character_Class& wardrobe = launch.assets.record<Character_Classes>().Characters[static_cast<size_t>(chosen)];
+    wardrobe.Hats_State[1] = "Selectable";
+    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.run_for(1.1);
+    const std::string panel = std::string(PANELS) + "Wardrobe_Panel/";
+    launch.tap(panel + "Tabs/Tab_hat");
+    launch.step();
+    EXPECT_TRUE(launch.find(panel + "Page_hat/Tiles/Tile_1/Select_Button").active_self()) << "its own hat owned";
+    EXPECT_EQ(text_at(launch, panel + "Page_hat/Tiles/Tile_2/Buy_Button/Text"), std::to_string(wardrobe.Hats_Price[2]));
+    const engine::Object& icon = launch.find(panel + "Page_hat/Tiles/Tile_2/Icon_Holder/Icon");
+    const engine::Color tile_colour = To_Color(wardrobe.Color_Of(Clothes_Type::Hats, 2));
+    bool drawn_in_its_colour = false;
+    for (const engine::Image* part : icon.get_components_in_children<engine::Image>()) {
+        drawn_in_its_colour = drawn_in_its_colour || part->color == tile_colour;
+    }
+    EXPECT_TRUE(drawn_in_its_colour) << "the tile draws the chosen character's hat";
+    launch.tap(panel + "Colour_Panel/Categories/Category_Hats");
+    EXPECT_EQ(launch.find(panel + "Colour_Panel/Swatches/Swatch_2").get_component<engine::Image>()->color, tile_colour);
+    launch.tap(panel + "Page_hat/Tiles/Tile_1/Select_Button");
+    EXPECT_EQ(wardrobe.Hats_State[1], "Selected") << "the press acts on the chosen character's wardrobe";
+    EXPECT_EQ(launch.assets.record<Character_Classes>().Characters[0].Hats_State[1], "Buy");
 }

@@ -88,7 +88,7 @@ TEST_F(ClothesManager, AHatPutOnTakesOffTheOtherHatAndColoursTheHatAtOnce) {
     EXPECT_EQ(shown(*tiles[0]), 1u);
 }
 
-TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesShowTheWardrobeOfTheCharacterSelectedAtStart) {
+TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesFollowTheCharacterSelected) {
     shop.Shop_State[0] = "Selectable";
     shop.Shop_State[3] = "Selected";
     wardrobes.Characters[3].Jackets_State = {"Locked", "Locked", "Locked"};
@@ -103,6 +103,10 @@ TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesShowTheWardrobeOfTheChara
     EXPECT_EQ(wardrobes.Characters[3].Jackets_State[0], "Locked");
     shop.Shop_State[3] = "Selectable";
     shop.Shop_State[5] = "Selected";
+    wardrobes.Characters[5].Jackets_State = {"Selected", "Buy", "Locked"};
+    wardrobes.Characters[5].Jackets_Icon = {"jacket", "jacket", "jacket"};
     step();
-    EXPECT_EQ(tiles[0]->character_Class, &wardrobes.Characters[3]) << "until the menu loads again";
+    EXPECT_EQ(tiles[0]->character_Class, &wardrobes.Characters[5]) << "the character chosen now";
+    EXPECT_EQ(shown(*tiles[0]), 2u) << "its own state: worn";
+    EXPECT_EQ(shown(*tiles[1]), 4u) << "for sale";
 }
