@@ -12,6 +12,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/services/OnlineServices.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -679,4 +680,25 @@ TEST_F(MainMenu, AnotherCharacterChosenFillsTheWardrobeWithItsOwnClothes) {
     launch.tap(panel + "Page_hat/Tiles/Tile_1/Select_Button");
     EXPECT_EQ(wardrobe.Hats_State[1], "Selected") << "the press acts on the chosen character's wardrobe";
     EXPECT_EQ(launch.assets.record<Character_Classes>().Characters[0].Hats_State[1], "Buy");
+}
+
+TEST_F(MainMenu, ANewPlayersNameIsConfirmedOnceTheMenuSaysSoAndLaterPressesKeepIt) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    launch.world.system<engine::OnlineServices>().database_url = "http://127.0.0.1:1"; // nothing listens
+    launch.store->delete_key(state::Keys::username.name);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step(2);
+    ASSERT_TRUE(launch.find("Canvas/Username_Panel").active_self()) << "no name yet";
+    launch.tap("Canvas/Username_Panel/Username_Keys/Key_A");
+    launch.tap("Canvas/Username_Panel/Username_Keys/Key_Y");
+    launch.tap("Canvas/Username_Panel/Username_Confirm");
+    const std::string name = state::Get(*launch.store, state::Keys::username);
+    EXPECT_EQ(name.substr(name.size() - 3), "-AY");
+    EXPECT_FALSE(launch.find("Canvas/Username_Panel").active_self()) << "the panel closes";
+    EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "İSİM KAYDEDİLDİ!");
+    launch.find("Canvas/Username_Panel").set_active(true);
+    launch.step();
+    launch.tap("Canvas/Username_Panel/Username_Confirm");
+    EXPECT_EQ(state::Get(*launch.store, state::Keys::username), name) << "the random part is not drawn again";
 }
