@@ -19,7 +19,8 @@ void Wardrobe_Preview::late_update() {
         return;
     }
     const int selected = shop_System_Class->Selected_Character(-1);
-    if (selected < 0 || static_cast<size_t>(selected) >= Characters.size() || Characters[selected] == nullptr) {
+    if (selected < 0 || static_cast<size_t>(selected) >= Characters.size() ||
+        Characters[static_cast<size_t>(selected)] == nullptr) {
         return;
     }
     const Character_Class& wardrobe = *Characters[static_cast<size_t>(selected)];
