@@ -77,7 +77,7 @@ void Autopilot_Menu::plan_visit(engine::Random& random) {
     if (random.range(0, LOOK_AT_CHARACTERS_IN) == 0) {
         m_steps.push_back(Step::OPEN_CHARACTERS);
         // Mostly towards the characters for sale; now and then the other way, to the locked ones.
-        const Step slide = random.range(0, 4) == 0 ? Step::NEXT_CHARACTER : Step::PREVIOUS_CHARACTER;
+        const Step slide = random.range(0, 4) == 0 ? Step::PREVIOUS_CHARACTER : Step::NEXT_CHARACTER;
         for (int slides = random.range(1, 4); slides > 0; --slides) {
             m_steps.push_back(slide);
         }

@@ -25,16 +25,20 @@ void Character_Select::on_disable() {
     }
 }
 
+// "next" (the ">" arrow) brings the card on the right to the centre: every card moves one slot left.
 void Character_Select::Interaction(const std::string& State) {
     if (State == "next") {
-        Index = Index + 1 > LAST_SLOT ? FIRST_SLOT : Index + 1;
+        m_wrapped = Index - 1 < FIRST_SLOT;
+        Index = m_wrapped ? LAST_SLOT : Index - 1;
     } else if (State == "prev") {
-        Index = Index - 1 < FIRST_SLOT ? LAST_SLOT : Index - 1;
+        m_wrapped = Index + 1 > LAST_SLOT;
+        Index = m_wrapped ? FIRST_SLOT : Index + 1;
     } else {
         return;
     }
     Write_Slot();
     Index_Set();
+    m_wrapped = false;
 }
 
 void Character_Select::Index_Set() {
@@ -45,7 +49,7 @@ void Character_Select::Index_Set() {
     if (point == nullptr) {
         return;
     }
-    const engine::Ease ease = Index == FIRST_SLOT ? engine::Ease::LINEAR : engine::Ease::IN_OUT_QUART;
+    const engine::Ease ease = m_wrapped ? engine::Ease::LINEAR : engine::Ease::IN_OUT_QUART;
     world().system<engine::Tweens>().move(object(), point->local_position(), SLIDE_SECONDS,
                                           {.ease = ease, .local = true});
 }

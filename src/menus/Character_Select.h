@@ -1,9 +1,9 @@
 #pragma once
 // One character card of the carousel. Its character is its place among its siblings; `Index` is the
 // slot it stands in (-4 to 5, 0 the centre), written into the shop record's `Character_Index` whenever it
-// changes. A step "next" moves it one slot right (5 wraps to -4), "prev" one slot left (-4 wraps to 5),
-// sliding it to its slot's point over 1 second: linearly onto slot -4 (the long way across), quartic
-// ease-in-out everywhere else. A card that is disabled takes its slot back from the shop record.
+// changes. A step "next" (the ">" arrow: the card on the right comes to the centre) moves it one slot
+// left (-4 wraps to 5), "prev" one slot right (5 wraps to -4), sliding it to its slot's point over 1
+// second: linearly when it wraps (the long way across, out of sight), quartic ease-in-out otherwise. A card that is disabled takes its slot back from the shop record.
 
 #include "menus/IClickable.h"
 #include "menus/Shop_System_Class.h"
@@ -38,4 +38,5 @@ class Character_Select : public engine::ComponentBase<Character_Select>, public 
   private:
     [[nodiscard]] int Character() const;
     void Write_Slot();
+    bool m_wrapped = false; ///< the step under way wrapped round the ends
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr engine::Entries LADDER{RANK_COUNT, RANK_COUNT};
+constexpr engine::Entries LADDER{MIN_RANK_COUNT, MAX_RANK_COUNT};
 
 void check_ascending(const engine::AssetFields& fields, const std::vector<int>& thresholds) {
     for (size_t i = 1; i < thresholds.size(); ++i) {
@@ -26,9 +26,17 @@ const int* My_Scriptable_Objects_Class::Next_Threshold(int index) const {
     return &Rank_Reach_Points[static_cast<size_t>(next)];
 }
 
+int My_Scriptable_Objects_Class::Reached_Level() const {
+    return Current_Rank_Index < 0 ? 0 : Current_Rank_Index + 1;
+}
+
+int My_Scriptable_Objects_Class::Top_Level() const {
+    return static_cast<int>(Rank_Reach_Points.size());
+}
+
 My_Scriptable_Objects_Class My_Scriptable_Objects_Class::load(const engine::AssetFields& fields) {
     My_Scriptable_Objects_Class ranks;
-    ranks.Current_Rank_Index = fields.integer_or("Current_Rank_Index", -1, {-1, RANK_COUNT - 2});
+    ranks.Current_Rank_Index = fields.integer_or("Current_Rank_Index", -1, {-1, MAX_RANK_COUNT - 1});
     ranks.Current_Rank_Name = fields.text_or("Current_Rank_Name", "deneme");
     ranks.Next_Rank_Name = fields.text_or("Next_Rank_Name", "deneme");
     ranks.Current_Point = fields.integer_or("Current_Point", 0, {0, 1000000});
@@ -37,5 +45,13 @@ My_Scriptable_Objects_Class My_Scriptable_Objects_Class::load(const engine::Asse
     check_ascending(fields, ranks.Rank_Reach_Points);
     ranks.Rank_Names = fields.texts("Rank_Names", LADDER);
     ranks.Rank_Icons = fields.texts("Rank_Icons", LADDER);
+    const size_t count = ranks.Rank_Reach_Points.size();
+    for (const auto& [field, length] : {std::pair{"Rank_Names", ranks.Rank_Names.size()},
+                                        std::pair{"Rank_Icons", ranks.Rank_Icons.size()}}) {
+        if (length != count) {
+            fields.fail(field, "has " + std::to_string(length) + " entries but Rank_Reach_Points has " +
+                                   std::to_string(count) + ": one entry per rank in every list");
+        }
+    }
     return ranks;
 }

@@ -2,14 +2,16 @@
 // The rank ladder and the player's place on it: one shared record for the run, authored in
 // assets/ranks.json. The stored settings carry the rank across launches; this record carries it between
 // the components of one run (the menu's rank display, the round's points label, the end screen's point).
+// The three ladder lists have one entry per rank; levels (what a locked item waits for) count ranks.
 
 #include "platform/core/AssetsFwd.h"
 
 #include <string>
 #include <vector>
 
-/// Ranks 0 to 5: the rank check reaches 4 at most, entry 5 is only the target after rank 4.
-constexpr int RANK_COUNT = 6;
+/// The ladder's length: at least a first rank and one to reach, as authored beyond that.
+constexpr int MIN_RANK_COUNT = 2;
+constexpr int MAX_RANK_COUNT = 64;
 
 struct My_Scriptable_Objects_Class {
     static constexpr const char* ASSET_FILE = "ranks.json";
@@ -26,6 +28,11 @@ struct My_Scriptable_Objects_Class {
 
     /// The threshold of the rank after INDEX, or none when the ladder has no such entry.
     [[nodiscard]] const int* Next_Threshold(int index) const;
+    /// The level the player has reached: rank index i is level i + 1 (the rank icons count I, II, ...),
+    /// 0 before the menu has read the stored rank.
+    [[nodiscard]] int Reached_Level() const;
+    /// The highest level the ladder reaches: its length.
+    [[nodiscard]] int Top_Level() const;
 
     static My_Scriptable_Objects_Class load(const engine::AssetFields& fields);
 };

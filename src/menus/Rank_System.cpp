@@ -6,7 +6,7 @@
 #include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -35,9 +35,17 @@ void set_text(engine::Ref<engine::TextLabel>& label, const std::string* text) {
 
 } // namespace
 
-double Rank_Bar_Fill(int threshold, int points) {
-    const double short_of = static_cast<double>(threshold) - static_cast<double>(points);
-    return std::abs(short_of / 100.0 - 1.0);
+std::optional<double> Rank_Bar_Fill(const std::vector<int>& thresholds, int index, int points) {
+    if (index < 0 || static_cast<size_t>(index) >= thresholds.size()) {
+        return std::nullopt;
+    }
+    const auto at = static_cast<size_t>(index);
+    if (at + 1 == thresholds.size()) {
+        return 1.0;
+    }
+    const double floor = thresholds[at];
+    const double span = static_cast<double>(thresholds[at + 1]) - floor;
+    return std::clamp((static_cast<double>(points) - floor) / span, 0.0, 1.0);
 }
 
 void Load_Stored_Rank(My_Scriptable_Objects_Class& ranks, const engine::Settings& stored) {
@@ -76,19 +84,14 @@ void Rank_System::Rank_Bar_Calculate() {
     if (_My_Scriptable_Objects_Class == nullptr) {
         return;
     }
+    Rank_Check(); // the bar shows the way from the rank reached, not from last visit's
     const My_Scriptable_Objects_Class& ranks = *_My_Scriptable_Objects_Class;
-    const int* threshold = ranks.Next_Threshold(ranks.Current_Rank_Index);
-    if (threshold != nullptr && Bar) {
-        const double fill = Rank_Bar_Fill(*threshold, ranks.Current_Point);
-        auto& tweens = world().system<engine::Tweens>();
+    const std::optional<double> fill =
+        Rank_Bar_Fill(ranks.Rank_Reach_Points, ranks.Current_Rank_Index, ranks.Current_Point);
+    if (fill && Bar) {
         const engine::TweenDesc desc{.ease = engine::Ease::IN_SINE};
-        if (fill <= 1.0) {
-            tweens.scale(Bar, {static_cast<float>(fill), BAR_FILL_HEIGHT, 1.0f}, 1.0f, desc);
-        } else if (ranks.Current_Point >= 0) {
-            tweens.scale(Bar, {1.0f, 1.0f, 1.0f}, 1.0f, desc);
-        }
+        world().system<engine::Tweens>().scale(Bar, {static_cast<float>(*fill), BAR_FILL_HEIGHT, 1.0f}, 1.0f, desc);
     }
-    Rank_Check();
 }
 
 void Rank_System::Rank_Check() {
@@ -98,7 +101,7 @@ void Rank_System::Rank_Check() {
     My_Scriptable_Objects_Class& ranks = *_My_Scriptable_Objects_Class;
     const std::vector<int>& reach = ranks.Rank_Reach_Points;
     int reached = 0;
-    for (int rank = 4; rank >= 1 && reached == 0; --rank) {
+    for (int rank = static_cast<int>(reach.size()) - 1; rank >= 1 && reached == 0; --rank) {
         if (static_cast<size_t>(rank) < reach.size() && ranks.Current_Point >= reach[static_cast<size_t>(rank)]) {
             reached = rank;
         }

@@ -5,14 +5,17 @@
 // When it starts it loads the rank record from the stored settings ("Current_Rank_Index",
 // "Rank_Names", "Current_Point"), shows the ranks, and fills the bar at once or, with `Delay_State`,
 // 3 seconds later (the timed call "Rank_Bar_Calculate"). After all movement, every frame, the labels,
-// icons and point count are shown again from the record. The bar shows how much of the last 100 points
-// before the next threshold is done; filling it also runs the rank check, which raises the index to
-// the highest rank reached (never lowers it) and stores it with its name. A stored index outside the
-// ladder shows empty names and leaves the bar alone.
+// icons and point count are shown again from the record. Filling the bar first runs the rank check,
+// which raises the index to the highest rank of the ladder reached (never lowers it) and stores it with
+// its name; the bar then shows the way from the current rank's threshold to the next one (full on the
+// top rank). A stored index outside the ladder shows empty names and leaves the bar alone.
 
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Picture_Book.h"
 #include "platform/core/Object.h"
+
+#include <optional>
+#include <vector>
 
 namespace engine {
 class Image;
@@ -43,7 +46,7 @@ class Rank_System : public engine::ComponentBase<Rank_System> {
 
     /// Adds `Point_Val` to the record's points and runs the rank check; the stored points are not written.
     void Rank_Up();
-    /// Tweens the bar toward its fill for the record's points, then runs the rank check.
+    /// Runs the rank check, then tweens the bar toward its fill for the record's points.
     void Rank_Bar_Calculate();
     /// Raises the rank index to the highest threshold reached and stores it with its name.
     void Rank_Check();
@@ -55,8 +58,9 @@ class Rank_System : public engine::ComponentBase<Rank_System> {
     void Show_Ranks();
 };
 
-/// The bar's fill for POINTS against the next rank's THRESHOLD: |(threshold − points) / 100 − 1|.
-double Rank_Bar_Fill(int threshold, int points);
+/// The bar's fill, 0 to 1, for POINTS on rank INDEX of the ladder THRESHOLDS: the points since the
+/// rank's threshold over the span to the next one; 1 on the top rank; none for an index off the ladder.
+std::optional<double> Rank_Bar_Fill(const std::vector<int>& thresholds, int index, int points);
 
 /// Brings RANKS up to the stored rank: index, name and points from the stored settings.
 void Load_Stored_Rank(My_Scriptable_Objects_Class& ranks, const engine::Settings& stored);

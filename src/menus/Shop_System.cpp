@@ -1,6 +1,8 @@
 #include "menus/Shop_System.h"
 
+#include "menus/Menu_Notice.h"
 #include "platform/base/Log.h"
+#include "platform/core/World.h"
 #include "state/Saturating.h"
 
 void Shop_System::Interaction(const std::string& Button_Type) {
@@ -12,7 +14,22 @@ void Shop_System::Interaction(const std::string& Button_Type) {
     } else if (Button_Type == "Buy_Button") {
         Buy_Centred();
     } else if (Button_Type == "Locked_Button") {
-        engine::log_info("Bu karakter 10.seviyede açılacaktır.");
+        Refuse_Locked();
+    }
+}
+
+std::string Locked_Message(const std::string& what, int level) {
+    return "Bu " + what + " " + std::to_string(level) + ".seviyede açılacaktır.";
+}
+
+void Shop_System::Refuse_Locked() {
+    const Shop_System_Class& shop = *shop_System_Class;
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        const auto i = static_cast<size_t>(c);
+        if (shop.Character_Index[i] == 0 && shop.Shop_State[i] == "Locked") {
+            engine::log_info(Locked_Message("karakter", shop.Unlock_Level[i]));
+            Show_Notice(world(), Notice::Locked_Level, shop.Unlock_Level[i]);
+        }
     }
 }
 
@@ -43,6 +60,7 @@ void Shop_System::Buy_Centred() {
         }
         if (monetary_System_Class->Money < shop.Price[i]) {
             engine::log_info("Yeterli miktarda paranız bulunmamaktadır!");
+            Show_Notice(world(), Notice::Not_Enough_Coins);
         } else {
             monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, shop.Price[i]);
             shop.Shop_State[i] = "Selectable";

@@ -33,6 +33,17 @@ int Shop_System_Class::Selected_Character(int fallback) const {
     return selected;
 }
 
+int Shop_System_Class::Unlock_To(int level) {
+    int opened = 0;
+    for (size_t i = 0; i < Shop_State.size(); ++i) {
+        if (Shop_State[i] == "Locked" && Unlock_Level[i] <= level) {
+            Shop_State[i] = "Buy";
+            ++opened;
+        }
+    }
+    return opened;
+}
+
 Shop_System_Class Shop_System_Class::load(const engine::AssetFields& fields) {
     auto texts = [&](const char* key) { return fields.texts(key); };
     auto integers_in = [&](engine::Range bounds) {

@@ -25,6 +25,8 @@ struct Shop_System_Class {
 
     /// The selected character: the highest index whose state is "Selected", or FALLBACK when none is.
     [[nodiscard]] int Selected_Character(int fallback) const;
+    /// Puts every "Locked" character whose `Unlock_Level` LEVEL reaches on sale ("Buy"); how many it opened.
+    int Unlock_To(int level);
 
     static Shop_System_Class load(const engine::AssetFields& fields);
 };

@@ -1,6 +1,7 @@
 #include "menus/Announcement.h"
 #include "menus/Menu_Controller.h"
 #include "menus/Menu_Event.h"
+#include "menus/Menu_Notice.h"
 #include "menus/Monetary_System.h"
 #include "menus/Scene_Manager.h"
 #include "menus/Settings_System.h"
@@ -280,4 +281,22 @@ void Build_Menu_Popups(Menu_Build& build) {
     open_on_click(*page.find_child("Wheel_Button"), build.wheel_popup);
     open_on_click(*build.canvas->find_child("Top_Bar/Settings_Button"), build.settings_popup);
     build.popups = {build.canvas->find_child("Announcement_Popup"), build.settings_popup, build.wheel_popup};
+}
+
+void Build_Menu_Notice(Menu_Build& build) {
+    const Main_Menu_Data& data = build.data;
+    engine::World& world = build.world;
+    auto& notice = Add_Rect(world, "Notice", *build.canvas, Fill_Parent()).add_component<Menu_Notice>();
+    engine::Object& banner =
+        Add_Shape(world, "Banner", notice.object(), At({0.5f, 1}, {0, -data.size("notice_top")}, {900, 130}),
+                  data.colour("notice_back"))
+            .object();
+    notice.Text = Add_Text(world, "Text", banner, Fill_Parent(12), "", Menu_Text(build, "notice"));
+    banner.set_active(false);
+    notice.Banner = banner;
+    notice.New_Character_Text = data.text("new_character");
+    notice.New_Garment_Text = data.text("new_garment");
+    notice.Not_Enough_Coins_Text = data.text("not_enough_coins");
+    notice.Locked_Level_Text = data.text("locked_level");
+    notice.Name_Saved_Text = data.text("name_saved");
 }

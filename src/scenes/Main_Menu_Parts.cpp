@@ -5,6 +5,7 @@
 #include "menus/Menu_Controller.h"
 #include "menus/Menu_Sound.h"
 #include "menus/Rank_System.h"
+#include "shop/Level_Unlocks.h"
 #include "online/GOManager.h"
 #include "menus/Scene_Manager.h"
 #include "platform/core/Assets.h"
@@ -55,7 +56,41 @@ void check_starting_slots(engine::Assets& assets) {
     }
 }
 
+// Every level a locked item shows is one the ladder reaches, or the item would stay locked for ever.
+void check_levels_reachable(const Menu_Build& build, engine::Assets& assets) {
+    const int top = build.ranks->Top_Level();
+    const std::string reach = " but the rank ladder (ranks.json) reaches level " + std::to_string(top);
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        const int level = build.shop->Unlock_Level[static_cast<size_t>(c)];
+        if (level > top) {
+            assets.file(Shop_System_Class::ASSET_FILE)
+                .fail("Unlock_Level[" + std::to_string(c) + "]", "level " + std::to_string(level) + reach);
+        }
+    }
+    const Character_Classes& wardrobes = assets.record<Character_Classes>();
+    for (const Character_Class& wardrobe : wardrobes.Characters) {
+        for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
+            const auto type = static_cast<Clothes_Type>(t);
+            for (size_t i = 0; i < wardrobe.Levels(type).size(); ++i) {
+                if (wardrobe.Level_Of(type, i) > top) {
+                    throw engine::AssetError((assets.folder() / Character_Classes::ASSET_FILE).string(),
+                                             wardrobe.Name + "." + std::string(Clothes_Type_Name(type)) + ".Level[" +
+                                                 std::to_string(i) + "]",
+                                             "level " + std::to_string(wardrobe.Level_Of(type, i)) + reach);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
+
+void Add_Level_Unlocks(Menu_Build& build) {
+    auto& unlocks = build.world.create_object("Level_Unlocks").add_component<Level_Unlocks>();
+    unlocks.ranks = build.ranks;
+    unlocks.shop = build.shop;
+    unlocks.wardrobes = &build.world.assets().record<Character_Classes>();
+}
 
 void Check_Menu_Records(Menu_Build& build) {
     engine::Assets& assets = build.world.assets();
@@ -68,6 +103,7 @@ void Check_Menu_Records(Menu_Build& build) {
     build.looks = &assets.record<Character_Looks>();
     check_pictures(build, assets);
     check_starting_slots(assets);
+    check_levels_reachable(build, assets);
 }
 
 Text_Style Menu_Text(const Menu_Build& build, const std::string& name) {

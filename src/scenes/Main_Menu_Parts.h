@@ -13,7 +13,8 @@
 //   Panels/Wardrobe_Panel/Colour_Panel/{Categories/Category_<Tshirts..>, Swatches/Swatch_<i>, Colour_Buy_Button},
 //   Top_Bar/Settings_Button, and the popups Announcement_Popup, Settings_Popup, Wheel_Popup (its wheel
 //   Dialog/Wheel spins while a pointer is held anywhere) and Waiting_Popup, each closed by its
-//   Dialog/Close_Button (the waiting screen has none: it enters the round after 3 seconds).
+//   Dialog/Close_Button (the waiting screen has none: it enters the round after 3 seconds), and
+//   Notice/Banner/Text, the short notices (it takes no presses).
 
 #include "menus/Character_Rotate.h"
 #include "menus/Menu_Navigation_Class.h"
@@ -63,6 +64,10 @@ void Build_Top_Bar(Menu_Build& build);
 void Build_Bottom_Bar(Menu_Build& build);
 /// The announcement, settings, wheel and waiting popups, and the buttons that open them.
 void Build_Menu_Popups(Menu_Build& build);
+/// The banner of short notices (Menu_Notice.h), over everything else: build it last.
+void Build_Menu_Notice(Menu_Build& build);
+/// What opens locked characters and garments at the level reached (Level_Unlocks.h).
+void Add_Level_Unlocks(Menu_Build& build);
 
 /// The text style NAME_size / NAME_colour of the palette and sizes ("title" → sizes.title, palette.title).
 Text_Style Menu_Text(const Menu_Build& build, const std::string& name);

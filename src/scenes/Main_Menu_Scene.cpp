@@ -124,6 +124,8 @@ void Build_Main_Menu_Scene(engine::World& world) {
     Build_Bottom_Bar(build);
     Build_Menu_Popups(build);
     Build_Online_Menu(world, canvas, assets.record<Online_Data>(), assets.record<Game_Scene_Data>().look);
+    Build_Menu_Notice(build);
+    Add_Level_Unlocks(build);
     build_keys(build);
     canvas.set_active(true);
 }

@@ -13,6 +13,8 @@
 #include "shop/Clothes_Manager.h"
 #include "shop/Garment_Icon.h"
 #include "shop/Shop_Manager.h"
+#include "shop/Wardrobe_Preview.h"
+#include "scenes/Scene_Data.h"
 
 #include <algorithm>
 
@@ -264,6 +266,39 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
     build_buy_button(build, box, manager);
 }
 
+// A standing figure of the selected character beside the title, in the colours it wears.
+void build_preview(Wardrobe_Build& wardrobe, engine::Object& panel) {
+    Menu_Build& build = wardrobe.menu;
+    engine::World& world = build.world;
+    engine::Object& figure =
+        Add_Rect(world, "Preview", panel, At({1, 1}, {-40, -build.data.size("panel_title_top") + 30}, {110, 150}));
+    auto& preview = figure.add_component<Wardrobe_Preview>();
+    preview.shop_System_Class = build.shop;
+    preview.Characters = wardrobe.list;
+    for (const Character_Look& look : build.looks->looks) {
+        preview.Skins.push_back(look.skin);
+    }
+    auto part = [&](const char* name, float x0, float y0, float x1, float y1, const char* picture) {
+        const Rect_Layout at{.position = {}, .size = {0, 0}, .anchor_min = {x0, y0}, .anchor_max = {x1, y1}};
+        return engine::Ref<engine::Image>(Add_Shape(world, name, figure, at, engine::Color::white(), picture));
+    };
+    auto& parts = preview.Parts;
+    auto of = [&](Clothes_Type type) -> std::vector<engine::Ref<engine::Image>>& {
+        return parts[static_cast<size_t>(type)];
+    };
+    of(Clothes_Type::Shoes) = {part("Left_Shoe", 0.26f, 0.0f, 0.48f, 0.06f, "rounded"),
+                               part("Right_Shoe", 0.52f, 0.0f, 0.74f, 0.06f, "rounded")};
+    of(Clothes_Type::Trousers) = {part("Left_Leg", 0.30f, 0.05f, 0.48f, 0.44f, ""),
+                                  part("Right_Leg", 0.52f, 0.05f, 0.70f, 0.44f, "")};
+    of(Clothes_Type::Jackets) = {part("Left_Arm", 0.08f, 0.38f, 0.24f, 0.72f, "rounded"),
+                                 part("Right_Arm", 0.76f, 0.38f, 0.92f, 0.72f, "rounded"),
+                                 part("Jacket", 0.22f, 0.42f, 0.78f, 0.74f, "rounded")};
+    of(Clothes_Type::Tshirts) = {part("Shirt", 0.40f, 0.44f, 0.60f, 0.74f, "")};
+    preview.Skin_Parts = {part("Head", 0.34f, 0.74f, 0.66f, 0.92f, "circle")};
+    of(Clothes_Type::Hats) = {part("Hat_Brim", 0.28f, 0.86f, 0.72f, 0.90f, ""),
+                              part("Hat", 0.36f, 0.88f, 0.64f, 1.0f, "rounded")};
+}
+
 } // namespace
 
 engine::Object& Build_Wardrobe_Panel(Menu_Build& build, engine::Object& panels) {
@@ -290,6 +325,7 @@ engine::Object& Build_Wardrobe_Panel(Menu_Build& build, engine::Object& panels) 
         pages.push_back(&page);
     }
     build_tabs(build, panel, pages);
+    build_preview(wardrobe, panel);
     build_accessories(wardrobe, panel, root);
     build_colour_panel(wardrobe, panel);
     return panel;

@@ -1,5 +1,6 @@
 #include "scenes/Name_Panel_Builder.h"
 
+#include "menus/Menu_Notice.h"
 #include "online/FGLib.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/Online_Data.h"
 #include "scenes/Scene_Parts.h"
+#include "state/Stored_Keys.h"
 
 namespace {
 
@@ -104,12 +106,23 @@ Name_Panel Build_Name_Panel(engine::World& world, engine::Object& canvas, const 
     return {panel, field, confirm};
 }
 
+// A name is confirmed once: the store's CreateUser draws a fresh random prefix and writes a fresh record
+// each time, so a second press would rename the player and zero the tournament's points.
 void Bind_Name_Panel(const Name_Panel& panel, FGLib& fg_lib) {
     fg_lib.usernamePanel = engine::Ref<engine::Object>(panel.panel);
     fg_lib.usernameText = engine::Ref<engine::TextLabel>(panel.text);
-    panel.confirm.add_listener([self = engine::Ref<FGLib>(fg_lib)] {
-        if (FGLib* found = self.get()) {
+    panel.confirm.add_listener([self = engine::Ref<FGLib>(fg_lib), shown = engine::Ref<engine::Object>(panel.panel)] {
+        FGLib* found = self.get();
+        if (found == nullptr) {
+            return;
+        }
+        engine::World& world = found->world();
+        if (!state::Has(world.settings(), state::Keys::username)) {
             found->CreateUser();
         }
+        if (engine::Object* open = shown.get()) {
+            open->set_active(false);
+        }
+        Show_Notice(world, Notice::Name_Saved);
     });
 }

@@ -1,5 +1,7 @@
 #include "shop/Accesories_System.h"
 
+#include "menus/Menu_Notice.h"
+#include "menus/Shop_System.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/EventSystem.h"
@@ -26,7 +28,12 @@ void Accesories_System::Interaction(const engine::Object* _Button, int This_Inde
         }
         engine::log_info("Selected");
     } else if (_Button->name == "Locked_Button") {
-        engine::log_info("Bu karakter 10.seviyede açılacaktır.");
+        const int level = accesories_System_Class != nullptr && This_Index >= 0 &&
+                                  static_cast<size_t>(This_Index) < accesories_System_Class->Unlock_Level.size()
+                              ? accesories_System_Class->Unlock_Level[static_cast<size_t>(This_Index)]
+                              : 0;
+        engine::log_info(Locked_Message("aksesuar", level));
+        Show_Notice(world(), Notice::Locked_Level, level);
     }
 }
 

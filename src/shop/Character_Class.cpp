@@ -22,7 +22,23 @@ struct Category_Read {
     std::vector<int> prices;
     std::vector<std::string> states;
     std::vector<engine::Color> colours;
+    std::vector<int> levels;
 };
+
+constexpr engine::Range LEVELS{0, 100};
+
+// The levels of a category: authored, or for a category written before levels were, its locked
+// variants' price entries (which those wardrobes showed as the level).
+std::vector<int> read_levels(const engine::AssetFields& category, const Category_Read& read) {
+    if (category.has("Level")) {
+        return category.integers("Level", VARIANTS, LEVELS);
+    }
+    std::vector<int> levels;
+    for (size_t i = 0; i < read.states.size(); ++i) {
+        levels.push_back(read.states[i] == "Locked" && i < read.prices.size() ? read.prices[i] : 0);
+    }
+    return levels;
+}
 
 // One category object: four lists of one length, every state known, every icon drawable, every colour hex.
 Category_Read read_category(const engine::AssetFields& wardrobe, Clothes_Type type) {
@@ -36,9 +52,12 @@ Category_Read read_category(const engine::AssetFields& wardrobe, Clothes_Type ty
                        .states = category.texts("State", VARIANTS),
                        .colours = {}};
     const std::vector<std::string> colour_texts = category.texts("Colors", VARIANTS);
+    read.levels = read_levels(category, read);
     const size_t count = read.icons.size();
-    const std::pair<const char*, size_t> lengths[] = {
-        {"Price", read.prices.size()}, {"State", read.states.size()}, {"Colors", colour_texts.size()}};
+    const std::pair<const char*, size_t> lengths[] = {{"Price", read.prices.size()},
+                                                      {"State", read.states.size()},
+                                                      {"Colors", colour_texts.size()},
+                                                      {"Level", read.levels.size()}};
     for (const auto& [field, length] : lengths) {
         if (length != count) {
             category.fail(field, "has " + std::to_string(length) + " entries but Icon has " + std::to_string(count) +
@@ -109,6 +128,21 @@ const std::vector<std::string>& Character_Class::States(Clothes_Type type) const
     return *lists[index_of(type)];
 }
 
+std::vector<int>& Character_Class::Levels(Clothes_Type type) {
+    std::vector<int>* lists[] = {&Tshirts_Level, &Hats_Level, &Trousers_Level, &Shoes_Level, &Jackets_Level};
+    return *lists[index_of(type)];
+}
+
+const std::vector<int>& Character_Class::Levels(Clothes_Type type) const {
+    const std::vector<int>* lists[] = {&Tshirts_Level, &Hats_Level, &Trousers_Level, &Shoes_Level, &Jackets_Level};
+    return *lists[index_of(type)];
+}
+
+int Character_Class::Level_Of(Clothes_Type type, size_t i) const {
+    const std::vector<int>& levels = Levels(type);
+    return i < levels.size() ? levels[i] : 0;
+}
+
 std::shared_ptr<engine::Material>& Character_Class::Material(Clothes_Type type) {
     std::shared_ptr<engine::Material>* materials[] = {&Tshirt_Material, &Hat_Material, &Trousers_Material,
                                                       &Shoes_Material, &Jacket_Material};
@@ -148,6 +182,7 @@ Character_Class Character_Class::load(const engine::AssetFields& fields) {
         wardrobe.Icons(type) = std::move(read.icons);
         wardrobe.Prices(type) = std::move(read.prices);
         wardrobe.States(type) = std::move(read.states);
+        wardrobe.Levels(type) = std::move(read.levels);
         switch (type) {
         case Clothes_Type::Tshirts:
             for (const engine::Color& colour : read.colours) {
@@ -174,6 +209,23 @@ Character_Class Character_Class::load(const engine::AssetFields& fields) {
 Character_Class* Character_Classes::Of(int index) {
     return index >= 0 && static_cast<size_t>(index) < Characters.size() ? &Characters[static_cast<size_t>(index)]
                                                                         : nullptr;
+}
+
+int Character_Classes::Unlock_To(int level) {
+    int opened = 0;
+    for (Character_Class& wardrobe : Characters) {
+        for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
+            const auto type = static_cast<Clothes_Type>(t);
+            std::vector<std::string>& states = wardrobe.States(type);
+            for (size_t i = 0; i < states.size(); ++i) {
+                if (states[i] == "Locked" && wardrobe.Level_Of(type, i) <= level) {
+                    states[i] = "Buy";
+                    ++opened;
+                }
+            }
+        }
+    }
+    return opened;
 }
 
 Character_Classes Character_Classes::load(const engine::AssetFields& fields) {

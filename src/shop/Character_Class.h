@@ -1,6 +1,7 @@
 #pragma once
 // One character's wardrobe: five clothing categories, each a list of variants that differ by colour,
-// variant i having icon i, price i, state i and colour i. Ten of them, one per character index, form the
+// variant i having icon i, price i, state i, colour i and level i (the level a "Locked" variant opens
+// at, when it goes on sale at its price). Ten of them, one per character index, form the
 // run's shared record `Character_Classes`, read from assets/wardrobe.json with the accessory list.
 //
 // The garment materials are the shared materials the character's models are dressed with (the menu's
@@ -35,6 +36,7 @@ struct Character_Class {
     std::vector<std::string> Tshirts_Icon, Hats_Icon, Trousers_Icon, Shoes_Icon, Jackets_Icon;
     std::vector<int> Tshirts_Price, Hats_Price, Trousers_Price, Shoes_Price, Jackets_Price;
     std::vector<std::string> Tshirts_State, Hats_State, Trousers_State, Shoes_State, Jackets_State;
+    std::vector<int> Tshirts_Level, Hats_Level, Trousers_Level, Shoes_Level, Jackets_Level;
     std::vector<Color32> Tshirts_Colors;
     std::vector<engine::Color> Hats_Colors, Trousers_Colors, Shoes_Colors, Jackets_Colors;
     std::shared_ptr<engine::Material> Tshirt_Material, Hat_Material, Trousers_Material, Shoes_Material, Jacket_Material;
@@ -44,6 +46,10 @@ struct Character_Class {
     [[nodiscard]] std::vector<int>& Prices(Clothes_Type type);
     [[nodiscard]] std::vector<std::string>& States(Clothes_Type type);
     [[nodiscard]] const std::vector<std::string>& States(Clothes_Type type) const;
+    [[nodiscard]] std::vector<int>& Levels(Clothes_Type type);
+    [[nodiscard]] const std::vector<int>& Levels(Clothes_Type type) const;
+    /// The level variant I of the category opens at (0 out of range: nothing to wait for).
+    [[nodiscard]] int Level_Of(Clothes_Type type, size_t i) const;
     [[nodiscard]] std::shared_ptr<engine::Material>& Material(Clothes_Type type);
     [[nodiscard]] const std::shared_ptr<engine::Material>& Material(Clothes_Type type) const;
     /// How many colours the category has.
@@ -52,7 +58,8 @@ struct Character_Class {
     [[nodiscard]] Color32 Color_Of(Clothes_Type type, size_t i) const;
 
     /// One wardrobe from FIELDS; throws AssetError naming the field when a category is missing, its
-    /// lists differ in length, a state is unknown or a colour is not hex.
+    /// lists differ in length, a state is unknown or a colour is not hex. A category without "Level"
+    /// reads its locked variants' prices as their levels (as wardrobes were first authored).
     static Character_Class load(const engine::AssetFields& fields);
 };
 
@@ -65,6 +72,8 @@ struct Character_Classes {
 
     /// The wardrobe of character INDEX, or null out of range.
     [[nodiscard]] Character_Class* Of(int index);
+    /// Puts every "Locked" variant whose level LEVEL reaches on sale ("Buy"); how many it opened.
+    int Unlock_To(int level);
 
     static Character_Classes load(const engine::AssetFields& fields);
 };

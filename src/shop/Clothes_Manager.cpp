@@ -1,5 +1,7 @@
 #include "shop/Clothes_Manager.h"
 
+#include "menus/Menu_Notice.h"
+#include "menus/Shop_System.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -59,7 +61,7 @@ void Clothes_Manager::Get_Value() {
         return;
     }
     const std::vector<int>& prices = character_Class->Prices(CT);
-    Temp_Prices.insert(Temp_Prices.end(), prices.begin(), prices.end());
+    Temp_Prices.assign(prices.begin(), prices.end());
     const size_t i = object().sibling_index();
     const std::vector<std::string>& icons = character_Class->Icons(CT);
     if (engine::Image* image = this_Image.get(); image != nullptr && i < icons.size()) {
@@ -108,7 +110,21 @@ void Clothes_Manager::Show_Child(size_t child, const std::string* label_text) {
     }
 }
 
+// Another character chosen in the carousel: the tile shows that character's variant from now on.
+void Clothes_Manager::Follow_Selection() {
+    int index = selected_Index;
+    Character_Class* wardrobe = Selected_Wardrobe(index);
+    if (wardrobe == nullptr || wardrobe == character_Class) {
+        return;
+    }
+    selected_Index = index;
+    Get_Value();
+    Shop_State.clear();
+    Add_Array(character_Class->States(CT));
+}
+
 void Clothes_Manager::late_update() {
+    Follow_Selection();
     if (character_Class == nullptr) {
         return;
     }
@@ -125,7 +141,7 @@ void Clothes_Manager::late_update() {
     } else if (states[i] == "Buy") {
         Show_Child(4, &price);
     } else if (states[i] == "Locked") {
-        const std::string level = "SEVİYE <BR>" + price;
+        const std::string level = "SEVİYE <BR>" + std::to_string(character_Class->Level_Of(CT, i));
         Show_Child(3, &level);
     }
 }
@@ -142,8 +158,10 @@ void Clothes_Manager::Click_It() {
         Select_Variant(i);
     } else if (pressed->name == "Buy_Button") {
         Buy_Variant(i);
-    } else if (pressed->name == "Locked_Button") {
-        engine::log_info("Bu karakter 10.seviyede açılacaktır.");
+    } else if (pressed->name == "Locked_Button" && character_Class != nullptr) {
+        const int level = character_Class->Level_Of(CT, i);
+        engine::log_info(Locked_Message("kıyafet", level));
+        Show_Notice(world(), Notice::Locked_Level, level);
     }
 }
 
@@ -178,6 +196,7 @@ void Clothes_Manager::Buy_Variant(size_t i) {
     }
     if (monetary_System_Class->Money < Temp_Prices[i]) {
         engine::log_info("Yeterli miktarda paranız bulunmamaktadır!");
+        Show_Notice(world(), Notice::Not_Enough_Coins);
         return;
     }
     monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, Temp_Prices[i]);

@@ -10,8 +10,7 @@
 // One class serves the five categories by CT. T-shirts select one at a time: the other selected
 // T-shirts become selectable and the T-shirt material takes the colour at once. The other four only
 // mark the variant selected (several may be), and are coloured through the colour panel (Shop_Manager).
-// The wardrobe is read once, at start: a character selected later in the carousel shows when the menu
-// loads again.
+// The tile follows the selection: a character chosen later in the carousel shows at once.
 
 #include "menus/Monetary_System_Class.h"
 #include "menus/Shop_System_Class.h"
@@ -35,9 +34,9 @@ class Clothes_Manager : public engine::ComponentBase<Clothes_Manager> {
     Clothes_Type CT = Clothes_Type::Tshirts;
     Character_Class* character_Class = nullptr; ///< the wardrobe shown: the selected character's at start
     engine::Ref<engine::Image> this_Image;      ///< the icon image under child 5
-    std::vector<std::string> Shop_State;        ///< the category's states as they were at start
-    std::vector<int> Temp_Prices;               ///< the category's prices, copied at start
-    int selected_Index = 0;                     ///< T-shirts: the selected character, found at start
+    std::vector<std::string> Shop_State;        ///< the category's states as they were when the wardrobe was taken
+    std::vector<int> Temp_Prices;               ///< the category's prices, copied when the wardrobe is taken
+    int selected_Index = 0;                     ///< the selected character whose wardrobe is shown
 
     void start() override;
     /// Shows the button of the variant's state (once per frame, after all movement).
@@ -57,6 +56,7 @@ class Clothes_Manager : public engine::ComponentBase<Clothes_Manager> {
   private:
     /// The wardrobe of the selected character from the root among the ancestors, or null.
     Character_Class* Selected_Wardrobe(int& index) const;
+    void Follow_Selection();
     void Select_Variant(size_t i);
     void Buy_Variant(size_t i);
     void Show_Child(size_t child, const std::string* label_text);

@@ -1,5 +1,7 @@
 #include "shop/Shop_Manager.h"
 
+#include "menus/Menu_Notice.h"
+#include "menus/Shop_System.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/tween/Tweens.h"
@@ -126,20 +128,29 @@ void Shop_Manager::_Click_Clothes(const std::string& _Clothes_Type) {
     }
 }
 
+const std::string* Shop_Manager::State_Of(int index) const {
+    return Shop_State != nullptr && index >= 0 && static_cast<size_t>(index) < Shop_State->size()
+               ? &(*Shop_State)[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+// Only a variant for sale is offered; an owned one (worn or not) takes the colour; a locked one says
+// the level it opens at.
 void Shop_Manager::_Click_Color() {
     engine::Object* pressed = Pressed();
     if (pressed == nullptr) {
         return;
     }
-    const size_t i = pressed->sibling_index();
-    Current_Index = static_cast<int>(i);
-    if (Shop_State != nullptr && i < Shop_State->size() && (*Shop_State)[i] == "Selectable") {
-        Button_Active(false, Current_Index);
+    Current_Index = static_cast<int>(pressed->sibling_index());
+    const std::string* state = State_Of(Current_Index);
+    const bool for_sale = state != nullptr && *state == "Buy";
+    Button_Active(for_sale, Current_Index);
+    if (state != nullptr && (*state == "Selectable" || *state == "Selected")) {
         if (auto* swatch = pressed->get_component<engine::Image>()) {
             Color_Set(swatch->color.to_bytes());
         }
-    } else {
-        Button_Active(true, Current_Index);
+    } else if (state != nullptr && *state == "Locked") {
+        Refuse_Locked();
     }
     Reset_Color_Buttons_Colors();
     Tween_Scale(*pressed, 1.0f);
@@ -148,24 +159,29 @@ void Shop_Manager::_Click_Color() {
     }
 }
 
+void Shop_Manager::Refuse_Locked() {
+    ::Clothes_Type type{};
+    if (current_Character_Class != nullptr && Find_Clothes_Type(Clothes_Type, type)) {
+        const int level = current_Character_Class->Level_Of(type, static_cast<size_t>(Current_Index));
+        engine::log_info(Locked_Message("kıyafet", level));
+        Show_Notice(world(), Notice::Locked_Level, level);
+    }
+}
+
 void Shop_Manager::Buy_It() {
-    if (monetary_System_Class == nullptr || Product_Price == nullptr || Current_Index < 0 ||
+    const std::string* state = State_Of(Current_Index);
+    if (monetary_System_Class == nullptr || Product_Price == nullptr || state == nullptr || *state != "Buy" ||
         static_cast<size_t>(Current_Index) >= Product_Price->size()) {
         return;
     }
     const int price = (*Product_Price)[static_cast<size_t>(Current_Index)];
     if (monetary_System_Class->Money < price) {
         engine::log_info("yeterli paranız bulunmamaktadır");
+        Show_Notice(world(), Notice::Not_Enough_Coins);
         return;
     }
     monetary_System_Class->Money = state::Spend(monetary_System_Class->Money, price);
-    ::Clothes_Type type{};
-    if (current_Character_Class != nullptr && Find_Clothes_Type(Clothes_Type, type)) {
-        std::vector<std::string>& states = current_Character_Class->States(type);
-        if (static_cast<size_t>(Current_Index) < states.size()) {
-            states[static_cast<size_t>(Current_Index)] = "Selectable";
-        }
-    }
+    (*Shop_State)[static_cast<size_t>(Current_Index)] = "Selectable";
     Button_Active(false, Current_Index);
 }
 
@@ -195,7 +211,14 @@ void Shop_Manager::Lock(bool locked) {
 }
 
 void Shop_Manager::late_update() {
-    current_Character_Class = selected_wardrobe(character_Classes, shop_System_Class, current_Character_Class);
+    Character_Class* selected = selected_wardrobe(character_Classes, shop_System_Class, current_Character_Class);
+    if (selected != current_Character_Class) { // another character: its own variants on the swatches
+        current_Character_Class = selected;
+        Clothes_Check();
+        if (engine::Object* buy = Buy_Button.get()) {
+            buy->set_active(false);
+        }
+    }
     if (shop_System_Class == nullptr) {
         return;
     }

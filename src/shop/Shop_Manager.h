@@ -1,8 +1,10 @@
 #pragma once
 // The wardrobe's colour panel: a row of category buttons, a row of colour swatches and one buy button.
 // A category press shows that category's variant colours on the swatches; a swatch press puts the colour
-// on the selected character's garment when the variant is owned ("Selectable"), and otherwise offers it
-// for sale at its price; the buy button buys it (the colour goes on with a second press of the swatch).
+// on the selected character's garment when the variant is owned ("Selectable" or worn, "Selected"),
+// offers it for sale at its price when it is for sale ("Buy"), and names the level a locked one opens at;
+// the buy button buys only a variant for sale (the colour goes on with a second press of the swatch), and
+// says so on the menu's banner when the coins fall short. Choosing another character shows its variants.
 // While the hidden character ("Gizemli") is selected, the whole panel is locked.
 //
 // Swatch i stands for variant i of the current category (its sibling position). The highlight
@@ -63,6 +65,9 @@ class Shop_Manager : public engine::ComponentBase<Shop_Manager> {
 
   private:
     [[nodiscard]] engine::Object* Pressed() const;
+    /// The current category's state of variant INDEX, or null.
+    [[nodiscard]] const std::string* State_Of(int index) const;
+    void Refuse_Locked();
     void Tween_Scale(engine::Object& node, float factor);
     void Lock(bool locked);
 };

@@ -99,21 +99,24 @@ class CarouselTest : public MenuFixture {
 
 } // namespace
 
-TEST_F(CarouselTest, OneNextMovesEveryCardOneSlotAndTheLastWrapsAcrossLinearly) {
+TEST_F(CarouselTest, OneNextBringsTheCardOnTheRightToTheCentreAndTheFirstWrapsAcrossLinearly) {
     build();
     const auto before = shop.Character_Index;
+    const int on_the_right =
+        static_cast<int>(std::find(before.begin(), before.end(), 1) - before.begin());
     carousel->Next_Character();
     for (int c = 0; c < CHARACTER_COUNT; ++c) {
         const int was = before[static_cast<size_t>(c)];
-        EXPECT_EQ(shop.Character_Index[static_cast<size_t>(c)], was == LAST_SLOT ? FIRST_SLOT : was + 1) << c;
+        EXPECT_EQ(shop.Character_Index[static_cast<size_t>(c)], was == FIRST_SLOT ? LAST_SLOT : was - 1) << c;
     }
-    const int wrapped = static_cast<int>(std::find(before.begin(), before.end(), LAST_SLOT) - before.begin());
+    EXPECT_EQ(centred(), on_the_right) << "\">\" shows the card that stood on the right";
+    const int wrapped = static_cast<int>(std::find(before.begin(), before.end(), FIRST_SLOT) - before.begin());
     engine::Object& wrapping = cards[static_cast<size_t>(wrapped)]->object();
     run_for(0.5);
     EXPECT_NEAR(wrapping.local_position().x, 0.5f * (LAST_SLOT + FIRST_SLOT) * SLOT_WIDTH, 1.0f)
         << "halfway in time is halfway across: a linear slide";
     run_for(0.55);
-    EXPECT_NEAR(wrapping.local_position().x, FIRST_SLOT * SLOT_WIDTH, 0.5f);
+    EXPECT_NEAR(wrapping.local_position().x, LAST_SLOT * SLOT_WIDTH, 0.5f);
     const int now_centred = centred();
     EXPECT_EQ(carousel->Name_Image_2.shown, carousel->Name_Image_Array[static_cast<size_t>(now_centred)]);
 
@@ -121,7 +124,14 @@ TEST_F(CarouselTest, OneNextMovesEveryCardOneSlotAndTheLastWrapsAcrossLinearly) 
         carousel->Next_Character();
     }
     EXPECT_EQ(shop.Character_Index, before) << "ten steps bring every card back";
-    for (int i = 0; i < 10; ++i) {
+    carousel->Previous_Character();
+    for (int c = 0; c < CHARACTER_COUNT; ++c) {
+        const int was = before[static_cast<size_t>(c)];
+        EXPECT_EQ(shop.Character_Index[static_cast<size_t>(c)], was == LAST_SLOT ? FIRST_SLOT : was + 1) << c;
+    }
+    EXPECT_EQ(centred(), static_cast<int>(std::find(before.begin(), before.end(), -1) - before.begin()))
+        << "\"<\" shows the card that stood on the left";
+    for (int i = 0; i < 9; ++i) {
         carousel->Previous_Character();
     }
     EXPECT_EQ(shop.Character_Index, before);
@@ -196,7 +206,8 @@ TEST_F(CarouselTest, SelectingLeavesOneSelectedAndALockedCardChangesNothing) {
     const auto states = shop.Shop_State;
     wallet.Money = 1000000;
     tap(*state_button->object().find_child("Locked_Button"));
-    EXPECT_EQ(Logged(log, "Bu karakter 10.seviyede açılacaktır."), 1);
+    EXPECT_EQ(Logged(log, "Bu karakter " + std::to_string(shop.Unlock_Level[locked]) + ".seviyede açılacaktır."), 1)
+        << "its own level";
     EXPECT_EQ(shop.Shop_State, states);
     EXPECT_EQ(wallet.Money, 1000000);
     actions->Interaction("Sell_Button");

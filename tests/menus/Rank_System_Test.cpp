@@ -7,6 +7,8 @@
 #include "state/Stored_Keys.h"
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -45,15 +47,16 @@ class RankTest : public MenuFixture {
 } // namespace
 
 TEST_F(RankTest, TheCheckReachesTheHighestThresholdPassedAndNeverLowersTheRank) {
-    // The authored ladder: 0, 3, 8, 15, 25, 40.
+    // The authored ladder: 0, 3, 8, 15, 25, 40, 60, 85, 115, 150.
     struct Case {
         int stored_index, points, index;
         bool stored;
     };
     const Case cases[] = {
         {0, 0, 0, false},  {0, 2, 0, false}, {0, 3, 1, true},  {0, 7, 1, true},  {0, 8, 2, true},
-        {0, 14, 2, true},  {0, 15, 3, true}, {0, 24, 3, true}, {0, 25, 4, true}, {0, 40, 4, true},
-        {0, 999, 4, true}, {3, 1, 3, false}, {2, 25, 4, true}, {4, 3, 1, true},
+        {0, 14, 2, true},  {0, 15, 3, true}, {0, 24, 3, true}, {0, 25, 4, true}, {0, 40, 5, true},
+        {0, 59, 5, true},  {0, 60, 6, true}, {0, 115, 8, true}, {0, 150, 9, true}, {0, 999, 9, true},
+        {3, 1, 3, false},  {2, 25, 4, true}, {4, 3, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored index " + std::to_string(c.stored_index) + ", " + std::to_string(c.points) + " points");
@@ -73,15 +76,33 @@ TEST_F(RankTest, TheCheckReachesTheHighestThresholdPassedAndNeverLowersTheRank) 
     }
 }
 
-TEST(Rank_Bar, TheFillIsTheShareOfTheLastHundredPointsBeforeTheThreshold) {
+TEST(Rank_Bar, TheFillIsTheWayFromTheRanksThresholdToTheNext) {
+    const std::vector<int> ladder{0, 3, 8, 15, 25, 40};
     struct Case {
-        int threshold, points;
-        double fill;
+        const char* what;
+        int index, points;
+        std::optional<double> fill;
     };
-    const Case cases[] = {{100, 0, 0.0},  {100, 70, 0.7}, {100, 100, 1.0},
-                          {200, 50, 0.5}, {300, 50, 1.5}, {100, 110, 1.1}};
+    const Case cases[] = {
+        {"no points", 0, 0, 0.0},
+        {"one short of rank 1", 0, 2, 2.0 / 3.0},
+        {"on rank 1's threshold: the way to rank 2 begins", 1, 3, 0.0},
+        {"mid-way from 8 to 15", 2, 11, 3.0 / 7.0},
+        {"mid-way from 25 to 40", 4, 30, 5.0 / 15.0},
+        {"one short of the top rank", 4, 39, 14.0 / 15.0},
+        {"on the top rank", 5, 40, 1.0},
+        {"far past the top rank", 5, 999, 1.0},
+        {"below the rank's own threshold (a stale index)", 3, 2, 0.0},
+        {"points the next rank has passed, before the check", 1, 20, 1.0},
+        {"an index off the ladder", 6, 50, std::nullopt},
+        {"a negative index", -1, 0, std::nullopt},
+    };
     for (const Case& c : cases) {
-        EXPECT_NEAR(Rank_Bar_Fill(c.threshold, c.points), c.fill, 1e-9) << c.threshold << " " << c.points;
+        const std::optional<double> fill = Rank_Bar_Fill(ladder, c.index, c.points);
+        ASSERT_EQ(fill.has_value(), c.fill.has_value()) << c.what;
+        if (fill) {
+            EXPECT_NEAR(*fill, *c.fill, 1e-9) << c.what;
+        }
     }
 }
 
@@ -95,32 +116,35 @@ TEST_F(RankTest, AFirstLaunchShowsTheFirstTwoRanksAndFillsTowardRankOne) {
     EXPECT_EQ(rank.Next_Rank_Icon.shown, ranks.Rank_Icons[1]);
     EXPECT_EQ(rank.Current_Point->text, "0");
     run_for(1.1);
-    const double fill = Rank_Bar_Fill(ranks.Rank_Reach_Points[1], 0); // 3 short: 0.97
-    EXPECT_NEAR(bar_width(rank), fill, 1e-4);
+    EXPECT_NEAR(bar_width(rank), 0.0, 1e-4) << "no points: an empty bar";
     EXPECT_NEAR(rank.Bar->local_scale().y, 1.020996f, 1e-5);
     EXPECT_FALSE(state::Has(*store, state::Keys::Current_Rank_Index)) << "below rank 1 nothing is stored";
 }
 
-TEST_F(RankTest, ReachingAThresholdFillsTheBarThenStoresTheRankForTheNextStart) {
-    ranks.Rank_Reach_Points = {0, 100, 200, 300, 400, 500};
+TEST_F(RankTest, ReachingAThresholdStoresTheRankAndTheBarStartsOverTowardTheNext) {
+    ranks.Rank_Reach_Points = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900};
     store_rank(0, 100);
     Rank_System& first = display();
     step();
     run_for(1.1);
-    EXPECT_NEAR(bar_width(first), 1.0, 1e-4) << "computed against rank 1's threshold: on it, full";
+    EXPECT_NEAR(bar_width(first), 0.0, 1e-4) << "on rank 1's threshold: none of the way to rank 2 yet";
     EXPECT_EQ(state::Get(*store, state::Keys::Current_Rank_Index), 1);
     EXPECT_EQ(state::Get(*store, state::Keys::Rank_Names), ranks.Rank_Names[1]);
     EXPECT_EQ(first.Current_Rank_Name->text, ranks.Rank_Names[1]) << "the labels follow at the next refresh";
     world.remove(first.object());
 
+    state::Set(*store, state::Keys::Current_Point, 175);
     Rank_System& second = display();
     step();
     run_for(1.1);
-    EXPECT_NEAR(bar_width(second), 0.0, 1e-4) << "100 short of rank 2's threshold: empty";
+    EXPECT_NEAR(bar_width(second), 0.75, 1e-4) << "75 of the 100 points from rank 1 to rank 2";
 }
 
-TEST_F(RankTest, TheDelayedBarWaitsThreeSecondsAndAFarThresholdFillsIt) {
+TEST_F(RankTest, TheDelayedBarWaitsThreeSeconds) {
     ranks.Rank_Reach_Points = {0, 500, 600, 700, 800, 900};
+    ranks.Rank_Names.resize(6);
+    ranks.Rank_Icons.resize(6);
+    store_rank(0, 125);
     Rank_System& rank = display(true);
     step();
     run_for(2.9);
@@ -128,18 +152,18 @@ TEST_F(RankTest, TheDelayedBarWaitsThreeSecondsAndAFarThresholdFillsIt) {
     EXPECT_FLOAT_EQ(bar_width(rank), 1.0f) << "untouched yet";
     rank.Bar->set_local_scale({0.2f, 1, 1});
     run_for(1.2);
-    EXPECT_NEAR(bar_width(rank), 1.0, 1e-4) << "more than 200 points short shows a full bar";
+    EXPECT_NEAR(bar_width(rank), 0.25, 1e-4) << "125 of the 500 points to rank 1";
 }
 
 TEST_F(RankTest, NegativeStoredPointsReadAsNoneAndRankUpShowsAtTheNextRefresh) {
-    ranks.Rank_Reach_Points = {0, 500, 600, 700, 800, 900};
+    ranks.Rank_Reach_Points = {0, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300};
     store_rank(0, -50); // a tampered or old store
     Rank_System& rank = display();
     rank.Bar->set_local_scale({0.3f, 1, 1});
     step();
     EXPECT_EQ(ranks.Current_Point, 0);
     run_for(1.1);
-    EXPECT_NEAR(bar_width(rank), 1.0, 1e-4) << "no points are 500 short, which shows a full bar";
+    EXPECT_NEAR(bar_width(rank), 0.0, 1e-4) << "no points: an empty bar";
 
     rank.Point_Val = 550;
     rank.Rank_Up();
@@ -165,7 +189,7 @@ TEST_F(RankTest, RankUpAtThePointLimitKeepsTheLimit) {
 }
 
 TEST_F(RankTest, AStoredIndexOffTheLadderShowsNothingAndLeavesTheBar) {
-    store_rank(7, 2);
+    store_rank(12, 2);
     Rank_System& rank = display();
     rank.Bar->set_local_scale({0.4f, 1, 1});
     step();
@@ -174,5 +198,5 @@ TEST_F(RankTest, AStoredIndexOffTheLadderShowsNothingAndLeavesTheBar) {
     EXPECT_EQ(rank.Next_Rank_Name->text, "");
     EXPECT_EQ(rank.Current_Rank_Icon.shown, "");
     EXPECT_FLOAT_EQ(bar_width(rank), 0.4f);
-    EXPECT_EQ(ranks.Current_Rank_Index, 7) << "points below rank 1 leave the index";
+    EXPECT_EQ(ranks.Current_Rank_Index, 12) << "points below rank 1 leave the index";
 }

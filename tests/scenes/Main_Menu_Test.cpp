@@ -12,6 +12,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/services/OnlineServices.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -21,7 +22,10 @@
 #include "platform/render/CharacterModel.h"
 #include "platform/render/DrawList.h"
 #include "round/Game_Preparation.h"
+#include "menus/Menu_Notice.h"
+#include "menus/Progress_Keeper.h"
 #include "shop/Character_Class.h"
+#include "shop/Wardrobe_Keeper.h"
 #include "scenes/Menu_Records.h"
 #include "scenes/Scenes.h"
 #include "scenes/Splash_Scene.h"
@@ -153,7 +157,7 @@ TEST_F(MainMenu, ThePlayerBuysSelectsAndPlaysTheNewCharacterThroughTheButtons) {
     launch.run_for(1.1);
     EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Character");
     Shop_System_Class& shop = launch.shop();
-    launch.tap(std::string(CHARACTERS) + "Previous_Button"); // the card on the right comes to the centre
+    launch.tap(std::string(CHARACTERS) + "Next_Button"); // the card on the right comes to the centre
     EXPECT_TRUE(launch.playing("Button_Click_2")) << "the carousel's step sound";
     launch.run_for(1.1);
     const int wanted = centred(shop);
@@ -298,6 +302,10 @@ TEST_F(MainMenu, BadAuthoredValuesStopTheBuildWithOneErrorNamingTheFileAndTheFie
          [](nlohmann::json& j) { j["Characters"][3]["Trousers"]["State"].erase(0); }, "Characters[3].Trousers.State"},
         {"a wardrobe state nobody knows", "wardrobe.json",
          [](nlohmann::json& j) { j["Characters"][0]["Hats"]["State"][2] = "Owned"; }, "Characters[0].Hats.State[2]"},
+        {"a character waiting for a level the ladder never reaches", "shop.json",
+         [](nlohmann::json& j) { j["Unlock_Level"][9] = 11; }, "Unlock_Level[9]"},
+        {"a garment waiting for a level the ladder never reaches", "wardrobe.json",
+         [](nlohmann::json& j) { j["Characters"][1]["Shoes"]["Level"][3] = 12; }, "Pelmur.Shoes.Level[3]"},
         {"a wardrobe missing a category", "wardrobe.json",
          [](nlohmann::json& j) { j["Characters"][6].erase("Jackets"); }, "Characters[6].Jackets"},
     };
@@ -327,8 +335,8 @@ TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentr
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
     launch.tap("Canvas/Bottom_Bar/Character_Button");
-    launch.tap(std::string(CHARACTERS) + "Previous_Button");
-    launch.tap(std::string(CHARACTERS) + "Previous_Button");
+    launch.tap(std::string(CHARACTERS) + "Next_Button");
+    launch.tap(std::string(CHARACTERS) + "Next_Button");
     launch.run_for(1.1);
     const std::string name_shown =
         launch.find(std::string(CHARACTERS) + "Name_Image_2/Name").get_component<engine::TextLabel>()->text;
@@ -477,4 +485,220 @@ TEST_F(MainMenu, ColoursPutOnEveryGarmentOfEveryCharacterCostTheRoundNoDrawCall)
     EXPECT_EQ(coloured.character_instances, plain.character_instances);
     std::printf("draw batches: %zu plain, %zu with 50 garment colours; %zu characters drawn\n", plain.batches,
                 coloured.batches, coloured.character_instances);
+}
+
+namespace {
+
+std::string text_at(Menu_Launch& launch, const std::string& path) {
+    return launch.find(path).get_component<engine::TextLabel>()->text;
+}
+
+// The carousel turned by its ">" until CHARACTER stands in the middle.
+void centre_by_arrows(Menu_Launch& launch, int character) {
+    for (int taps = 0; taps < CHARACTER_COUNT && centred(launch.shop()) != character; ++taps) {
+        launch.tap(std::string(CHARACTERS) + "Next_Button");
+        launch.run_for(1.1);
+    }
+    ASSERT_EQ(centred(launch.shop()), character);
+}
+
+} // namespace
+
+TEST_F(MainMenu, ThePointsOfALevelOpenItsCharactersAndGarmentsAndTheNextLevelsNameTheirLevel) {
+    struct Case {
+        int points, level;
+        int next_character; ///< a character of level + 1, still locked
+        int wardrobe_owner; ///< a character with a garment of level + 1, or -1 when no garment has it
+    };
+    // The authored ladder: 0, 3, 8, 15, 25, 40, 60, ... points for levels 1, 2, 3, ...
+    const Case cases[] = {{3, 2, 5, -1}, {15, 4, 7, 0}, {25, 5, 8, 2}, {60, 7, 9, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points");
+        fs::remove_all(folder / "settings.db");
+        fs::remove_all(folder / "settings.db-wal");
+        fs::remove_all(folder / "settings.db-shm");
+        Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+        state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+        state::Set(*launch.store, state::Keys::Current_Point, c.points);
+        if (c.wardrobe_owner > 0) {
+            std::string states;
+            for (int i = 0; i < CHARACTER_COUNT; ++i) {
+                states += std::string(i == 0 ? "" : ",") + (i == c.wardrobe_owner ? "Selected" : i < 4 ? "Buy" : "Locked");
+            }
+            state::Set(*launch.store, state::Keys::Character_Shop_States, std::string_view(states));
+        }
+        ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+        launch.step(2);
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "YENİ KARAKTER AÇILDI!");
+        const Shop_System_Class& shop = launch.shop();
+        for (int i = 0; i < CHARACTER_COUNT; ++i) {
+            const auto at = static_cast<size_t>(i);
+            EXPECT_EQ(shop.Shop_State[at] == "Locked", shop.Unlock_Level[at] > c.level) << "character " << i;
+        }
+        EXPECT_EQ(state::Get(*launch.store, state::Keys::Character_Shop_States), Join_Shop_States(shop)) << "stored";
+        const Character_Classes& wardrobes = launch.assets.record<Character_Classes>();
+        for (const Character_Class& wardrobe : wardrobes.Characters) {
+            for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
+                const auto type = static_cast<Clothes_Type>(t);
+                for (size_t i = 0; i < wardrobe.States(type).size(); ++i) {
+                    EXPECT_EQ(wardrobe.States(type)[i] == "Locked", wardrobe.Level_Of(type, i) > c.level)
+                        << wardrobe.Name << " " << Clothes_Type_Name(type) << " " << i;
+                }
+            }
+        }
+        EXPECT_EQ(state::Get(*launch.store, state::Keys::Wardrobe_States), Join_Wardrobe_States(wardrobes)) << "stored";
+
+        const std::string next = std::to_string(c.level + 1);
+        launch.tap("Canvas/Bottom_Bar/Character_Button");
+        launch.run_for(1.1);
+        centre_by_arrows(launch, c.next_character);
+        EXPECT_EQ(text_at(launch, std::string(CHARACTERS) + "State_Button/Locked_Button/Level"), "SEVİYE <BR>" + next);
+        launch.tap(std::string(CHARACTERS) + "State_Button/Locked_Button");
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), next + ". SEVİYEDE AÇILIR");
+        if (c.wardrobe_owner < 0) {
+            continue;
+        }
+        const std::string hat = std::string(PANELS) + "Wardrobe_Panel/Page_hat/Tiles/Tile_3/";
+        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+        launch.run_for(1.1);
+        launch.tap(std::string(PANELS) + "Wardrobe_Panel/Tabs/Tab_hat");
+        launch.step();
+        EXPECT_EQ(text_at(launch, hat + "Locked_Button/Text"), "SEVİYE <BR>" + next);
+        launch.tap(hat + "Locked_Button");
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), next + ". SEVİYEDE AÇILIR");
+    }
+}
+
+TEST_F(MainMenu, APurchaseTheCoinsDoNotCoverSaysSoAndChangesNothing) {
+    const std::string wardrobe = std::string(PANELS) + "Wardrobe_Panel/";
+    struct Case {
+        const char* what;
+        const char* bar_button;
+        std::vector<std::string> taps; ///< the last one is the buy press
+    };
+    const Case cases[] = {
+        {"a character", "Canvas/Bottom_Bar/Character_Button",
+         {std::string(CHARACTERS) + "Next_Button", std::string(CHARACTERS) + "State_Button/Buy_Button"}},
+        {"a wardrobe tile", "Canvas/Bottom_Bar/Wardrobe_Button",
+         {wardrobe + "Tabs/Tab_hat", wardrobe + "Page_hat/Tiles/Tile_2/Buy_Button"}},
+        {"a colour", "Canvas/Bottom_Bar/Wardrobe_Button",
+         {wardrobe + "Colour_Panel/Categories/Category_Hats", wardrobe + "Colour_Panel/Swatches/Swatch_1",
+          wardrobe + "Colour_Panel/Colour_Buy_Button"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+        state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+        ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+        launch.step();
+        launch.wallet().Money = 10;
+        launch.tap(c.bar_button);
+        launch.run_for(1.1);
+        for (const std::string& path : c.taps) {
+            launch.tap(path);
+            launch.run_for(1.1);
+        }
+        launch.tap(c.taps.back());
+        EXPECT_TRUE(launch.find("Canvas/Notice/Banner").active_self());
+        EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "YETERSİZ ALTIN");
+        EXPECT_EQ(launch.wallet().Money, 10);
+        const std::string shop_states = Join_Shop_States(launch.shop());
+        const std::string wardrobe_states = Join_Wardrobe_States(launch.assets.record<Character_Classes>());
+        launch.run_for(Menu_Notice::SHOW_SECONDS + 0.1);
+        EXPECT_FALSE(launch.find("Canvas/Notice/Banner").active_self()) << "the notice goes by itself";
+        EXPECT_EQ(Join_Shop_States(launch.shop()), shop_states);
+        EXPECT_EQ(Join_Wardrobe_States(launch.assets.record<Character_Classes>()), wardrobe_states);
+    }
+}
+
+TEST_F(MainMenu, TheColourPanelSellsOnlyWhatIsForSaleAndTheModelAndPreviewWearTheChoice) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    Character_Class& zorvat = launch.assets.record<Character_Classes>().Characters[0];
+    zorvat.Hats_State[2] = "Selectable"; // owned, not worn
+    launch.wallet().Money = 100000;
+    const std::string colours = std::string(PANELS) + "Wardrobe_Panel/Colour_Panel/";
+    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.run_for(1.1);
+    launch.tap(colours + "Categories/Category_Hats");
+    launch.tap(colours + "Swatches/Swatch_3"); // locked until level 5
+    EXPECT_FALSE(launch.find(colours + "Colour_Buy_Button").active_self()) << "a locked hat is not for sale";
+    EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "5. SEVİYEDE AÇILIR");
+    launch.tap(colours + "Swatches/Swatch_0"); // the hat worn
+    EXPECT_FALSE(launch.find(colours + "Colour_Buy_Button").active_self()) << "the worn hat is not sold again";
+    EXPECT_EQ(zorvat.Hats_State[0], "Selected");
+    EXPECT_EQ(launch.wallet().Money, 100000);
+    launch.tap(colours + "Swatches/Swatch_1");
+    EXPECT_TRUE(launch.find(colours + "Colour_Buy_Button").active_self()) << "one for sale is offered";
+
+    launch.tap(colours + "Swatches/Swatch_2");
+    const engine::Color chosen = To_Color(zorvat.Color_Of(Clothes_Type::Hats, 2));
+    const auto* model = launch.find("Characters_Group/Model_Zorvat").get_component<engine::CharacterModel>();
+    EXPECT_EQ(model->material_of(static_cast<size_t>(engine::CharacterPart::HAT))->color, chosen)
+        << "the menu's model wears it";
+    launch.step();
+    EXPECT_EQ(launch.find(std::string(PANELS) + "Wardrobe_Panel/Preview/Hat").get_component<engine::Image>()->color,
+              chosen)
+        << "and so does the wardrobe's picture of it";
+}
+
+TEST_F(MainMenu, AnotherCharacterChosenFillsTheWardrobeWithItsOwnClothes) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step();
+    launch.wallet().Money = 100000;
+    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.run_for(1.1);
+    launch.tap(std::string(CHARACTERS) + "Next_Button");
+    launch.run_for(1.1);
+    const int chosen = centred(launch.shop());
+    ASSERT_NE(chosen, 0);
+    launch.tap(std::string(CHARACTERS) + "State_Button/Buy_Button");
+    launch.tap(std::string(CHARACTERS) + "State_Button/Select_Button");
+    ASSERT_EQ(launch.shop().Selected_Character(-1), chosen);
+    Character_Class& wardrobe = launch.assets.record<Character_Classes>().Characters[static_cast<size_t>(chosen)];
+    wardrobe.Hats_State[1] = "Selectable";
+    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.run_for(1.1);
+    const std::string panel = std::string(PANELS) + "Wardrobe_Panel/";
+    launch.tap(panel + "Tabs/Tab_hat");
+    launch.step();
+    EXPECT_TRUE(launch.find(panel + "Page_hat/Tiles/Tile_1/Select_Button").active_self()) << "its own hat owned";
+    EXPECT_EQ(text_at(launch, panel + "Page_hat/Tiles/Tile_2/Buy_Button/Text"), std::to_string(wardrobe.Hats_Price[2]));
+    const engine::Object& icon = launch.find(panel + "Page_hat/Tiles/Tile_2/Icon_Holder/Icon");
+    const engine::Color tile_colour = To_Color(wardrobe.Color_Of(Clothes_Type::Hats, 2));
+    bool drawn_in_its_colour = false;
+    for (const engine::Image* part : icon.get_components_in_children<engine::Image>()) {
+        drawn_in_its_colour = drawn_in_its_colour || part->color == tile_colour;
+    }
+    EXPECT_TRUE(drawn_in_its_colour) << "the tile draws the chosen character's hat";
+    launch.tap(panel + "Colour_Panel/Categories/Category_Hats");
+    EXPECT_EQ(launch.find(panel + "Colour_Panel/Swatches/Swatch_2").get_component<engine::Image>()->color, tile_colour);
+    launch.tap(panel + "Page_hat/Tiles/Tile_1/Select_Button");
+    EXPECT_EQ(wardrobe.Hats_State[1], "Selected") << "the press acts on the chosen character's wardrobe";
+    EXPECT_EQ(launch.assets.record<Character_Classes>().Characters[0].Hats_State[1], "Buy");
+}
+
+TEST_F(MainMenu, ANewPlayersNameIsConfirmedOnceTheMenuSaysSoAndLaterPressesKeepIt) {
+    Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
+    launch.world.system<engine::OnlineServices>().database_url = "http://127.0.0.1:1"; // nothing listens
+    launch.store->delete_key(state::Keys::username.name);
+    state::Set_Flag(*launch.store, state::Keys::Announcement_State);
+    ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
+    launch.step(2);
+    ASSERT_TRUE(launch.find("Canvas/Username_Panel").active_self()) << "no name yet";
+    launch.tap("Canvas/Username_Panel/Username_Keys/Key_A");
+    launch.tap("Canvas/Username_Panel/Username_Keys/Key_Y");
+    launch.tap("Canvas/Username_Panel/Username_Confirm");
+    const std::string name = state::Get(*launch.store, state::Keys::username);
+    EXPECT_EQ(name.substr(name.size() - 3), "-AY");
+    EXPECT_FALSE(launch.find("Canvas/Username_Panel").active_self()) << "the panel closes";
+    EXPECT_EQ(text_at(launch, "Canvas/Notice/Banner/Text"), "İSİM KAYDEDİLDİ!");
+    launch.find("Canvas/Username_Panel").set_active(true);
+    launch.step();
+    launch.tap("Canvas/Username_Panel/Username_Confirm");
+    EXPECT_EQ(state::Get(*launch.store, state::Keys::username), name) << "the random part is not drawn again";
 }

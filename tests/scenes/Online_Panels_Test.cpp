@@ -68,7 +68,7 @@ TEST_F(OnlinePanels, TheKeyboardTypesDeletesAndStopsAtTheLongestName) {
     EXPECT_FALSE(panel.panel.active_self());
 }
 
-TEST_F(OnlinePanels, TheFGLibShowsThePanelAndItsConfirmNamesThePlayer) {
+TEST_F(OnlinePanels, TheFGLibShowsThePanelAndOneConfirmNamesThePlayerClosesAndKeepsTheName) {
     const Name_Panel panel = Build_Name_Panel(world, canvas, data, look);
     auto& lib = world.create_object("FGLib").add_component<FGLib>();
     Bind_Name_Panel(panel, lib);
@@ -81,7 +81,14 @@ TEST_F(OnlinePanels, TheFGLibShowsThePanelAndItsConfirmNamesThePlayer) {
     const std::string name = state::Get(world.settings(), state::Keys::username);
     ASSERT_EQ(name.size(), 10u);
     EXPECT_EQ(name.substr(6), "-ECE");
-    EXPECT_TRUE(panel.panel.active_self()) << "confirming does not hide the panel";
+    EXPECT_FALSE(panel.panel.active_self()) << "confirmed: the panel closes";
+    for (int press = 0; press < 3; ++press) { // a second finger on it, or the panel shown again
+        panel.panel.set_active(true);
+        key("E").click();
+        panel.confirm.click();
+        EXPECT_EQ(state::Get(world.settings(), state::Keys::username), name) << "press " << press;
+        EXPECT_FALSE(panel.panel.active_self());
+    }
 }
 
 TEST_F(OnlinePanels, TheAdvertCardOpensForAShownAdvertAndItsCloseEndsIt) {

@@ -88,20 +88,25 @@ TEST_F(ClothesManager, AHatPutOnTakesOffTheOtherHatAndColoursTheHatAtOnce) {
     EXPECT_EQ(shown(*tiles[0]), 1u);
 }
 
-TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesShowTheWardrobeOfTheCharacterSelectedAtStart) {
+TEST_F(ClothesManager, ALockedVariantRefusesAndTheTilesFollowTheCharacterSelected) {
     shop.Shop_State[0] = "Selectable";
     shop.Shop_State[3] = "Selected";
     wardrobes.Characters[3].Jackets_State = {"Locked", "Locked", "Locked"};
+    wardrobes.Characters[3].Jackets_Level = {4, 6, 10};
     wallet.Money = 1000;
     const auto tiles = page(Clothes_Type::Jackets);
     EXPECT_EQ(tiles[0]->character_Class, &wardrobes.Characters[3]);
     engine::LogCapture log;
     tap(*tiles[0]->object().child(3));
-    EXPECT_EQ(Logged(log, "Bu karakter 10.seviyede açılacaktır."), 1);
+    EXPECT_EQ(Logged(log, "Bu kıyafet 4.seviyede açılacaktır."), 1) << "the variant's own level";
     EXPECT_EQ(wallet.Money, 1000);
     EXPECT_EQ(wardrobes.Characters[3].Jackets_State[0], "Locked");
     shop.Shop_State[3] = "Selectable";
     shop.Shop_State[5] = "Selected";
+    wardrobes.Characters[5].Jackets_State = {"Selected", "Buy", "Locked"};
+    wardrobes.Characters[5].Jackets_Icon = {"jacket", "jacket", "jacket"};
     step();
-    EXPECT_EQ(tiles[0]->character_Class, &wardrobes.Characters[3]) << "until the menu loads again";
+    EXPECT_EQ(tiles[0]->character_Class, &wardrobes.Characters[5]) << "the character chosen now";
+    EXPECT_EQ(shown(*tiles[0]), 2u) << "its own state: worn";
+    EXPECT_EQ(shown(*tiles[1]), 4u) << "for sale";
 }

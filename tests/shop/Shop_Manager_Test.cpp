@@ -89,20 +89,36 @@ TEST_F(ShopManager, TheHatsButtonRepaintsTheSwatchesAndHighlightsItselfAndTheFir
     EXPECT_EQ(manager.Shop_State, &selected().Hats_State) << "the wardrobe's own list, not a copy";
 }
 
-TEST_F(ShopManager, AnOwnedSwatchPutsItsColourOnAtOnceAndOthersOfferTheVariant) {
-    selected().Trousers_State = {"Selectable", "Locked", "Selected"};
+TEST_F(ShopManager, AnOwnedSwatchPutsItsColourOnAndOnlyAVariantForSaleIsOffered) {
+    struct Case {
+        const char* state;
+        bool coloured, offered;
+    };
+    const Case cases[] = {{"Selectable", true, false}, {"Selected", true, false}, {"Buy", false, true},
+                          {"Locked", false, false}};
+    selected().Trousers_Level = {0, 7, 0};
     step();
     tap(*categories[2]);
-    tap(*swatches[0]);
-    EXPECT_EQ(selected().Trousers_Material->color, To_Color(RED));
-    EXPECT_FALSE(buy->active_self());
-    EXPECT_EQ(ring_of(*swatches[0]), outline_2.get());
-    for (size_t i : {1u, 2u}) { // locked and selected alike are offered at their price entry
-        tap(*swatches[i]);
-        EXPECT_TRUE(buy->active_self()) << i;
-        EXPECT_EQ(buy->child(1)->get_component<engine::TextLabel>()->text, i == 1 ? "150" : "10") << i;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        selected().Trousers_State = {"Selectable", c.state, "Buy"};
+        selected().Trousers_Material->color = engine::Color::grey();
+        wallet.Money = 1000;
+        engine::LogCapture log;
+        tap(*swatches[1]);
+        EXPECT_EQ(selected().Trousers_Material->color, c.coloured ? To_Color(GREEN) : engine::Color::grey());
+        EXPECT_EQ(buy->active_self(), c.offered);
+        EXPECT_EQ(ring_of(*swatches[1]), outline_2.get());
+        if (c.offered) {
+            EXPECT_EQ(buy->child(1)->get_component<engine::TextLabel>()->text, "150");
+        }
+        EXPECT_EQ(Logged(log, "Bu kıyafet 7.seviyede açılacaktır."), std::string(c.state) == "Locked" ? 1 : 0);
+        if (!c.offered) {
+            manager.Buy_It(); // a buy button left over cannot buy what is not for sale
+            EXPECT_EQ(selected().Trousers_State[1], c.state) << "the worn one stays worn, the locked one locked";
+            EXPECT_EQ(wallet.Money, 1000);
+        }
     }
-    EXPECT_EQ(selected().Trousers_Material->color, To_Color(RED)) << "offering changes nothing";
 }
 
 TEST_F(ShopManager, BuyingTakesExactlyThePriceAndTheColourGoesOnWithTheNextPressOfTheSwatch) {
@@ -191,6 +207,6 @@ TEST_F(ShopManager, AccessoryButtonsSelectEachOneAndTheBuyButtonDoesNothing) {
     EXPECT_EQ(list.Shop_State[1], "Buy");
     engine::LogCapture log;
     tap(*entries[2]->child(2));
-    EXPECT_EQ(Logged(log, "Bu karakter 10.seviyede açılacaktır."), 1);
+    EXPECT_EQ(Logged(log, "Bu aksesuar 3.seviyede açılacaktır."), 1) << "its own level";
     EXPECT_EQ(Logged(log, "2"), 1) << "the pressed button's place";
 }

@@ -66,6 +66,7 @@ class WardrobeFixture : public MenuFixture {
                 wardrobe.Icons(type) = {"tshirt", "tshirt", "tshirt"};
                 wardrobe.Prices(type) = {0, 150, 10};
                 wardrobe.States(type) = {"Selected", "Buy", "Locked"};
+                wardrobe.Levels(type) = {0, 0, 10};
                 wardrobe.Material(type) = materials.create(wardrobe.Name + "/" + std::string(Clothes_Type_Name(type)),
                                                            {.color = engine::Color::grey()});
             }
