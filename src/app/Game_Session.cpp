@@ -61,7 +61,7 @@ struct Round_Watch {
     const Launch_Options& options;
     Round_Log log;
 
-    uint64_t last_round_left_from = 0; ///< the scene of the last round asked for, once it has finished
+    uint64_t last_round_left_from = 0; ///< the scene load of the last round asked for, once it has finished
 
     bool after_frame(engine::World& world) {
         if (log.watch(world)) {
@@ -71,7 +71,7 @@ struct Round_Watch {
                 }
             }
             if (options.autoplay && log.rounds_finished() >= options.rounds) {
-                last_round_left_from = world.scene_loads();
+                last_round_left_from = log.last_finished_scene();
             }
         }
         // The last round is over once its end screen has been left, as a player leaves it: back to the menu.

@@ -23,8 +23,28 @@ bool alive(const engine::Ref<engine::Object>& leader) {
 
 } // namespace
 
+namespace {
+
+// A claim stays on offer until it is taken or declined: the end screen is not done while it is.
+bool claim_on_offer(const Final_Panel& screen) {
+    for (const engine::Object* claim : {screen.Button_Claim.get(), screen.Button_x2.get()}) {
+        if (claim != nullptr && claim->active_in_hierarchy()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool Round_Log::watch(engine::World& world) {
+    bool finished = false;
     if (world.scene_loads() != m_scene_loads) {
+        // Left from an end screen whose claim was still on offer: declined, and the round is done now.
+        if (m_round && m_round->ended && !m_round->finished) {
+            finish(world);
+            finished = true;
+        }
         m_scene_loads = world.scene_loads();
         m_round.reset();
         if (world.find_component<Panel_Manager>() != nullptr) {
@@ -32,7 +52,7 @@ bool Round_Log::watch(engine::World& world) {
         }
     }
     if (!m_round || m_round->finished) {
-        return false;
+        return finished;
     }
     if (!m_round->ended) {
         const Panel_Manager* panels = world.find_component<Panel_Manager>();
@@ -42,11 +62,11 @@ bool Round_Log::watch(engine::World& world) {
     }
     const Final_Panel* screen = m_round->ended ? world.find_component<Final_Panel>() : nullptr;
     const engine::Object* next = screen != nullptr ? screen->Continue_Button.get() : nullptr;
-    if (next != nullptr && next->active_in_hierarchy()) {
+    if (next != nullptr && next->active_in_hierarchy() && !claim_on_offer(*screen)) {
         finish(world);
         return true;
     }
-    return false;
+    return finished;
 }
 
 std::vector<std::string> Round_Log::take_lines() { return std::exchange(m_lines, {}); }
@@ -60,6 +80,7 @@ std::optional<bool> Round_Log::leader_alive() const {
 
 void Round_Log::begin(engine::World& world) {
     Open_Round round;
+    round.scene_load = world.scene_loads();
     round.coin_before = state::Get_Amount(world.settings(), state::Keys::Coin); // as the claim reads it
     if (const Player* player = world.find_component<Player>()) {
         round.leader = player->object();
@@ -102,6 +123,7 @@ void Round_Log::finish(engine::World& world) {
     Open_Round& round = *m_round;
     round.finished = true;
     ++m_rounds_finished;
+    m_last_finished_scene = round.scene_load;
     m_last_alive = round.alive;
     const engine::Settings& settings = world.settings();
     const int coin = state::Get_Amount(settings, state::Keys::Coin);

@@ -1,7 +1,8 @@
 #pragma once
 // The session's account of the rounds it plays: watching the world after every frame, it notes when a
 // round's end screen opens (its result, the time left, the crowds, the kills, whether the player's
-// leader lived) and, when the end screen is done (its continue button shows), what the round paid
+// leader lived) and, when the end screen is done (its continue button shows with no claim left on offer,
+// or the player leaves it, declining the claim), what the round paid
 // (the coins it added to the stored "Coin", the stored coins and points after it, and the shop's wallet,
 // which a doubled claim pays into alone). Each finished
 // round becomes one JSON line, marked "unsaved" when the stored settings then held changes their file
@@ -28,11 +29,14 @@ class Round_Log {
     [[nodiscard]] int rounds_finished() const { return m_rounds_finished; }
     /// How many rounds began (their scene loaded), finished or not.
     [[nodiscard]] int rounds_begun() const { return m_rounds_begun; }
+    /// The scene load of the last finished round (0 before any): the round is left once another has loaded.
+    [[nodiscard]] uint64_t last_finished_scene() const { return m_last_finished_scene; }
     /// Whether the current round's leader lives (between rounds: the last round's); none before any round.
     [[nodiscard]] std::optional<bool> leader_alive() const;
 
   private:
     struct Open_Round {
+        uint64_t scene_load = 0; ///< the world's scene load that built the round
         int coin_before = 0;
         int character = -1; ///< the index of the character that led the round
         engine::Ref<engine::Object> leader;
@@ -50,6 +54,7 @@ class Round_Log {
     void finish(engine::World& world);
 
     uint64_t m_scene_loads = 0;
+    uint64_t m_last_finished_scene = 0;
     std::optional<Open_Round> m_round;
     int m_rounds_finished = 0;
     int m_rounds_begun = 0;
