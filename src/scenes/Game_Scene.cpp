@@ -7,6 +7,7 @@
 #include "crowd/Kill.h"
 #include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
+#include "crowd/Crowd_Limit.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Pit.h"
 #include "crowd/Player.h"
@@ -286,6 +287,7 @@ void build_crowd_containers(Build& build) {
     for (int i = 0; i < CROWD_COUNT; ++i) {
         engine::Object& container = world.create_object(i == 0 ? std::string("Player_Crowd") : "Enemy_Crowd_" + std::to_string(i), &group);
         container.layer = FIRST_CROWD_LAYER + i;
+        container.add_component<Crowd_Limit>().Most_Followers = build.data.most_followers_per_crowd;
         physics.set_layer_collision(container.layer, container.layer, false);
     }
 }

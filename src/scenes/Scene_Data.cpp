@@ -381,6 +381,8 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
                       followers.number("stopping_distance", STOPPING),
                       followers.number("radius", {0.05, 2.0}),
                       followers.number("trigger_radius", {0.05, 5.0})};
+    // The engine is measured with 2,000 followers in all: five full crowds stay within that.
+    data.most_followers_per_crowd = followers.integer("most_per_crowd", {1.0, 400.0});
     data.rivals = read_rivals(fields.child("rivals"));
     data.strays = read_strays(fields.child("strays"));
     const engine::AssetFields camera = fields.child("camera");

@@ -161,6 +161,7 @@ struct Game_Scene_Data {
     Arena_Data arena;
     engine::Vec3 player_start;
     int player_start_followers = 0; ///< the player's crowd when the round starts
+    int most_followers_per_crowd = 0; ///< a full crowd takes no more members
     engine::Color size_label_colour, cursor_colour;
     float size_label_size = 1.4f;
     Follower_Data followers;
