@@ -6,12 +6,13 @@
 namespace {
 
 // The habits at the three named levels; the normal row is the autopilot's play before levels existed.
-constexpr Autopilot_Skill WEAK{.reaction_seconds = 0.45,
-                               .aim_error_degrees = 35.0f,
+// Measured: picking fights with a small lead wins rounds, so a weak player is a timid one.
+constexpr Autopilot_Skill WEAK{.reaction_seconds = 0.6,
+                               .aim_error_degrees = 40.0f,
                                .danger_range = 8.0f,
                                .attack_range = 20.0f,
-                               .attack_margin = 1.05f,
-                               .attack_lead = 1.0f,
+                               .attack_margin = 1.6f,
+                               .attack_lead = 4.0f,
                                .pickup_range = 0.0f};
 constexpr Autopilot_Skill NORMAL{};
 constexpr Autopilot_Skill GOOD{.reaction_seconds = 0.0,
