@@ -9,6 +9,7 @@
 // median of the rounds is quoted.
 
 #include "Autopilot_Finger.h"
+#include "Crowd_Growth.h"
 #include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -122,6 +123,7 @@ void set_up(Round& round) {
         }
     }
     round.step(std::nullopt);
+    Lift_Crowd_Limits(world);
     while (round.ours() + 10 <= CROWD) {
         round.player->Plus10();
     }

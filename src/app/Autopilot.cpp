@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 
 #include <cmath>
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr float DANGER_RANGE = 14.0f;   // a stronger rival this close is run from
-constexpr float ATTACK_RANGE = 30.0f;   // a weaker rival this close is gone after
-constexpr float ATTACK_MARGIN = 1.3f;   // weaker means: ours exceeds theirs by this factor and two more
 constexpr float ENGAGE_DISTANCE = 1.5f; // this near a weaker rival's follower, stand and let the crowds meet
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
@@ -57,7 +55,31 @@ void Autopilot::feed(engine::World& world) {
         drag_stick(world, std::nullopt);
         return;
     }
-    drag_stick(world, choose_direction(world, *leader));
+    drag_stick(world, react(world, *leader));
+}
+
+std::optional<engine::Vec2> Autopilot::react(engine::World& world, engine::Object& leader) {
+    const double now = world.time().time;
+    if (m_skill.reaction_seconds > 0.0 && now < m_next_look) {
+        return m_held;
+    }
+    m_next_look = now + m_skill.reaction_seconds;
+    m_held = aim(choose_direction(world, leader), now);
+    return m_held;
+}
+
+std::optional<engine::Vec2> Autopilot::aim(std::optional<engine::Vec2> direction, double now) {
+    if (!direction || m_skill.aim_error_degrees <= 0.0f) {
+        return direction;
+    }
+    if (now >= m_next_aim) {
+        const float largest = m_skill.aim_error_degrees * engine::PI / 180.0f;
+        m_aim_error = m_aim_random.range(-largest, largest);
+        m_next_aim = now + AIM_HOLD_SECONDS;
+    }
+    const float c = std::cos(m_aim_error);
+    const float s = std::sin(m_aim_error);
+    return engine::Vec2{direction->x * c - direction->y * s, direction->x * s + direction->y * c};
 }
 
 bool Autopilot::press_panel_button(engine::World& world) {
@@ -66,6 +88,7 @@ bool Autopilot::press_panel_button(engine::World& world) {
         m_doubles_claim = m_random.range(0, DOUBLED_CLAIM_IN) == 0;
         m_menu.plan_visit(m_random);
         m_waiting_button = nullptr;
+        m_next_look = -1.0; // a new scene: look afresh
     }
     engine::Object* shown = name_panel_button(world);
     for (const char* path : ONE_TIME_BUTTONS) {
@@ -142,6 +165,9 @@ std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, en
     if (stand) {
         return std::nullopt;
     }
+    if (!wanted && m_skill.pickup_range > 0.0f) {
+        wanted = pickup_direction(world, leader);
+    }
     if (!wanted) {
         wanted = stray_direction(world, leader);
     }
@@ -210,13 +236,13 @@ std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, en
     if (ours == 0) {
         return std::nullopt; // an empty crowd's leader dies at a rival's touch
     }
-    float best = ATTACK_RANGE;
+    float best = m_skill.attack_range;
     const Enemy* target = nullptr;
     engine::Vec2 offset;
     for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
         const Enemy* enemy = rival->get_component<Enemy>();
         if (enemy == nullptr || rival->removal_pending() ||
-            static_cast<float>(enemy->Crowd_Size) * ATTACK_MARGIN + 2.0f > static_cast<float>(ours)) {
+            static_cast<float>(enemy->Crowd_Size) * m_skill.attack_margin + m_skill.attack_lead > static_cast<float>(ours)) {
             continue;
         }
         const engine::Vec2 to_rival = flat(rival->position() - leader.position());
@@ -256,8 +282,8 @@ std::optional<engine::Vec2> Autopilot::flee_direction(engine::World& world, engi
     for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
         const Enemy* enemy = rival->get_component<Enemy>();
         const engine::Vec2 offset = flat(leader.position() - rival->position());
-        if (enemy != nullptr && enemy->Crowd_Size > own_size && offset.length() < DANGER_RANGE) {
-            away = away + normalised(offset) * (DANGER_RANGE - offset.length());
+        if (enemy != nullptr && enemy->Crowd_Size > own_size && offset.length() < m_skill.danger_range) {
+            away = away + normalised(offset) * (m_skill.danger_range - offset.length());
             threatened = true;
         }
     }
@@ -275,6 +301,23 @@ std::optional<engine::Vec2> Autopilot::stray_direction(engine::World& world, eng
             continue;
         }
         const engine::Vec2 offset = flat(stray->object().position() - leader.position());
+        if (offset.length() < best) {
+            best = offset.length();
+            direction = normalised(offset);
+        }
+    }
+    return direction;
+}
+
+std::optional<engine::Vec2> Autopilot::pickup_direction(engine::World& world, engine::Object& leader) const {
+    float best = m_skill.pickup_range;
+    std::optional<engine::Vec2> direction;
+    for (const Boost* pickup : world.find_components<Boost>()) {
+        const bool grows = pickup->boost_Enum == Boost_Enum::Pit_2x || pickup->boost_Enum == Boost_Enum::Pit_4x;
+        if (!grows || pickup->object().removal_pending()) {
+            continue;
+        }
+        const engine::Vec2 offset = flat(pickup->object().position() - leader.position());
         if (offset.length() < best) {
             best = offset.length();
             direction = normalised(offset);

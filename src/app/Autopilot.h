@@ -6,7 +6,8 @@
 // crowd holds its own (steering would break the fight off) and steers away once the fight is lost;
 // once the opposing crowd is gone it walks into the rival leader to finish it. Finger events are pushed
 // into Input, the path the client's mouse and fingers take too. It only reads the world; it never
-// changes game state.
+// changes game state. How well it plays is its skill (Autopilot_Skill.h): reaction, aim, caution and
+// greed; the normal skill plays as the autopilot always has.
 // Between and around rounds it presses the panels' buttons as a player would, a moment after each one
 // shows: the announcement's close button, the tutorial's two close buttons, the end screen's claim (now
 // and then the doubled one) and continue; in the menu it follows a plan drawn for each visit
@@ -14,6 +15,7 @@
 
 #include "Autopilot_Finger.h"
 #include "Autopilot_Menu.h"
+#include "Autopilot_Skill.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,7 +31,8 @@ class Object;
 
 class Autopilot {
   public:
-    explicit Autopilot(uint64_t seed) : m_random(seed ^ 0x5eedULL) {}
+    explicit Autopilot(uint64_t seed, const Autopilot_Skill& skill = Autopilot_Skill::at(AUTOPILOT_SKILL_NORMAL))
+        : m_random(seed ^ 0x5eedULL), m_skill(skill), m_aim_random(seed ^ 0xa1a1ULL) {}
 
     /// Pushes this frame's finger events into WORLD's input system; call once before each step.
     void feed(engine::World& world);
@@ -41,6 +44,10 @@ class Autopilot {
     void push_events(engine::World& world);
     /// The tournament name panel's next button to press (its name's keys, confirm, close), or null.
     engine::Object* name_panel_button(engine::World& world) const;
+    /// The heading the finger holds now: chosen afresh once the reaction time has passed, then aimed.
+    std::optional<engine::Vec2> react(engine::World& world, engine::Object& leader);
+    /// DIRECTION turned by the aim's current error.
+    std::optional<engine::Vec2> aim(std::optional<engine::Vec2> direction, double now);
     /// The world direction (x, z) to walk in, or none to let go of the stick.
     std::optional<engine::Vec2> choose_direction(engine::World& world, engine::Object& leader);
     /// In a fight: the way out of a lost one or the way to the beaten rival leader; STAND when holding.
@@ -49,11 +56,19 @@ class Autopilot {
     /// The way to the nearest weaker rival; STAND once it is close enough for the crowds to meet.
     std::optional<engine::Vec2> attack_direction(engine::World& world, engine::Object& leader, bool& stand) const;
     std::optional<engine::Vec2> stray_direction(engine::World& world, engine::Object& leader) const;
+    /// The way to the nearest pickup that grows the crowd, within the skill's pickup range.
+    std::optional<engine::Vec2> pickup_direction(engine::World& world, engine::Object& leader) const;
     engine::Vec2 clear_way(engine::World& world, engine::Object& leader, engine::Vec2 wanted);
     engine::Vec2 unstick(engine::Vec2 wanted, engine::Vec3 position, double now);
     void drag_stick(engine::World& world, std::optional<engine::Vec2> direction);
 
     engine::Random m_random;
+    Autopilot_Skill m_skill;
+    engine::Random m_aim_random; ///< the aim's errors, apart: the normal skill draws none
+    std::optional<engine::Vec2> m_held; ///< the heading kept through the reaction time
+    double m_next_look = -1.0;
+    float m_aim_error = 0.0f; ///< radians
+    double m_next_aim = -1.0;
     std::vector<engine::RaycastHit> m_hits;
     Autopilot_Finger m_finger;
     std::vector<engine::InputEvent> m_events;

@@ -204,12 +204,13 @@ int run_game_session(const Launch_Options& options) {
     }
     std::optional<Autopilot> autopilot;
     if (options.autoplay) {
-        autopilot.emplace(options.seed);
+        autopilot.emplace(options.seed, Autopilot_Skill::at(options.autopilot_skill));
     }
     engine::log_info("session started in " + scene); // the scene is built, the first frame comes next
     uint64_t frames = 0;
     int stopped_by = 0;
     Round_Watch rounds{options, {}};
+    rounds.log.keep_timeline(options.report_timeline);
     // A scene loaded mid-run is built from assets too: a bad one stops the run as at launch.
     try {
         if (windowed) {

@@ -40,6 +40,8 @@ struct Launch_Options {
     std::string scene;
     std::optional<std::filesystem::path> data_dir;
     std::string report;
+    bool report_timeline = false; ///< --report-timeline: each round's line also has the crowds' sizes each second
+    double autopilot_skill = 0.5; ///< --autopilot-skill: 0 weak, 0.5 normal, 1 good (Autopilot_Skill.h)
     std::vector<Screenshot_Request> screenshots;
     std::filesystem::path asset_dir;
     std::string db_url; ///< the realtime database; empty: the local server's default address

@@ -9,6 +9,8 @@
 #include "round/Game_Preparation.h"
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
+#include "round/Timer.h"
+#include "scenes/Round_Interface_Data.h"
 #include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 
@@ -55,6 +57,9 @@ bool Round_Log::watch(engine::World& world) {
         return finished;
     }
     if (!m_round->ended) {
+        if (m_keep_timeline) {
+            sample_timeline(world);
+        }
         const Panel_Manager* panels = world.find_component<Panel_Manager>();
         if (panels != nullptr && panels->Final_Shown()) {
             note_end(world);
@@ -105,6 +110,22 @@ void Round_Log::note_end(engine::World& world) {
     round.alive = alive(round.leader);
 }
 
+// The clock's seconds run from the round's authored length down; each whole second that has run gets
+// the sizes as they stand (a frame covers less than a second, so none is skipped at the fixed step).
+void Round_Log::sample_timeline(engine::World& world) {
+    const Timer* clock = world.find_component<Timer>();
+    if (clock == nullptr || !clock->timerIsRunning) {
+        return;
+    }
+    const double length = world.assets().record<Round_Interface_Data>().round_seconds;
+    const double run = length - static_cast<double>(clock->timeRemaining);
+    const In_Game_Data_Class& record = world.assets().record<In_Game_Data_Class>();
+    std::vector<std::vector<int>>& timeline = m_round->timeline;
+    while (static_cast<double>(timeline.size()) <= run) {
+        timeline.emplace_back(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
+    }
+}
+
 namespace {
 
 // The tournament store's last existence check (0 pending, 1 failed, 2 no record, 3 saved); null when
@@ -142,6 +163,9 @@ void Round_Log::finish(engine::World& world) {
         {"money", world.assets().record<Monetary_System_Class>().Money},
         {"db_status", db_status(world)},
     };
+    if (m_keep_timeline) {
+        line["crowd_sizes_over_time"] = round.timeline;
+    }
     // This frame's commit has run: what it could not write, the next launch will not see.
     if (settings.unsaved_changes() > 0) {
         line["unsaved"] = true;

@@ -6,7 +6,8 @@
 // (the coins it added to the stored "Coin", the stored coins and points after it, and the shop's wallet,
 // which a doubled claim pays into alone). Each finished
 // round becomes one JSON line, marked "unsaved" when the stored settings then held changes their file
-// did not.
+// did not. Asked to, it also keeps the crowds' sizes at every whole second of the round's clock, from
+// the release to the end screen, as the line's "crowd_sizes_over_time".
 
 #include "platform/core/Ref.h"
 
@@ -24,6 +25,8 @@ class Round_Log {
   public:
     /// Call after every frame; true when a round finished in it (its line is then in `take_lines`).
     bool watch(engine::World& world);
+    /// Whether the lines carry "crowd_sizes_over_time" (off unless asked: the default line stays as it is).
+    void keep_timeline(bool keep) { m_keep_timeline = keep; }
     /// The lines of the rounds finished since the last call, oldest first.
     std::vector<std::string> take_lines();
     [[nodiscard]] int rounds_finished() const { return m_rounds_finished; }
@@ -47,10 +50,12 @@ class Round_Log {
         std::vector<int> crowd_sizes;
         int kills = 0;
         bool alive = false;
+        std::vector<std::vector<int>> timeline; ///< the sizes at each whole second of the clock, from 0
     };
 
     void begin(engine::World& world);
     void note_end(engine::World& world);
+    void sample_timeline(engine::World& world);
     void finish(engine::World& world);
 
     uint64_t m_scene_loads = 0;
@@ -60,4 +65,5 @@ class Round_Log {
     int m_rounds_begun = 0;
     std::optional<bool> m_last_alive;
     std::vector<std::string> m_lines;
+    bool m_keep_timeline = false;
 };

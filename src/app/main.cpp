@@ -1,5 +1,6 @@
 // kalabalik: the game, its headless runner and the stored-settings tool.
 
+#include "Autopilot_Skill.h"
 #include "Game_Session.h"
 #include "Launch_Options.h"
 #include "Prefs_Command.h"
@@ -252,6 +253,16 @@ int main(int argc, char** argv) {
             },
             "URL"));
     app.add_option("--report", options.report, "Report format for finished rounds")->check(CLI::IsMember({"json"}));
+    app.add_flag("--report-timeline", options.report_timeline,
+                 "With --report json: each round's line also has \"crowd_sizes_over_time\"");
+    std::string skill;
+    app.add_option("--autopilot-skill", skill, "How well the autopilot plays: weak, normal, good or 0 to 1")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return Parse_Autopilot_Skill(text) ? std::string()
+                                                   : "'" + text + "': expected weak, normal, good or a number from 0 to 1";
+            },
+            "SKILL"));
     app.add_option("--screenshot", screenshot_files, "PNG file to write (pairs with --at)")
         ->check(path_value("a PNG file name"));
     app.add_option("--at", screenshot_times, "Game time of the screenshot in seconds")
@@ -292,6 +303,9 @@ int main(int argc, char** argv) {
     }
     if (const std::vector<int> edges = whole_numbers(safe_area, ',', 4, 0, MAX_WINDOW_SIDE); !edges.empty()) {
         options.safe_area = {.left = edges[0], .top = edges[1], .right = edges[2], .bottom = edges[3]};
+    }
+    if (!skill.empty()) {
+        options.autopilot_skill = *Parse_Autopilot_Skill(skill);
     }
     if (app.count("--seconds") > 0) {
         options.seconds = seconds;

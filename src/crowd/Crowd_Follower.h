@@ -1,6 +1,7 @@
 #pragma once
 // The one way a crowd gains a member: a copy of the character's follower template, placed at a point
-// with no rotation, as the last child of the crowd's container, following the crowd's leader.
+// with no rotation, as the last child of the crowd's container, following the crowd's leader; none
+// joins a crowd that is full (Crowd_Limit.h).
 
 #include "platform/base/Math.h"
 
@@ -9,6 +10,7 @@ class Object;
 }
 class Characters;
 
-/// The new follower, or null (one error from the registry) when the character has no template.
+/// The new follower; null when the crowd is full, or (one error from the registry) when the character has
+/// no template.
 engine::Object* Create_Crowd_Follower(Characters* registry, int character_index, engine::Vec3 at,
                                       engine::Object& leader, engine::Object& container);

@@ -8,13 +8,17 @@ void Npc_Spawner::awake() {
             Spawn_Points.emplace_back(point);
         }
     }
-    Spawn_It();
-    invoke("Spawn_It", 5.0);
-    start_routine(Late_Wave());
+    for (const double at : Wave_Seconds) {
+        if (at <= 0.0) {
+            Spawn_It();
+        } else {
+            start_routine(Late_Wave(at));
+        }
+    }
 }
 
-engine::Routine Npc_Spawner::Late_Wave() {
-    co_await engine::wait_seconds(20.0);
+engine::Routine Npc_Spawner::Late_Wave(double after_seconds) {
+    co_await engine::wait_seconds(after_seconds);
     Spawn_It();
 }
 

@@ -69,6 +69,12 @@ void Player::Attach_Labels() {
     }
 }
 
+void Player::start() {
+    for (int i = 0; i < Start_Followers; ++i) {
+        Create_Follower();
+    }
+}
+
 void Player::update() { Refresh(); }
 
 void Player::Refresh() {

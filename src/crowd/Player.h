@@ -1,6 +1,7 @@
 #pragma once
 // The player's leader: the crowd's bookkeeping (container, size, label, crowd-size table slot) and the
-// rewards that pickups and victories call (energy boost, pits, halving, ten followers).
+// rewards that pickups and victories call (energy boost, pits, halving, ten followers), and the crowd it
+// starts the round with.
 
 #include "arena/Camera_Target.h"
 #include "platform/core/Object.h"
@@ -35,8 +36,11 @@ class Player : public engine::ComponentBase<Player>, public Camera_Target {
     engine::Ref<Characters> characters;
     int Crowd_Size_Temp = 0;
     engine::Ref<engine::Object> Plus_10_Popup;
+    int Start_Followers = 0; ///< followers the leader brings into the round (authored with the scene)
 
     void awake() override;
+    /// The leader's starting crowd joins it (at start, once the round's preparation picked this leader).
+    void start() override;
     void update() override;
     /// The crowd size the follow camera widens its view by.
     [[nodiscard]] int Followed_Crowd_Size() const override;

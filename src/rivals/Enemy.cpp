@@ -22,7 +22,7 @@ void Enemy::awake() {
         label->text = Name;
     }
     Enemy_Anim = get_component<engine::Animator>();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < Start_Followers; ++i) {
         Spawner();
     }
 }

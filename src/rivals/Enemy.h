@@ -35,6 +35,9 @@ class Enemy : public engine::ComponentBase<Enemy> {
     engine::Ref<engine::Object> Popup_Crowd;
     engine::Ref<engine::Object> Join_Particle;
     std::vector<engine::Ref<engine::Object>> Trails;
+    /// Followers the leader brings into the round when it wakes; the scene sets the authored number
+    /// (five for a rival made without one).
+    int Start_Followers = 5;
 
     void awake() override;
     void update() override;

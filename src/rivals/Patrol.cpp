@@ -32,7 +32,7 @@ void Patrol::update() {
         return;
     }
     engine::Object* player_object = Player.get();
-    if (player_object != nullptr && engine::distance(object().position(), player_object->position()) <= CHASE_RANGE) {
+    if (player_object != nullptr && engine::distance(object().position(), player_object->position()) <= Chase_Range) {
         if (Fight_State) {
             Follow_State = false;
             Fight_Steering();

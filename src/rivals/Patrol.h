@@ -23,7 +23,8 @@ class Patrol : public engine::ComponentBase<Patrol> {
     bool Follow_State = false;
     bool Bonus_State = false;
 
-    static constexpr float CHASE_RANGE = 20.0f;
+    /// Units: a rival with the larger crowd goes after the player's leader this close (authored with the scene).
+    float Chase_Range = 20.0f;
 
     void start() override;
     void update() override;

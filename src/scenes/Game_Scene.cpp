@@ -7,6 +7,7 @@
 #include "crowd/Kill.h"
 #include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
+#include "crowd/Crowd_Limit.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Pit.h"
 #include "crowd/Player.h"
@@ -286,6 +287,7 @@ void build_crowd_containers(Build& build) {
     for (int i = 0; i < CROWD_COUNT; ++i) {
         engine::Object& container = world.create_object(i == 0 ? std::string("Player_Crowd") : "Enemy_Crowd_" + std::to_string(i), &group);
         container.layer = FIRST_CROWD_LAYER + i;
+        container.add_component<Crowd_Limit>().Most_Followers = build.data.most_followers_per_crowd;
         physics.set_layer_collision(container.layer, container.layer, false);
     }
 }
@@ -308,6 +310,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         player.Point_Cursor = build.point_cursor;
         player.Plus_10_Popup = build.plus_10_popup;
         player.Player_Index = 0;
+        player.Start_Followers = build.data.player_start_followers;
         player.In_Game_Data_Class = &round;
         player.characters = build.managements->get_component<Characters>();
         player.Trails.emplace_back(Make_Trail(world, leader, build.data.boosts));
@@ -382,6 +385,7 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     enemy.In_Game_Data_Class = &round;
     enemy.player_Names_Class = &names;
     enemy.Enemy_Type_Index = type_index;
+    enemy.Start_Followers = rivals.start_followers;
     enemy.Characters = build.managements->get_component<Characters>();
     enemy.Name_Text = name_label;
     enemy.Size_Text = size_label;
@@ -391,6 +395,7 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
         patrol.points.emplace_back(point);
     }
     patrol.Player = build.selected_leader;
+    patrol.Chase_Range = rivals.chase_range;
     auto& collision = rival.add_component<Enemy_Collision>();
     collision.Death_Particle = build.death_particle;
     collision.panel_Manager = build.panel_manager;
@@ -425,7 +430,9 @@ void build_strays(Build& build) {
     for (const engine::Vec3& point : data.spawn_points) {
         world.create_object("Spawn_Point", &points).set_local_position(point);
     }
-    spawner.add_component<Npc_Spawner>().Npc_Array = stray_templates;
+    auto& stray_spawner = spawner.add_component<Npc_Spawner>();
+    stray_spawner.Npc_Array = stray_templates;
+    stray_spawner.Wave_Seconds = data.wave_seconds;
     spawner.set_active(true);
 }
 

@@ -29,6 +29,10 @@ constexpr engine::Range DEGREES{-360.0, 360.0};
 constexpr engine::Entries SPAWN_POINTS{1, 64};
 constexpr engine::Entries POINTS_PER_LOOP{1, 64};
 constexpr engine::Entries LOOKS{1, 64};
+// Strays come one per spawn point per wave: 64 points by 32 waves is about the 2,000 followers the
+// engine is measured to carry.
+constexpr engine::Entries WAVES{1, 32};
+constexpr engine::Range START_CROWD{0.0, 100.0}; // followers a leader brings into the round
 
 } // namespace
 
@@ -191,6 +195,8 @@ Rival_Data read_rivals(const engine::AssetFields& fields) {
     rivals.angular_speed = fields.number("angular_speed", TURNING);
     rivals.stopping_distance = fields.number("stopping_distance", STOPPING);
     rivals.release_after = fields.number("release_after", SECONDS);
+    rivals.start_followers = fields.integer("start_followers", START_CROWD);
+    rivals.chase_range = fields.number("chase_range", {0.0, 200.0}); // beyond the arena's width it means "always"
     if (rivals.type_indexes.size() != 4 || rivals.starts.size() != 4 || rivals.patrol_loops.size() != 4) {
         fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
     }
@@ -205,6 +211,13 @@ Stray_Data read_strays(const engine::AssetFields& fields) {
     strays.crowd_particle_pos = fields.vec3("crowd_particle_pos", {-20.0, 20.0});
     strays.popup_seconds = fields.number("popup_seconds", {0.05, 10.0});
     strays.effect_seconds = fields.number("effect_seconds", {0.05, 10.0});
+    const std::vector<float> waves = fields.numbers("wave_seconds", WAVES, {0.0, 600.0});
+    for (size_t k = 1; k < waves.size(); ++k) {
+        if (waves[k] < waves[k - 1]) {
+            fields.fail("wave_seconds[" + std::to_string(k) + "]", "waves come in order: no earlier than the one before");
+        }
+    }
+    strays.wave_seconds.assign(waves.begin(), waves.end());
     return strays;
 }
 
@@ -357,6 +370,7 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     data.arena = read_arena(fields.child("arena"));
     const engine::AssetFields player = fields.child("player");
     data.player_start = player.vec3("start", POSITION);
+    data.player_start_followers = player.integer("start_followers", START_CROWD);
     data.size_label_colour = Read_Colour(player, "size_label_colour");
     data.size_label_size = player.number("size_label_size", {0.1, 10.0});
     data.cursor_colour = Read_Colour(player, "cursor_colour");
@@ -367,6 +381,8 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
                       followers.number("stopping_distance", STOPPING),
                       followers.number("radius", {0.05, 2.0}),
                       followers.number("trigger_radius", {0.05, 5.0})};
+    // The engine is measured with 2,000 followers in all: five full crowds stay within that.
+    data.most_followers_per_crowd = followers.integer("most_per_crowd", {1.0, 400.0});
     data.rivals = read_rivals(fields.child("rivals"));
     data.strays = read_strays(fields.child("strays"));
     const engine::AssetFields camera = fields.child("camera");

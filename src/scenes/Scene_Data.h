@@ -66,6 +66,8 @@ struct Rival_Data {
     std::vector<std::vector<engine::Vec3>> patrol_loops;
     float speed = 8.0f, acceleration = 30.0f, angular_speed = 540.0f, stopping_distance = 0.5f;
     float release_after = 3.0f;
+    int start_followers = 0;  ///< each rival's crowd when it is released
+    float chase_range = 0.0f; ///< units: a larger rival goes after the player's leader this close
 };
 
 struct Stray_Data {
@@ -73,6 +75,7 @@ struct Stray_Data {
     float detector_scale = 1.6f, lure_radius = 5.0f;
     engine::Vec3 crowd_particle_pos;
     float popup_seconds = 1.0f, effect_seconds = 0.6f;
+    std::vector<double> wave_seconds; ///< when each wave of strays comes, from the round scene's start
 };
 
 /// A text the scene shows: its words, where it sits over its owner (world labels only), its size and colour.
@@ -157,6 +160,8 @@ struct Game_Scene_Data {
     static constexpr const char* ASSET_FILE = "game_scene.json";
     Arena_Data arena;
     engine::Vec3 player_start;
+    int player_start_followers = 0; ///< the player's crowd when the round starts
+    int most_followers_per_crowd = 0; ///< a full crowd takes no more members
     engine::Color size_label_colour, cursor_colour;
     float size_label_size = 1.4f;
     Follower_Data followers;

@@ -2,6 +2,7 @@
 
 #include "audio/Sound_Manager_Builder.h"
 #include "audio/SoundManager.h"
+#include "crowd/Crowd_Limit.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Stray.h"
 #include "platform/audio/AudioSystem.h"
@@ -74,6 +75,51 @@ TEST_F(StrayFixture, StraysArriveInThreeWavesOnEverySpawnPoint) {
     EXPECT_EQ(spawner.child_count(), 7u) << "a point may hold several strays";
     seconds(30);
     EXPECT_EQ(spawner.child_count(), 7u) << "three waves only";
+}
+
+// An authored schedule: its waves at their times, two at one time both, and none after the last.
+TEST_F(StrayFixture, AnAuthoredScheduleBringsItsWavesAtTheirTimes) {
+    start_round();
+    engine::Object& spawner = world.create_object("Npc_Spawner");
+    spawner.set_active(false);
+    engine::Object& points = world.create_object("Spawn_Points", &spawner);
+    world.create_object("A", &points);
+    auto& waves = spawner.add_component<Npc_Spawner>();
+    waves.Npc_Array = {engine::Ref<engine::Object>(stray_template)};
+    waves.Wave_Seconds = {2.0, 3.0, 3.0};
+    spawner.set_active(true);
+    EXPECT_EQ(spawner.child_count(), 1u) << "no wave at once";
+    seconds(1.9);
+    EXPECT_EQ(spawner.child_count(), 1u);
+    seconds(0.2);
+    EXPECT_EQ(spawner.child_count(), 2u);
+    seconds(1.0);
+    EXPECT_EQ(spawner.child_count(), 4u) << "two waves at 3 s";
+    seconds(20);
+    EXPECT_EQ(spawner.child_count(), 4u);
+}
+
+// A full crowd takes no more members: the stray its leader meets is taken, and nobody joins.
+TEST_F(StrayFixture, AFullCrowdRecruitsNobody) {
+    start_round();
+    Player& player = make_player({50, 0, 50});
+    player_crowd.add_component<Crowd_Limit>().Most_Followers = 1;
+    step();
+    engine::Object& first = place_stray({0, 0, 0});
+    player.object().set_position(first.position());
+    step(2);
+    ASSERT_EQ(player_crowd.child_count(), 1u) << "the first joins";
+    engine::Ref<engine::Object> second = place_stray({10, 0, 0});
+    player.object().set_position({10, 0, 0});
+    step(2);
+    EXPECT_FALSE(second) << "taken";
+    EXPECT_EQ(player_crowd.child_count(), 1u) << "but the crowd is full";
+    player_crowd.get_component<Crowd_Limit>()->Most_Followers = 3;
+    engine::Ref<engine::Object> third = place_stray({20, 0, 0});
+    player.object().set_position({20, 0, 0});
+    step(2);
+    EXPECT_FALSE(third);
+    EXPECT_EQ(player_crowd.child_count(), 2u) << "room again";
 }
 
 TEST_F(StrayFixture, AStrayShuttlesBetweenItsTwoWaypoints) {

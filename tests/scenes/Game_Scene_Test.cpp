@@ -991,6 +991,42 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     EXPECT_EQ(rounds.back()["scene"], "Main_Menu") << "from the splash through the menu into the rounds, and back";
 }
 
+// Asked for, a round's line also holds the crowds' sizes at each second of its clock; the timeline only
+// watches (the rest of the line is the line of the same seed without it), and the normal skill is the
+// autopilot that plays without one. A weaker autopilot plays a round of its own.
+TEST(HeadlessRounds, TheTimelineWatchesTheClockAndTheNormalSkillPlaysAsBefore) {
+    const engine::TemporaryFolder temporary("kalabalik-timeline-test");
+    const std::string data = (temporary / "data").string();
+    const std::string short_rounds = (temporary / "assets").string();
+    copy_assets_with_short_rounds(short_rounds);
+    const auto play = [&](std::vector<std::string> extra) {
+        std::filesystem::remove_all(data);
+        std::vector<std::string> arguments{"--headless", "--autoplay", "--rounds", "1", "--report", "json",
+                                           "--asset-dir", short_rounds, "--data-dir", data, "--seed", "6"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const std::string out = run(arguments);
+        return nlohmann::json::parse(out.substr(0, out.find('\n')));
+    };
+    const nlohmann::json plain = play({});
+    EXPECT_FALSE(plain.contains("crowd_sizes_over_time")) << "the default line stays as it was";
+    nlohmann::json timed = play({"--report-timeline"});
+    ASSERT_TRUE(timed.contains("crowd_sizes_over_time")) << timed.dump();
+    const nlohmann::json timeline = timed["crowd_sizes_over_time"];
+    // One entry at the release and one for each whole second the clock ran (15 s rounds).
+    const double ran = 15.0 - timed["time_left"].get<double>();
+    EXPECT_EQ(timeline.size(), static_cast<size_t>(std::floor(ran)) + 1) << timed.dump();
+    for (const nlohmann::json& sizes : timeline) {
+        EXPECT_EQ(sizes.size(), 5u);
+    }
+    EXPECT_GT(timeline.back()[0].get<int>() + timeline.back()[1].get<int>(), 0) << "the crowds are counted";
+    timed.erase("crowd_sizes_over_time");
+    EXPECT_EQ(timed, plain);
+    EXPECT_EQ(play({"--autopilot-skill", "normal"}), plain);
+    EXPECT_EQ(play({"--autopilot-skill", "0.5"}), plain);
+    const nlohmann::json weak = play({"--autopilot-skill", "weak"});
+    EXPECT_NE(weak["crowd_sizes"], plain["crowd_sizes"]) << "the weak autopilot steers otherwise";
+}
+
 // A store tampered to the lowest integer: the round reads it as no coins, pays its claim onto that and
 // reports what it paid, where the subtraction of the two stored values used to overflow.
 TEST(HeadlessRounds, ANegativeStoredCoinReadsAsNoneAndTheReportSaysWhatTheRoundPaid) {

@@ -174,6 +174,13 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         {"game_scene.json", "/strays/spawn_points", many_points,
          "field 'strays.spawn_points': needs 1 to 64 entries, found 100000"},
         {"game_scene.json", "/camera/field_of_view", 180, "field 'camera.field_of_view': must be between 10 and 120"},
+        // The round's scale: crowds the frame carries, and waves of strays in order.
+        {"game_scene.json", "/followers/most_per_crowd", 401, "field 'followers.most_per_crowd': must be between 1 and 400"},
+        {"game_scene.json", "/player/start_followers", -1, "field 'player.start_followers': must be between 0 and 100"},
+        {"game_scene.json", "/rivals/start_followers", 1000, "field 'rivals.start_followers': must be between 0 and 100"},
+        {"game_scene.json", "/strays/wave_seconds/1", -5, "field 'strays.wave_seconds[1]': must be between 0 and 600"},
+        {"game_scene.json", "/strays/wave_seconds/0", 500,
+         "field 'strays.wave_seconds[1]': waves come in order: no earlier than the one before"},
         // Sizes, scales and shares: none below zero, and none at zero where nothing would show or act.
         {"game_scene.json", "/look/countdown/size/0", -900, "field 'look.countdown.size[0]': must be between 1 and 4000"},
         {"game_scene.json", "/look/countdown/font_size", -220,
