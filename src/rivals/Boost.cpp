@@ -4,6 +4,7 @@
 #include "crowd/Player.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
 #include "rivals/Boost_Distance.h"
 #include "rivals/Enemy.h"
@@ -34,19 +35,19 @@ void Boost::Taken_By_Rival(Enemy& rival) {
     switch (boost_Enum) {
     case Boost_Enum::Energy:
         rival.Energy_Boost();
-        Show("Enerji Bonusu!");
+        Show("Enerji Bonusu!", rival.object(), rival.Size_Text.get());
         Sound(true);
         Effect(0);
         break;
     case Boost_Enum::Pit_2x:
         rival.Gorvu_x2();
-        Show("x2");
+        Show("x2", rival.object(), rival.Size_Text.get());
         Sound(false);
         Effect(1);
         break;
     case Boost_Enum::Pit_4x:
         rival.Gorvu_x4();
-        Show("x4");
+        Show("x4", rival.object(), rival.Size_Text.get());
         Sound(false);
         Effect(2);
         break;
@@ -63,25 +64,25 @@ void Boost::Taken_By_Player(Player& player) {
     switch (boost_Enum) {
     case Boost_Enum::Energy:
         player.Energy_Boost();
-        Show("Enerji Bonusu!");
+        Show("Enerji Bonusu!", player.object(), player.Size_Text.get());
         Sound(true);
         Effect(0);
         break;
     case Boost_Enum::Pit_2x:
         player.Gorvu_x2(player.Crowd_Size);
-        Show("x2");
+        Show("x2", player.object(), player.Size_Text.get());
         Sound(false);
         Effect(1);
         break;
     case Boost_Enum::Pit_4x:
         player.Gorvu_x4();
-        Show("x4");
+        Show("x4", player.object(), player.Size_Text.get());
         Sound(false);
         Effect(2);
         break;
     case Boost_Enum::Half:
         player.Half();
-        Show("-/2");
+        Show("-/2", player.object(), player.Size_Text.get());
         break;
     }
     Remove_Pickup();
@@ -98,12 +99,34 @@ void Boost::Remove_Pickup() {
     world().remove(root);
 }
 
-void Boost::Show(const char* text) {
+engine::Vec3 Boost::Popup_Point(const engine::Object& taker, const engine::TextLabel* size_label, float popup_size) {
+    if (size_label == nullptr) {
+        return taker.position() + engine::Vec3{0, POPUP_OVER_LEADER, 0};
+    }
+    const float lift = (0.5f * size_label->font_size + 0.5f * popup_size) * DOWNWARD_VIEW + POPUP_GAP;
+    return size_label->object().position() + engine::Vec3{0, lift, 0};
+}
+
+bool Boost::Clear_Of_Joystick(const engine::Camera& camera, engine::Vec3 at) {
+    const engine::Vec3 on_screen = camera.world_to_screen(at);
+    const auto width = static_cast<float>(camera.screen().width);
+    const auto height = static_cast<float>(camera.screen().height);
+    return on_screen.z > 0.0f && on_screen.x >= 0.0f && on_screen.x <= width && on_screen.y <= height &&
+           on_screen.y >= height * JOYSTICK_SCREEN_SHARE;
+}
+
+void Boost::Show(const char* text, const engine::Object& taker, const engine::TextLabel* size_label) {
     engine::Object* popup_template = boost_Popup.get();
     if (popup_template == nullptr) {
         return;
     }
-    engine::Object& popup = world().instantiate(*popup_template, popup_Spawn_Point, popup_template->local_rotation());
+    const auto* template_label = popup_template->get_component_in_children<engine::TextLabel>(true);
+    const engine::Vec3 at = Popup_Point(taker, size_label, template_label != nullptr ? template_label->font_size : 0.0f);
+    // A pickup taken low on the screen (a rival's, towards the camera) would be read over the joystick.
+    if (const engine::Camera* camera = engine::Camera::main(world()); camera != nullptr && !Clear_Of_Joystick(*camera, at)) {
+        return;
+    }
+    engine::Object& popup = world().instantiate(*popup_template, at, popup_template->local_rotation());
     if (auto* label = popup.get_component_in_children<engine::TextLabel>(true)) {
         label->text = text;
     }

@@ -42,9 +42,12 @@ engine::Object& background_template(Interface_Build& build, const std::string& n
     return Make_Round_Popup_Background(build.world, build.templates, name, build.data.popup_background_colour, seconds);
 }
 
+// Hung from the top: in the band under the standings board and over the leader's crowd count, which a
+// taller screen moves down, away from the top.
 engine::Object& build_popup_container(Interface_Build& build) {
     return Add_Rect(build.world, "Panel_Popup", build.canvas,
-                    {.position = build.data.popup_position, .size = build.data.popup_size});
+                    {.position = build.data.popup_position, .size = build.data.popup_size,
+                     .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
 }
 
 void build_timer(Interface_Build& build, engine::Object& container, In_Game_Data_Class& round) {

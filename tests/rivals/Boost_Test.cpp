@@ -4,6 +4,8 @@
 #include "crowd/JoystickPlayerExample.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "crowd/Crowd_Labels.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
 #include "rivals/Boost.h"
 #include "rivals/Boost_Distance.h"
@@ -60,16 +62,20 @@ class BoostFixture : public CrowdFixture {
     }
 
     /// The text of the shown popup and the index of the shown effect (-1: none), both then cleared away.
-    std::pair<std::string, int> take_shows(engine::Vec3 expected_popup_at) {
+    /// The popup stands over OVER (the taker's crowd count, or the taker), the effect at EFFECT_AT.
+    std::pair<std::string, int> take_shows(engine::Vec3 over, engine::Vec3 effect_at) {
         std::string text = "(none)";
         if (engine::Object* shown = world.find("Boost_Popup")) {
             text = shown->get_component<engine::TextLabel>()->text;
-            EXPECT_EQ(shown->position(), expected_popup_at);
+            const engine::Vec3 at = shown->position();
+            EXPECT_EQ((engine::Vec2{at.x, at.z}), (engine::Vec2{over.x, over.z})) << text;
+            EXPECT_GT(at.y, over.y) << text;
             world.remove(*shown);
         }
         int effect = -1;
         for (int i = 0; i < 3; ++i) {
             if (engine::Object* shown = world.find("Effect_" + std::to_string(i))) {
+                EXPECT_EQ(shown->position(), effect_at);
                 EXPECT_EQ(effect, -1) << "one effect per pickup";
                 effect = i;
                 world.remove(*shown);
@@ -115,7 +121,7 @@ TEST_F(BoostFixture, ThePlayerTakesEveryKindWithItsPopupAndEffect) {
         EXPECT_EQ(root.get(), nullptr) << c.popup << " of " << c.before << " is taken";
         EXPECT_EQ(static_cast<int>(player_crowd.child_count()), c.after) << c.popup << " of " << c.before;
         EXPECT_EQ(player.Size_Text->text, std::to_string(c.after + 1)) << c.popup << " of " << c.before;
-        const auto [text, effect] = take_shows(at + engine::Vec3{0, 5, 0});
+        const auto [text, effect] = take_shows(label_object.position(), at + engine::Vec3{0, 5, 0});
         EXPECT_EQ(text, c.popup);
         EXPECT_EQ(effect, c.effect) << c.popup;
     }
@@ -153,7 +159,9 @@ TEST_F(BoostFixture, ARivalTakesAllButTheHalvingPickupAndIsLetGo) {
         step();
         EXPECT_EQ(root.get() == nullptr, c.taken) << c.popup;
         EXPECT_EQ(static_cast<int>(rival_crowd.child_count()), c.after) << c.popup << " of " << c.before;
-        const auto [text, effect] = take_shows(at + engine::Vec3{0, 5, 0});
+        const engine::TextLabel* count = rival.Size_Text.get();
+        const auto [text, effect] =
+            take_shows(count != nullptr ? count->object().position() : rival.object().position(), at + engine::Vec3{0, 5, 0});
         EXPECT_EQ(text, c.popup);
         EXPECT_EQ(effect, c.effect) << c.popup;
     }
@@ -346,5 +354,55 @@ TEST_F(BoostFixture, PickupsSoundAtThePickupByKindAndHalvingIsSilent) {
             EXPECT_EQ(playing[0]->object().position(), at);
         }
         seconds(1.5); // the sound ends and its player goes back to the pool
+    }
+}
+
+// The popup starts over the taker's crowd count, apart from it, and only where it is clear of the joystick:
+// in view and above the screen's lower third.
+TEST(BoostPopup, StartsOverTheCrowdCountAndClearOfTheJoystick) {
+    engine::World world;
+    engine::Object& eye = world.create_object("Camera");
+    eye.set_position({0, 20, -20});
+    eye.set_local_rotation(engine::Quat::euler({45, 0, 0}));
+    const engine::Camera& camera = eye.add_component<engine::Camera>();
+
+    engine::Object& leader = world.create_object("Leader");
+    engine::Object& count_node = world.create_object("Size_Text", &leader);
+    count_node.set_local_position({0, 3.29f, 0});
+    auto& count = count_node.add_component<engine::TextLabel>();
+    count.text = "125";
+    count.font_size = 1.4f;
+    engine::Object& popup_node = world.create_object("Popup");
+    auto& popup = popup_node.add_component<engine::TextLabel>();
+    popup.text = "Enerji Bonusu!";
+    popup.font_size = 1.0f;
+    const engine::Vec3 at = Boost::Popup_Point(leader, &count, popup.font_size);
+    const Crowd_Labels::Box count_box = Crowd_Labels::Label_Box(camera, count, count_node.position());
+    const Crowd_Labels::Box popup_box = Crowd_Labels::Label_Box(camera, popup, at);
+    EXPECT_FALSE(popup_box.overlaps(count_box));
+    EXPECT_GT(popup_box.bottom, count_box.top) << "over the count, not under it";
+    EXPECT_EQ(Boost::Popup_Point(leader, nullptr, 1.0f), (leader.position() + engine::Vec3{0, Boost::POPUP_OVER_LEADER, 0}));
+
+    const auto width = static_cast<float>(camera.screen().width);
+    const auto height = static_cast<float>(camera.screen().height);
+    struct Case {
+        const char* where;
+        engine::Vec2 pixel; ///< where on the screen the point lies
+        float distance;     ///< along the ray through it; negative: behind the camera
+        bool clear;
+    };
+    const Case cases[] = {
+        {"the screen's centre", {0.5f, 0.5f}, 20, true},
+        {"near the top", {0.5f, 0.95f}, 20, true},
+        {"just over the lower third", {0.3f, 0.36f}, 20, true},
+        {"on the joystick", {0.5f, 0.2f}, 20, false},
+        {"just under the lower third's edge", {0.7f, 0.3f}, 20, false},
+        {"off the left edge", {-0.2f, 0.6f}, 20, false},
+        {"off the top", {0.5f, 1.2f}, 20, false},
+        {"behind the camera", {0.5f, 0.6f}, -20, false},
+    };
+    for (const Case& each : cases) {
+        const engine::ScreenRay ray = camera.screen_to_ray({each.pixel.x * width, each.pixel.y * height});
+        EXPECT_EQ(Boost::Clear_Of_Joystick(camera, ray.point_at(each.distance)), each.clear) << each.where;
     }
 }

@@ -20,6 +20,10 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "crowd/Crowd_Labels.h"
+#include "crowd/Player.h"
+#include "platform/render/Camera.h"
+#include "round/Panel_Manager.h"
 #include "round/Timer.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
@@ -264,6 +268,41 @@ TEST_F(ScreenShapes, TheRoundsInterfaceFitsEveryScreen) {
         expect_laid_out(world, shape, "round");
         expect_readable(world, shape, "round");
     });
+}
+
+// A round's banners (a rival out, the player out) lie over no text of the interface (the clock, the
+// standings board) and clear of the crowd count over the player's leader.
+TEST_F(ScreenShapes, TheRoundsBannersLieClearOfTheInterfaceAndTheCrowdCount) {
+    for (const char* state : {"Positive", "Negative"}) {
+        SCOPED_TRACE(state);
+        for_each_shape([this, state] {
+            ASSERT_TRUE(world.load_scene_now(GAME_SCENE_NAME));
+            step_seconds(5.5);
+            Panel_Manager* panels = world.find_component<Panel_Manager>();
+            ASSERT_NE(panels, nullptr);
+            panels->Spawn_Eliminated_Popup(state);
+            engine::Object* container = world.find("Canvas/Panel_Popup");
+            ASSERT_NE(container, nullptr);
+            ASSERT_GT(container->child_count(), 0u) << "the banner was placed";
+            draw();
+            expect_laid_out(world, shape, std::string("round with a banner, ") + state);
+            const engine::TextLabel* banner = container->get_component_in_children<engine::TextLabel>(true);
+            ASSERT_NE(banner, nullptr);
+            const Player* player = world.find_component<Player>();
+            ASSERT_NE(player, nullptr);
+            const engine::TextLabel* count = player->Size_Text.get();
+            const engine::Camera* camera = engine::Camera::main(world);
+            ASSERT_NE(count, nullptr);
+            ASSERT_NE(camera, nullptr);
+            const Crowd_Labels::Box over_leader = Crowd_Labels::Label_Box(*camera, *count, count->object().position());
+            const engine::Rect& text = banner->drawn_rect;
+            const bool apart = text.min.y >= over_leader.top || text.max.y <= over_leader.bottom ||
+                               text.min.x >= over_leader.right || text.max.x <= over_leader.left;
+            EXPECT_TRUE(apart) << "banner [" << text.min.x << "," << text.min.y << " .. " << text.max.x << ","
+                               << text.max.y << "] over the crowd count [" << over_leader.left << ","
+                               << over_leader.bottom << " .. " << over_leader.right << "," << over_leader.top << "]";
+        });
+    }
 }
 
 TEST_F(ScreenShapes, TheEndScreenFitsEveryScreen) {
