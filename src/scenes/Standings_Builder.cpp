@@ -174,6 +174,10 @@ void Build_Distance_Readout(engine::World& world) {
     calculator.Name_Label = add_line("Name_Text", half.y * 0.5f);
     calculator.distance_Label = add_line("Distance_Text", -half.y * 0.5f);
     calculator.distance_Group = group;
+    // The rival markers keep off the readout's plate as they keep off the board.
+    if (auto* markers = world.find_component<Distance_Cursor>()) {
+        markers->Keep_Clear.emplace_back(*arrow.get_component<engine::RectTransform>());
+    }
     // The countdown is authored inactive, which a component lookup would not see: it is found by name, or
     // the readout would wake now, find no released rival, and hide for the whole round.
     engine::Object* countdown = canvas->find_child("Count_Down");
