@@ -8,6 +8,7 @@
 #include "platform/ui/TextLabel.h"
 
 #include <algorithm>
+#include <vector>
 #include <array>
 #include <cmath>
 
@@ -118,18 +119,31 @@ float Distance_Cursor::Clear_Height(const Canvas_Frame& frame, engine::Vec2 box,
     }
     const float half = 0.5f * box.y + CLEARANCE;
     const float ceiling = std::min(MARKER_HIGHEST, frame.half_height - half);
-    // Each step leaves one blocker by its nearer free side; a few steps settle a column of four.
-    for (size_t step = 0; step <= blocked.size(); ++step) {
-        const auto hit = std::find_if(blocked.begin(), blocked.end(), [&](const Blocked& b) {
-            return b.column == x && y + half > b.low && y - half < b.high;
+    const float floor = std::max(MARKER_LOWEST, -frame.half_height + half);
+    const auto clear_at = [&](float height) {
+        return std::none_of(blocked.begin(), blocked.end(), [&](const Blocked& b) {
+            return b.column == x && height + half > b.low && height - half < b.high;
         });
-        if (hit == blocked.end()) {
-            break;
+    };
+    // The nearest height clear of every blocker: the one wanted, or just above or below one of them
+    // (stepping off one blocker at a time could land on the next and back).
+    std::vector<float> candidates{y};
+    for (const Blocked& b : blocked) {
+        if (b.column == x) {
+            candidates.push_back(b.high + half);
+            candidates.push_back(b.low - half);
         }
-        const float below = hit->low - half;
-        const float above = hit->high + half;
-        y = above <= ceiling && above - y < y - below ? above : below;
     }
+    float best = y;
+    bool found = false;
+    for (const float height : candidates) {
+        const bool closer = !found || std::abs(height - y) < std::abs(best - y);
+        if (height <= ceiling + 1e-3f && height >= floor - 1e-3f && closer && clear_at(height)) {
+            best = height;
+            found = true;
+        }
+    }
+    y = best;
     m_placed.push_back({x, y - 0.5f * box.y, y + 0.5f * box.y});
     return y;
 }
