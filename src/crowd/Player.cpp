@@ -150,7 +150,7 @@ void Player::Energy_Stop() {
             shown->set_active(false);
         }
     }
-    Set_Follower_Speeds(NORMAL_FOLLOWER_SPEED);
+    Set_Follower_Speeds(Follower_Speed);
     Set_Steering_Speed(NORMAL_LEADER_SPEED);
 }
 

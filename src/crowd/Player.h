@@ -37,6 +37,7 @@ class Player : public engine::ComponentBase<Player>, public Camera_Target {
     int Crowd_Size_Temp = 0;
     engine::Ref<engine::Object> Plus_10_Popup;
     int Start_Followers = 0; ///< followers the leader brings into the round (authored with the scene)
+    float Follower_Speed = 12.0f; ///< a follower's speed outside an energy boost (authored with the scene)
 
     void awake() override;
     /// The leader's starting crowd joins it (at start, once the round's preparation picked this leader).
@@ -55,7 +56,6 @@ class Player : public engine::ComponentBase<Player>, public Camera_Target {
 
     /// Walking speed of the followers while boosted, and after a boost.
     static constexpr float BOOSTED_FOLLOWER_SPEED = 20.0f;
-    static constexpr float NORMAL_FOLLOWER_SPEED = 15.0f;
     static constexpr float BOOSTED_LEADER_SPEED = 15.0f;
     static constexpr float NORMAL_LEADER_SPEED = 10.0f;
 

@@ -153,7 +153,7 @@ void Enemy::Energy_Boost() {
             shown->set_active(true);
         }
     }
-    Set_Speeds(BOOSTED_SPEED);
+    Set_Speeds(BOOSTED_SPEED, BOOSTED_SPEED);
     invoke("Energy_Stop", 2.0);
 }
 
@@ -163,20 +163,20 @@ void Enemy::Energy_Stop() {
             shown->set_active(false);
         }
     }
-    Set_Speeds(NORMAL_SPEED);
+    Set_Speeds(Leader_Speed, Follower_Speed);
 }
 
-void Enemy::Set_Speeds(float speed) {
+void Enemy::Set_Speeds(float leader_speed, float follower_speed) {
     if (engine::Object* container = Enemy_Parent.get()) {
         for (engine::Object* follower : container->children()) {
             if (auto* agent = follower->get_component<engine::NavAgent>()) {
-                agent->speed = speed;
+                agent->speed = follower_speed;
             }
         }
     }
     if (auto* patrol = get_component<Patrol>()) {
         if (engine::NavAgent* agent = patrol->agent.get()) {
-            agent->speed = speed;
+            agent->speed = leader_speed;
         }
     }
 }

@@ -55,7 +55,9 @@ class Enemy : public engine::ComponentBase<Enemy> {
     ENGINE_OPERATIONS(Enemy, Energy_Stop, Stop_Fight, Stand_Down)
 
     static constexpr float BOOSTED_SPEED = 15.0f;
-    static constexpr float NORMAL_SPEED = 10.0f;
+    /// Speeds outside an energy boost, which its end goes back to (authored with the scene).
+    float Leader_Speed = 10.0f;
+    float Follower_Speed = 12.0f;
 
   private:
     /// A name from NAMES that no other active rival holds; any of NAMES once every one is taken.
@@ -63,7 +65,7 @@ class Enemy : public engine::ComponentBase<Enemy> {
     void Refresh();
     void Add_Follower();
     [[nodiscard]] int Follower_Count() const;
-    void Set_Speeds(float speed);
+    void Set_Speeds(float leader_speed, float follower_speed);
 
     engine::Ref<engine::Animator> Enemy_Anim;
     int Temp_Size = 0;

@@ -311,6 +311,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         player.Plus_10_Popup = build.plus_10_popup;
         player.Player_Index = 0;
         player.Start_Followers = build.data.player_start_followers;
+        player.Follower_Speed = build.data.followers.speed;
         player.In_Game_Data_Class = &round;
         player.characters = build.managements->get_component<Characters>();
         player.Trails.emplace_back(Make_Trail(world, leader, build.data.boosts));
@@ -386,6 +387,8 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     enemy.player_Names_Class = &names;
     enemy.Enemy_Type_Index = type_index;
     enemy.Start_Followers = rivals.start_followers;
+    enemy.Leader_Speed = rivals.speed;
+    enemy.Follower_Speed = build.data.followers.speed;
     enemy.Characters = build.managements->get_component<Characters>();
     enemy.Name_Text = name_label;
     enemy.Size_Text = size_label;

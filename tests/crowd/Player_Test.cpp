@@ -88,9 +88,10 @@ TEST_F(CrowdFixture, NewFollowersFollowTheLeaderFromItsPlace) {
     EXPECT_EQ(player_crowd.child(0)->position(), (engine::Vec3{3, 0, 4}));
 }
 
-TEST_F(CrowdFixture, TwoEnergyBoostsASecondApartEndTwoSecondsAfterTheFirst) {
+TEST_F(CrowdFixture, TwoEnergyBoostsASecondApartEndTwoSecondsAfterTheFirstAtTheAuthoredSpeed) {
     start_round();
     Player& player = make_player();
+    player.Follower_Speed = 13.0f;
     engine::Object& trail = give_trail(player);
     player.Plus10();
     step();
@@ -105,5 +106,5 @@ TEST_F(CrowdFixture, TwoEnergyBoostsASecondApartEndTwoSecondsAfterTheFirst) {
     seconds(1.05);
     EXPECT_FALSE(trail.active_self()) << "the first stop ends both boosts";
     EXPECT_EQ(steering->speed, 10.0f);
-    EXPECT_EQ(agent->speed, 15.0f);
+    EXPECT_EQ(agent->speed, 13.0f) << "back to the round's own follower speed";
 }

@@ -230,9 +230,9 @@ TEST_F(BoostFixture, AnEnergyPickupSpeedsACrowdForTwoSeconds) {
     seconds(0.15);
     EXPECT_FALSE(trail.active_self());
     EXPECT_EQ(steering->speed, 10.0f);
-    EXPECT_EQ(follower->speed, 15.0f);
-    EXPECT_EQ(rival_agent->speed, 10.0f);
-    EXPECT_EQ(rival_follower->speed, 10.0f);
+    EXPECT_EQ(follower->speed, player.Follower_Speed) << "the crowds go back to the round's own speeds";
+    EXPECT_EQ(rival_agent->speed, rival.Leader_Speed);
+    EXPECT_EQ(rival_follower->speed, rival.Follower_Speed);
 }
 
 TEST_F(BoostFixture, ARivalDrawnToAPickupSteersAgainWhenAnotherLeaderTakesIt) {

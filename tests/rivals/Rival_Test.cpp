@@ -143,9 +143,11 @@ TEST_F(CrowdFixture, ARivalWhoseCrowdEmptiesStopsFighting) {
     EXPECT_FALSE(patrol->Fight_State);
 }
 
-TEST_F(CrowdFixture, RivalEnergyBoostsEndTwoSecondsAfterTheFirst) {
+TEST_F(CrowdFixture, RivalEnergyBoostsEndTwoSecondsAfterTheFirstAtTheAuthoredSpeeds) {
     start_round();
     Enemy& rival = make_rival({0, 0, 0});
+    rival.Leader_Speed = 9.0f;
+    rival.Follower_Speed = 11.0f;
     step();
     auto* leader_agent = rival.get_component<engine::NavAgent>();
     auto* follower_agent = rival_crowd.child(0)->get_component<engine::NavAgent>();
@@ -155,6 +157,6 @@ TEST_F(CrowdFixture, RivalEnergyBoostsEndTwoSecondsAfterTheFirst) {
     seconds(1.0);
     rival.Energy_Boost();
     seconds(1.05);
-    EXPECT_EQ(leader_agent->speed, 10.0f);
-    EXPECT_EQ(follower_agent->speed, 10.0f);
+    EXPECT_EQ(leader_agent->speed, 9.0f) << "back to the round's own speed, whatever it was authored";
+    EXPECT_EQ(follower_agent->speed, 11.0f);
 }
