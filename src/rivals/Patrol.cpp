@@ -1,6 +1,7 @@
 #include "rivals/Patrol.h"
 
 #include "crowd/Player.h"
+#include "crowd/Stray.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
@@ -50,7 +51,52 @@ void Patrol::update() {
             return;
         }
     }
+    if (!Fight_State && Gather_Steering()) {
+        Follow_State = false;
+        return;
+    }
     Patrol_Steering();
+}
+
+bool Patrol::Gather_Steering() {
+    if (Stray_Range <= 0.0f) {
+        return false;
+    }
+    engine::NavAgent* own = agent.get();
+    if (own == nullptr) {
+        return false;
+    }
+    // A path is planned only when the rival looks again: strays stroll slowly, planning every frame is waste.
+    const double now = world().time().time;
+    engine::Object* target = stray_target.get();
+    if (target == nullptr || target->removal_pending() || now >= next_stray_look) {
+        next_stray_look = now + STRAY_LOOK_SECONDS;
+        target = Nearest_Stray();
+        stray_target = target;
+        if (target != nullptr) {
+            own->set_destination(target->position());
+        }
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    Face(own->destination());
+    Set_Speed_Parameter(1.0f);
+    return true;
+}
+
+engine::Object* Patrol::Nearest_Stray() const {
+    float best = Stray_Range;
+    engine::Object* nearest = nullptr;
+    for (Stray* stray : world().find_components<Stray>()) {
+        engine::Object& candidate = stray->object();
+        const float away = engine::distance(candidate.position(), object().position());
+        if (!candidate.removal_pending() && away < best) {
+            best = away;
+            nearest = &candidate;
+        }
+    }
+    return nearest;
 }
 
 void Patrol::Patrol_Steering() {

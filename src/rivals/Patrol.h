@@ -1,6 +1,7 @@
 #pragma once
-// A rival leader's steering: a loop of patrol points, a chase of a weaker player within 20 units, and
-// walking into fights. Steering pauses while the rival heads for a pickup.
+// A rival leader's steering: a loop of patrol points, a chase of a weaker player within its chase range,
+// walking into fights, and, when idle, the nearest stray within its stray range, as a player gathers
+// (looked for a few times a second, not every frame). Steering pauses while the rival heads for a pickup.
 
 #include "platform/core/Object.h"
 
@@ -25,6 +26,9 @@ class Patrol : public engine::ComponentBase<Patrol> {
 
     /// Units: a rival with the larger crowd goes after the player's leader this close (authored with the scene).
     float Chase_Range = 20.0f;
+    /// Units: an idle rival goes for the nearest stray this close (authored with the scene; 0: never).
+    float Stray_Range = 0.0f;
+    static constexpr double STRAY_LOOK_SECONDS = 0.25;
 
     void start() override;
     void update() override;
@@ -35,6 +39,11 @@ class Patrol : public engine::ComponentBase<Patrol> {
     void Patrol_Steering();
     void Face(engine::Vec3 point);
     void Set_Speed_Parameter(float value);
+    /// Heads for the nearest stray within Stray_Range; false when there is none.
+    bool Gather_Steering();
+    [[nodiscard]] engine::Object* Nearest_Stray() const;
 
     int destPoint = 0;
+    engine::Ref<engine::Object> stray_target;
+    double next_stray_look = 0.0;
 };

@@ -399,6 +399,7 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     }
     patrol.Player = build.selected_leader;
     patrol.Chase_Range = rivals.chase_range;
+    patrol.Stray_Range = rivals.stray_range;
     auto& collision = rival.add_component<Enemy_Collision>();
     collision.Death_Particle = build.death_particle;
     collision.panel_Manager = build.panel_manager;

@@ -197,6 +197,7 @@ Rival_Data read_rivals(const engine::AssetFields& fields) {
     rivals.release_after = fields.number("release_after", SECONDS);
     rivals.start_followers = fields.integer("start_followers", START_CROWD);
     rivals.chase_range = fields.number("chase_range", {0.0, 200.0}); // beyond the arena's width it means "always"
+    rivals.stray_range = fields.number_or("stray_range", 0.0, {0.0, 200.0});
     if (rivals.type_indexes.size() != 4 || rivals.starts.size() != 4 || rivals.patrol_loops.size() != 4) {
         fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
     }

@@ -68,6 +68,7 @@ struct Rival_Data {
     float release_after = 3.0f;
     int start_followers = 0;  ///< each rival's crowd when it is released
     float chase_range = 0.0f; ///< units: a larger rival goes after the player's leader this close
+    float stray_range = 0.0f; ///< units: an idle rival heads for the nearest stray this close (0: it keeps to its loop)
 };
 
 struct Stray_Data {

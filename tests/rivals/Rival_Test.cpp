@@ -1,6 +1,7 @@
 #include "../crowd/Crowd_Fixture.h"
 
 #include "crowd/JoystickPlayerExample.h"
+#include "crowd/Stray.h"
 
 #include <algorithm>
 #include <string>
@@ -100,6 +101,35 @@ TEST_F(CrowdFixture, ARivalChasesOnlyAWeakerPlayerWithinTwentyUnits) {
         EXPECT_EQ(patrol->Follow_State, c.chases) << c.rival_followers << " vs " << c.player_followers << " at "
                                                   << c.distance;
     }
+}
+
+TEST_F(CrowdFixture, AnIdleRivalGoesForTheNearestStrayWithinItsRange) {
+    start_round();
+    Player& player = make_player({-80, 0, 0});
+    player.get_component<JoystickPlayerExample>()->set_enabled(false);
+    Enemy& rival = make_rival({0, 0, 0});
+    Patrol& patrol = *rival.get_component<Patrol>();
+    patrol.Chase_Range = 0.0f; // the player plays no part here
+    patrol.Stray_Range = 20.0f;
+    const auto make_stray = [&](engine::Vec3 at) -> engine::Object& {
+        engine::Object& stray = world.create_object("Stray");
+        stray.set_position(at);
+        stray.add_component<Stray>();
+        return stray;
+    };
+    make_stray({30, 0, 0}); // beyond the range: never chosen
+    engine::Object& farther = make_stray({15, 0, 0});
+    engine::Object& nearest = make_stray({6, 0, 8});
+    step();
+    EXPECT_EQ(patrol.agent->destination(), nearest.position());
+
+    world.remove(nearest); // recruited by someone else: the next nearest within range is next
+    step();
+    EXPECT_EQ(patrol.agent->destination(), farther.position());
+
+    world.remove(farther);
+    seconds(Patrol::STRAY_LOOK_SECONDS * 2.0);
+    EXPECT_NE(patrol.agent->destination().x, 30.0f) << "the stray beyond the range is left alone";
 }
 
 TEST_F(CrowdFixture, RivalRewards) {
