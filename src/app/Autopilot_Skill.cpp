@@ -6,13 +6,15 @@
 namespace {
 
 // The habits at the three named levels; the normal row is the autopilot's play before levels existed.
-// Measured: picking fights with a small lead wins rounds, so a weak player is a timid one.
+// Measured: a timid player that waits for a wide lead wins more rounds than the normal one (it never
+// loses a fight), so a weak player is a rash one: it takes on any rival no bigger than itself and comes
+// out of an even fight with next to nothing, sees danger late and reacts slowly.
 constexpr Autopilot_Skill WEAK{.reaction_seconds = 0.6,
                                .aim_error_degrees = 40.0f,
                                .danger_range = 8.0f,
-                               .attack_range = 20.0f,
-                               .attack_margin = 1.6f,
-                               .attack_lead = 4.0f,
+                               .attack_range = 30.0f,
+                               .attack_margin = 1.0f,
+                               .attack_lead = 0.0f,
                                .pickup_range = 0.0f};
 constexpr Autopilot_Skill NORMAL{};
 constexpr Autopilot_Skill GOOD{.reaction_seconds = 0.0,
