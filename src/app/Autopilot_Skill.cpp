@@ -6,15 +6,16 @@
 namespace {
 
 // The habits at the three named levels; the normal row is the autopilot's play before levels existed.
-// Measured: a timid player that waits for a wide lead wins more rounds than the normal one (it never
-// loses a fight), so a weak player is a rash one: it takes on any rival no bigger than itself and comes
-// out of an even fight with next to nothing, sees danger late and reacts slowly.
-constexpr Autopilot_Skill WEAK{.reaction_seconds = 0.6,
-                               .aim_error_degrees = 40.0f,
-                               .danger_range = 8.0f,
-                               .attack_range = 30.0f,
-                               .attack_margin = 1.0f,
-                               .attack_lead = 0.0f,
+// Measured: how readily a player picks fights hardly changes how often it wins (a timid weak player, a
+// rash one and the normal one all won about as often); rounds are won by gathering, so a weak player is
+// one that gathers badly: it looks up every second and a half and steers well off its heading, and it
+// sees danger and prey only close by. It picks its fights as the normal player does.
+constexpr Autopilot_Skill WEAK{.reaction_seconds = 1.5,
+                               .aim_error_degrees = 70.0f,
+                               .danger_range = 6.0f,
+                               .attack_range = 20.0f,
+                               .attack_margin = 1.3f,
+                               .attack_lead = 2.0f,
                                .pickup_range = 0.0f};
 constexpr Autopilot_Skill NORMAL{};
 constexpr Autopilot_Skill GOOD{.reaction_seconds = 0.0,

@@ -2,9 +2,9 @@
 // How well the autopilot plays: one level from 0 (weak) through 0.5 (normal, the autopilot as it always
 // played) to 1 (good), and the habits that level gives it. A weaker player looks at the street less
 // often (it keeps its last heading for its reaction time), steers less exactly (its heading is off by up
-// to its aim error, a new error every AIM_HOLD_SECONDS), sees danger later and is rash: it picks fights
-// with rivals no bigger than itself. A good one sees danger sooner, goes after weaker rivals from further
-// off and detours for the pickups that grow its crowd. Between the named levels every habit is
+// to its aim error, a new error every AIM_HOLD_SECONDS) and sees danger and weaker rivals only closer
+// by. A good one sees danger sooner, is greedier (a smaller lead will do), goes after weaker rivals from
+// further off and detours for the pickups that grow its crowd. Between the named levels every habit is
 // interpolated.
 // It changes only what the autopilot does with its finger; the game is the same for every level.
 

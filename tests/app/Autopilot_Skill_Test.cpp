@@ -1,6 +1,5 @@
 // The autopilot's skill: what the launch option accepts, that the normal level is the autopilot as it
-// always played, that every habit of sight and hand gets no better from the good level down to the weak
-// one, and that the weak one is rash where the others wait for a lead.
+// always played, and that every habit gets no better from the good level down to the weak one.
 #include "app/Autopilot_Skill.h"
 
 #include <gtest/gtest.h>
@@ -49,20 +48,10 @@ TEST(AutopilotSkill, EveryHabitWorsensFromGoodToWeak) {
         EXPECT_LE(worse.danger_range, better.danger_range);
         EXPECT_LE(worse.attack_range, better.attack_range);
         EXPECT_LE(worse.pickup_range, better.pickup_range);
+        EXPECT_GE(worse.attack_margin, better.attack_margin) << "a weaker player wants no smaller a lead";
+        EXPECT_GE(worse.attack_lead, better.attack_lead);
         better = worse;
     }
     EXPECT_GT(Autopilot_Skill::at(AUTOPILOT_SKILL_WEAK).reaction_seconds, 0.0);
     EXPECT_GT(Autopilot_Skill::at(AUTOPILOT_SKILL_WEAK).aim_error_degrees, 0.0f);
-}
-
-TEST(AutopilotSkill, TheWeakLevelTakesOnRivalsTheOthersLeaveAlone) {
-    // The lead a crowd of ours must have over a rival of 20 before a fight is picked.
-    const auto fights = [](const Autopilot_Skill& skill, float ours) { return ours >= 20.0f * skill.attack_margin + skill.attack_lead; };
-    for (const double level : {AUTOPILOT_SKILL_NORMAL, AUTOPILOT_SKILL_GOOD}) {
-        SCOPED_TRACE(level);
-        EXPECT_FALSE(fights(Autopilot_Skill::at(level), 21.0f));
-        EXPECT_TRUE(fights(Autopilot_Skill::at(level), 30.0f));
-    }
-    EXPECT_TRUE(fights(Autopilot_Skill::at(AUTOPILOT_SKILL_WEAK), 20.0f)) << "an even fight is taken";
-    EXPECT_FALSE(fights(Autopilot_Skill::at(AUTOPILOT_SKILL_WEAK), 19.0f));
 }
