@@ -1,7 +1,5 @@
 #include "Db_Server.h"
 
-#include <httplib.h>
-
 #include <chrono>
 
 namespace db_server {
@@ -28,65 +26,57 @@ int http_status(Store_Status status) {
     return 500;
 }
 
-void answer(httplib::Response& response, const Store_Result& result, bool with_etag) {
+void answer(Http_Response& response, const Store_Result& result, bool with_etag) {
     response.status = http_status(result.status);
     if ((with_etag || result.status == Store_Status::PRECONDITION_FAILED) && !result.etag.empty()) {
         response.set_header("ETag", result.etag);
     }
-    response.set_content(result.body, "application/json; charset=utf-8");
+    response.body = result.body;
 }
 
-bool asks_for_etag(const httplib::Request& request) { return request.get_header_value("X-Firebase-ETag") == "true"; }
+Http_Server_Desc http_desc(const Db_Server_Desc& desc) {
+    return {.port = desc.port,
+            .max_body_bytes = desc.max_body_bytes,
+            .request_timeout_ms = desc.request_timeout_ms,
+            .idle_timeout_ms = desc.idle_timeout_ms,
+            .max_connections = desc.max_connections};
+}
 
 } // namespace
 
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
-    : m_store(store), m_desc(desc), m_server(std::make_unique<httplib::Server>()) {
-    m_server->set_payload_max_length(m_desc.max_body_bytes);
-    // Headers and body go out as separate writes: without this, each answer waits on a delayed ACK.
-    m_server->set_tcp_nodelay(true);
-    m_server->set_read_timeout(5, 0);
-    // An idle client connection is let go soon, so stopping the server never waits long on one.
-    m_server->set_keep_alive_timeout(1);
-    m_server->set_write_timeout(5, 0);
-    add_routes();
-}
+    : m_store(store),
+      m_http(http_desc(desc), [this](const Http_Request& request, Http_Response& response) { handle(request, response); }) {}
 
 Db_Server::~Db_Server() = default;
 
-void Db_Server::add_routes() {
-    static const char* const PATTERN = R"(/(.*)\.json)";
-    m_server->Get(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        const bool etag = asks_for_etag(request);
-        answer(response, m_store.read(request.matches[1].str()), etag);
-    });
-    m_server->Put(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string if_match = request.get_header_value("if-match");
-        answer(response, m_store.write(request.matches[1].str(), request.body, now_ms(), if_match), false);
-    });
-    m_server->Patch(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        answer(response, m_store.update(request.matches[1].str(), request.body, now_ms()), false);
-    });
-    m_server->Delete(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        answer(response, m_store.remove(request.matches[1].str()), false);
-    });
+void Db_Server::handle(const Http_Request& request, Http_Response& response) {
+    constexpr std::string_view SUFFIX = ".json";
+    if (!request.path.ends_with(SUFFIX) || !request.path.starts_with("/")) {
+        response.status = 404;
+        response.body = R"({"error":"not a database location"})";
+        return;
+    }
+    const std::string path = request.path.substr(0, request.path.size() - SUFFIX.size());
+    const std::string if_match = request.header("if-match");
+    if (request.method == "GET") {
+        answer(response, m_store.read(path), request.header("x-firebase-etag") == "true");
+    } else if (request.method == "PUT") {
+        answer(response, m_store.write(path, request.body, now_ms(), if_match), false);
+    } else if (request.method == "PATCH") {
+        answer(response, m_store.update(path, request.body, now_ms(), if_match), false);
+    } else if (request.method == "DELETE") {
+        answer(response, m_store.remove(path, if_match), false);
+    } else {
+        response.status = 405;
+        response.body = R"({"error":"method not allowed"})";
+    }
 }
 
-bool Db_Server::bind() {
-    constexpr const char* LOOPBACK = "127.0.0.1";
-    if (m_desc.port == 0) {
-        m_port = m_server->bind_to_any_port(LOOPBACK);
-        return m_port > 0;
-    }
-    if (!m_server->bind_to_port(LOOPBACK, m_desc.port)) {
-        return false;
-    }
-    m_port = m_desc.port;
-    return true;
-}
+bool Db_Server::bind(std::string& error) { return m_http.bind(error); }
 
-void Db_Server::serve() { m_server->listen_after_bind(); }
+void Db_Server::serve() { m_http.serve(); }
 
-void Db_Server::stop() { m_server->stop(); }
+void Db_Server::stop() { m_http.stop(); }
 
 } // namespace db_server

@@ -2,23 +2,23 @@
 // The local realtime-database server: the REST protocol over HTTP on loopback, backed by a Tree_Store.
 //
 // GET, PUT, PATCH and DELETE on "/<path>.json". GET with "X-Firebase-ETag: true" answers the location's
-// ETag; PUT with "if-match" writes only while it still matches (else 412 with the current value).
-// Bodies above `max_body_bytes` are refused with 413 before they are read in full. It listens on
-// 127.0.0.1 only, and has no other address to listen on.
+// ETag; a write with "if-match" applies only while it still matches (else 412 with the current value).
+// The connection bounds (body size, header and body read times, connection count) are Http_Server's.
+// It listens on 127.0.0.1 only, and has no other address to listen on.
 
+#include "Http_Server.h"
 #include "Tree_Store.h"
 
 #include <memory>
-
-namespace httplib {
-class Server;
-}
 
 namespace db_server {
 
 struct Db_Server_Desc {
     int port = 9000;                    ///< 0: any free port (see `port()` once listening)
     size_t max_body_bytes = 1 << 20;
+    int request_timeout_ms = 10'000;    ///< one request's header and body, from its first byte
+    int idle_timeout_ms = 5'000;        ///< a kept-alive connection between requests
+    int max_connections = 256;
 };
 
 class Db_Server {
@@ -28,19 +28,17 @@ class Db_Server {
     Db_Server(const Db_Server&) = delete;
     Db_Server& operator=(const Db_Server&) = delete;
 
-    /// Binds the port; false (with the reason in `error()`) when it cannot.
-    bool bind();
+    /// Binds the port; false with the reason in ERROR when it cannot (a port already taken, say).
+    bool bind(std::string& error);
     /// Serves until `stop`; call after a successful bind.
     void serve();
     void stop();
-    [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] int port() const { return m_http.port(); }
 
   private:
-    void add_routes();
+    void handle(const Http_Request& request, Http_Response& response);
     Tree_Store& m_store;
-    Db_Server_Desc m_desc;
-    std::unique_ptr<httplib::Server> m_server;
-    int m_port = 0;
+    Http_Server m_http;
 };
 
 } // namespace db_server

@@ -42,9 +42,13 @@ bool is_timestamp_placeholder(const json& value) {
     return value.is_object() && value.size() == 1 && value.contains(".sv") && value[".sv"] == "timestamp";
 }
 
-// Resolves placeholders, turns arrays into objects, and checks every key. False on a bad key or depth.
+// Keys on a path ("/a/b" has two); the path's own depth in the tree.
+int path_depth(std::string_view path) { return static_cast<int>(std::count(path.begin(), path.end(), '/')); }
+
+// Resolves placeholders, turns arrays into objects, and checks every key. DEPTH is the number of keys on
+// the value's path; a leaf may sit no deeper than MAX_TREE_DEPTH. False on a bad key or depth.
 bool prepare_value(json& value, int64_t now_ms, int depth) {
-    if (depth > MAX_VALUE_DEPTH) {
+    if (depth > MAX_TREE_DEPTH) {
         return false;
     }
     if (is_timestamp_placeholder(value)) {
@@ -71,7 +75,7 @@ bool prepare_value(json& value, int64_t now_ms, int depth) {
 // Parses with a nesting limit, so a deep body is refused before it is built.
 bool parse_value(std::string_view text, json& out) {
     const json::parser_callback_t limit = [](int depth, json::parse_event_t, json&) {
-        if (depth > MAX_VALUE_DEPTH + 1) {
+        if (depth > MAX_TREE_DEPTH + 1) {
             throw std::length_error("too deep");
         }
         return true;
@@ -83,6 +87,10 @@ bool parse_value(std::string_view text, json& out) {
         return false;
     }
 }
+
+// JSON text that never throws: a stored byte that is not UTF-8 (written by another program) comes out
+// as U+FFFD rather than failing the read.
+std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 // FNV-1a of the value's text: changes whenever the value does.
 std::string etag_of(const std::string& text) {
@@ -107,6 +115,9 @@ void place_leaf(json& tree, std::string_view relative, json leaf_value) {
             return;
         }
         node = &(*node)[key];
+        if (!node->is_object()) {
+            *node = json::object(); // a leaf with leaves under it (another program's row): the deeper ones win
+        }
         begin = end + 1;
     }
 }
@@ -120,12 +131,61 @@ std::string Normalised_Path(std::string_view path, bool& valid) {
     while (!path.empty() && path.back() == '/') {
         path.remove_suffix(1);
     }
-    valid = engine::is_database_path(path);
+    // Depth first: a path of many thousand keys is refused before anything walks its segments.
+    valid = std::count(path.begin(), path.end(), '/') < MAX_TREE_DEPTH && engine::is_database_path(path);
     if (!valid || path.empty()) {
         return {};
     }
     return "/" + std::string(path);
 }
+
+namespace {
+
+// Ends the transaction it began on every way out: committed only when asked, rolled back otherwise.
+class Transaction {
+  public:
+    explicit Transaction(sqlite3* db) : m_db(db) {
+        m_open = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Transaction() {
+        if (m_open) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    [[nodiscard]] bool open() const { return m_open; }
+    bool commit() {
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return false; // the destructor rolls back
+        }
+        m_open = false;
+        return true;
+    }
+
+  private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+// The layout this store writes: a "nodes" table of exactly (path TEXT primary key, value TEXT NOT NULL).
+// Empty when FILE has no such table yet; else why it holds one of another layout.
+std::string foreign_layout(sqlite3* db) {
+    Statement columns(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('nodes') ORDER BY cid");
+    if (!columns.ready()) {
+        return sqlite3_errmsg(db);
+    }
+    std::string layout;
+    while (columns.step() == SQLITE_ROW) {
+        layout += columns.column(0) + " " + columns.column(1) + " " + columns.column(2) + " " + columns.column(3) + ";";
+    }
+    if (layout.empty() || layout == "path TEXT 1 1;value TEXT 1 0;") {
+        return {};
+    }
+    return "its nodes table is not this database's (" + layout + ")";
+}
+
+} // namespace
 
 Tree_Store::Tree_Store(const std::filesystem::path& file) {
     if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -136,6 +196,13 @@ Tree_Store::Tree_Store(const std::filesystem::path& file) {
         throw std::runtime_error("cannot open " + file.string() + ": " + reason);
     }
     sqlite3_busy_timeout(m_db, 2000);
+    // Checked before anything is written: a file of another program's stays as it was.
+    const std::string foreign = foreign_layout(m_db);
+    if (!foreign.empty()) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw std::runtime_error("refusing " + file.string() + ": " + foreign);
+    }
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
         !exec("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID")) {
         const std::string reason = sqlite3_errmsg(m_db);
@@ -161,14 +228,19 @@ std::string Tree_Store::read_locked(const std::string& path) {
     bool any = false;
     while (select.step() == SQLITE_ROW) {
         const std::string leaf = select.column(0);
+        // A leaf deeper than the tree may grow was never written by this server: it is not served, so no
+        // answer nests deeper than the limit.
+        if (path_depth(leaf) > MAX_TREE_DEPTH) {
+            continue;
+        }
         json leaf_value = json::parse(select.column(1), nullptr, false);
         any = true;
         if (leaf == path) {
-            return leaf_value.dump();
+            return dump(leaf_value);
         }
         place_leaf(value, std::string_view(leaf).substr(path.size() + 1), std::move(leaf_value));
     }
-    return any ? value.dump() : "null";
+    return any ? dump(value) : "null";
 }
 
 bool Tree_Store::delete_subtree(const std::string& path) {
@@ -222,16 +294,7 @@ bool Tree_Store::replace_locked(const std::string& path, const json& value) {
     return delete_subtree(path) && delete_leaf_ancestors(path) && insert_leaves(path, value);
 }
 
-Store_Result Tree_Store::commit_or_fail(Store_Result result) {
-    if (result.status == Store_Status::OK && exec("COMMIT")) {
-        return result;
-    }
-    exec("ROLLBACK");
-    if (result.status == Store_Status::OK) {
-        return {Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}};
-    }
-    return result;
-}
+Store_Result Tree_Store::storage_error() { return {Store_Status::STORAGE_ERROR, dump(json{{"error", sqlite3_errmsg(m_db)}}), {}}; }
 
 Store_Result Tree_Store::read(std::string_view path) {
     bool valid = false;
@@ -245,6 +308,35 @@ Store_Result Tree_Store::read(std::string_view path) {
     return {Store_Status::OK, std::move(body), std::move(etag)};
 }
 
+Store_Result Tree_Store::change(const std::string& key, std::string_view if_match,
+                                const std::function<bool()>& apply, const std::function<std::string()>& answer) {
+    std::lock_guard lock(m_mutex);
+    try {
+        Transaction transaction(m_db);
+        if (!transaction.open()) {
+            return storage_error();
+        }
+        if (!if_match.empty()) {
+            std::string current = read_locked(key);
+            std::string etag = etag_of(current);
+            if (etag != if_match) {
+                return {Store_Status::PRECONDITION_FAILED, std::move(current), std::move(etag)};
+            }
+        }
+        if (!apply()) {
+            return storage_error();
+        }
+        std::string body = answer();
+        if (!transaction.commit()) {
+            return storage_error();
+        }
+        std::string etag = etag_of(read_locked(key));
+        return {Store_Status::OK, std::move(body), std::move(etag)};
+    } catch (const std::exception& error) {
+        return {Store_Status::STORAGE_ERROR, dump(json{{"error", error.what()}}), {}};
+    }
+}
+
 Store_Result Tree_Store::write(std::string_view path, std::string_view json_text, int64_t now_ms,
                                std::string_view if_match) {
     bool valid = false;
@@ -253,30 +345,14 @@ Store_Result Tree_Store::write(std::string_view path, std::string_view json_text
     if (!valid) {
         return {Store_Status::BAD_PATH, R"({"error":"not a database path"})", {}};
     }
-    if (!parse_value(json_text, value) || !prepare_value(value, now_ms, 0)) {
+    if (!parse_value(json_text, value) || !prepare_value(value, now_ms, path_depth(key))) {
         return {Store_Status::BAD_VALUE, R"({"error":"not a value the database can hold"})", {}};
     }
-    std::lock_guard lock(m_mutex);
-    if (!exec("BEGIN IMMEDIATE")) {
-        return {Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}};
-    }
-    if (!if_match.empty()) {
-        std::string current = read_locked(key);
-        std::string etag = etag_of(current);
-        if (etag != if_match) {
-            exec("ROLLBACK");
-            return {Store_Status::PRECONDITION_FAILED, std::move(current), std::move(etag)};
-        }
-    }
-    if (!replace_locked(key, value)) {
-        return commit_or_fail({Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}});
-    }
-    std::string body = read_locked(key);
-    std::string etag = etag_of(body);
-    return commit_or_fail({Store_Status::OK, std::move(body), std::move(etag)});
+    return change(key, if_match, [&] { return replace_locked(key, value); }, [&] { return read_locked(key); });
 }
 
-Store_Result Tree_Store::update(std::string_view path, std::string_view json_text, int64_t now_ms) {
+Store_Result Tree_Store::update(std::string_view path, std::string_view json_text, int64_t now_ms,
+                                std::string_view if_match) {
     bool valid = false;
     const std::string key = Normalised_Path(path, valid);
     json value;
@@ -286,44 +362,36 @@ Store_Result Tree_Store::update(std::string_view path, std::string_view json_tex
     if (!parse_value(json_text, value) || !value.is_object()) {
         return {Store_Status::BAD_VALUE, R"({"error":"an update must be an object"})", {}};
     }
-    // Each child's key may be a path of its own; check each before anything is written.
+    // Each child's key may be a path of its own; check each (its depth under PATH too) before anything is written.
     std::vector<std::pair<std::string, json>> children;
     for (auto& [child_key, child] : value.items()) {
         bool child_valid = false;
         const std::string child_path = Normalised_Path(child_key, child_valid);
-        if (!child_valid || child_path.empty() || !prepare_value(child, now_ms, 0)) {
+        if (!child_valid || child_path.empty() || !prepare_value(child, now_ms, path_depth(key + child_path))) {
             return {Store_Status::BAD_VALUE, R"({"error":"not a value the database can hold"})", {}};
         }
         children.emplace_back(key + child_path, std::move(child));
     }
-    std::lock_guard lock(m_mutex);
-    if (!exec("BEGIN IMMEDIATE")) {
-        return {Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}};
-    }
     json written = json::object();
-    for (const auto& [child_path, child] : children) {
-        if (!replace_locked(child_path, child)) {
-            return commit_or_fail({Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}});
+    const auto apply = [&] {
+        for (const auto& [child_path, child] : children) {
+            if (!replace_locked(child_path, child)) {
+                return false;
+            }
+            written[child_path.substr(key.size() + 1)] = child;
         }
-        written[child_path.substr(key.size() + 1)] = child;
-    }
-    return commit_or_fail({Store_Status::OK, written.dump(), {}});
+        return true;
+    };
+    return change(key, if_match, apply, [&] { return dump(written); });
 }
 
-Store_Result Tree_Store::remove(std::string_view path) {
+Store_Result Tree_Store::remove(std::string_view path, std::string_view if_match) {
     bool valid = false;
     const std::string key = Normalised_Path(path, valid);
     if (!valid) {
         return {Store_Status::BAD_PATH, R"({"error":"not a database path"})", {}};
     }
-    std::lock_guard lock(m_mutex);
-    if (!exec("BEGIN IMMEDIATE")) {
-        return {Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}};
-    }
-    if (!delete_subtree(key)) {
-        return commit_or_fail({Store_Status::STORAGE_ERROR, json{{"error", sqlite3_errmsg(m_db)}}.dump(), {}});
-    }
-    return commit_or_fail({Store_Status::OK, "null", etag_of("null")});
+    return change(key, if_match, [&] { return delete_subtree(key); }, [] { return std::string("null"); });
 }
 
 } // namespace db_server

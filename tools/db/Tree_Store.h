@@ -2,7 +2,7 @@
 // The local database's tree, kept in SQLite: one row per leaf value, keyed by its path.
 //
 // Paths are "/"-separated segments checked as the client checks them (no ".", "$", "#", "[", "]",
-// control characters); the store never puts a path or a value into SQL text, only into bound
+// control characters, well-formed UTF-8), at most MAX_TREE_DEPTH keys deep with the value's own nesting; the store never puts a path or a value into SQL text, only into bound
 // parameters. Every change is one transaction on a database in WAL mode with synchronous FULL, so a
 // change that has returned is on disk and survives a kill of the process. The server-timestamp
 // placeholder {".sv":"timestamp"} is replaced by the time given to the call. Arrays are stored as
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,8 +32,8 @@ struct Store_Result {
     std::string etag;   ///< the location's ETag after the call
 };
 
-/// Deepest nesting a written value may have.
-inline constexpr int MAX_VALUE_DEPTH = 32;
+/// Most keys on the path of any leaf: path segments and a value's nesting together.
+inline constexpr int MAX_TREE_DEPTH = 32;
 
 class Tree_Store {
   public:
@@ -46,9 +47,11 @@ class Tree_Store {
     /// Replaces the value at PATH with JSON_TEXT; with IF_MATCH, only while the ETag is still that.
     Store_Result write(std::string_view path, std::string_view json_text, int64_t now_ms,
                        std::string_view if_match = {});
-    /// Writes each child of the object JSON_TEXT under PATH (a child's key may itself be a path).
-    Store_Result update(std::string_view path, std::string_view json_text, int64_t now_ms);
-    Store_Result remove(std::string_view path);
+    /// Writes each child of the object JSON_TEXT under PATH (a child's key may itself be a path); with
+    /// IF_MATCH, only while PATH's ETag is still that.
+    Store_Result update(std::string_view path, std::string_view json_text, int64_t now_ms,
+                        std::string_view if_match = {});
+    Store_Result remove(std::string_view path, std::string_view if_match = {});
 
   private:
     bool exec(const char* sql);
@@ -57,7 +60,11 @@ class Tree_Store {
     bool delete_leaf_ancestors(const std::string& path);
     bool insert_leaves(const std::string& path, const nlohmann::json& value);
     bool replace_locked(const std::string& path, const nlohmann::json& value);
-    Store_Result commit_or_fail(Store_Result result);
+    /// APPLY in one transaction that ends however it goes, after the IF_MATCH check on KEY; the answer's
+    /// body is ANSWER's, taken before the commit.
+    Store_Result change(const std::string& key, std::string_view if_match, const std::function<bool()>& apply,
+                        const std::function<std::string()>& answer);
+    Store_Result storage_error();
 
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;

@@ -17,6 +17,13 @@ int main(int argc, char** argv) {
     app.add_option("--data", data, "SQLite file that keeps the tree")->required();
     app.add_option("--max-body", desc.max_body_bytes, "Largest request body in bytes")
         ->check(CLI::Range(size_t{1}, size_t{64} << 20));
+    app.add_option("--request-timeout-ms", desc.request_timeout_ms,
+                   "Longest wait for one request's header and body, from its first byte")
+        ->check(CLI::Range(50, 600'000));
+    app.add_option("--idle-timeout-ms", desc.idle_timeout_ms, "How long a kept-alive connection may idle")
+        ->check(CLI::Range(50, 600'000));
+    app.add_option("--max-connections", desc.max_connections, "Most connections open at once")
+        ->check(CLI::Range(1, 10'000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -34,8 +41,9 @@ int main(int argc, char** argv) {
     try {
         db_server::Tree_Store store(data);
         db_server::Db_Server server(store, desc);
-        if (!server.bind()) {
-            std::cerr << "kalabalik-db: cannot listen on 127.0.0.1:" << desc.port << "\n";
+        std::string reason;
+        if (!server.bind(reason)) {
+            std::cerr << "kalabalik-db: cannot listen on 127.0.0.1:" << desc.port << ": " << reason << "\n";
             return 1;
         }
         std::thread stopper([&server, &stop_signals] {

@@ -54,7 +54,8 @@ class RealtimeDatabase {
 };
 
 /// True when PATH is a plain database path: segments of 1..768 bytes separated by single "/", none of
-/// them "." or "..", with no ".", "$", "#", "[", "]", "%" or control characters. An empty path is the root.
+/// them "." or "..", with no ".", "$", "#", "[", "]", "%" or control characters, each well-formed UTF-8.
+/// An empty path is the root.
 [[nodiscard]] bool is_database_path(std::string_view path);
 /// True when KEY is one plain segment of a path (as above, and no "/").
 [[nodiscard]] bool is_database_key(std::string_view key);

@@ -56,6 +56,11 @@ TEST(DatabasePaths, OnlyPlainSegmentsAreAccepted) {
         {"Users/a?b=1", false},
         {"Users/a\nb", false},
         {"Users/a\x7f", false},
+        {"Users/\xff", false},
+        {"Users/a\xc3", false},
+        {"Users/\xc0\xaf", false},
+        {"Users/\xed\xa0\x80", false},
+        {"Users/\xc4\xb1\xf0\x9f\x98\x80", true},
     };
     for (const Case& entry : cases) {
         EXPECT_EQ(engine::is_database_path(entry.path), entry.accepted) << '"' << entry.path << '"';

@@ -243,3 +243,33 @@ TEST_F(DbServerFaults, SlowClientsHoldNobodyElseUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DbServerBounds, HeldConnectionsAreCountedAndCutAtTheRequestTimeout) {
+    Temp_Folder folder;
+    Db_Process server(folder.path() / "tree.db", 0, {"--request-timeout-ms", "1000", "--max-connections", "4"});
+    ASSERT_NE(server.port(), 0) << server.line();
+    std::vector<std::unique_ptr<Raw_Connection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<Raw_Connection>(server.port()));
+        ASSERT_TRUE(held.back()->send("GET /held.json HTTP/1.1\r\n"));
+    }
+    // Each held connection is answered 408 and closed once its request has taken too long; until then
+    // a fifth is turned away at once. (Every held one was accepted before the fifth: one accept loop.)
+    EXPECT_EQ(raw_request(server.port(), "GET", "/.json").status, 503);
+    for (auto& connection : held) {
+        EXPECT_EQ(connection->read_reply().status, 408);
+        EXPECT_TRUE(connection->wait_for_close());
+    }
+    held.clear();
+    Raw_Reply reply;
+    // The server's count falls as each cut connection's thread ends: a new request may still meet a 503.
+    for (int attempt = 0; attempt < 1000 && (reply = raw_request(server.port(), "GET", "/.json")).status == 503;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(reply.status, 200);
+}
+
+} // namespace
