@@ -1,15 +1,10 @@
 #include "Db_Server.h"
 
-#include <chrono>
+#include <nlohmann/json.hpp>
 
 namespace db_server {
 
 namespace {
-
-int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 int http_status(Store_Status status) {
     switch (status) {
@@ -26,12 +21,9 @@ int http_status(Store_Status status) {
     return 500;
 }
 
-void answer(Http_Response& response, const Store_Result& result, bool with_etag) {
-    response.status = http_status(result.status);
-    if ((with_etag || result.status == Store_Status::PRECONDITION_FAILED) && !result.etag.empty()) {
-        response.set_header("ETag", result.etag);
-    }
-    response.body = result.body;
+void refuse(Http_Response& response, int status, const std::string& why) {
+    response.status = status;
+    response.body = nlohmann::json{{"error", why}}.dump();
 }
 
 Http_Server_Desc http_desc(const Db_Server_Desc& desc) {
@@ -42,6 +34,21 @@ Http_Server_Desc http_desc(const Db_Server_Desc& desc) {
             .max_connections = desc.max_connections};
 }
 
+std::string query_value(const Http_Request& request, const std::string& name) {
+    const auto found = request.query.find(name);
+    return found != request.query.end() ? found->second : std::string();
+}
+
+// The method a request stands for: a POST may carry another in X-HTTP-Method-Override (header or query),
+// for clients that can send only GET and POST.
+std::string effective_method(const Http_Request& request) {
+    std::string override_method = request.header("x-http-method-override");
+    if (override_method.empty()) {
+        override_method = query_value(request, "x-http-method-override");
+    }
+    return request.method == "POST" && !override_method.empty() ? override_method : request.method;
+}
+
 } // namespace
 
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
@@ -50,27 +57,69 @@ Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
 
 Db_Server::~Db_Server() = default;
 
+Store_Result Db_Server::dispatch(const std::string& method, const std::string& path, const Http_Request& request,
+                                 Http_Response& response) {
+    const std::string if_match = request.header("if-match");
+    if (method == "GET") {
+        Tree_Query query;
+        std::string why;
+        if (!Tree_Query::parse(request.query, query, why)) {
+            refuse(response, 400, why);
+            return {Store_Status::BAD_VALUE, {}, {}};
+        }
+        if ((query.filters() || query.shallow) && request.header("x-firebase-etag") == "true") {
+            refuse(response, 400, "ETag is not supported with queries");
+            return {Store_Status::BAD_VALUE, {}, {}};
+        }
+        return m_store.read(path, query);
+    }
+    if (method == "PUT") {
+        return m_store.write(path, request.body, if_match);
+    }
+    if (method == "PATCH") {
+        return m_store.update(path, request.body, if_match);
+    }
+    if (method == "DELETE") {
+        return m_store.remove(path, if_match);
+    }
+    if (method == "POST") {
+        return m_store.push(path, request.body);
+    }
+    refuse(response, 405, "Method not allowed");
+    return {Store_Status::BAD_VALUE, {}, {}};
+}
+
 void Db_Server::handle(const Http_Request& request, Http_Response& response) {
     constexpr std::string_view SUFFIX = ".json";
     if (!request.path.ends_with(SUFFIX) || !request.path.starts_with("/")) {
-        response.status = 404;
-        response.body = R"({"error":"not a database location"})";
+        refuse(response, 404, "Not Found");
         return;
     }
-    const std::string path = request.path.substr(0, request.path.size() - SUFFIX.size());
-    const std::string if_match = request.header("if-match");
-    if (request.method == "GET") {
-        answer(response, m_store.read(path), request.header("x-firebase-etag") == "true");
-    } else if (request.method == "PUT") {
-        answer(response, m_store.write(path, request.body, now_ms(), if_match), false);
-    } else if (request.method == "PATCH") {
-        answer(response, m_store.update(path, request.body, now_ms(), if_match), false);
-    } else if (request.method == "DELETE") {
-        answer(response, m_store.remove(path, if_match), false);
-    } else {
-        response.status = 405;
-        response.body = R"({"error":"method not allowed"})";
+    const std::string print = query_value(request, "print");
+    if (!print.empty() && print != "pretty" && print != "silent") {
+        refuse(response, 400, "print must be pretty or silent");
+        return;
     }
+    const std::string method = effective_method(request);
+    const std::string path = request.path.substr(0, request.path.size() - SUFFIX.size());
+    const Store_Result result = dispatch(method, path, request, response);
+    if (response.status != 200) {
+        return; // refused before the store was asked
+    }
+    response.status = http_status(result.status);
+    // Reads send their tag when asked; every successful write, and every refusal of a stale tag, sends it.
+    const bool tagged = result.status == Store_Status::PRECONDITION_FAILED ||
+                        (result.status == Store_Status::OK && (method != "GET" || request.header("x-firebase-etag") == "true"));
+    if (tagged && !result.etag.empty()) {
+        response.set_header("ETag", result.etag);
+    }
+    if (result.status == Store_Status::OK && print == "silent") {
+        response.status = 204;
+        return;
+    }
+    response.body = result.status == Store_Status::OK && print == "pretty"
+                        ? nlohmann::json::parse(result.body).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                        : result.body;
 }
 
 bool Db_Server::bind(std::string& error) { return m_http.bind(error); }

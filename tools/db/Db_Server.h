@@ -1,8 +1,14 @@
 #pragma once
 // The local realtime-database server: the REST protocol over HTTP on loopback, backed by a Tree_Store.
 //
-// GET, PUT, PATCH and DELETE on "/<path>.json". GET with "X-Firebase-ETag: true" answers the location's
-// ETag; a write with "if-match" applies only while it still matches (else 412 with the current value).
+// GET, PUT, PATCH, DELETE and POST (a new time-ordered child) on "/<path>.json"; a POST with
+// X-HTTP-Method-Override (header or query) stands for that method. GET takes the queries of Tree_Query
+// (orderBy, limits, bounds, shallow); every request takes print=pretty (indented) or print=silent (204, no
+// body). GET with "X-Firebase-ETag: true" answers the location's ETag, and every successful write answers
+// the ETag of what it wrote; a write with "if-match" applies only while it still matches (else 412 with
+// the current value and its ETag). Refusals carry {"error": why} with the hosted service's status: 400 for
+// a bad path, value or query, 404 outside "*.json", 405 for another method, 412, 413 for a body too large,
+// 500 when the store fails. An `auth` query parameter is accepted and not checked (nor logged).
 // The connection bounds (body size, header and body read times, connection count) are Http_Server's.
 // It listens on 127.0.0.1 only, and has no other address to listen on.
 
@@ -37,6 +43,9 @@ class Db_Server {
 
   private:
     void handle(const Http_Request& request, Http_Response& response);
+    /// The store's answer to METHOD on PATH; a refusal before the store is asked is set on RESPONSE.
+    Store_Result dispatch(const std::string& method, const std::string& path, const Http_Request& request,
+                          Http_Response& response);
     Tree_Store& m_store;
     Http_Server m_http;
 };

@@ -3,9 +3,9 @@
 #include "platform/services/RealtimeDatabase.h"
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
-#include <stdexcept>
+#include <chrono>
+#include <future>
 
 namespace db_server {
 
@@ -13,46 +13,78 @@ using nlohmann::json;
 
 namespace {
 
-// Finalises a statement on every way out.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    [[nodiscard]] bool ready() const { return m_statement != nullptr; }
-    void bind(int index, const std::string& text) {
-        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    int step() { return sqlite3_step(m_statement); }
-    [[nodiscard]] std::string column(int index) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index));
-        return text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, index)))
-                               : std::string();
-    }
+// Most requests one group holds: a bound on how long the first of them waits for its commit.
+constexpr size_t MAX_GROUP = 512;
 
-  private:
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-// The upper end of a subtree's key range: '/' + 1 is '0', so "/a/" <= key < "/a0" is everything under "/a".
-std::string subtree_end(const std::string& path) { return path + "0"; }
-
-bool is_timestamp_placeholder(const json& value) {
-    return value.is_object() && value.size() == 1 && value.contains(".sv") && value[".sv"] == "timestamp";
+int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // Keys on a path ("/a/b" has two); the path's own depth in the tree.
 int path_depth(std::string_view path) { return static_cast<int>(std::count(path.begin(), path.end(), '/')); }
 
-// Resolves placeholders, turns arrays into objects, and checks every key. DEPTH is the number of keys on
-// the value's path; a leaf may sit no deeper than MAX_TREE_DEPTH. False on a bad key or depth.
-bool prepare_value(json& value, int64_t now_ms, int depth) {
+// JSON text that never throws: a stored byte that is not UTF-8 (written by another program) comes out
+// as U+FFFD rather than failing the read.
+std::string dump(const json& value, int indent = -1) {
+    return value.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+// FNV-1a of the value's text: changes whenever the value does.
+std::string etag_of(const std::string& text) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+    return out;
+}
+
+Store_Result bad_path() { return {Store_Status::BAD_PATH, R"({"error":"Invalid path"})", {}}; }
+
+Store_Result bad_value(std::string why = "Invalid data; couldn't parse JSON object, array, or value.") {
+    return {Store_Status::BAD_VALUE, dump(json{{"error", why}}), {}};
+}
+
+Store_Result storage_error(const std::string& why) { return {Store_Status::STORAGE_ERROR, dump(json{{"error", why}}), {}}; }
+
+// A value made ready to store: placeholders resolved, arrays made objects, keys and depth checked. An
+// increment is taken out of the value (left null there) and listed with its path relative to the value.
+struct Prepared_Value {
+    json value;
+    std::vector<std::pair<std::string, json>> increments;
+};
+
+const json* increment_of(const json& value) {
+    if (!value.is_object() || value.size() != 1 || !value.contains(".sv")) {
+        return nullptr;
+    }
+    const json& server_value = value[".sv"];
+    if (!server_value.is_object() || server_value.size() != 1 || !server_value.contains("increment")) {
+        return nullptr;
+    }
+    return &server_value["increment"];
+}
+
+bool is_server_value(const json& value) { return value.is_object() && value.contains(".sv"); }
+
+// DEPTH is the number of keys on the value's path; RELATIVE its path under the written location.
+bool prepare(json& value, int64_t now, int depth, const std::string& relative, Prepared_Value& out) {
     if (depth > MAX_TREE_DEPTH) {
         return false;
     }
-    if (is_timestamp_placeholder(value)) {
-        value = now_ms;
+    if (is_server_value(value)) {
+        if (value.size() == 1 && value[".sv"] == "timestamp") {
+            value = now;
+            return true;
+        }
+        const json* delta = increment_of(value);
+        if (delta == nullptr || !delta->is_number()) {
+            return false;
+        }
+        out.increments.emplace_back(relative, *delta);
+        value = nullptr;
         return true;
     }
     if (value.is_array()) {
@@ -64,7 +96,8 @@ bool prepare_value(json& value, int64_t now_ms, int depth) {
     }
     if (value.is_object()) {
         for (auto& [key, child] : value.items()) {
-            if (!engine::is_database_key(key) || !prepare_value(child, now_ms, depth + 1)) {
+            if (!engine::is_database_key(key) ||
+                !prepare(child, now, depth + 1, relative.empty() ? key : relative + "/" + key, out)) {
                 return false;
             }
         }
@@ -88,19 +121,8 @@ bool parse_value(std::string_view text, json& out) {
     }
 }
 
-// JSON text that never throws: a stored byte that is not UTF-8 (written by another program) comes out
-// as U+FFFD rather than failing the read.
-std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-// FNV-1a of the value's text: changes whenever the value does.
-std::string etag_of(const std::string& text) {
-    uint64_t hash = 1469598103934665603ULL;
-    for (const unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ULL;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
-    return out;
+bool prepare_text(std::string_view text, const std::string& path, Prepared_Value& out) {
+    return parse_value(text, out.value) && prepare(out.value, now_ms(), path_depth(path), "", out);
 }
 
 // Puts LEAF_VALUE at the relative path RELATIVE ("a/b") inside TREE, making the objects on the way.
@@ -110,15 +132,89 @@ void place_leaf(json& tree, std::string_view relative, json leaf_value) {
     for (;;) {
         const size_t end = relative.find('/', begin);
         const std::string key(relative.substr(begin, end == std::string_view::npos ? relative.size() - begin : end - begin));
+        if (!node->is_object()) {
+            *node = json::object(); // a leaf with leaves under it (another program's row): the deeper ones win
+        }
         if (end == std::string_view::npos) {
             (*node)[key] = std::move(leaf_value);
             return;
         }
         node = &(*node)[key];
-        if (!node->is_object()) {
-            *node = json::object(); // a leaf with leaves under it (another program's row): the deeper ones win
-        }
         begin = end + 1;
+    }
+}
+
+// The value at PATH from its subtree's leaves (in path order).
+json assemble(const std::vector<Leaf>& leaves, const std::string& path) {
+    json value;
+    for (const Leaf& leaf : leaves) {
+        // A leaf deeper than the tree may grow was never written by this server: it is not served, so no
+        // answer nests deeper than the limit.
+        if (path_depth(leaf.path) > MAX_TREE_DEPTH) {
+            continue;
+        }
+        json leaf_value = json::parse(leaf.value, nullptr, false);
+        if (leaf.path == path) {
+            return leaf_value;
+        }
+        place_leaf(value, std::string_view(leaf.path).substr(path.size() + 1), std::move(leaf_value));
+    }
+    return value;
+}
+
+std::vector<std::string> ancestors_of(const std::string& path) {
+    std::vector<std::string> ancestors;
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        ancestors.push_back(path.substr(0, slash));
+    }
+    return ancestors;
+}
+
+void insert_leaves(Leaf_Store& leaves, const std::string& path, const json& value) {
+    if (value.is_null()) {
+        return;
+    }
+    if (value.is_object()) {
+        for (const auto& [key, child] : value.items()) {
+            insert_leaves(leaves, path + "/" + key, child);
+        }
+        return;
+    }
+    leaves.put_leaf(path, value.dump());
+}
+
+json sum(const json& current, const json& delta) {
+    if (current.is_number_integer() && delta.is_number_integer()) {
+        return current.get<int64_t>() + delta.get<int64_t>();
+    }
+    if (current.is_number()) {
+        return current.get<double>() + delta.get<double>();
+    }
+    return delta;
+}
+
+// PATH's whole value becomes PREPARED (null: nothing), its increments added to what was there before.
+void replace_value(Leaf_Store& leaves, const std::string& path, const Prepared_Value& prepared) {
+    const auto& increments = prepared.increments;
+    if (increments.size() == 1 && increments.front().first.empty()) {
+        // The value is one increment: one statement adds it, after anything under it goes.
+        leaves.erase_below(path);
+        leaves.erase_leaves(ancestors_of(path));
+        leaves.increment_leaf(path, increments.front().second.dump());
+        return;
+    }
+    std::vector<std::pair<std::string, json>> sums;
+    for (const auto& [relative, delta] : increments) {
+        const std::string leaf_path = path + "/" + relative;
+        const std::vector<Leaf> current = leaves.read_subtree(leaf_path);
+        const bool one_leaf = current.size() == 1 && current.front().path == leaf_path;
+        sums.emplace_back(leaf_path, sum(one_leaf ? json::parse(current.front().value, nullptr, false) : json(), delta));
+    }
+    leaves.erase_subtree(path);
+    leaves.erase_leaves(ancestors_of(path));
+    insert_leaves(leaves, path, prepared.value);
+    for (const auto& [leaf_path, value] : sums) {
+        leaves.put_leaf(leaf_path, value.dump());
     }
 }
 
@@ -139,259 +235,291 @@ std::string Normalised_Path(std::string_view path, bool& valid) {
     return "/" + std::string(path);
 }
 
-namespace {
-
-// Ends the transaction it began on every way out: committed only when asked, rolled back otherwise.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db) : m_db(db) {
-        m_open = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~Transaction() {
-        if (m_open) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    [[nodiscard]] bool open() const { return m_open; }
-    bool commit() {
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            return false; // the destructor rolls back
-        }
-        m_open = false;
-        return true;
-    }
-
-  private:
-    sqlite3* m_db;
-    bool m_open = false;
+// One request on the committer: its work, then its outcome for the thread that waits.
+struct Tree_Store::Job {
+    bool writes = false;
+    std::function<void(Leaf_Store&)> work;
+    std::string error; ///< the storage's reason when it failed
+    std::promise<void> done;
 };
 
-// The layout this store writes: a "nodes" table of exactly (path TEXT primary key, value TEXT NOT NULL).
-// Empty when FILE has no such table yet; else why it holds one of another layout.
-std::string foreign_layout(sqlite3* db) {
-    Statement columns(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('nodes') ORDER BY cid");
-    if (!columns.ready()) {
-        return sqlite3_errmsg(db);
-    }
-    std::string layout;
-    while (columns.step() == SQLITE_ROW) {
-        layout += columns.column(0) + " " + columns.column(1) + " " + columns.column(2) + " " + columns.column(3) + ";";
-    }
-    if (layout.empty() || layout == "path TEXT 1 1;value TEXT 1 0;") {
-        return {};
-    }
-    return "its nodes table is not this database's (" + layout + ")";
+Tree_Store::Tree_Store(std::unique_ptr<Leaf_Store> leaves) : m_leaves(std::move(leaves)) {
+    m_committer = std::thread([this] { run_committer(); });
 }
 
-} // namespace
-
-Tree_Store::Tree_Store(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw std::runtime_error("cannot open " + file.string() + ": " + reason);
+Tree_Store::~Tree_Store() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    sqlite3_busy_timeout(m_db, 2000);
-    // Checked before anything is written: a file of another program's stays as it was.
-    const std::string foreign = foreign_layout(m_db);
-    if (!foreign.empty()) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw std::runtime_error("refusing " + file.string() + ": " + foreign);
-    }
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
-        !exec("CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID")) {
-        const std::string reason = sqlite3_errmsg(m_db);
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw std::runtime_error("cannot use " + file.string() + ": " + reason);
-    }
+    m_wake.notify_all();
+    m_committer.join();
 }
 
-Tree_Store::~Tree_Store() { sqlite3_close(m_db); }
-
-bool Tree_Store::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-std::string Tree_Store::read_locked(const std::string& path) {
-    Statement select(m_db, "SELECT path, value FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3) ORDER BY path");
-    if (!select.ready()) {
-        return "null";
-    }
-    select.bind(1, path);
-    select.bind(2, path + "/");
-    select.bind(3, subtree_end(path));
-    json value;
-    bool any = false;
-    while (select.step() == SQLITE_ROW) {
-        const std::string leaf = select.column(0);
-        // A leaf deeper than the tree may grow was never written by this server: it is not served, so no
-        // answer nests deeper than the limit.
-        if (path_depth(leaf) > MAX_TREE_DEPTH) {
-            continue;
-        }
-        json leaf_value = json::parse(select.column(1), nullptr, false);
-        any = true;
-        if (leaf == path) {
-            return dump(leaf_value);
-        }
-        place_leaf(value, std::string_view(leaf).substr(path.size() + 1), std::move(leaf_value));
-    }
-    return any ? dump(value) : "null";
+Commit_Stats Tree_Store::stats() const {
+    std::lock_guard lock(m_mutex);
+    return m_stats;
 }
 
-bool Tree_Store::delete_subtree(const std::string& path) {
-    Statement erase(m_db, "DELETE FROM nodes WHERE path = ?1 OR (path >= ?2 AND path < ?3)");
-    if (!erase.ready()) {
-        return false;
+bool Tree_Store::run(bool writes, const std::function<void(Leaf_Store&)>& work, std::string& error) {
+    Job job{.writes = writes, .work = work};
+    std::future<void> finished = job.done.get_future();
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(&job);
     }
-    erase.bind(1, path);
-    erase.bind(2, path + "/");
-    erase.bind(3, subtree_end(path));
-    return erase.step() == SQLITE_DONE;
+    m_wake.notify_one();
+    finished.wait();
+    error = job.error;
+    return error.empty();
 }
 
-// A value written under a leaf turns that leaf into an object: the leaf goes.
-bool Tree_Store::delete_leaf_ancestors(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        Statement erase(m_db, "DELETE FROM nodes WHERE path = ?1");
-        if (!erase.ready()) {
-            return false;
-        }
-        erase.bind(1, path.substr(0, slash));
-        if (erase.step() != SQLITE_DONE) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Tree_Store::insert_leaves(const std::string& path, const json& value) {
-    if (value.is_null()) {
-        return true;
-    }
-    if (value.is_object()) {
-        for (const auto& [key, child] : value.items()) {
-            if (!insert_leaves(path + "/" + key, child)) {
-                return false;
+void Tree_Store::run_committer() {
+    for (;;) {
+        std::deque<Job*> group;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty()) {
+                return;
+            }
+            // Everything that came while the last group committed goes into this one.
+            while (!m_jobs.empty() && group.size() < MAX_GROUP) {
+                group.push_back(m_jobs.front());
+                m_jobs.pop_front();
             }
         }
-        return true;
+        run_group(group);
+        for (Job* job : group) {
+            job->done.set_value();
+        }
     }
-    Statement insert(m_db, "INSERT OR REPLACE INTO nodes (path, value) VALUES (?1, ?2)");
-    if (!insert.ready()) {
+}
+
+void Tree_Store::run_group(std::deque<Job*>& group) {
+    size_t writes = 0;
+    for (Job* job : group) {
+        writes += job->writes ? 1 : 0;
+    }
+    if (writes == 0) {
+        for (Job* job : group) {
+            run_alone(*job);
+        }
+        return;
+    }
+    try {
+        m_leaves->begin();
+        for (Job* job : group) {
+            job->work(*m_leaves);
+        }
+        m_leaves->commit();
+        std::lock_guard lock(m_mutex);
+        ++m_stats.groups;
+        m_stats.writes += writes;
+        return;
+    } catch (const std::exception&) {
+        m_leaves->rollback();
+    }
+    // One of them failed the whole group: each runs again in its own transaction, so only it fails.
+    for (Job* job : group) {
+        if (run_alone(*job) && job->writes) {
+            std::lock_guard lock(m_mutex);
+            ++m_stats.groups;
+            ++m_stats.writes;
+        }
+    }
+}
+
+bool Tree_Store::run_alone(Job& job) {
+    try {
+        if (job.writes) {
+            m_leaves->begin();
+        }
+        job.work(*m_leaves);
+        if (job.writes) {
+            m_leaves->commit();
+        }
+        return true;
+    } catch (const std::exception& error) {
+        m_leaves->rollback();
+        job.error = error.what();
         return false;
     }
-    insert.bind(1, path);
-    insert.bind(2, value.dump());
-    return insert.step() == SQLITE_DONE;
 }
 
-bool Tree_Store::replace_locked(const std::string& path, const json& value) {
-    return delete_subtree(path) && delete_leaf_ancestors(path) && insert_leaves(path, value);
-}
-
-Store_Result Tree_Store::storage_error() { return {Store_Status::STORAGE_ERROR, dump(json{{"error", sqlite3_errmsg(m_db)}}), {}}; }
-
-Store_Result Tree_Store::read(std::string_view path) {
+Store_Result Tree_Store::read(std::string_view path, const Tree_Query& query) {
     bool valid = false;
     const std::string key = Normalised_Path(path, valid);
     if (!valid) {
-        return {Store_Status::BAD_PATH, R"({"error":"not a database path"})", {}};
+        return bad_path();
     }
-    std::lock_guard lock(m_mutex);
-    std::string body = read_locked(key);
+    std::vector<Leaf> leaves;
+    std::string error;
+    if (!run(false, [&](Leaf_Store& store) { leaves = store.read_subtree(key); }, error)) {
+        return storage_error(error);
+    }
+    // Assembled and answered on the caller's thread: the committer only reads rows.
+    const json value = assemble(leaves, key);
+    std::string body = dump(value);
+    std::string etag = etag_of(body);
+    if (query.filters() || query.shallow) {
+        body = dump(query.apply(value));
+    }
+    return {Store_Status::OK, std::move(body), std::move(etag)};
+}
+
+namespace {
+
+// A write's check of IF_MATCH against the location's value now; fills REFUSAL when it no longer matches.
+bool still_matches(Leaf_Store& store, const std::string& key, std::string_view if_match, Store_Result& refusal) {
+    if (if_match.empty()) {
+        return true;
+    }
+    std::string current = dump(assemble(store.read_subtree(key), key));
+    std::string etag = etag_of(current);
+    if (etag == if_match) {
+        return true;
+    }
+    refusal = {Store_Status::PRECONDITION_FAILED, std::move(current), std::move(etag)};
+    return false;
+}
+
+Store_Result answered(const std::vector<Leaf>& leaves, const std::string& key) {
+    std::string body = dump(assemble(leaves, key));
     std::string etag = etag_of(body);
     return {Store_Status::OK, std::move(body), std::move(etag)};
 }
 
-Store_Result Tree_Store::change(const std::string& key, std::string_view if_match,
-                                const std::function<bool()>& apply, const std::function<std::string()>& answer) {
-    std::lock_guard lock(m_mutex);
-    try {
-        Transaction transaction(m_db);
-        if (!transaction.open()) {
-            return storage_error();
-        }
-        if (!if_match.empty()) {
-            std::string current = read_locked(key);
-            std::string etag = etag_of(current);
-            if (etag != if_match) {
-                return {Store_Status::PRECONDITION_FAILED, std::move(current), std::move(etag)};
-            }
-        }
-        if (!apply()) {
-            return storage_error();
-        }
-        std::string body = answer();
-        if (!transaction.commit()) {
-            return storage_error();
-        }
-        std::string etag = etag_of(read_locked(key));
-        return {Store_Status::OK, std::move(body), std::move(etag)};
-    } catch (const std::exception& error) {
-        return {Store_Status::STORAGE_ERROR, dump(json{{"error", error.what()}}), {}};
-    }
-}
+} // namespace
 
-Store_Result Tree_Store::write(std::string_view path, std::string_view json_text, int64_t now_ms,
-                               std::string_view if_match) {
+Store_Result Tree_Store::write(std::string_view path, std::string_view json_text, std::string_view if_match) {
     bool valid = false;
     const std::string key = Normalised_Path(path, valid);
-    json value;
     if (!valid) {
-        return {Store_Status::BAD_PATH, R"({"error":"not a database path"})", {}};
+        return bad_path();
     }
-    if (!parse_value(json_text, value) || !prepare_value(value, now_ms, path_depth(key))) {
-        return {Store_Status::BAD_VALUE, R"({"error":"not a value the database can hold"})", {}};
+    Prepared_Value prepared;
+    if (!prepare_text(json_text, key, prepared)) {
+        return bad_value();
     }
-    return change(key, if_match, [&] { return replace_locked(key, value); }, [&] { return read_locked(key); });
+    Store_Result refusal;
+    bool refused = false;
+    std::vector<Leaf> after;
+    const auto work = [&](Leaf_Store& store) {
+        refused = !still_matches(store, key, if_match, refusal);
+        if (!refused) {
+            replace_value(store, key, prepared);
+            after = store.read_subtree(key);
+        }
+    };
+    std::string error;
+    if (!run(true, work, error)) {
+        return storage_error(error);
+    }
+    return refused ? refusal : answered(after, key);
 }
 
-Store_Result Tree_Store::update(std::string_view path, std::string_view json_text, int64_t now_ms,
-                                std::string_view if_match) {
+Store_Result Tree_Store::update(std::string_view path, std::string_view json_text, std::string_view if_match) {
     bool valid = false;
     const std::string key = Normalised_Path(path, valid);
-    json value;
     if (!valid) {
-        return {Store_Status::BAD_PATH, R"({"error":"not a database path"})", {}};
+        return bad_path();
     }
-    if (!parse_value(json_text, value) || !value.is_object()) {
-        return {Store_Status::BAD_VALUE, R"({"error":"an update must be an object"})", {}};
+    json children;
+    if (!parse_value(json_text, children) || !children.is_object()) {
+        return bad_value();
     }
     // Each child's key may be a path of its own; check each (its depth under PATH too) before anything is written.
-    std::vector<std::pair<std::string, json>> children;
-    for (auto& [child_key, child] : value.items()) {
+    std::vector<std::pair<std::string, Prepared_Value>> writes;
+    for (auto& [child_key, child] : children.items()) {
         bool child_valid = false;
         const std::string child_path = Normalised_Path(child_key, child_valid);
-        if (!child_valid || child_path.empty() || !prepare_value(child, now_ms, path_depth(key + child_path))) {
-            return {Store_Status::BAD_VALUE, R"({"error":"not a value the database can hold"})", {}};
+        Prepared_Value prepared{.value = std::move(child)};
+        if (!child_valid || child_path.empty() ||
+            !prepare(prepared.value, now_ms(), path_depth(key + child_path), "", prepared)) {
+            return bad_value();
         }
-        children.emplace_back(key + child_path, std::move(child));
+        writes.emplace_back(key + child_path, std::move(prepared));
     }
-    json written = json::object();
-    const auto apply = [&] {
-        for (const auto& [child_path, child] : children) {
-            if (!replace_locked(child_path, child)) {
-                return false;
-            }
-            written[child_path.substr(key.size() + 1)] = child;
+    Store_Result refusal;
+    bool refused = false;
+    std::vector<std::vector<Leaf>> written;
+    std::vector<Leaf> after;
+    const auto work = [&](Leaf_Store& store) {
+        written.clear();
+        refused = !still_matches(store, key, if_match, refusal);
+        if (refused) {
+            return;
         }
-        return true;
+        for (const auto& [child_path, prepared] : writes) {
+            replace_value(store, child_path, prepared);
+        }
+        for (const auto& [child_path, prepared] : writes) {
+            written.push_back(store.read_subtree(child_path));
+        }
+        after = store.read_subtree(key);
     };
-    return change(key, if_match, apply, [&] { return dump(written); });
+    std::string error;
+    if (!run(true, work, error)) {
+        return storage_error(error);
+    }
+    if (refused) {
+        return refusal;
+    }
+    json body = json::object();
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const json value = assemble(written[i], writes[i].first);
+        if (!value.is_null()) {
+            place_leaf(body, std::string_view(writes[i].first).substr(key.size() + 1), value);
+        }
+    }
+    return {Store_Status::OK, dump(body), etag_of(dump(assemble(after, key)))};
 }
 
 Store_Result Tree_Store::remove(std::string_view path, std::string_view if_match) {
     bool valid = false;
     const std::string key = Normalised_Path(path, valid);
     if (!valid) {
-        return {Store_Status::BAD_PATH, R"({"error":"not a database path"})", {}};
+        return bad_path();
     }
-    return change(key, if_match, [&] { return delete_subtree(key); }, [] { return std::string("null"); });
+    Store_Result refusal;
+    bool refused = false;
+    const auto work = [&](Leaf_Store& store) {
+        refused = !still_matches(store, key, if_match, refusal);
+        if (!refused) {
+            store.erase_subtree(key);
+        }
+    };
+    std::string error;
+    if (!run(true, work, error)) {
+        return storage_error(error);
+    }
+    return refused ? refusal : Store_Result{Store_Status::OK, "null", etag_of("null")};
+}
+
+Store_Result Tree_Store::push(std::string_view path, std::string_view json_text) {
+    bool valid = false;
+    const std::string key = Normalised_Path(path, valid);
+    if (!valid || path_depth(key) + 1 > MAX_TREE_DEPTH) {
+        return bad_path();
+    }
+    Prepared_Value prepared;
+    if (!parse_value(json_text, prepared.value) ||
+        !prepare(prepared.value, now_ms(), path_depth(key) + 1, "", prepared)) {
+        return bad_value();
+    }
+    std::string name;
+    std::vector<Leaf> after;
+    const auto work = [&](Leaf_Store& store) {
+        name = m_push_keys.next(now_ms());
+        replace_value(store, key + "/" + name, prepared);
+        after = store.read_subtree(key + "/" + name);
+    };
+    std::string error;
+    if (!run(true, work, error)) {
+        return storage_error(error);
+    }
+    return {Store_Status::OK, dump(json{{"name", name}}), answered(after, key + "/" + name).etag};
 }
 
 } // namespace db_server

@@ -1,7 +1,6 @@
 // What a hostile client did to the local database server, each case answered as the protocol says
 // while the server stays up and keeps serving everyone else.
-#include "Local_Db.h"
-#include "Raw_Http.h"
+#include "Db_Store_Fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,18 +48,9 @@ std::string repeated_path(const std::string& segment, int count) {
     return path;
 }
 
-class DbServerFaults : public ::testing::Test {
+// On either store.
+class DbServerFaults : public services_test::Db_Store_Test {
   protected:
-    Temp_Folder folder;
-    Db_Process server{folder.path() / "tree.db"};
-
-    Raw_Reply send(const std::string& method, const std::string& target, const std::string& body = {},
-                   const std::string& headers = {}) {
-        return raw_request(server.port(), method, target, body, headers);
-    }
-    std::string etag_of(const std::string& target) {
-        return send("GET", target, {}, "X-Firebase-ETag: true\r\n").headers["etag"];
-    }
     // The server is still up and writes still commit.
     void expect_serving() {
         EXPECT_EQ(send("PUT", "/alive.json", "1").status, 200);
@@ -68,7 +58,7 @@ class DbServerFaults : public ::testing::Test {
     }
 };
 
-TEST_F(DbServerFaults, PathsAndKeysDeeperThanTheTreeMayGrowAreRefused) {
+TEST_P(DbServerFaults, PathsAndKeysDeeperThanTheTreeMayGrowAreRefused) {
     const struct {
         const char* what;
         std::string method, target, body;
@@ -96,7 +86,7 @@ TEST_F(DbServerFaults, PathsAndKeysDeeperThanTheTreeMayGrowAreRefused) {
     expect_serving();
 }
 
-TEST_F(DbServerFaults, KeysThatAreNotUtf8AreRefusedFromTheUrlAsFromBodies) {
+TEST_P(DbServerFaults, KeysThatAreNotUtf8AreRefusedFromTheUrlAsFromBodies) {
     const struct {
         const char* what;
         std::string target, body;
@@ -116,6 +106,10 @@ TEST_F(DbServerFaults, KeysThatAreNotUtf8AreRefusedFromTheUrlAsFromBodies) {
     EXPECT_EQ(reply.body, "{\"\xc4\xb1\":1}");
     expect_serving();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DbServerFaults,
+                         ::testing::Values(services_test::Store_Kind::SQLITE, services_test::Store_Kind::POSTGRES),
+                         services_test::store_name);
 
 TEST(DbServerFile, AWriteThatFailsMidTransactionLeavesNoTransactionOpen) {
     Temp_Folder folder;
@@ -158,7 +152,24 @@ TEST(DbServerFile, AFileWithAForeignNodesTableIsRefusedUntouched) {
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
 }
 
-TEST_F(DbServerFaults, EveryConditionalWriteChecksItsTag) {
+TEST(DbServerPostgres, ADatabaseWithAForeignNodesTableIsRefusedUntouched) {
+    services_test::Local_Postgres& postgres = services_test::Local_Postgres::shared();
+    if (!postgres.available()) {
+        GTEST_SKIP() << postgres.why_not();
+    }
+    const std::string address = postgres.fresh_database();
+    ASSERT_FALSE(address.empty());
+    ASSERT_TRUE(postgres.run_sql(address, "CREATE TABLE nodes (id integer PRIMARY KEY, payload bytea);"
+                                          "INSERT INTO nodes VALUES (1, '\\x00ff')"));
+    const services_test::Db_Run run = services_test::run_db_to_exit({"--port", "0", "--store", address});
+    EXPECT_TRUE(run.exit.exited);
+    EXPECT_EQ(run.exit.code, 1) << run.errors;
+    EXPECT_NE(run.errors.find("nodes table is not this database's"), std::string::npos) << run.errors;
+    ASSERT_TRUE(postgres.run_sql(address, "DO $$ BEGIN IF (SELECT count(*) FROM nodes WHERE id = 1 AND payload = "
+                                          "'\\x00ff') <> 1 THEN RAISE 'changed'; END IF; END $$"));
+}
+
+TEST_P(DbServerFaults, EveryConditionalWriteChecksItsTag) {
     const struct {
         const char* what;
         std::string method, target, body;
@@ -185,8 +196,8 @@ TEST_F(DbServerFaults, EveryConditionalWriteChecksItsTag) {
     }
 }
 
-TEST_F(DbServerFaults, AChunkedBodyIsHeldToTheSameLimit) {
-    Raw_Connection connection(server.port());
+TEST_P(DbServerFaults, AChunkedBodyIsHeldToTheSameLimit) {
+    Raw_Connection connection(server->port());
     ASSERT_TRUE(connection.connected());
     connection.send("PUT /big.json HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n");
     // 2.5 MB of one JSON string in 64 KB chunks; the server may stop reading (and close) part-way.
@@ -205,7 +216,7 @@ TEST_F(DbServerFaults, AChunkedBodyIsHeldToTheSameLimit) {
     expect_serving();
 }
 
-TEST_F(DbServerFaults, SlowClientsHoldNobodyElseUp) {
+TEST_P(DbServerFaults, SlowClientsHoldNobodyElseUp) {
     // Many connections that each send a header line now and then, and never finish a request.
     constexpr int SLOW_CLIENTS = 64;
     std::atomic<int> started{0};
@@ -214,7 +225,7 @@ TEST_F(DbServerFaults, SlowClientsHoldNobodyElseUp) {
     std::vector<std::thread> tricklers;
     for (int i = 0; i < SLOW_CLIENTS; ++i) {
         tricklers.emplace_back([this, &started, &answered, &gave_up] {
-            Raw_Connection connection(server.port());
+            Raw_Connection connection(server->port());
             connection.send("GET /slow.json HTTP/1.1\r\n");
             ++started;
             // Bounded: 20 s of trickling at most, as long as nobody else has been answered.

@@ -1,6 +1,6 @@
 // The local server killed with SIGKILL in the middle of a stream of writes loses none that it had
-// acknowledged, and serves the same tree after a restart.
-#include "Local_Db.h"
+// acknowledged, and serves the same tree after a restart, on either store.
+#include "Db_Store_Fixture.h"
 #include "platform/services/RestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +13,11 @@ namespace {
 
 using services_test::Db_Process;
 using services_test::drain_until;
-using services_test::Temp_Folder;
 
-TEST(DbServerKill, AKilledServerLosesNoAcknowledgedWrite) {
-    Temp_Folder folder;
-    const auto file = folder.path() / "tree.db";
-    Db_Process server(file);
+class DbServerKill : public services_test::Db_Store_Test {};
+
+TEST_P(DbServerKill, AKilledServerLosesNoAcknowledgedWrite) {
+    Db_Process& server = *this->server;
     const int port = server.port();
     std::set<int> acknowledged;
     {
@@ -59,5 +58,9 @@ TEST(DbServerKill, AKilledServerLosesNoAcknowledgedWrite) {
         EXPECT_TRUE(users[key]["at"].is_number_integer());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DbServerKill,
+                         ::testing::Values(services_test::Store_Kind::SQLITE, services_test::Store_Kind::POSTGRES),
+                         services_test::store_name);
 
 } // namespace

@@ -26,7 +26,8 @@ class Temp_Folder : public engine::TemporaryFolder {
     Temp_Folder() : TemporaryFolder("kalabalik-online") {}
 };
 
-/// kalabalik-db on a free port of 127.0.0.1, keeping its tree in FILE; asked to stop at the end.
+/// kalabalik-db on a free port of 127.0.0.1, keeping its tree in FILE (or where EXTRA_ARGUMENTS say when FILE
+/// is empty); asked to stop at the end.
 class Db_Process {
   public:
     explicit Db_Process(std::filesystem::path file, int port = 0, std::vector<std::string> extra_arguments = {})
@@ -40,15 +41,20 @@ class Db_Process {
     /// Starts the server (again) on PORT (0: a free one); the port it listens on is `port()`.
     void start(int port) {
         // Its standard error is the pipe; it holds none of the test's output.
-        std::vector<std::string> arguments = {"--port", std::to_string(port), "--data", m_file.string()};
+        // Without a file, the extra arguments name the store.
+        std::vector<std::string> arguments = {"--port", std::to_string(port)};
+        if (!m_file.empty()) {
+            arguments.insert(arguments.end(), {"--data", m_file.string()});
+        }
         arguments.insert(arguments.end(), m_extra_arguments.begin(), m_extra_arguments.end());
         m_child = engine::ChildProcess::run_program(
             {.program = KALABALIK_DB_BINARY, .arguments = arguments, .piped = engine::ChildPipe::ERRORS});
         // The one line it writes once it listens carries the port.
         std::string line;
         m_child.read_line(line);
-        const size_t colon = line.rfind(':');
-        m_port = colon != std::string::npos ? std::atoi(line.c_str() + colon + 1) : 0;
+        constexpr std::string_view ADDRESS = "http://127.0.0.1:";
+        const size_t address = line.find(ADDRESS);
+        m_port = address != std::string::npos ? std::atoi(line.c_str() + address + ADDRESS.size()) : 0;
         m_line = line;
     }
     /// Asks the server to end (as a shell's kill does) and waits for it.
