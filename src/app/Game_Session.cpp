@@ -176,6 +176,7 @@ int run_game_session(const Launch_Options& options) {
     if (!options.db_url.empty()) {
         services.database_url = options.db_url;
     }
+    services.database_desc.auth_token = options.db_auth_token;
     services.set_analytics_file(data_folder / "analytics.jsonl");
     if (options.headless) {
         // No network to wait for: an advert loads at once, so the same seed plays the same on any machine.

@@ -162,12 +162,28 @@ std::string database_url_problem(std::string_view url) {
     return "the URL must be https (or http to a loopback host)";
 }
 
+std::string redacted_url(std::string_view url) {
+    std::string out(url);
+    for (size_t at = out.find("auth="); at != std::string::npos; at = out.find("auth=", at + 1)) {
+        if (at == 0 || out[at - 1] == '?' || out[at - 1] == '&') {
+            const size_t end = std::min(out.find_first_of("&#", at), out.size());
+            out.replace(at + 5, end - at - 5, "***");
+        }
+    }
+    return out;
+}
+
 RestDatabase::RestDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_desc(std::move(desc)), m_queue(queue) {
     init_curl_once();
     m_refusal = database_url_problem(m_desc.url);
     if (!m_refusal.empty()) {
-        log_warning("database: " + m_desc.url + " refused: " + m_refusal);
+        log_warning("database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
         return;
+    }
+    if (!m_desc.auth_token.empty()) {
+        char* escaped = curl_easy_escape(nullptr, m_desc.auth_token.data(), static_cast<int>(m_desc.auth_token.size()));
+        m_query = std::string("?auth=") + (escaped != nullptr ? escaped : "");
+        curl_free(escaped);
     }
     m_root = m_desc.url;
     while (!m_root.empty() && m_root.back() == '/') {
@@ -270,7 +286,7 @@ DatabaseReply RestDatabase::perform(void* handle, const Request& request) {
     }
     curl_easy_reset(curl);
     Transfer transfer{.limit = m_desc.max_response_bytes, .abort_after_ms = &m_abort_after_ms};
-    const std::string url = m_root + encoded_path(curl, request.path) + ".json";
+    const std::string url = m_root + encoded_path(curl, request.path) + ".json" + m_query;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     if (request.want_etag) {
         headers = curl_slist_append(headers, "X-Firebase-ETag: true");

@@ -8,6 +8,8 @@
 // Plain HTTP is accepted only for loopback hosts (localhost, 127.0.0.0/8, ::1); any other URL must be
 // HTTPS with the certificate checked. A refused URL is logged once here, and every request then fails
 // at once with that reason. The URL carries no user, password, query or fragment.
+// A hosted database's credential (`auth_token`) goes with every request as the protocol's `auth` query
+// parameter; it is never logged: any URL this logs has it replaced by "***" (`redacted_url`).
 // The worker is a batch thread, so waking it never preempts the main thread mid-frame.
 // Destruction gives queued requests up to `shutdown_grace_ms` to finish, then aborts the rest (their
 // completions still run, reporting the failure, if the queue is drained again). Not copyable.
@@ -30,10 +32,13 @@ struct RestDatabaseDesc {
     long connect_timeout_ms = 3'000;
     size_t max_response_bytes = 1 << 20;   ///< a larger answer fails the request
     long shutdown_grace_ms = 2'000;        ///< how long the destructor lets queued requests finish
+    std::string auth_token;                ///< sent as "?auth=..." with every request; empty: none
 };
 
 /// Why URL cannot be used as a database root, or "" when it can.
 [[nodiscard]] std::string database_url_problem(std::string_view url);
+/// URL with the value of any "auth" query parameter replaced by "***", for logs.
+[[nodiscard]] std::string redacted_url(std::string_view url);
 
 class RestDatabase final : public RealtimeDatabase {
   public:
@@ -71,7 +76,8 @@ class RestDatabase final : public RealtimeDatabase {
     RestDatabaseDesc m_desc;
     MainThreadQueue& m_queue;
     std::string m_refusal;
-    std::string m_root; ///< the URL without a trailing "/"
+    std::string m_root;  ///< the URL without a trailing "/"
+    std::string m_query; ///< "?auth=..." or ""; never logged
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -95,4 +95,21 @@ TEST(DatabaseUrls, PlainHttpOnlyReachesLoopback) {
     }
 }
 
+TEST(DatabaseUrls, AnAuthTokenIsRedactedWhereverAUrlIsLogged) {
+    const struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"https://db.example/Users.json?auth=s3cret", "https://db.example/Users.json?auth=***"},
+        {"https://db.example/Users.json?print=silent&auth=s3cret&shallow=true",
+         "https://db.example/Users.json?print=silent&auth=***&shallow=true"},
+        {"https://db.example/Users.json?auth=a&auth=b", "https://db.example/Users.json?auth=***&auth=***"},
+        {"https://db.example/oauth=1.json", "https://db.example/oauth=1.json"},
+        {"https://db.example/Users.json", "https://db.example/Users.json"},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(engine::redacted_url(entry.url), entry.logged);
+    }
+}
+
 } // namespace
