@@ -218,6 +218,21 @@ void replace_value(Leaf_Store& leaves, const std::string& path, const Prepared_V
     }
 }
 
+// The value as the store will hold it: no nulls, no empty objects (they store nothing).
+json stored_form(const json& value) {
+    if (!value.is_object()) {
+        return value;
+    }
+    json out = json::object();
+    for (const auto& [key, child] : value.items()) {
+        json kept = stored_form(child);
+        if (!kept.is_null()) {
+            out[key] = std::move(kept);
+        }
+    }
+    return out.empty() ? json() : out;
+}
+
 } // namespace
 
 std::string Normalised_Path(std::string_view path, bool& valid) {
@@ -243,9 +258,36 @@ struct Tree_Store::Job {
     std::promise<void> done;
 };
 
-Tree_Store::Tree_Store(std::unique_ptr<Leaf_Store> leaves) : m_leaves(std::move(leaves)) {
+Tree_Store::Tree_Store(const Opener& open, int readers) : m_leaves(open()) {
+    for (int i = 0; i < readers; ++i) {
+        m_free_readers.push_back(open());
+    }
     m_committer = std::thread([this] { run_committer(); });
 }
+
+class Tree_Store::Reader {
+  public:
+    explicit Reader(Tree_Store& store) : m_store(store) {
+        std::unique_lock lock(store.m_readers_mutex);
+        store.m_reader_free.wait(lock, [&store] { return !store.m_free_readers.empty(); });
+        m_leaves = std::move(store.m_free_readers.back());
+        store.m_free_readers.pop_back();
+    }
+    ~Reader() {
+        {
+            std::lock_guard lock(m_store.m_readers_mutex);
+            m_store.m_free_readers.push_back(std::move(m_leaves));
+        }
+        m_store.m_reader_free.notify_one();
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    Leaf_Store& leaves() { return *m_leaves; }
+
+  private:
+    Tree_Store& m_store;
+    std::unique_ptr<Leaf_Store> m_leaves;
+};
 
 Tree_Store::~Tree_Store() {
     {
@@ -354,11 +396,12 @@ Store_Result Tree_Store::read(std::string_view path, const Tree_Query& query) {
         return bad_path();
     }
     std::vector<Leaf> leaves;
-    std::string error;
-    if (!run(false, [&](Leaf_Store& store) { leaves = store.read_subtree(key); }, error)) {
-        return storage_error(error);
+    try {
+        Reader reader(*this);
+        leaves = reader.leaves().read_subtree(key);
+    } catch (const std::exception& error) {
+        return storage_error(error.what());
     }
-    // Assembled and answered on the caller's thread: the committer only reads rows.
     const json value = assemble(leaves, key);
     std::string body = dump(value);
     std::string etag = etag_of(body);
@@ -404,19 +447,31 @@ Store_Result Tree_Store::write(std::string_view path, std::string_view json_text
     }
     Store_Result refusal;
     bool refused = false;
+    // Without increments the value written is the value stored: no read back is needed for the answer.
+    const bool read_back = !prepared.increments.empty();
     std::vector<Leaf> after;
     const auto work = [&](Leaf_Store& store) {
         refused = !still_matches(store, key, if_match, refusal);
         if (!refused) {
             replace_value(store, key, prepared);
-            after = store.read_subtree(key);
+            if (read_back) {
+                after = store.read_subtree(key);
+            }
         }
     };
     std::string error;
     if (!run(true, work, error)) {
         return storage_error(error);
     }
-    return refused ? refusal : answered(after, key);
+    if (refused) {
+        return refusal;
+    }
+    if (read_back) {
+        return answered(after, key);
+    }
+    std::string body = dump(stored_form(prepared.value));
+    std::string etag = etag_of(body);
+    return {Store_Status::OK, std::move(body), std::move(etag)};
 }
 
 Store_Result Tree_Store::update(std::string_view path, std::string_view json_text, std::string_view if_match) {

@@ -9,9 +9,10 @@
 // {".sv":{"increment":n}} (the number there plus n; n where there is no number) are resolved as the
 // write applies. A location's ETag is a hash of its value's JSON text.
 //
-// Every request is a job for one committer thread: reads run as they come, and every write waiting at
-// the moment a group starts goes into that group's one transaction, so N clients writing at once pay for
-// one commit, not N. A request returns only once its group has committed (a write it answers survives a
+// Every write is a job for one committer thread: every write waiting at the moment a group starts goes
+// into that group's one transaction, so N clients writing at once pay for one commit, not N. Reads run
+// on the caller's thread, on one of a few reading connections of their own, and see every write that
+// has been answered. A request returns only once its group has committed (a write it answers survives a
 // kill of the process). A group whose transaction fails is rolled back and its requests run again one
 // transaction each, so a failing request fails alone. Thread-safe: any number of threads may call in.
 
@@ -29,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace db_server {
 
@@ -52,8 +54,10 @@ struct Commit_Stats {
 
 class Tree_Store {
   public:
-    /// Takes LEAVES over; its committer thread starts now.
-    explicit Tree_Store(std::unique_ptr<Leaf_Store> leaves);
+    using Opener = std::function<std::unique_ptr<Leaf_Store>()>;
+    /// Opens the writing store and READERS reading ones with OPEN (which throws Leaf_Store_Error when it
+    /// cannot); the committer thread starts now.
+    explicit Tree_Store(const Opener& open, int readers = 4);
     /// Finishes the requests already queued, then stops the committer.
     ~Tree_Store();
     Tree_Store(const Tree_Store&) = delete;
@@ -82,7 +86,12 @@ class Tree_Store {
     void run_group(std::deque<Job*>& group);
     bool run_alone(Job& job);
 
+    /// A reading connection for the length of one read.
+    class Reader;
     std::unique_ptr<Leaf_Store> m_leaves;
+    std::mutex m_readers_mutex;
+    std::condition_variable m_reader_free;
+    std::vector<std::unique_ptr<Leaf_Store>> m_free_readers;
     engine::PushKeyGenerator m_push_keys; ///< used on the committer only
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

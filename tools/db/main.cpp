@@ -14,11 +14,11 @@
 
 namespace {
 
-std::unique_ptr<db_server::Leaf_Store> open_leaves(const std::string& data, const std::string& store) {
+db_server::Tree_Store::Opener leaf_opener(const std::string& data, const std::string& store) {
     if (!store.empty()) {
-        return std::make_unique<db_server::Postgres_Leaf_Store>(store);
+        return [store] { return std::make_unique<db_server::Postgres_Leaf_Store>(store); };
     }
-    return std::make_unique<db_server::Sqlite_Leaf_Store>(data);
+    return [data] { return std::make_unique<db_server::Sqlite_Leaf_Store>(data); };
 }
 
 } // namespace
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        db_server::Tree_Store tree(open_leaves(data, store));
+        db_server::Tree_Store tree(leaf_opener(data, store));
         db_server::Db_Server server(tree, desc);
         std::string reason;
         if (!server.bind(reason)) {

@@ -99,6 +99,18 @@ class Raw_Connection {
         return reply;
     }
 
+    /// One request on this kept-alive connection, and its answer (status 0 once the connection is gone).
+    Raw_Reply request(std::string_view method, std::string_view target, std::string_view body = {},
+                      std::string_view extra_headers = {}) {
+        std::string text = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                           std::string(extra_headers) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                           std::string(body);
+        if (!send(text)) {
+            return {};
+        }
+        return read_reply();
+    }
+
     /// Waits until the server closes the connection (true), or the hang guard passes (false).
     bool wait_for_close(int hang_guard_ms = 60'000) {
         for (;;) {
