@@ -200,6 +200,33 @@ TEST_F(RestDatabaseTest, PathsThatAreNotPlainNeverReachTheServer) {
     EXPECT_TRUE(read("").is_null()) << read("").dump();
 }
 
+TEST_F(RestDatabaseTest, OrderedQueriesReachTheServerAndBadTermsNever) {
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(put("Users/u" + std::to_string(i), R"({"point":)" + std::to_string(i * 10) + "}").ok);
+    }
+    Await top;
+    db.query("Users", {.order_by = "point", .limit_to_last = 2}, top.done());
+    const DatabaseReply answer = top.wait(queue);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(json::parse(answer.body), json({{"u4", {{"point", 40}}}, {"u5", {{"point", 50}}}}));
+    Await named;
+    db.query("Users", {.order_by = "$key", .start_at = "\"u2\"", .end_at = "\"u3\""}, named.done());
+    EXPECT_EQ(json::parse(named.wait(queue).body), json({{"u2", {{"point", 20}}}, {"u3", {{"point", 30}}}}));
+    const engine::DatabaseQuery bad[] = {
+        {.order_by = ""}, {.order_by = "a.b"}, {.order_by = "point", .start_at = "{\"a\":1}"},
+        {.order_by = "point", .equal_to = "not json"},
+    };
+    for (const engine::DatabaseQuery& terms : bad) {
+        SCOPED_TRACE(terms.order_by + " " + terms.start_at + terms.equal_to);
+        Await refused;
+        db.query("Users", terms, refused.done());
+        const DatabaseReply reply = refused.wait(queue);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.http_status, 0);
+        EXPECT_NE(reply.error.find("refused"), std::string::npos) << reply.error;
+    }
+}
+
 TEST(RestDatabaseRefusal, PlainHttpToAnotherHostFailsEveryRequestAtOnce) {
     engine::MainThreadQueue queue;
     engine::RestDatabase db({.url = "http://192.0.2.1:9000"}, queue);
