@@ -453,6 +453,9 @@ void Http_Server::serve() {
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) {
             accept_one(client);
+        } else if (errno == EMFILE || errno == ENFILE) {
+            // Out of descriptors: the waiting connection stays queued; wait for one to close.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         join_finished();
     }

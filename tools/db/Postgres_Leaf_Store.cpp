@@ -122,17 +122,40 @@ void Postgres_Leaf_Store::prepare_statements() {
     }
 }
 
-void Postgres_Leaf_Store::begin() { checked(m_connection, PQexec(m_connection, BEGIN_AND_LOCK), "begin"); }
+// A connection the database server dropped (a restart) is made again, statements and all.
+void Postgres_Leaf_Store::reconnect_if_lost() {
+    if (PQstatus(m_connection) == CONNECTION_OK) {
+        return;
+    }
+    PQreset(m_connection);
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        throw Leaf_Store_Error("lost the connection to " + m_description + ": " + PQerrorMessage(m_connection));
+    }
+    prepare_statements();
+}
 
-void Postgres_Leaf_Store::commit() { checked(m_connection, PQexec(m_connection, "COMMIT"), "commit"); }
+void Postgres_Leaf_Store::begin() {
+    reconnect_if_lost();
+    checked(m_connection, PQexec(m_connection, BEGIN_AND_LOCK), "begin");
+    m_in_transaction = true;
+}
+
+void Postgres_Leaf_Store::commit() {
+    m_in_transaction = false; // committed or not, the transaction is over
+    checked(m_connection, PQexec(m_connection, "COMMIT"), "commit");
+}
 
 void Postgres_Leaf_Store::rollback() noexcept {
+    m_in_transaction = false;
     if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
         PQclear(PQexec(m_connection, "ROLLBACK"));
     }
 }
 
 std::vector<Leaf> Postgres_Leaf_Store::read_subtree(const std::string& path) {
+    if (!m_in_transaction) {
+        reconnect_if_lost(); // a reading connection: nothing else would notice
+    }
     Result rows = run_prepared(m_connection, "read_subtree", {path, path + "/", path + "0"});
     std::vector<Leaf> leaves;
     leaves.reserve(static_cast<size_t>(PQntuples(rows.get())));

@@ -38,9 +38,11 @@ class Postgres_Leaf_Store final : public Leaf_Store {
 
   private:
     void prepare_statements();
+    void reconnect_if_lost();
     void check_layout();
     std::string m_description;
     pg_conn* m_connection = nullptr;
+    bool m_in_transaction = false;
 };
 
 /// ADDRESS with any password in it replaced by "***" (URL or key=value form).

@@ -252,7 +252,6 @@ std::string Normalised_Path(std::string_view path, bool& valid) {
 
 // One request on the committer: its work, then its outcome for the thread that waits.
 struct Tree_Store::Job {
-    bool writes = false;
     std::function<void(Leaf_Store&)> work;
     std::string error; ///< the storage's reason when it failed
     std::promise<void> done;
@@ -303,8 +302,8 @@ Commit_Stats Tree_Store::stats() const {
     return m_stats;
 }
 
-bool Tree_Store::run(bool writes, const std::function<void(Leaf_Store&)>& work, std::string& error) {
-    Job job{.writes = writes, .work = work};
+bool Tree_Store::run(const std::function<void(Leaf_Store&)>& work, std::string& error) {
+    Job job{.work = work};
     std::future<void> finished = job.done.get_future();
     {
         std::lock_guard lock(m_mutex);
@@ -339,16 +338,6 @@ void Tree_Store::run_committer() {
 }
 
 void Tree_Store::run_group(std::deque<Job*>& group) {
-    size_t writes = 0;
-    for (Job* job : group) {
-        writes += job->writes ? 1 : 0;
-    }
-    if (writes == 0) {
-        for (Job* job : group) {
-            run_alone(*job);
-        }
-        return;
-    }
     try {
         m_leaves->begin();
         for (Job* job : group) {
@@ -357,14 +346,14 @@ void Tree_Store::run_group(std::deque<Job*>& group) {
         m_leaves->commit();
         std::lock_guard lock(m_mutex);
         ++m_stats.groups;
-        m_stats.writes += writes;
+        m_stats.writes += group.size();
         return;
     } catch (const std::exception&) {
         m_leaves->rollback();
     }
     // One of them failed the whole group: each runs again in its own transaction, so only it fails.
     for (Job* job : group) {
-        if (run_alone(*job) && job->writes) {
+        if (run_alone(*job)) {
             std::lock_guard lock(m_mutex);
             ++m_stats.groups;
             ++m_stats.writes;
@@ -374,13 +363,9 @@ void Tree_Store::run_group(std::deque<Job*>& group) {
 
 bool Tree_Store::run_alone(Job& job) {
     try {
-        if (job.writes) {
-            m_leaves->begin();
-        }
+        m_leaves->begin();
         job.work(*m_leaves);
-        if (job.writes) {
-            m_leaves->commit();
-        }
+        m_leaves->commit();
         return true;
     } catch (const std::exception& error) {
         m_leaves->rollback();
@@ -460,7 +445,7 @@ Store_Result Tree_Store::write(std::string_view path, std::string_view json_text
         }
     };
     std::string error;
-    if (!run(true, work, error)) {
+    if (!run(work, error)) {
         return storage_error(error);
     }
     if (refused) {
@@ -515,7 +500,7 @@ Store_Result Tree_Store::update(std::string_view path, std::string_view json_tex
         after = store.read_subtree(key);
     };
     std::string error;
-    if (!run(true, work, error)) {
+    if (!run(work, error)) {
         return storage_error(error);
     }
     if (refused) {
@@ -546,7 +531,7 @@ Store_Result Tree_Store::remove(std::string_view path, std::string_view if_match
         }
     };
     std::string error;
-    if (!run(true, work, error)) {
+    if (!run(work, error)) {
         return storage_error(error);
     }
     return refused ? refusal : Store_Result{Store_Status::OK, "null", etag_of("null")};
@@ -571,7 +556,7 @@ Store_Result Tree_Store::push(std::string_view path, std::string_view json_text)
         after = store.read_subtree(key + "/" + name);
     };
     std::string error;
-    if (!run(true, work, error)) {
+    if (!run(work, error)) {
         return storage_error(error);
     }
     return {Store_Status::OK, dump(json{{"name", name}}), answered(after, key + "/" + name).etag};

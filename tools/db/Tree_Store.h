@@ -79,9 +79,9 @@ class Tree_Store {
 
   private:
     struct Job;
-    /// Runs WORK on the committer (in a shared transaction when WRITES) and waits for its group to end;
-    /// false with the storage's reason in ERROR when it failed.
-    bool run(bool writes, const std::function<void(Leaf_Store&)>& work, std::string& error);
+    /// Runs WORK on the committer in a shared transaction and waits for its group to end; false with the
+    /// storage's reason in ERROR when it failed.
+    bool run(const std::function<void(Leaf_Store&)>& work, std::string& error);
     void run_committer();
     void run_group(std::deque<Job*>& group);
     bool run_alone(Job& job);
