@@ -8,6 +8,7 @@
 #include "menus/Scene_Manager.h"
 #include "online/FGLib.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/services/OnlineServices.h"
