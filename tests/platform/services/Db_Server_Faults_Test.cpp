@@ -169,6 +169,32 @@ TEST(DbServerPostgres, ADatabaseWithAForeignNodesTableIsRefusedUntouched) {
                                           "'\\x00ff') <> 1 THEN RAISE 'changed'; END IF; END $$"));
 }
 
+TEST(DbServerPostgres, ThePasswordOfTheStoresAddressIsNeverShown) {
+    services_test::Local_Postgres& postgres = services_test::Local_Postgres::shared();
+    if (!postgres.available()) {
+        GTEST_SKIP() << postgres.why_not();
+    }
+    const std::string address = postgres.fresh_database();
+    ASSERT_FALSE(address.empty());
+    // The test server trusts loopback, so any password connects; a wrong database name fails to.
+    const std::string with_password = "postgres://postgres:s3cret-pw@" + address.substr(address.find('@') + 1);
+    const struct {
+        const char* what;
+        std::string store;
+        bool starts;
+    } cases[] = {
+        {"the line it listens with", with_password, true},
+        {"the line it fails with", with_password + "_missing", false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        const services_test::Db_Run run = services_test::run_db_to_exit({"--port", "0", "--store", entry.store});
+        EXPECT_EQ(run.errors.find("listening on") != std::string::npos, entry.starts) << run.errors;
+        EXPECT_EQ(run.errors.find("s3cret"), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("postgres:***@"), std::string::npos) << run.errors;
+    }
+}
+
 TEST_P(DbServerFaults, EveryConditionalWriteChecksItsTag) {
     const struct {
         const char* what;
