@@ -62,7 +62,12 @@ std::string Redacted_Address(const std::string& address) {
 }
 
 Postgres_Leaf_Store::Postgres_Leaf_Store(const std::string& address) : m_description(Redacted_Address(address)) {
-    m_connection = PQconnectdb(address.c_str());
+    // GSS encryption is off unless the address asks for it: the Kerberos library behind it keeps state for
+    // each thread that it never frees when the thread ends (the committer and readers do end). Later
+    // entries win, so a gssencmode in the address itself still counts.
+    const char* const keywords[] = {"gssencmode", "dbname", nullptr};
+    const char* const values[] = {"disable", address.c_str(), nullptr};
+    m_connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection) != CONNECTION_OK) {
         // libpq's message names the host and port, never the password.
         const std::string reason = PQerrorMessage(m_connection);
