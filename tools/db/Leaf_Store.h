@@ -44,6 +44,17 @@ class Leaf_Store {
     virtual void erase_leaves(const std::vector<std::string>& paths) = 0;
     /// Sets the leaf at PATH to VALUE (JSON text).
     virtual void put_leaf(const std::string& path, const std::string& value) = 0;
+    /// Removes PATH's subtree and the leaves at ALSO_ERASE, then sets LEAVES (paths in or under PATH): a
+    /// whole value written over another. By default through the calls above; a store across a network
+    /// does it in fewer round trips.
+    virtual void replace_subtree(const std::string& path, const std::vector<std::string>& also_erase,
+                                 const std::vector<Leaf>& leaves) {
+        erase_subtree(path);
+        erase_leaves(also_erase);
+        for (const Leaf& leaf : leaves) {
+            put_leaf(leaf.path, leaf.value);
+        }
+    }
     /// Adds DELTA (a JSON number) to the leaf at PATH in one statement; a leaf that is absent or not a
     /// number becomes DELTA.
     virtual void increment_leaf(const std::string& path, const std::string& delta) = 0;

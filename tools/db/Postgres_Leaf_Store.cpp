@@ -114,6 +114,10 @@ void Postgres_Leaf_Store::prepare_statements() {
     } statements[] = {
         {"read_subtree", "SELECT path, value FROM nodes WHERE path = $1 OR (path >= $2 AND path < $3) ORDER BY path"},
         {"erase_subtree", "DELETE FROM nodes WHERE path = $1 OR (path >= $2 AND path < $3)"},
+        {"erase_subtree_and", "DELETE FROM nodes WHERE path = $1 OR (path >= $2 AND path < $3) OR "
+                              "path = ANY ($4::text[])"},
+        {"put_leaves", "INSERT INTO nodes (path, value) SELECT * FROM unnest($1::text[], $2::text[]) "
+                       "ON CONFLICT (path) DO UPDATE SET value = EXCLUDED.value"},
         {"erase_below", "DELETE FROM nodes WHERE path >= $1 AND path < $2"},
         {"erase_leaves", "DELETE FROM nodes WHERE path = ANY ($1::text[])"},
         {"put_leaf", "INSERT INTO nodes (path, value) VALUES ($1, $2) ON CONFLICT (path) DO UPDATE SET value = "
@@ -186,6 +190,21 @@ void Postgres_Leaf_Store::erase_leaves(const std::vector<std::string>& paths) {
 
 void Postgres_Leaf_Store::put_leaf(const std::string& path, const std::string& value) {
     run_prepared(m_connection, "put_leaf", {path, value});
+}
+
+void Postgres_Leaf_Store::replace_subtree(const std::string& path, const std::vector<std::string>& also_erase,
+                                          const std::vector<Leaf>& leaves) {
+    run_prepared(m_connection, "erase_subtree_and", {path, path + "/", path + "0", array_literal(also_erase)});
+    if (leaves.empty()) {
+        return;
+    }
+    std::vector<std::string> paths;
+    std::vector<std::string> values;
+    for (const Leaf& leaf : leaves) {
+        paths.push_back(leaf.path);
+        values.push_back(leaf.value);
+    }
+    run_prepared(m_connection, "put_leaves", {array_literal(paths), array_literal(values)});
 }
 
 void Postgres_Leaf_Store::increment_leaf(const std::string& path, const std::string& delta) {

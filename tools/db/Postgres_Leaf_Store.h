@@ -33,6 +33,9 @@ class Postgres_Leaf_Store final : public Leaf_Store {
     void erase_below(const std::string& path) override;
     void erase_leaves(const std::vector<std::string>& paths) override;
     void put_leaf(const std::string& path, const std::string& value) override;
+    /// Two statements, however many leaves: one delete, one insert of them all.
+    void replace_subtree(const std::string& path, const std::vector<std::string>& also_erase,
+                         const std::vector<Leaf>& leaves) override;
     void increment_leaf(const std::string& path, const std::string& delta) override;
     [[nodiscard]] std::string describe() const override { return m_description; }
 

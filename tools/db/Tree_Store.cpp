@@ -170,17 +170,18 @@ std::vector<std::string> ancestors_of(const std::string& path) {
     return ancestors;
 }
 
-void insert_leaves(Leaf_Store& leaves, const std::string& path, const json& value) {
+// The leaves VALUE (at PATH) is stored as, in OUT.
+void collect_leaves(const std::string& path, const json& value, std::vector<Leaf>& out) {
     if (value.is_null()) {
         return;
     }
     if (value.is_object()) {
         for (const auto& [key, child] : value.items()) {
-            insert_leaves(leaves, path + "/" + key, child);
+            collect_leaves(path + "/" + key, child, out);
         }
         return;
     }
-    leaves.put_leaf(path, value.dump());
+    out.push_back({path, value.dump()});
 }
 
 json sum(const json& current, const json& delta) {
@@ -203,19 +204,17 @@ void replace_value(Leaf_Store& leaves, const std::string& path, const Prepared_V
         leaves.increment_leaf(path, increments.front().second.dump());
         return;
     }
-    std::vector<std::pair<std::string, json>> sums;
+    std::vector<Leaf> written;
+    collect_leaves(path, prepared.value, written);
+    // Increments inside the value add to what was there before the write.
     for (const auto& [relative, delta] : increments) {
         const std::string leaf_path = path + "/" + relative;
         const std::vector<Leaf> current = leaves.read_subtree(leaf_path);
         const bool one_leaf = current.size() == 1 && current.front().path == leaf_path;
-        sums.emplace_back(leaf_path, sum(one_leaf ? json::parse(current.front().value, nullptr, false) : json(), delta));
+        written.push_back(
+            {leaf_path, sum(one_leaf ? json::parse(current.front().value, nullptr, false) : json(), delta).dump()});
     }
-    leaves.erase_subtree(path);
-    leaves.erase_leaves(ancestors_of(path));
-    insert_leaves(leaves, path, prepared.value);
-    for (const auto& [leaf_path, value] : sums) {
-        leaves.put_leaf(leaf_path, value.dump());
-    }
+    leaves.replace_subtree(path, ancestors_of(path), written);
 }
 
 // The value as the store will hold it: no nulls, no empty objects (they store nothing).
