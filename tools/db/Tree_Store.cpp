@@ -301,6 +301,11 @@ Commit_Stats Tree_Store::stats() const {
     return m_stats;
 }
 
+size_t Tree_Store::queued() const {
+    std::lock_guard lock(m_mutex);
+    return m_jobs.size();
+}
+
 bool Tree_Store::run(const std::function<void(Leaf_Store&)>& work, std::string& error) {
     Job job{.work = work};
     std::future<void> finished = job.done.get_future();

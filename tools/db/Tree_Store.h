@@ -75,6 +75,8 @@ class Tree_Store {
     Store_Result push(std::string_view path, std::string_view json_text);
 
     [[nodiscard]] Commit_Stats stats() const;
+    /// Writes waiting for the committer to take them (for tests and benchmarks).
+    [[nodiscard]] size_t queued() const;
     [[nodiscard]] std::string describe() const { return m_leaves->describe(); }
 
   private:
