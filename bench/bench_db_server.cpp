@@ -7,7 +7,8 @@
 // gain is what grouping the commits buys).
 // Load: 10,000 simulated players, 32 at a time, each creating its record (POST, a push id) and then
 // saving points 3 times as the game does (a read with its ETag, then the ETag-checked write): 70,000
-// requests. Prints requests a second and the p50/p99 latency per store, then PostgreSQL over SQLite.
+// requests. Prints requests a second and the p50/p99 latency per store, the leaderboard's top-ten query
+// over those records, then PostgreSQL over SQLite.
 #include "Local_Db.h"
 #include "Local_Postgres.h"
 #include "Raw_Http.h"
@@ -127,9 +128,24 @@ Load_Result run_load(int port) {
     return {double(all.size()) / wall, percentile(0.50), percentile(0.99), failed.load()};
 }
 
+// The leaderboard's read once the load has made its records: the ten with the most points, by the
+// protocol's ordered query, the median of 20 (each reads the whole location on the server).
+double top_ten_ms(int port) {
+    Raw_Connection connection(port);
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        connection.request("GET", "/Users.json?orderBy=%22point%22&limitToLast=10");
+        times.push_back(seconds_since(start) * 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 struct Store_Figures {
     Write_Rate one, many;
     Load_Result load;
+    double top_ten_ms = 0.0;
 };
 
 Store_Figures measure(const char* name, services_test::Db_Process& server) {
@@ -143,6 +159,8 @@ Store_Figures measure(const char* name, services_test::Db_Process& server) {
     std::printf("%s: load of %d players (%d requests): %.0f requests/s, p50 %.2f ms, p99 %.2f ms (failed %d)\n", name,
                 PLAYERS, PLAYERS * (1 + 2 * SAVES_PER_PLAYER), figures.load.requests_per_second, figures.load.p50_ms,
                 figures.load.p99_ms, figures.load.failed);
+    figures.top_ten_ms = top_ten_ms(server.port());
+    std::printf("%s: top-ten query over the %d records: %.1f ms\n", name, PLAYERS, figures.top_ten_ms);
     std::fflush(stdout);
     return figures;
 }
@@ -171,9 +189,9 @@ int main() {
     const Store_Figures pg = measure("postgres", server);
     failed += pg.one.failed + pg.many.failed + pg.load.failed;
     std::printf("postgres / sqlite: 1-client writes %.2f, %d-client writes %.2f, load requests/s %.2f, p50 %.2f, "
-                "p99 %.2f\n",
+                "p99 %.2f, top-ten query time %.2f\n",
                 pg.one.per_second / sqlite.one.per_second, MANY_CLIENTS, pg.many.per_second / sqlite.many.per_second,
                 pg.load.requests_per_second / sqlite.load.requests_per_second, pg.load.p50_ms / sqlite.load.p50_ms,
-                pg.load.p99_ms / sqlite.load.p99_ms);
+                pg.load.p99_ms / sqlite.load.p99_ms, pg.top_ten_ms / sqlite.top_ten_ms);
     return failed == 0 ? 0 : 1;
 }

@@ -114,10 +114,12 @@ void Postgres_Leaf_Store::prepare_statements() {
     } statements[] = {
         {"read_subtree", "SELECT path, value FROM nodes WHERE path = $1 OR (path >= $2 AND path < $3) ORDER BY path"},
         {"erase_subtree", "DELETE FROM nodes WHERE path = $1 OR (path >= $2 AND path < $3)"},
-        {"erase_subtree_and", "DELETE FROM nodes WHERE path = $1 OR (path >= $2 AND path < $3) OR "
-                              "path = ANY ($4::text[])"},
-        {"put_leaves", "INSERT INTO nodes (path, value) SELECT * FROM unnest($1::text[], $2::text[]) "
-                       "ON CONFLICT (path) DO UPDATE SET value = EXCLUDED.value"},
+        // One statement: the delete and the insert touch apart rows (the new leaves are kept from the
+        // delete), so seeing one snapshot they cannot get in each other's way.
+        {"replace_subtree", "WITH gone AS (DELETE FROM nodes WHERE (path = $1 OR (path >= $2 AND path < $3) OR "
+                            "path = ANY ($4::text[])) AND path <> ALL ($5::text[])) "
+                            "INSERT INTO nodes (path, value) SELECT * FROM unnest($5::text[], $6::text[]) "
+                            "ON CONFLICT (path) DO UPDATE SET value = EXCLUDED.value"},
         {"erase_below", "DELETE FROM nodes WHERE path >= $1 AND path < $2"},
         {"erase_leaves", "DELETE FROM nodes WHERE path = ANY ($1::text[])"},
         {"put_leaf", "INSERT INTO nodes (path, value) VALUES ($1, $2) ON CONFLICT (path) DO UPDATE SET value = "
@@ -143,19 +145,93 @@ void Postgres_Leaf_Store::reconnect_if_lost() {
     prepare_statements();
 }
 
+// Inside a transaction the writes are sent without waiting for their answers (libpq's pipeline), so a
+// group of N writes costs about one round trip to the server, not N. Their answers are read, and the
+// first error thrown, at the next read or at the commit.
 void Postgres_Leaf_Store::begin() {
     reconnect_if_lost();
     checked(m_connection, PQexec(m_connection, BEGIN_AND_LOCK), "begin");
     m_in_transaction = true;
+    start_pipeline();
+}
+
+void Postgres_Leaf_Store::start_pipeline() {
+    if (PQenterPipelineMode(m_connection) != 1) {
+        throw Leaf_Store_Error(std::string("pipeline: ") + PQerrorMessage(m_connection));
+    }
+    m_sent = 0;
+}
+
+void Postgres_Leaf_Store::send(const char* name, const std::vector<std::string>& parameters) {
+    if (!m_in_transaction) {
+        run_prepared(m_connection, name, parameters);
+        return;
+    }
+    std::vector<const char*> values;
+    for (const std::string& parameter : parameters) {
+        values.push_back(parameter.c_str());
+    }
+    if (PQsendQueryPrepared(m_connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) !=
+        1) {
+        throw Leaf_Store_Error(std::string(name) + ": " + PQerrorMessage(m_connection));
+    }
+    ++m_sent;
+}
+
+void Postgres_Leaf_Store::finish_pipeline() {
+    if (PQpipelineStatus(m_connection) == PQ_PIPELINE_OFF) {
+        return;
+    }
+    std::string first_error;
+    if (PQpipelineSync(m_connection) != 1) {
+        first_error = PQerrorMessage(m_connection);
+    } else {
+        // Each statement's answer and then an end (null), up to the sync's own answer.
+        for (int ends = 0;;) {
+            PGresult* result = PQgetResult(m_connection);
+            if (result == nullptr) {
+                if (++ends > m_sent + 1 || PQstatus(m_connection) != CONNECTION_OK) {
+                    first_error = first_error.empty() ? "the connection ended mid-pipeline" : first_error;
+                    break;
+                }
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_FATAL_ERROR && first_error.empty()) {
+                first_error = PQresultErrorMessage(result);
+            }
+            PQclear(result);
+            if (status == PGRES_PIPELINE_SYNC) {
+                break;
+            }
+        }
+    }
+    m_sent = 0;
+    PQexitPipelineMode(m_connection);
+    if (!first_error.empty()) {
+        throw Leaf_Store_Error("write: " + first_error);
+    }
 }
 
 void Postgres_Leaf_Store::commit() {
-    m_in_transaction = false; // committed or not, the transaction is over
-    checked(m_connection, PQexec(m_connection, "COMMIT"), "commit");
+    const char* commit_sql = "COMMIT";
+    if (PQsendQueryParams(m_connection, commit_sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1) {
+        ++m_sent;
+    }
+    finish_pipeline(); // throws when any write or the commit failed; the caller rolls back
+    m_in_transaction = false;
+    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
+        throw Leaf_Store_Error("commit: the transaction did not end");
+    }
 }
 
 void Postgres_Leaf_Store::rollback() noexcept {
     m_in_transaction = false;
+    try {
+        finish_pipeline();
+    } catch (const Leaf_Store_Error&) {
+        // the error is the reason for this rollback, already known
+    }
     if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
         PQclear(PQexec(m_connection, "ROLLBACK"));
     }
@@ -165,7 +241,23 @@ std::vector<Leaf> Postgres_Leaf_Store::read_subtree(const std::string& path) {
     if (!m_in_transaction) {
         reconnect_if_lost(); // a reading connection: nothing else would notice
     }
-    Result rows = run_prepared(m_connection, "read_subtree", {path, path + "/", path + "0"});
+    // A read inside a write group sees the group's writes before it: their answers first.
+    finish_pipeline();
+    const std::vector<std::string> range = {path, path + "/", path + "0"};
+    Result rows(nullptr, &PQclear);
+    try {
+        rows = run_prepared(m_connection, "read_subtree", range);
+    } catch (const Leaf_Store_Error&) {
+        // A reading connection learns it was dropped only by failing once: it tries once more, anew.
+        if (m_in_transaction || PQstatus(m_connection) == CONNECTION_OK) {
+            throw;
+        }
+        reconnect_if_lost();
+        rows = run_prepared(m_connection, "read_subtree", range);
+    }
+    if (m_in_transaction) {
+        start_pipeline();
+    }
     std::vector<Leaf> leaves;
     leaves.reserve(static_cast<size_t>(PQntuples(rows.get())));
     for (int row = 0; row < PQntuples(rows.get()); ++row) {
@@ -175,40 +267,37 @@ std::vector<Leaf> Postgres_Leaf_Store::read_subtree(const std::string& path) {
 }
 
 void Postgres_Leaf_Store::erase_subtree(const std::string& path) {
-    run_prepared(m_connection, "erase_subtree", {path, path + "/", path + "0"});
+    send("erase_subtree", {path, path + "/", path + "0"});
 }
 
 void Postgres_Leaf_Store::erase_below(const std::string& path) {
-    run_prepared(m_connection, "erase_below", {path + "/", path + "0"});
+    send("erase_below", {path + "/", path + "0"});
 }
 
 void Postgres_Leaf_Store::erase_leaves(const std::vector<std::string>& paths) {
     if (!paths.empty()) {
-        run_prepared(m_connection, "erase_leaves", {array_literal(paths)});
+        send("erase_leaves", {array_literal(paths)});
     }
 }
 
 void Postgres_Leaf_Store::put_leaf(const std::string& path, const std::string& value) {
-    run_prepared(m_connection, "put_leaf", {path, value});
+    send("put_leaf", {path, value});
 }
 
 void Postgres_Leaf_Store::replace_subtree(const std::string& path, const std::vector<std::string>& also_erase,
                                           const std::vector<Leaf>& leaves) {
-    run_prepared(m_connection, "erase_subtree_and", {path, path + "/", path + "0", array_literal(also_erase)});
-    if (leaves.empty()) {
-        return;
-    }
     std::vector<std::string> paths;
     std::vector<std::string> values;
     for (const Leaf& leaf : leaves) {
         paths.push_back(leaf.path);
         values.push_back(leaf.value);
     }
-    run_prepared(m_connection, "put_leaves", {array_literal(paths), array_literal(values)});
+    send("replace_subtree",
+         {path, path + "/", path + "0", array_literal(also_erase), array_literal(paths), array_literal(values)});
 }
 
 void Postgres_Leaf_Store::increment_leaf(const std::string& path, const std::string& delta) {
-    run_prepared(m_connection, "increment_leaf", {path, delta});
+    send("increment_leaf", {path, delta});
 }
 
 } // namespace db_server

@@ -195,6 +195,24 @@ TEST(DbServerPostgres, ThePasswordOfTheStoresAddressIsNeverShown) {
     }
 }
 
+TEST(DbServerPostgres, ConnectionsTheDatabaseDropsAreMadeAgain) {
+    services_test::Local_Postgres& postgres = services_test::Local_Postgres::shared();
+    if (!postgres.available()) {
+        GTEST_SKIP() << postgres.why_not();
+    }
+    const std::string address = postgres.fresh_database();
+    ASSERT_FALSE(address.empty());
+    Db_Process server({}, 0, {"--store", address});
+    ASSERT_NE(server.port(), 0) << server.line();
+    ASSERT_EQ(raw_request(server.port(), "PUT", "/a.json", "1").status, 200);
+    ASSERT_EQ(raw_request(server.port(), "GET", "/a.json").body, "1");
+    // As a restart of the database would: every connection but the one asking is ended.
+    ASSERT_TRUE(postgres.run_sql(address, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                          "current_database() AND pid <> pg_backend_pid()"));
+    EXPECT_EQ(raw_request(server.port(), "PUT", "/a.json", "2").status, 200);
+    EXPECT_EQ(raw_request(server.port(), "GET", "/a.json").body, "2");
+}
+
 TEST_P(DbServerFaults, EveryConditionalWriteChecksItsTag) {
     const struct {
         const char* what;
