@@ -1,6 +1,7 @@
 #include "Game_Session.h"
 
 #include "Autopilot.h"
+#include "Embedded_Database.h"
 #include "Project_Settings.h"
 #include "Round_Log.h"
 #include "Round_Report.h"
@@ -37,6 +38,9 @@
 #include <iostream>
 
 namespace {
+
+// The embedded tournament store's file in the data folder (the name the local server's script used).
+constexpr const char* EMBEDDED_DATABASE_FILE = "database.sqlite";
 
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
@@ -168,14 +172,18 @@ int run_game_session(const Launch_Options& options) {
     engine::log_to_file(data_folder / project.log_file);
     std::unique_ptr<engine::Settings> settings = engine::Settings::open(data_folder / project.settings_file);
     const engine::QuitSignalCatcher quit_signals;
+    // Before the world, so it outlives the world's database client.
+    std::optional<Embedded_Database> embedded_database;
+    if (options.db_url.empty()) {
+        embedded_database.emplace(data_folder / EMBEDDED_DATABASE_FILE);
+    }
 
     engine::World world({.seed = options.seed, .settings = settings.get(), .assets = &assets});
     world.time().fixed_step = project.fixed_step;
     world.time().max_delta = project.max_frame_time;
     engine::OnlineServices& services = world.system<engine::OnlineServices>();
-    if (!options.db_url.empty()) {
-        services.database_url = options.db_url;
-    }
+    services.database_url = embedded_database ? embedded_database->url() : options.db_url;
+    services.database_desc.auth_token = options.db_auth_token;
     services.set_analytics_file(data_folder / "analytics.jsonl");
     if (options.headless) {
         // No network to wait for: an advert loads at once, so the same seed plays the same on any machine.

@@ -45,6 +45,7 @@ struct Launch_Options {
     std::vector<Screenshot_Request> screenshots;
     std::filesystem::path asset_dir;
     std::string db_url; ///< the realtime database; empty: the local server's default address
+    std::string db_auth_token; ///< --db-auth-file or --db-auth-env: sent as the protocol's auth; never logged
     int window_width = 540;  ///< --window-size: the window, or the offscreen target
     int window_height = 960;
     Safe_Area safe_area;     ///< --safe-area

@@ -1,6 +1,7 @@
 // kalabalik: the game, its headless runner and the stored-settings tool.
 
 #include "Autopilot_Skill.h"
+#include "Database_Token.h"
 #include "Game_Session.h"
 #include "Launch_Options.h"
 #include "Prefs_Command.h"
@@ -252,6 +253,14 @@ int main(int argc, char** argv) {
                 return problem.empty() ? std::string() : "'" + text + "': " + problem;
             },
             "URL"));
+    std::string auth_file;
+    std::string auth_variable;
+    auto* auth_file_option =
+        app.add_option("--db-auth-file", auth_file, "File holding the database's auth token (for a hosted database)")
+            ->check(path_value("a file"));
+    app.add_option("--db-auth-env", auth_variable, "Environment variable holding the database's auth token")
+        ->check(path_value("a variable name"))
+        ->excludes(auth_file_option);
     app.add_option("--report", options.report, "Report format for finished rounds")->check(CLI::IsMember({"json"}));
     app.add_flag("--report-timeline", options.report_timeline,
                  "With --report json: each round's line also has \"crowd_sizes_over_time\"");
@@ -309,6 +318,13 @@ int main(int argc, char** argv) {
     }
     if (app.count("--seconds") > 0) {
         options.seconds = seconds;
+    }
+    if (!auth_file.empty() || !auth_variable.empty()) {
+        std::string problem;
+        if (!Read_Database_Token(auth_file, auth_variable, options.db_auth_token, problem)) {
+            std::cerr << "kalabalik: " << problem << "\n";
+            return 2;
+        }
     }
     if (*prefs) {
         return run_prefs_command(prefs->remaining(), options.asset_dir, engine::app_data_folder(options.data_dir),

@@ -7,6 +7,7 @@
 #include "menus/Settings_System.h"
 #include "menus/Spin_Wheel.h"
 #include "menus/Time_Counter.h"
+#include "online/Tournament_Board.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -186,6 +187,48 @@ void add_bar_icon(Menu_Build& build, engine::Object& button, size_t which) {
     }
 }
 
+// The leaderboard: ten rows of place, name and points, the player's own place and the board's status.
+void build_leaderboard(Menu_Build& build) {
+    const Main_Menu_Data& data = build.data;
+    engine::World& world = build.world;
+    engine::Object& dialog = popup_of(build, "Leaderboard_Popup", {1000, 1500}, data.text("leaderboard"));
+    engine::Object& popup = *dialog.parent();
+    auto& board = dialog.add_component<Tournament_Board>();
+    const Text_Style row_style = Menu_Text(build, "leaderboard_row");
+    // Widths for the widest a row may hold: "10.", sixteen wide letters, six figures.
+    engine::Object& rows = Add_Rect(world, "Rows", dialog, At({0.5f, 1}, {0, -170}, {940, 900}));
+    for (int i = 0; i < 10; ++i) {
+        engine::Object& row =
+            Add_Rect(world, "Row_" + std::to_string(i + 1), rows, At({0.5f, 1}, {0, -90.0f * float(i)}, {940, 84}));
+        Tournament_Board::Row parts;
+        parts.Mark = Add_Shape(world, "Mark", row, Fill_Parent(), data.colour("bar_highlight"));
+        parts.Mark->object().set_active(false);
+        parts.Place = Add_Text(world, "Place", row, At({0, 0.5f}, {6, 0}, {80, 70}), "", row_style);
+        parts.Place->horizontal_alignment = engine::HorizontalAlignment::RIGHT;
+        parts.Name = Add_Text(world, "Name", row, At({0, 0.5f}, {104, 0}, {666, 70}), "", row_style);
+        parts.Name->horizontal_alignment = engine::HorizontalAlignment::LEFT;
+        parts.Points = Add_Text(world, "Points", row, At({1, 0.5f}, {-12, 0}, {150, 70}), "", row_style);
+        parts.Points->horizontal_alignment = engine::HorizontalAlignment::RIGHT;
+        board.Rows.push_back(parts);
+    }
+    board.Own_Place_Text =
+        Add_Text(world, "Own_Place", dialog, At({0.5f, 0}, {0, 300}, {900, 70}), "", Menu_Text(build, "body"));
+    board.Status_Text = Add_Text(world, "Status", dialog, At({0.5f, 0}, {0, 215}, {900, 60}), "", Menu_Text(build, "hint"));
+    board.Loading_Text = data.text("leaderboard_loading");
+    board.Unreachable_Text = data.text("leaderboard_unreachable");
+    board.Empty_Text = data.text("leaderboard_empty");
+    board.Place_Format = data.text("leaderboard_place");
+    board.No_Place_Text = data.text("leaderboard_no_place");
+    add_close_button(build, dialog, popup, data.text("close"));
+    // Beside the showroom, clear of the character, as the wheel and the rivals' buttons are below it.
+    engine::Object& open = Add_Game_Button(world, "Leaderboard_Button", *build.main_page,
+                                           At({0.5f, 0.5f}, {400, data.size("leaderboard_button_y")}, {200, 150}),
+                                           data.colour("secondary"), data.colour("secondary_edge"),
+                                           data.text("leaderboard_button"), Menu_Text(build, "small_button"));
+    open_on_click(open, &popup);
+    build.leaderboard_popup = &popup;
+}
+
 } // namespace
 
 void Build_Top_Bar(Menu_Build& build) {
@@ -276,11 +319,13 @@ void Build_Menu_Popups(Menu_Build& build) {
     build_announcement(build);
     build_settings(build);
     build_wheel(build);
+    build_leaderboard(build);
     engine::Object& page = *build.main_page;
     open_on_click(*page.find_child("Play_Button")->parent()->find_child("Waiting_Button"), build.waiting_popup);
     open_on_click(*page.find_child("Wheel_Button"), build.wheel_popup);
     open_on_click(*build.canvas->find_child("Top_Bar/Settings_Button"), build.settings_popup);
-    build.popups = {build.canvas->find_child("Announcement_Popup"), build.settings_popup, build.wheel_popup};
+    build.popups = {build.canvas->find_child("Announcement_Popup"), build.settings_popup, build.wheel_popup,
+                    build.leaderboard_popup};
 }
 
 void Build_Menu_Notice(Menu_Build& build) {

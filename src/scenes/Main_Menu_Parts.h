@@ -11,7 +11,8 @@
 //   Panels/Wardrobe_Panel/Tabs/Tab_{hat, jacket, shirt, trousers, shoes}, the tiles
 //   Panels/Wardrobe_Panel/Page_<tab>/Tiles/Tile_<i>/{Select_Button, Buy_Button, Locked_Button},
 //   Panels/Wardrobe_Panel/Colour_Panel/{Categories/Category_<Tshirts..>, Swatches/Swatch_<i>, Colour_Buy_Button},
-//   Top_Bar/Settings_Button, and the popups Announcement_Popup, Settings_Popup, Wheel_Popup (its wheel
+//   Top_Bar/Settings_Button, Panels/Main_Page/Leaderboard_Button, and the popups Announcement_Popup,
+//   Settings_Popup, Leaderboard_Popup (the tournament's top ten and the player's place), Wheel_Popup (its wheel
 //   Dialog/Wheel spins while a pointer is held anywhere) and Waiting_Popup, each closed by its
 //   Dialog/Close_Button (the waiting screen has none: it enters the round after 3 seconds), and
 //   Notice/Banner/Text, the short notices (it takes no presses).
@@ -49,6 +50,7 @@ struct Menu_Build {
     engine::Object* settings_popup = nullptr;
     engine::Object* wheel_popup = nullptr;
     engine::Object* waiting_popup = nullptr;
+    engine::Object* leaderboard_popup = nullptr;
     std::vector<engine::Object*> popups; ///< in the order Escape closes them last-first
 };
 
@@ -62,7 +64,7 @@ engine::Object& Build_Wardrobe_Panel(Menu_Build& build, engine::Object& panels);
 void Build_Top_Bar(Menu_Build& build);
 /// The bottom navigation bar.
 void Build_Bottom_Bar(Menu_Build& build);
-/// The announcement, settings, wheel and waiting popups, and the buttons that open them.
+/// The announcement, settings, wheel, waiting and leaderboard popups, and the buttons that open them.
 void Build_Menu_Popups(Menu_Build& build);
 /// The banner of short notices (Menu_Notice.h), over everything else: build it last.
 void Build_Menu_Notice(Menu_Build& build);

@@ -320,12 +320,31 @@ TEST_F(ScreenShapes, TheEndScreenFitsEveryScreen) {
     });
 }
 
+// The widest a board may be: sixteen wide letters of a name (the name panel's most), six-figure points, the
+// longest place and status lines.
+void fill_board(engine::Object& popup) {
+    const auto set = [&popup](const std::string& path, const std::string& text) {
+        engine::Object* node = popup.find_child(path);
+        ASSERT_NE(node, nullptr) << path;
+        node->get_component<engine::TextLabel>()->text = text;
+    };
+    for (int row = 1; row <= 10; ++row) {
+        const std::string path = "Dialog/Rows/Row_" + std::to_string(row) + "/";
+        set(path + "Place", std::to_string(row) + ".");
+        set(path + "Name", "WWWWWWWWWWWWWWWW");
+        set(path + "Points", "999999");
+    }
+    set("Dialog/Own_Place", "Senin yerin: 200+.");
+    set("Dialog/Status", "Sunucuya ulaşılamıyor");
+}
+
 TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
     struct View {
         const char* name;
         const char* press;   ///< the button that opens it (null: the menu as it opens)
         const char* popup;   ///< a popup shown over the rest: only it is checked
         bool first_launch;   ///< the announcement greets a first launch
+        bool full_board = false; ///< the leaderboard's every row filled with the widest texts it may show
     };
     const View views[] = {
         {"announcement", nullptr, "Canvas/Announcement_Popup", true},
@@ -334,6 +353,7 @@ TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
         {"settings", "Canvas/Top_Bar/Settings_Button", "Canvas/Settings_Popup", false},
         {"wheel", "Canvas/Panels/Main_Page/Wheel_Button", "Canvas/Wheel_Popup", false},
         {"waiting", "Canvas/Panels/Main_Page/Waiting_Button", "Canvas/Waiting_Popup", false},
+        {"leaderboard", "Canvas/Panels/Main_Page/Leaderboard_Button", "Canvas/Leaderboard_Popup", false, true},
         {"characters", "Canvas/Bottom_Bar/Character_Button", nullptr, false},
         {"wardrobe", "Canvas/Bottom_Bar/Wardrobe_Button", nullptr, false},
     };
@@ -362,6 +382,9 @@ TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
             engine::Object* popup = view.popup != nullptr ? world.find(view.popup) : nullptr;
             if (view.popup != nullptr) {
                 ASSERT_NE(popup, nullptr) << view.popup << " is not shown";
+            }
+            if (view.full_board) {
+                fill_board(*popup);
             }
             draw();
             expect_laid_out(world, shape, std::string("main menu, ") + view.name, popup);

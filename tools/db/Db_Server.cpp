@@ -1,17 +1,10 @@
 #include "Db_Server.h"
 
-#include <httplib.h>
-
-#include <chrono>
+#include <nlohmann/json.hpp>
 
 namespace db_server {
 
 namespace {
-
-int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 int http_status(Store_Status status) {
     switch (status) {
@@ -28,65 +21,111 @@ int http_status(Store_Status status) {
     return 500;
 }
 
-void answer(httplib::Response& response, const Store_Result& result, bool with_etag) {
-    response.status = http_status(result.status);
-    if ((with_etag || result.status == Store_Status::PRECONDITION_FAILED) && !result.etag.empty()) {
-        response.set_header("ETag", result.etag);
-    }
-    response.set_content(result.body, "application/json; charset=utf-8");
+void refuse(Http_Response& response, int status, const std::string& why) {
+    response.status = status;
+    response.body = nlohmann::json{{"error", why}}.dump();
 }
 
-bool asks_for_etag(const httplib::Request& request) { return request.get_header_value("X-Firebase-ETag") == "true"; }
+Http_Server_Desc http_desc(const Db_Server_Desc& desc) {
+    return {.port = desc.port,
+            .max_body_bytes = desc.max_body_bytes,
+            .request_timeout_ms = desc.request_timeout_ms,
+            .idle_timeout_ms = desc.idle_timeout_ms,
+            .max_connections = desc.max_connections};
+}
+
+std::string query_value(const Http_Request& request, const std::string& name) {
+    const auto found = request.query.find(name);
+    return found != request.query.end() ? found->second : std::string();
+}
+
+// The method a request stands for: a POST may carry another in X-HTTP-Method-Override (header or query),
+// for clients that can send only GET and POST.
+std::string effective_method(const Http_Request& request) {
+    std::string override_method = request.header("x-http-method-override");
+    if (override_method.empty()) {
+        override_method = query_value(request, "x-http-method-override");
+    }
+    return request.method == "POST" && !override_method.empty() ? override_method : request.method;
+}
 
 } // namespace
 
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
-    : m_store(store), m_desc(desc), m_server(std::make_unique<httplib::Server>()) {
-    m_server->set_payload_max_length(m_desc.max_body_bytes);
-    // Headers and body go out as separate writes: without this, each answer waits on a delayed ACK.
-    m_server->set_tcp_nodelay(true);
-    m_server->set_read_timeout(5, 0);
-    // An idle client connection is let go soon, so stopping the server never waits long on one.
-    m_server->set_keep_alive_timeout(1);
-    m_server->set_write_timeout(5, 0);
-    add_routes();
-}
+    : m_store(store),
+      m_http(http_desc(desc), [this](const Http_Request& request, Http_Response& response) { handle(request, response); }) {}
 
 Db_Server::~Db_Server() = default;
 
-void Db_Server::add_routes() {
-    static const char* const PATTERN = R"(/(.*)\.json)";
-    m_server->Get(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        const bool etag = asks_for_etag(request);
-        answer(response, m_store.read(request.matches[1].str()), etag);
-    });
-    m_server->Put(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string if_match = request.get_header_value("if-match");
-        answer(response, m_store.write(request.matches[1].str(), request.body, now_ms(), if_match), false);
-    });
-    m_server->Patch(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        answer(response, m_store.update(request.matches[1].str(), request.body, now_ms()), false);
-    });
-    m_server->Delete(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
-        answer(response, m_store.remove(request.matches[1].str()), false);
-    });
+Store_Result Db_Server::dispatch(const std::string& method, const std::string& path, const Http_Request& request,
+                                 Http_Response& response) {
+    const std::string if_match = request.header("if-match");
+    if (method == "GET") {
+        Tree_Query query;
+        std::string why;
+        if (!Tree_Query::parse(request.query, query, why)) {
+            refuse(response, 400, why);
+            return {Store_Status::BAD_VALUE, {}, {}};
+        }
+        if ((query.filters() || query.shallow) && request.header("x-firebase-etag") == "true") {
+            refuse(response, 400, "ETag is not supported with queries");
+            return {Store_Status::BAD_VALUE, {}, {}};
+        }
+        return m_store.read(path, query);
+    }
+    if (method == "PUT") {
+        return m_store.write(path, request.body, if_match);
+    }
+    if (method == "PATCH") {
+        return m_store.update(path, request.body, if_match);
+    }
+    if (method == "DELETE") {
+        return m_store.remove(path, if_match);
+    }
+    if (method == "POST") {
+        return m_store.push(path, request.body);
+    }
+    refuse(response, 405, "Method not allowed");
+    return {Store_Status::BAD_VALUE, {}, {}};
 }
 
-bool Db_Server::bind() {
-    constexpr const char* LOOPBACK = "127.0.0.1";
-    if (m_desc.port == 0) {
-        m_port = m_server->bind_to_any_port(LOOPBACK);
-        return m_port > 0;
+void Db_Server::handle(const Http_Request& request, Http_Response& response) {
+    constexpr std::string_view SUFFIX = ".json";
+    if (!request.path.ends_with(SUFFIX) || !request.path.starts_with("/")) {
+        refuse(response, 404, "Not Found");
+        return;
     }
-    if (!m_server->bind_to_port(LOOPBACK, m_desc.port)) {
-        return false;
+    const std::string print = query_value(request, "print");
+    if (!print.empty() && print != "pretty" && print != "silent") {
+        refuse(response, 400, "print must be pretty or silent");
+        return;
     }
-    m_port = m_desc.port;
-    return true;
+    const std::string method = effective_method(request);
+    const std::string path = request.path.substr(0, request.path.size() - SUFFIX.size());
+    const Store_Result result = dispatch(method, path, request, response);
+    if (response.status != 200) {
+        return; // refused before the store was asked
+    }
+    response.status = http_status(result.status);
+    // Reads send their tag when asked; every successful write, and every refusal of a stale tag, sends it.
+    const bool tagged = result.status == Store_Status::PRECONDITION_FAILED ||
+                        (result.status == Store_Status::OK && (method != "GET" || request.header("x-firebase-etag") == "true"));
+    if (tagged && !result.etag.empty()) {
+        response.set_header("ETag", result.etag);
+    }
+    if (result.status == Store_Status::OK && print == "silent") {
+        response.status = 204;
+        return;
+    }
+    response.body = result.status == Store_Status::OK && print == "pretty"
+                        ? nlohmann::json::parse(result.body).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                        : result.body;
 }
 
-void Db_Server::serve() { m_server->listen_after_bind(); }
+bool Db_Server::bind(std::string& error) { return m_http.bind(error); }
 
-void Db_Server::stop() { m_server->stop(); }
+void Db_Server::serve() { m_http.serve(); }
+
+void Db_Server::stop() { m_http.stop(); }
 
 } // namespace db_server

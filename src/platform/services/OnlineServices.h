@@ -23,16 +23,14 @@ namespace engine {
 
 class World;
 
-/// The local database server's address: where the game looks unless told otherwise.
-inline constexpr std::string_view DEFAULT_DATABASE_URL = "http://127.0.0.1:9000";
-
 class OnlineServices : public System {
   public:
     explicit OnlineServices(World& world);
     ~OnlineServices() override;
 
     /// The project's database; later opens use it. Desc fields other than the URL apply to every open.
-    std::string database_url{DEFAULT_DATABASE_URL};
+    /// Empty (the default): none, and every request fails at once; never a guessed address.
+    std::string database_url;
     RestDatabaseDesc database_desc;
     /// The advert unit identifier and the test devices (settings of the project).
     std::string advert_unit_id = "desktop-rewarded";

@@ -10,10 +10,16 @@
 // by the server with its own time in milliseconds since the epoch.
 // An ETag read (`get` with `want_etag`) and a conditional write (`put_if_match`) make a write apply only
 // when the location still holds the value that was read; a mismatch answers HTTP 412 and writes nothing.
-// What this does not do: no listeners, no queries, no offline cache, no retries.
+// An ordered query (`query`) reads the children of a location ordered by a child's value, their key or
+// their own value, filtered and limited as the protocol's orderBy, startAt, endAt, equalTo, limitToFirst
+// and limitToLast do; the answer is a JSON object of the children that pass (order them again: JSON
+// objects keep none).
+// What this does not do: no listeners, no offline cache, no retries.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +37,16 @@ struct DatabaseReply {
     std::string error;        ///< why it failed, for the log; empty when ok
 };
 
+/// An ordered query's terms; unset ones are left out.
+struct DatabaseQuery {
+    std::string order_by;                  ///< "$key", "$value" or a child's path ("point")
+    std::optional<size_t> limit_to_first;  ///< at most this many from the start of the order
+    std::optional<size_t> limit_to_last;   ///< at most this many from its end
+    std::string start_at;                  ///< JSON text of the lowest value kept ("" none)
+    std::string end_at;                    ///< JSON text of the highest value kept ("" none)
+    std::string equal_to;                  ///< JSON text of the only value kept ("" none)
+};
+
 /// Runs on the main thread once the request has finished, whatever its outcome.
 using DatabaseCompletion = std::function<void(const DatabaseReply&)>;
 
@@ -40,6 +56,8 @@ class RealtimeDatabase {
 
     /// Reads the value at PATH once; WANT_ETAG also asks for the location's ETag.
     virtual void get(std::string_view path, DatabaseCompletion done, bool want_etag = false) = 0;
+    /// Reads the children of PATH that QUERY keeps (a JSON object; "null" when none).
+    virtual void query(std::string_view path, const DatabaseQuery& query, DatabaseCompletion done) = 0;
     /// Replaces the value at PATH with JSON.
     virtual void put(std::string_view path, std::string json, DatabaseCompletion done = {}) = 0;
     /// As put, only while the location's ETag is still ETAG (else HTTP 412 and nothing is written).
@@ -54,7 +72,8 @@ class RealtimeDatabase {
 };
 
 /// True when PATH is a plain database path: segments of 1..768 bytes separated by single "/", none of
-/// them "." or "..", with no ".", "$", "#", "[", "]", "%" or control characters. An empty path is the root.
+/// them "." or "..", with no ".", "$", "#", "[", "]", "%" or control characters, each well-formed UTF-8.
+/// An empty path is the root.
 [[nodiscard]] bool is_database_path(std::string_view path);
 /// True when KEY is one plain segment of a path (as above, and no "/").
 [[nodiscard]] bool is_database_key(std::string_view key);

@@ -162,12 +162,33 @@ std::string database_url_problem(std::string_view url) {
     return "the URL must be https (or http to a loopback host)";
 }
 
+std::string redacted_url(std::string_view url) {
+    std::string out(url);
+    for (size_t at = out.find("auth="); at != std::string::npos; at = out.find("auth=", at + 1)) {
+        if (at == 0 || out[at - 1] == '?' || out[at - 1] == '&') {
+            const size_t end = std::min(out.find_first_of("&#", at), out.size());
+            out.replace(at + 5, end - at - 5, "***");
+        }
+    }
+    return out;
+}
+
 RestDatabase::RestDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_desc(std::move(desc)), m_queue(queue) {
     init_curl_once();
+    if (m_desc.url.empty()) {
+        m_refusal = "no database is configured";
+        log_info("database: none configured; requests fail at once");
+        return;
+    }
     m_refusal = database_url_problem(m_desc.url);
     if (!m_refusal.empty()) {
-        log_warning("database: " + m_desc.url + " refused: " + m_refusal);
+        log_warning("database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
         return;
+    }
+    if (!m_desc.auth_token.empty()) {
+        char* escaped = curl_easy_escape(nullptr, m_desc.auth_token.data(), static_cast<int>(m_desc.auth_token.size()));
+        m_query = std::string("?auth=") + (escaped != nullptr ? escaped : "");
+        curl_free(escaped);
     }
     m_root = m_desc.url;
     while (!m_root.empty() && m_root.back() == '/') {
@@ -190,6 +211,57 @@ RestDatabase::~RestDatabase() {
 
 void RestDatabase::get(std::string_view path, DatabaseCompletion done, bool want_etag) {
     enqueue({.method = "GET", .path = std::string(path), .want_etag = want_etag, .done = std::move(done)});
+}
+
+namespace {
+
+// The query string of QUERY's terms, each value escaped.
+std::string query_string(const DatabaseQuery& query) {
+    std::string out;
+    const auto add = [&out](const char* name, const std::string& value) {
+        char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+        out += (out.empty() ? "" : "&") + std::string(name) + "=" + (escaped != nullptr ? escaped : "");
+        curl_free(escaped);
+    };
+    add("orderBy", nlohmann::json(query.order_by).dump());
+    if (query.limit_to_first) {
+        add("limitToFirst", std::to_string(*query.limit_to_first));
+    }
+    if (query.limit_to_last) {
+        add("limitToLast", std::to_string(*query.limit_to_last));
+    }
+    for (const auto& [name, value] : {std::pair{"startAt", &query.start_at}, std::pair{"endAt", &query.end_at},
+                                      std::pair{"equalTo", &query.equal_to}}) {
+        if (!value->empty()) {
+            add(name, *value);
+        }
+    }
+    return out;
+}
+
+// Why QUERY's terms are not ones the protocol takes, or "".
+std::string query_problem(const DatabaseQuery& query) {
+    if (query.order_by != "$key" && query.order_by != "$value" &&
+        (query.order_by.empty() || !is_database_path(query.order_by))) {
+        return "not an order";
+    }
+    for (const std::string* bound : {&query.start_at, &query.end_at, &query.equal_to}) {
+        const nlohmann::json value = nlohmann::json::parse(*bound, nullptr, false);
+        if (!bound->empty() && (value.is_discarded() || value.is_object() || value.is_array())) {
+            return "not a bound";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void RestDatabase::query(std::string_view path, const DatabaseQuery& query, DatabaseCompletion done) {
+    enqueue({.method = "GET",
+             .path = std::string(path),
+             .query = query_string(query),
+             .query_problem = query_problem(query),
+             .done = std::move(done)});
 }
 
 void RestDatabase::put(std::string_view path, std::string json, DatabaseCompletion done) {
@@ -217,6 +289,9 @@ void RestDatabase::enqueue(Request request) {
     std::string refused = m_refusal;
     if (refused.empty() && !is_database_path(request.path)) {
         refused = "not a database path";
+    }
+    if (refused.empty()) {
+        refused = request.query_problem;
     }
     if (refused.empty() && request.if_match.find_first_of("\r\n") != std::string::npos) {
         refused = "not an ETag";
@@ -270,7 +345,11 @@ DatabaseReply RestDatabase::perform(void* handle, const Request& request) {
     }
     curl_easy_reset(curl);
     Transfer transfer{.limit = m_desc.max_response_bytes, .abort_after_ms = &m_abort_after_ms};
-    const std::string url = m_root + encoded_path(curl, request.path) + ".json";
+    std::string query = m_query;
+    if (!request.query.empty()) {
+        query += (query.empty() ? "?" : "&") + request.query;
+    }
+    const std::string url = m_root + encoded_path(curl, request.path) + ".json" + query;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     if (request.want_etag) {
         headers = curl_slist_append(headers, "X-Firebase-ETag: true");

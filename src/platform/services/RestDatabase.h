@@ -1,13 +1,16 @@
 #pragma once
 // The realtime database over its REST protocol (HTTP or HTTPS, libcurl), on one worker thread.
 //
-// Requests go to "<url>/<path>.json" in the order they were made: GET, PUT, PATCH and DELETE, each
+// Requests go to "<url>/<path>.json" in the order they were made: GET (a query's terms in the URL), PUT,
+// PATCH and DELETE, each
 // with a whole-request timeout and a cap on the answer's size, so a server that stalls, trickles or
 // sends too much ends as a failed request, never as a wait on the main thread. Completions are posted
 // to the main-thread queue given at construction, which must outlive this object.
 // Plain HTTP is accepted only for loopback hosts (localhost, 127.0.0.0/8, ::1); any other URL must be
 // HTTPS with the certificate checked. A refused URL is logged once here, and every request then fails
-// at once with that reason. The URL carries no user, password, query or fragment.
+// at once with that reason; so does every request when the URL is empty (no database at all). The URL carries no user, password, query or fragment.
+// A hosted database's credential (`auth_token`) goes with every request as the protocol's `auth` query
+// parameter; it is never logged: any URL this logs has it replaced by "***" (`redacted_url`).
 // The worker is a batch thread, so waking it never preempts the main thread mid-frame.
 // Destruction gives queued requests up to `shutdown_grace_ms` to finish, then aborts the rest (their
 // completions still run, reporting the failure, if the queue is drained again). Not copyable.
@@ -30,10 +33,13 @@ struct RestDatabaseDesc {
     long connect_timeout_ms = 3'000;
     size_t max_response_bytes = 1 << 20;   ///< a larger answer fails the request
     long shutdown_grace_ms = 2'000;        ///< how long the destructor lets queued requests finish
+    std::string auth_token;                ///< sent as "?auth=..." with every request; empty: none
 };
 
 /// Why URL cannot be used as a database root, or "" when it can.
 [[nodiscard]] std::string database_url_problem(std::string_view url);
+/// URL with the value of any "auth" query parameter replaced by "***", for logs.
+[[nodiscard]] std::string redacted_url(std::string_view url);
 
 class RestDatabase final : public RealtimeDatabase {
   public:
@@ -43,6 +49,7 @@ class RestDatabase final : public RealtimeDatabase {
     RestDatabase& operator=(const RestDatabase&) = delete;
 
     void get(std::string_view path, DatabaseCompletion done, bool want_etag = false) override;
+    void query(std::string_view path, const DatabaseQuery& query, DatabaseCompletion done) override;
     void put(std::string_view path, std::string json, DatabaseCompletion done = {}) override;
     void put_if_match(std::string_view path, std::string json, std::string etag, DatabaseCompletion done = {}) override;
     void patch(std::string_view path, std::string json, DatabaseCompletion done = {}) override;
@@ -58,6 +65,8 @@ class RestDatabase final : public RealtimeDatabase {
         std::string path;
         std::string body;
         std::string if_match;
+        std::string query; ///< "name=value&..." with values escaped, or ""
+        std::string query_problem; ///< why the query's terms cannot be sent, or ""
         bool want_etag = false;
         DatabaseCompletion done;
     };
@@ -71,7 +80,8 @@ class RestDatabase final : public RealtimeDatabase {
     RestDatabaseDesc m_desc;
     MainThreadQueue& m_queue;
     std::string m_refusal;
-    std::string m_root; ///< the URL without a trailing "/"
+    std::string m_root;  ///< the URL without a trailing "/"
+    std::string m_query; ///< "?auth=..." or ""; never logged
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

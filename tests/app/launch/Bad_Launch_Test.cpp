@@ -389,6 +389,12 @@ TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
         {{"--offscreen", "--screenshot", "no-such-folder/shot.png", "--at", "1"}, "no folder no-such-folder"},
         {{"--offscreen", "--screenshot", ".", "--at", "1"}, ". is not a regular file"},
         {{"--offscreen", "--screenshot", "/proc/shot.png", "--at", "1"}, "cannot write the screenshot /proc/shot.png"},
+        // A database token is read from a file or a variable; a missing one stops the launch, naming only where.
+        {{"--headless", "--db-auth-file", "no-such-token"}, "--db-auth-file: no-such-token cannot be read"},
+        {{"--headless", "--db-auth-file", "."}, "--db-auth-file: . cannot be read"},
+        {{"--headless", "--db-auth-env", "KALABALIK_TEST_NO_SUCH_VARIABLE"},
+         "--db-auth-env: KALABALIK_TEST_NO_SUCH_VARIABLE is not set"},
+        {{"--headless", "--db-auth-file", "a", "--db-auth-env", "B"}, "--db-auth-file excludes --db-auth-env"},
     };
     for (const Case& c : cases) {
         const Launch launch = run(c.arguments);

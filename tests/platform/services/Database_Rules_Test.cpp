@@ -56,6 +56,11 @@ TEST(DatabasePaths, OnlyPlainSegmentsAreAccepted) {
         {"Users/a?b=1", false},
         {"Users/a\nb", false},
         {"Users/a\x7f", false},
+        {"Users/\xff", false},
+        {"Users/a\xc3", false},
+        {"Users/\xc0\xaf", false},
+        {"Users/\xed\xa0\x80", false},
+        {"Users/\xc4\xb1\xf0\x9f\x98\x80", true},
     };
     for (const Case& entry : cases) {
         EXPECT_EQ(engine::is_database_path(entry.path), entry.accepted) << '"' << entry.path << '"';
@@ -87,6 +92,23 @@ TEST(DatabaseUrls, PlainHttpOnlyReachesLoopback) {
     };
     for (const Case& entry : cases) {
         EXPECT_EQ(engine::database_url_problem(entry.url).empty(), entry.accepted) << entry.url;
+    }
+}
+
+TEST(DatabaseUrls, AnAuthTokenIsRedactedWhereverAUrlIsLogged) {
+    const struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"https://db.example/Users.json?auth=s3cret", "https://db.example/Users.json?auth=***"},
+        {"https://db.example/Users.json?print=silent&auth=s3cret&shallow=true",
+         "https://db.example/Users.json?print=silent&auth=***&shallow=true"},
+        {"https://db.example/Users.json?auth=a&auth=b", "https://db.example/Users.json?auth=***&auth=***"},
+        {"https://db.example/oauth=1.json", "https://db.example/oauth=1.json"},
+        {"https://db.example/Users.json", "https://db.example/Users.json"},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_EQ(engine::redacted_url(entry.url), entry.logged);
     }
 }
 

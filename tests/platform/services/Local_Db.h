@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifndef KALABALIK_DB_BINARY
 #error "KALABALIK_DB_BINARY must name the kalabalik-db program"
@@ -25,10 +26,14 @@ class Temp_Folder : public engine::TemporaryFolder {
     Temp_Folder() : TemporaryFolder("kalabalik-online") {}
 };
 
-/// kalabalik-db on a free port of 127.0.0.1, keeping its tree in FILE; asked to stop at the end.
+/// kalabalik-db on a free port of 127.0.0.1, keeping its tree in FILE (or where EXTRA_ARGUMENTS say when FILE
+/// is empty); asked to stop at the end.
 class Db_Process {
   public:
-    explicit Db_Process(std::filesystem::path file, int port = 0) : m_file(std::move(file)) { start(port); }
+    explicit Db_Process(std::filesystem::path file, int port = 0, std::vector<std::string> extra_arguments = {})
+        : m_file(std::move(file)), m_extra_arguments(std::move(extra_arguments)) {
+        start(port);
+    }
     ~Db_Process() { stop(); }
     Db_Process(const Db_Process&) = delete;
     Db_Process& operator=(const Db_Process&) = delete;
@@ -36,15 +41,20 @@ class Db_Process {
     /// Starts the server (again) on PORT (0: a free one); the port it listens on is `port()`.
     void start(int port) {
         // Its standard error is the pipe; it holds none of the test's output.
+        // Without a file, the extra arguments name the store.
+        std::vector<std::string> arguments = {"--port", std::to_string(port)};
+        if (!m_file.empty()) {
+            arguments.insert(arguments.end(), {"--data", m_file.string()});
+        }
+        arguments.insert(arguments.end(), m_extra_arguments.begin(), m_extra_arguments.end());
         m_child = engine::ChildProcess::run_program(
-            {.program = KALABALIK_DB_BINARY,
-             .arguments = {"--port", std::to_string(port), "--data", m_file.string()},
-             .piped = engine::ChildPipe::ERRORS});
+            {.program = KALABALIK_DB_BINARY, .arguments = arguments, .piped = engine::ChildPipe::ERRORS});
         // The one line it writes once it listens carries the port.
         std::string line;
         m_child.read_line(line);
-        const size_t colon = line.rfind(':');
-        m_port = colon != std::string::npos ? std::atoi(line.c_str() + colon + 1) : 0;
+        constexpr std::string_view ADDRESS = "http://127.0.0.1:";
+        const size_t address = line.find(ADDRESS);
+        m_port = address != std::string::npos ? std::atoi(line.c_str() + address + ADDRESS.size()) : 0;
         m_line = line;
     }
     /// Asks the server to end (as a shell's kill does) and waits for it.
@@ -63,10 +73,34 @@ class Db_Process {
 
   private:
     std::filesystem::path m_file;
+    std::vector<std::string> m_extra_arguments;
     engine::ChildProcess m_child;
     int m_port = 0;
     std::string m_line;
 };
+
+/// A run of kalabalik-db that is expected to end by itself: its exit and everything it wrote to standard error.
+struct Db_Run {
+    engine::ChildExit exit;
+    std::string errors;
+};
+
+/// Runs kalabalik-db with ARGUMENTS; a server that starts listening instead of ending is stopped, and its
+/// "listening" line is in `errors`.
+inline Db_Run run_db_to_exit(const std::vector<std::string>& arguments) {
+    engine::ChildProcess child = engine::ChildProcess::run_program(
+        {.program = KALABALIK_DB_BINARY, .arguments = arguments, .piped = engine::ChildPipe::ERRORS});
+    Db_Run run;
+    std::string line;
+    while (child.read_line(line)) {
+        run.errors += line + "\n";
+        if (line.find("listening on") != std::string::npos) {
+            child.terminate();
+        }
+    }
+    run.exit = child.wait();
+    return run;
+}
 
 /// How long a wait for an answer may take before it counts as lost: returns as soon as the answer is there,
 /// so only a hang reaches it, however loaded the machine.

@@ -2,6 +2,7 @@
 // writes, completions on the main thread, and every fault a server or the network can throw at it.
 #include "Fault_Server.h"
 #include "Local_Db.h"
+#include "platform/base/Log.h"
 #include "platform/services/RestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -198,6 +200,33 @@ TEST_F(RestDatabaseTest, PathsThatAreNotPlainNeverReachTheServer) {
     EXPECT_TRUE(read("").is_null()) << read("").dump();
 }
 
+TEST_F(RestDatabaseTest, OrderedQueriesReachTheServerAndBadTermsNever) {
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(put("Users/u" + std::to_string(i), R"({"point":)" + std::to_string(i * 10) + "}").ok);
+    }
+    Await top;
+    db.query("Users", {.order_by = "point", .limit_to_last = 2}, top.done());
+    const DatabaseReply answer = top.wait(queue);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(json::parse(answer.body), json({{"u4", {{"point", 40}}}, {"u5", {{"point", 50}}}}));
+    Await named;
+    db.query("Users", {.order_by = "$key", .start_at = "\"u2\"", .end_at = "\"u3\""}, named.done());
+    EXPECT_EQ(json::parse(named.wait(queue).body), json({{"u2", {{"point", 20}}}, {"u3", {{"point", 30}}}}));
+    const engine::DatabaseQuery bad[] = {
+        {.order_by = ""}, {.order_by = "a.b"}, {.order_by = "point", .start_at = "{\"a\":1}"},
+        {.order_by = "point", .equal_to = "not json"},
+    };
+    for (const engine::DatabaseQuery& terms : bad) {
+        SCOPED_TRACE(terms.order_by + " " + terms.start_at + terms.equal_to);
+        Await refused;
+        db.query("Users", terms, refused.done());
+        const DatabaseReply reply = refused.wait(queue);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.http_status, 0);
+        EXPECT_NE(reply.error.find("refused"), std::string::npos) << reply.error;
+    }
+}
+
 TEST(RestDatabaseRefusal, PlainHttpToAnotherHostFailsEveryRequestAtOnce) {
     engine::MainThreadQueue queue;
     engine::RestDatabase db({.url = "http://192.0.2.1:9000"}, queue);
@@ -245,6 +274,50 @@ TEST(RestDatabaseFaults, EveryBadServerEndsAsAFailureWithoutAWait) {
         EXPECT_FALSE(reply.ok);
         EXPECT_TRUE(reply.body.empty());
         EXPECT_NE(reply.error.find(entry.error), std::string::npos) << reply.error;
+    }
+}
+
+TEST(RestDatabaseAuth, TheTokenGoesWithEveryRequestAsTheAuthParameterAndIsNeverLogged) {
+    // A server that keeps what each request's auth parameter was.
+    httplib::Server recorder;
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    const auto record = [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        seen.push_back(request.method + " " + request.get_param_value("auth"));
+        response.set_content("null", "application/json");
+    };
+    recorder.Get(".*", record);
+    recorder.Put(".*", record);
+    recorder.Patch(".*", record);
+    recorder.Delete(".*", record);
+    const int port = recorder.bind_to_any_port("127.0.0.1");
+    std::thread serving([&recorder] { recorder.listen_after_bind(); });
+    const std::string token = "t0k&n=/+%s3cret";
+    engine::LogCapture log;
+    {
+        engine::MainThreadQueue queue;
+        engine::RestDatabase db({.url = "http://127.0.0.1:" + std::to_string(port), .auth_token = token}, queue);
+        Await read, write, update, erase;
+        db.get("Users/a", read.done());
+        db.put("Users/a", "1", write.done());
+        db.patch("Users/a", R"({"b":1})", update.done());
+        db.remove("Users/a", erase.done());
+        for (Await* each : {&read, &write, &update, &erase}) {
+            EXPECT_TRUE(each->wait(queue).ok);
+        }
+        engine::MainThreadQueue refused_queue;
+        engine::RestDatabase refused({.url = "http://192.0.2.1:9000", .auth_token = token}, refused_queue);
+        Await failed;
+        refused.get("Users/a", failed.done());
+        EXPECT_FALSE(failed.wait(refused_queue).ok);
+    }
+    recorder.stop();
+    serving.join();
+    EXPECT_EQ(seen, (std::vector<std::string>{"GET " + token, "PUT " + token, "PATCH " + token, "DELETE " + token}));
+    ASSERT_FALSE(log.entries.empty()) << "the refused URL is logged";
+    for (const engine::LogEntry& entry : log.entries) {
+        EXPECT_EQ(entry.text.find("s3cret"), std::string::npos) << entry.text;
     }
 }
 
