@@ -79,7 +79,8 @@ class Local_Postgres {
             return;
         }
         if (m_running) {
-            run_tool("pg_ctl", {"-D", (m_folder / "data").string(), "-m", "fast", "-w", "stop"});
+            // At once, with no shutdown checkpoint: the folder goes next, with everything in it.
+            run_tool("pg_ctl", {"-D", (m_folder / "data").string(), "-m", "immediate", "-w", "stop"});
         }
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
