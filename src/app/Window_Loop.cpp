@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -54,62 +55,75 @@ std::string open_failure(const engine::ClientResult& opened, const std::string& 
 
 } // namespace
 
-int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
-    const engine::QuitSignalCatcher signals;
-    engine::Client& client = world.system<engine::Client>();
-    engine::Assets& assets = world.assets();
-    const engine::ClientResult opened = client.open({.offscreen = options.offscreen,
-                                                     .width = options.width,
-                                                     .height = options.height,
-                                                     .title = options.title,
-                                                     .vsync = !options.offscreen,
-                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate,
-                                                     .draw_only_changes = !options.offscreen,
-                                                     .safe_insets = {.left = float(options.safe_area.left),
-                                                                     .top = float(options.safe_area.top),
-                                                                     .right = float(options.safe_area.right),
-                                                                     .bottom = float(options.safe_area.bottom)},
-                                                     .pixels_per_inch = float(options.pixels_per_inch),
-                                                     .portrait_only = true,
-                                                     .font = assets.read(options.font)});
+Window_Loop::Window_Loop(engine::World& world, Window_Loop_Options options)
+    : m_world(world), m_client(world.system<engine::Client>()), m_options(std::move(options)) {
+    m_options.screenshots = by_time(std::move(m_options.screenshots));
+    m_screenshots_left = m_options.screenshots.size();
+}
+
+int Window_Loop::open() {
+    engine::Assets& assets = m_world.assets();
+    const Window_Loop_Options& options = m_options;
+    const engine::ClientResult opened = m_client.open({.offscreen = options.offscreen,
+                                                       .width = options.width,
+                                                       .height = options.height,
+                                                       .title = options.title,
+                                                       .vsync = !options.offscreen,
+                                                       .frame_rate = options.offscreen ? 0 : options.frame_rate,
+                                                       .draw_only_changes = !options.offscreen,
+                                                       .safe_insets = {.left = float(options.safe_area.left),
+                                                                       .top = float(options.safe_area.top),
+                                                                       .right = float(options.safe_area.right),
+                                                                       .bottom = float(options.safe_area.bottom)},
+                                                       .pixels_per_inch = float(options.pixels_per_inch),
+                                                       .portrait_only = true,
+                                                       .font = assets.read(options.font)});
     if (!opened.ok()) {
         std::cerr << open_failure(opened, (assets.folder() / options.font).string()) << '\n';
         return 2;
     }
-    const std::vector<Screenshot_Request> screenshots = by_time(options.screenshots);
-    size_t next_screenshot = 0;
-    size_t screenshots_left = screenshots.size();
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    while (!should_stop(options, world, screenshots_left)) {
-        if (!client.poll_events()) {
-            break;
-        }
-        if (client.is_suspended()) {
-            if (!client.wait_events(HIDDEN_WAIT_MILLISECONDS)) {
-                break;
-            }
-            last = Clock::now(); // the hidden time is not game time
-            continue;
-        }
-        if (options.before_frame) {
-            options.before_frame(world);
-        }
-        float delta = options.fixed_step;
-        if (!options.offscreen) {
-            const Clock::time_point now = Clock::now();
-            delta = std::min(std::chrono::duration<float>(now - last).count(), options.max_frame_time);
-            last = now;
-        }
-        world.step(delta);
-        screenshots_left = take_due_screenshots(client, screenshots, next_screenshot, world.time().time);
-        client.present();
-        if (options.after_frame && options.after_frame(world)) {
-            break;
-        }
+    m_last = Clock::now();
+    return 0;
+}
+
+bool Window_Loop::frame() {
+    if (should_stop(m_options, m_world, m_screenshots_left) || !m_client.poll_events()) {
+        return false;
     }
-    client.close();
+    if (m_client.is_suspended()) {
+        if (!m_client.wait_events(HIDDEN_WAIT_MILLISECONDS)) {
+            return false;
+        }
+        m_last = Clock::now(); // the hidden time is not game time
+        return true;
+    }
+    if (m_options.before_frame) {
+        m_options.before_frame(m_world);
+    }
+    float delta = m_options.fixed_step;
+    if (!m_options.offscreen) {
+        const Clock::time_point now = Clock::now();
+        delta = std::min(std::chrono::duration<float>(now - m_last).count(), m_options.max_frame_time);
+        m_last = now;
+    }
+    m_world.step(delta);
+    m_screenshots_left = take_due_screenshots(m_client, m_options.screenshots, m_next_screenshot, m_world.time().time);
+    m_client.present();
+    return !(m_options.after_frame && m_options.after_frame(m_world));
+}
+
+int Window_Loop::close() {
+    m_client.close();
     // 128 + N tells the session that signal N stopped the run, so it is not mistaken for a closed window.
     const int quit = engine::quit_signal_received();
     return quit != 0 ? 128 + quit : 0;
+}
+
+int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
+    Window_Loop loop(world, options);
+    if (const int failed = loop.open(); failed != 0) {
+        return failed;
+    }
+    world.system<engine::Client>().run_frames([&loop] { return loop.frame(); });
+    return loop.close();
 }
