@@ -101,7 +101,7 @@ bool Window_Loop::frame() {
         m_options.before_frame(m_world);
     }
     float delta = m_options.fixed_step;
-    if (!m_options.offscreen) {
+    if (!m_options.offscreen && !m_options.fixed_steps) {
         const Clock::time_point now = Clock::now();
         delta = std::min(std::chrono::duration<float>(now - m_last).count(), m_options.max_frame_time);
         m_last = now;

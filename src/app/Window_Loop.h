@@ -35,6 +35,7 @@ class Client;
 
 struct Window_Loop_Options {
     bool offscreen = false;
+    bool fixed_steps = false;         ///< a window steps by `fixed_step` too, whatever the time (offscreen always does)
     std::vector<Screenshot_Request> screenshots;
     std::optional<double> max_game_seconds;
     float fixed_step = 1.0f / 60.0f;  ///< game seconds per offscreen frame

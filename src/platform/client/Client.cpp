@@ -121,6 +121,8 @@ void Client::run_phase(Phase phase) {
         sync_screen();
     } else if (phase == Phase::DRAW) {
         draw();
+        // The frame's commit comes after drawing; what it writes is stored for good once the frame is shown.
+        m_store_after_frame = m_world.settings().has_pending_changes();
     }
 }
 
@@ -168,8 +170,13 @@ bool Client::looks_unchanged(bool scene_shown) {
 void Client::run_frames(std::function<bool()> frame) { m_platform->run_frames(std::move(frame)); }
 
 void Client::present() {
-    if (is_open()) {
-        m_platform->present(m_drew_last_frame);
+    if (!is_open()) {
+        return;
+    }
+    m_platform->present(m_drew_last_frame);
+    if (m_store_after_frame) {
+        m_store_after_frame = false;
+        m_platform->store_data();
     }
 }
 

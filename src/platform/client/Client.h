@@ -108,7 +108,8 @@ class Client : public System, private PlatformListener {
     /// Calls FRAME once per displayed frame until it returns false: within this call on the desktop, from
     /// the browser's animation callback after it returns (FRAME and what it uses must outlive it there).
     void run_frames(std::function<bool()> frame);
-    /// Shows the frame drawn in the last step, then paces: see the header's notes.
+    /// Shows the frame drawn in the last step, then paces: see the header's notes. After a frame whose
+    /// commit wrote stored settings, has the platform store the data folder (Platform.h, item 5).
     void present();
     /// Has the platform make the data folder's files last (after a commit the caller made itself).
     void store_data();
@@ -165,6 +166,7 @@ class Client : public System, private PlatformListener {
     bool m_in_background = false;
     bool m_was_suspended = false;
     bool m_quit_asked = false;         ///< a quit came with the events handed on since the last poll began
+    bool m_store_after_frame = false;  ///< the frame's commit wrote stored settings: `present` has them stored
     SafeInsets m_safe_insets;
     bool m_draw_only_changes = false;
     bool m_drew_last_frame = false;

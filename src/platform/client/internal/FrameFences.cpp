@@ -2,7 +2,15 @@
 
 #include "platform/base/Log.h"
 
+#include <cstring>
+
 namespace engine::client_internal {
+
+// A browser's context names itself: "OpenGL ES 3.0 (WebGL 2.0 ...)".
+FrameFences::FrameFences() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    m_webgl = version != nullptr && std::strstr(version, "WebGL") != nullptr;
+}
 
 FrameFences::~FrameFences() {
     for (GLsync fence : m_fences) {
@@ -13,6 +21,10 @@ FrameFences::~FrameFences() {
 }
 
 void FrameFences::end_frame() {
+    if (m_webgl) {
+        ++m_frame;
+        return;
+    }
     // The slot of this frame holds the fence of the frame FRAMES_IN_FLIGHT back.
     GLsync& oldest = m_fences[m_frame % FRAMES_IN_FLIGHT];
     if (oldest != nullptr) {

@@ -111,7 +111,7 @@ void StreamBuffer::upload(const void* data, size_t bytes) {
     // A second write in the same frame may overwrite what this frame's draws still read: that one waits.
     const bool first_this_frame = m_fences != nullptr && m_written_frame != m_fences->frame();
     m_written_frame = m_fences != nullptr ? m_fences->frame() : m_written_frame;
-    void* mapped = first_this_frame
+    void* mapped = first_this_frame && m_fences->can_map_buffers()
                        ? glMapBufferRange(m_target, 0, GLsizeiptr(bytes),
                                           GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)
                        : nullptr;
