@@ -3,16 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
 
 namespace engine {
 
 TemporaryFolder::TemporaryFolder(std::string_view prefix) {
-    static std::atomic<unsigned> made{0};
-    const std::string name = std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
-    m_path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
+    std::string name = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw std::filesystem::filesystem_error("cannot make a temporary folder", name,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    m_path = name;
 }
 
 TemporaryFolder::~TemporaryFolder() {
