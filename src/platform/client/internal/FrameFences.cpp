@@ -2,15 +2,7 @@
 
 #include "platform/base/Log.h"
 
-#include <cstring>
-
 namespace engine::client_internal {
-
-// A browser's context names itself: "OpenGL ES 3.0 (WebGL 2.0 ...)".
-FrameFences::FrameFences() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    m_webgl = version != nullptr && std::strstr(version, "WebGL") != nullptr;
-}
 
 FrameFences::~FrameFences() {
     for (GLsync fence : m_fences) {
@@ -21,15 +13,12 @@ FrameFences::~FrameFences() {
 }
 
 void FrameFences::end_frame() {
-    if (m_webgl) {
-        ++m_frame;
-        return;
-    }
     // The slot of this frame holds the fence of the frame FRAMES_IN_FLIGHT back.
     GLsync& oldest = m_fences[m_frame % FRAMES_IN_FLIGHT];
     if (oldest != nullptr) {
         const GLenum waited = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, WAIT_LIMIT_NS);
-        if ((waited == GL_TIMEOUT_EXPIRED || waited == GL_WAIT_FAILED) && !m_warned) {
+        const bool late = waited == GL_TIMEOUT_EXPIRED && !IS_WEBGL; // a poll that finds it unfinished is no fault
+        if ((late || waited == GL_WAIT_FAILED) && !m_warned) {
             log_warning("the GL did not finish a frame in time; drawing goes on without waiting for it");
             m_warned = true;
         }

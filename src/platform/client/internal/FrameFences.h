@@ -6,10 +6,8 @@
 // `end_frame` (once, after the frame's last GL call) puts a fence behind the frame and waits until the
 // frame FRAMES_IN_FLIGHT back has finished: at most that many frames are ever queued, and the buffers
 // a frame streams (StreamBuffer) can be reused FRAMES_IN_FLIGHT + 1 frames later without a wait.
-// `frame` numbers the frame being drawn. Needs the GL context current from construction to destruction.
-// WebGL 2 has neither: it cannot wait on a fence (its longest client wait is 0) nor map a buffer, and needs
-// neither, since the browser orders buffer writes against draws itself and its animation callback keeps
-// the page from running ahead. There `end_frame` only counts, and `can_map_buffers` is false.
+// `frame` numbers the frame being drawn. Needs the GL context current from the first `end_frame` to
+// destruction.
 
 #include "platform/client/internal/Gl.h"
 
@@ -20,10 +18,12 @@ namespace engine::client_internal {
 
 class FrameFences {
   public:
-    /// Longest wait for one frame, nanoseconds; past it the frame is given up on with one warning.
-    static constexpr GLuint64 WAIT_LIMIT_NS = 2'000'000'000;
+    /// Longest wait for one frame, nanoseconds; past it the frame is given up on with one warning. WebGL2
+    /// allows no wait at all: there the fence is only polled, and the browser, which owns the frame loop,
+    /// keeps frames from piling up.
+    static constexpr GLuint64 WAIT_LIMIT_NS = IS_WEBGL ? 0 : 2'000'000'000;
 
-    FrameFences();
+    FrameFences() = default;
     ~FrameFences();
     FrameFences(const FrameFences&) = delete;
     FrameFences& operator=(const FrameFences&) = delete;
@@ -32,15 +32,11 @@ class FrameFences {
     void end_frame();
     /// The number of the frame being drawn (frames ended so far).
     [[nodiscard]] uint64_t frame() const { return m_frame; }
-    /// False on WebGL, whose buffers cannot be mapped (StreamBuffer writes them with glBufferSubData).
-    [[nodiscard]] bool can_map_buffers() const { return !m_webgl; }
 
   private:
     std::array<GLsync, FRAMES_IN_FLIGHT> m_fences{};
     uint64_t m_frame = 0;
     bool m_warned = false;
-    bool m_webgl = false; ///< the context is a browser's WebGL 2
-
 };
 
 } // namespace engine::client_internal
