@@ -1,6 +1,7 @@
 #include "Command_Line.h"
 
 #include "Autopilot_Skill.h"
+#include "Decimal_Text.h"
 #include "Prefs_Command.h"
 #include "Project_Settings.h"
 #include "Screenshot_Files.h"
@@ -38,7 +39,7 @@ std::string whole_number_problem(const std::string& text, uint64_t low, uint64_t
     }
     if (stop != end) {
         double decimal = 0.0;
-        const auto [decimal_stop, decimal_error] = std::from_chars(text.data(), end, decimal);
+        const auto [decimal_stop, decimal_error] = read_decimal(text.data(), end, decimal);
         return decimal_error == std::errc{} && decimal_stop == end ? "not a whole number" : "not a number";
     }
     if (error == std::errc::result_out_of_range || value < low || value > high) {
@@ -52,7 +53,7 @@ CLI::Validator seconds_value(const char* what) {
     return CLI::Validator(
         [what](std::string& text) -> std::string {
             double value = 0.0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const auto [end, error] = read_decimal(text.data(), text.data() + text.size(), value);
             const bool parsed = error == std::errc{} && end == text.data() + text.size();
             const char* problem = !text.empty() && text.front() == '+' ? "no sign"
                                   : !parsed                          ? "not a number"

@@ -245,6 +245,7 @@ Window_Loop_Options Game_Session::State::window_options() {
         options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds;
     Window_Loop_Options loop{.offscreen = options.offscreen,
                              .fixed_steps = options.fixed_steps,
+                             .frame_budget_ms = options.frame_budget_ms,
                              .screenshots = options.screenshots,
                              .max_game_seconds = end_seconds,
                              .fixed_step = project.fixed_step,

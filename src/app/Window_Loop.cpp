@@ -14,6 +14,10 @@ namespace {
 
 /// Longest sleep of a hidden window between looks at the quit signals.
 constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
+/// A catching-up frame steps for this share of the time since the last frame began, ...
+constexpr double BUSY_SHARE = 0.8;
+/// ... but never longer than this, so the page still answers the player (and its tests) in time.
+constexpr double LONGEST_BUDGET_MS = 200.0;
 
 std::vector<Screenshot_Request> by_time(std::vector<Screenshot_Request> screenshots) {
     std::stable_sort(screenshots.begin(), screenshots.end(),
@@ -83,6 +87,7 @@ int Window_Loop::open() {
         return 2;
     }
     m_last = Clock::now();
+    m_frame_start = m_last;
     return 0;
 }
 
@@ -97,6 +102,29 @@ bool Window_Loop::frame() {
         m_last = Clock::now(); // the hidden time is not game time
         return true;
     }
+    // Catching up, a frame steps until its budget is spent, and only its last step is drawn and shown. A
+    // display that shows frames slower than the budget asks (a software GL drawing a big crowd) gets most
+    // of its longer period stepped, not left idle.
+    const Clock::time_point start = Clock::now();
+    const double period_ms = std::chrono::duration<double, std::milli>(start - m_frame_start).count();
+    m_frame_start = start;
+    const auto budget = std::chrono::duration<double, std::milli>(
+        std::clamp(BUSY_SHARE * period_ms, m_options.frame_budget_ms, LONGEST_BUDGET_MS));
+    for (;;) {
+        const bool last = m_options.frame_budget_ms <= 0.0 || Clock::now() - start >= budget;
+        m_client.set_drawing(last);
+        const bool more = step(last);
+        m_client.set_drawing(true);
+        if (!more) {
+            return false;
+        }
+        if (last || should_stop(m_options, m_world, m_screenshots_left)) {
+            return true;
+        }
+    }
+}
+
+bool Window_Loop::step(bool shown) {
     if (m_options.before_frame) {
         m_options.before_frame(m_world);
     }
@@ -108,7 +136,9 @@ bool Window_Loop::frame() {
     }
     m_world.step(delta);
     m_screenshots_left = take_due_screenshots(m_client, m_options.screenshots, m_next_screenshot, m_world.time().time);
-    m_client.present();
+    if (shown) {
+        m_client.present();
+    }
     return !(m_options.after_frame && m_options.after_frame(m_world));
 }
 

@@ -36,6 +36,10 @@ class Client;
 struct Window_Loop_Options {
     bool offscreen = false;
     bool fixed_steps = false;         ///< a window steps by `fixed_step` too, whatever the time (offscreen always does)
+    /// With fixed steps: a displayed frame keeps stepping, drawing nothing, until this many milliseconds
+    /// (or most of the time since the last frame, when the display is slower) have gone, then draws and
+    /// shows its last step (a page's autoplay, as fast as the page can); 0: one step a frame.
+    double frame_budget_ms = 0.0;
     std::vector<Screenshot_Request> screenshots;
     std::optional<double> max_game_seconds;
     float fixed_step = 1.0f / 60.0f;  ///< game seconds per offscreen frame
@@ -73,6 +77,9 @@ class Window_Loop {
   private:
     using Clock = std::chrono::steady_clock;
 
+    /// One step of the world, shown when SHOWN; false when the session has played what it was asked.
+    bool step(bool shown);
+
     engine::World& m_world;
     engine::Client& m_client;
     Window_Loop_Options m_options;
@@ -80,6 +87,7 @@ class Window_Loop {
     size_t m_next_screenshot = 0;
     size_t m_screenshots_left = 0;
     Clock::time_point m_last;
+    Clock::time_point m_frame_start; ///< when the last displayed frame began
 };
 
 /// Runs the windowed or offscreen game on WORLD; returns the process exit code (128 + N when signal N stopped it).

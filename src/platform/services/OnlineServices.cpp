@@ -22,7 +22,7 @@ std::shared_ptr<RealtimeDatabase> OnlineServices::database(std::string_view url)
     }
     RestDatabaseDesc desc = database_desc;
     desc.url = std::string(url);
-    auto made = std::make_shared<RestDatabase>(std::move(desc), m_world.main_thread());
+    std::shared_ptr<RealtimeDatabase> made = open_rest_database(std::move(desc), m_world.main_thread());
     m_databases.emplace(std::string(url), made);
     return made;
 }

@@ -162,6 +162,10 @@ std::string database_url_problem(std::string_view url) {
     return "the URL must be https (or http to a loopback host)";
 }
 
+std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, MainThreadQueue& queue) {
+    return std::make_shared<RestDatabase>(std::move(desc), queue);
+}
+
 RestDatabase::RestDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_desc(std::move(desc)), m_queue(queue) {
     init_curl_once();
     m_refusal = database_url_problem(m_desc.url);
