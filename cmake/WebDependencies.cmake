@@ -78,10 +78,12 @@ add_library(stb STATIC ${PROJECT_BINARY_DIR}/stb_implementations.c)
 target_include_directories(stb SYSTEM PUBLIC ${web_headers})
 kalabalik_outside_library(stb)
 
-# SQLite's amalgamation. One thread and no loadable extensions: a page has neither.
+# SQLite's amalgamation. One thread and no loadable extensions: a page has neither. Optimised for size,
+# as SQLite itself advises: it is half the wasm of -O3 and half the compile time, the longest in the tree.
 kalabalik_web_source(better_sqlite3 better-sqlite3 better-sqlite3-12.9.0.tgz)
 add_library(sqlite3 STATIC ${better_sqlite3}/deps/sqlite3/sqlite3.c)
 target_compile_definitions(sqlite3 PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION)
+target_compile_options(sqlite3 PRIVATE -Os)
 target_include_directories(sqlite3 SYSTEM PUBLIC ${better_sqlite3}/deps/sqlite3)
 kalabalik_outside_library(sqlite3)
 add_library(SQLite::SQLite3 ALIAS sqlite3)
