@@ -49,13 +49,28 @@ function(kalabalik_web_source out name archive)
     set(${out} ${destination} PARENT_SCOPE)
 endfunction()
 
+# Exceptions are caught, in every library (a bad asset file stops the launch with one error, as on the
+# desktop; a test that throws fails, not the whole program); memory grows as a round needs it.
+add_compile_options(-fexceptions)
+# This compiler finds the coroutine types in std::experimental (platform/base/StdCompat.h), as its library
+# has them, and warns that a later version will not.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
+# The linker's optimiser runs on Node with Debian's acorn module, which a Node from elsewhere (the one
+# this machine's image ships) does not look for in Debian's module folder.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# Test programs run under Node (tests/CMakeLists.txt); Node 20's own fetch would stand in the way of the
+# loader reading the .wasm file.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
+
 # Third-party code keeps its own warnings out of our -Werror.
 function(kalabalik_outside_library name)
     target_compile_options(${name} PRIVATE -w)
 endfunction()
 
-# No threads: a page is served without the cross-origin isolation headers threads would need, so the
-# engine's workers run on the main thread here. The target exists so the libraries link it as on the desktop.
+# No threads: a page gets them only when served with cross-origin isolation headers, and the programs
+# are built without. The target exists so the libraries link it as on the desktop.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Header-only libraries: each header folder of Debian's by a symlink, and nothing else of /usr/include.
@@ -110,17 +125,3 @@ add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FR
 foreach(part gtest gtest_main gmock gmock_main)
     kalabalik_outside_library(${part}) # googletest names them GTest::${part} itself
 endforeach()
-
-# Exceptions are caught (a bad asset file stops the launch with one error, as on the desktop); memory
-# grows as a round needs it. Test programs run under Node (tests/CMakeLists.txt), whose fetch would
-# otherwise stand in the way of the loader reading the .wasm file.
-add_compile_options(-fexceptions)
-# This compiler finds the coroutine types in std::experimental (platform/base/StdCompat.h), as its library
-# has them, and warns that a later version will not.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
-find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
-# The linker's optimiser runs on Node with Debian's acorn module, which a Node from elsewhere (the one
-# this machine's image ships) does not look for in Debian's module folder.
-set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
