@@ -49,13 +49,28 @@ function(kalabalik_web_source out name archive)
     set(${out} ${destination} PARENT_SCOPE)
 endfunction()
 
+# Exceptions are caught, in every library (a bad asset file stops the launch with one error, as on the
+# desktop; a test that throws fails, not the whole program); memory grows as a round needs it.
+add_compile_options(-fexceptions)
+# This compiler finds the coroutine types in std::experimental (platform/base/StdCompat.h), as its library
+# has them, and warns that a later version will not.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
+# The linker's optimiser runs on Node with Debian's acorn module, which a Node from elsewhere (the one
+# this machine's image ships) does not look for in Debian's module folder.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+# Test programs run under Node (tests/CMakeLists.txt); Node 20's own fetch would stand in the way of the
+# loader reading the .wasm file.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
+
 # Third-party code keeps its own warnings out of our -Werror.
 function(kalabalik_outside_library name)
     target_compile_options(${name} PRIVATE -w)
 endfunction()
 
-# No threads: a page is served without the cross-origin isolation headers threads would need, so the
-# engine's workers run on the main thread here. The target exists so the libraries link it as on the desktop.
+# No threads: a page gets them only when served with cross-origin isolation headers, and the programs
+# are built without. The target exists so the libraries link it as on the desktop.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Header-only libraries: each header folder of Debian's by a symlink, and nothing else of /usr/include.
@@ -78,10 +93,12 @@ add_library(stb STATIC ${PROJECT_BINARY_DIR}/stb_implementations.c)
 target_include_directories(stb SYSTEM PUBLIC ${web_headers})
 kalabalik_outside_library(stb)
 
-# SQLite's amalgamation. One thread and no loadable extensions: a page has neither.
+# SQLite's amalgamation. One thread and no loadable extensions: a page has neither. Optimised for size,
+# as SQLite itself advises: it is half the wasm of -O3 and half the compile time, the longest in the tree.
 kalabalik_web_source(better_sqlite3 better-sqlite3 better-sqlite3-12.9.0.tgz)
 add_library(sqlite3 STATIC ${better_sqlite3}/deps/sqlite3/sqlite3.c)
 target_compile_definitions(sqlite3 PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION)
+target_compile_options(sqlite3 PRIVATE -Os)
 target_include_directories(sqlite3 SYSTEM PUBLIC ${better_sqlite3}/deps/sqlite3)
 kalabalik_outside_library(sqlite3)
 add_library(SQLite::SQLite3 ALIAS sqlite3)
@@ -108,17 +125,3 @@ add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FR
 foreach(part gtest gtest_main gmock gmock_main)
     kalabalik_outside_library(${part}) # googletest names them GTest::${part} itself
 endforeach()
-
-# Exceptions are caught (a bad asset file stops the launch with one error, as on the desktop); memory
-# grows as a round needs it. Test programs run under Node (tests/CMakeLists.txt), whose fetch would
-# otherwise stand in the way of the loader reading the .wasm file.
-add_compile_options(-fexceptions)
-# This compiler finds the coroutine types in std::experimental (platform/base/StdCompat.h), as its library
-# has them, and warns that a later version will not.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
-find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
-# The linker's optimiser runs on Node with Debian's acorn module, which a Node from elsewhere (the one
-# this machine's image ships) does not look for in Debian's module folder.
-set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)

@@ -3,19 +3,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <system_error>
+#include <atomic>
+#include <cstdint>
 
 namespace engine {
 
+namespace {
+
+// Tells this process's folders from another's.
+uint64_t process_token() {
+#if defined(__EMSCRIPTEN__)
+    static const uint64_t token = [] {
+        uint32_t drawn = 0;
+        ::getentropy(&drawn, sizeof drawn);
+        return uint64_t{drawn};
+    }();
+    return token;
+#else
+    return static_cast<uint64_t>(::getpid());
+#endif
+}
+
+} // namespace
+
 TemporaryFolder::TemporaryFolder(std::string_view prefix) {
-    std::string name = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (::mkdtemp(name.data()) == nullptr) {
-        throw std::filesystem::filesystem_error("cannot make a temporary folder", name,
-                                                std::error_code(errno, std::generic_category()));
-    }
-    m_path = name;
+    static std::atomic<unsigned> made{0};
+    const std::string name = std::string(prefix) + "-" + std::to_string(process_token()) + "-" + std::to_string(made++);
+    m_path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -1,9 +1,9 @@
 #pragma once
 // A fresh, empty folder under the system's temporary folder, removed with everything in it when the
-// object goes. Its name (PREFIX-<six random characters>) is one no folder had, picked and made in one
-// step, so test programs that run side by side, and the tests inside one, never share a folder, even
-// where every process has the same id (wasm programs under Node). For tests, benchmarks and tools: the
-// game's own files live in the data folder.
+// object goes. Its name (PREFIX-<process>-<count>) is unique across processes and within one, so test
+// programs that run side by side, and the tests inside one, never share a folder. (A wasm program under
+// Node has the same process id as every other, so there <process> is a random number drawn once.) For
+// tests, benchmarks and tools: the game's own files live in the data folder.
 //
 // A copy of the process (ChildProcess::run_function) sees the same folder and does not remove it.
 
@@ -15,7 +15,7 @@ namespace engine {
 
 class TemporaryFolder {
   public:
-    /// Makes the folder; PREFIX is a plain name. Throws std::filesystem::filesystem_error if it cannot.
+    /// Makes the folder (emptied if a dead process left one of that name); PREFIX is a plain name.
     explicit TemporaryFolder(std::string_view prefix = "kalabalik");
     /// Removes the folder and everything in it; a failure is ignored.
     ~TemporaryFolder();
