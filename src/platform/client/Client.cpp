@@ -120,7 +120,11 @@ void Client::run_phase(Phase phase) {
     if (phase == Phase::INPUT) {
         sync_screen();
     } else if (phase == Phase::DRAW) {
-        draw();
+        if (m_drawing) {
+            draw();
+        } else {
+            m_drew_last_frame = false;
+        }
         // The frame's commit comes after drawing; what it writes is stored for good once the frame is shown.
         m_store_after_frame = m_world.settings().has_pending_changes();
     }

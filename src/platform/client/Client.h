@@ -113,6 +113,9 @@ class Client : public System, private PlatformListener {
     void present();
     /// Has the platform make the data folder's files last (after a commit the caller made itself).
     void store_data();
+    /// False: the steps that follow draw nothing and leave the screen as it is (a page catching up draws
+    /// only the last step of an animation frame); `read_pixels` still draws what it reads.
+    void set_drawing(bool drawing) { m_drawing = drawing; }
     /// False while the window is hidden or minimised or the app is in the background (offscreen: true).
     [[nodiscard]] bool is_visible() const { return is_open() && !m_hidden && !m_in_background; }
     /// True while hidden, minimised or in the background: no game time passes, no sound plays.
@@ -166,6 +169,7 @@ class Client : public System, private PlatformListener {
     bool m_in_background = false;
     bool m_was_suspended = false;
     bool m_quit_asked = false;         ///< a quit came with the events handed on since the last poll began
+    bool m_drawing = true;
     bool m_store_after_frame = false;  ///< the frame's commit wrote stored settings: `present` has them stored
     SafeInsets m_safe_insets;
     bool m_draw_only_changes = false;
