@@ -351,6 +351,8 @@ Game_Session::Game_Session(Launch_Options options) : m_state(std::make_unique<St
 
 Game_Session::~Game_Session() = default;
 
+engine::World* Game_Session::world() const { return m_state->world.get(); }
+
 void Game_Session::play(std::function<void(int exit_code)> ended) {
     State& state = *m_state;
     state.ended = std::move(ended);

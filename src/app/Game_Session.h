@@ -13,6 +13,10 @@
 #include <functional>
 #include <memory>
 
+namespace engine {
+class World;
+}
+
 /// The exit codes of a run: 0 done, 2 a bad asset or bad usage, 1 a screenshot or the report that could
 /// not be written, or stored changes that could not be written by the end of the run (one line says so,
 /// the report is marked "unsaved"), 128 + N a run stopped by signal N (the stored settings committed and
@@ -27,6 +31,8 @@ class Game_Session {
     /// Runs the game as the options ask; ENDED gets the exit code once the run is over (see the header).
     /// Call once.
     void play(std::function<void(int exit_code)> ended);
+    /// The run's world, for reading what it shows; null before `play` has made it.
+    [[nodiscard]] engine::World* world() const;
 
   private:
     struct State;

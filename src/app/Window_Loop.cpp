@@ -4,6 +4,7 @@
 #include "platform/client/Client.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/services/OnlineServices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,7 +112,7 @@ bool Window_Loop::frame() {
     const auto budget = std::chrono::duration<double, std::milli>(
         std::clamp(BUSY_SHARE * period_ms, m_options.frame_budget_ms, LONGEST_BUDGET_MS));
     for (;;) {
-        const bool last = m_options.frame_budget_ms <= 0.0 || Clock::now() - start >= budget;
+        const bool last = m_options.frame_budget_ms <= 0.0 || Clock::now() - start >= budget || waits_on_network();
         m_client.set_drawing(last);
         const bool more = step(last);
         m_client.set_drawing(true);
@@ -122,6 +123,13 @@ bool Window_Loop::frame() {
             return true;
         }
     }
+}
+
+// A page answers its requests only between frames: catching up stops while one is out, so its answer
+// comes a step later, as on the desktop, not after however many steps one frame could hold.
+bool Window_Loop::waits_on_network() const {
+    const auto* services = m_world.find_system<engine::OnlineServices>();
+    return services != nullptr && services->pending_requests() > 0;
 }
 
 bool Window_Loop::step(bool shown) {

@@ -37,8 +37,9 @@ struct Window_Loop_Options {
     bool offscreen = false;
     bool fixed_steps = false;         ///< a window steps by `fixed_step` too, whatever the time (offscreen always does)
     /// With fixed steps: a displayed frame keeps stepping, drawing nothing, until this many milliseconds
-    /// (or most of the time since the last frame, when the display is slower) have gone, then draws and
-    /// shows its last step (a page's autoplay, as fast as the page can); 0: one step a frame.
+    /// (or most of the time since the last frame, when the display is slower) have gone or a database
+    /// request is out, then draws and shows its last step (a page's autoplay, as fast as the page can);
+    /// 0: one step a frame.
     double frame_budget_ms = 0.0;
     std::vector<Screenshot_Request> screenshots;
     std::optional<double> max_game_seconds;
@@ -79,6 +80,8 @@ class Window_Loop {
 
     /// One step of the world, shown when SHOWN; false when the session has played what it was asked.
     bool step(bool shown);
+    /// True while a database request is out (a catching-up frame ends then).
+    [[nodiscard]] bool waits_on_network() const;
 
     engine::World& m_world;
     engine::Client& m_client;

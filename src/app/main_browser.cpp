@@ -8,9 +8,15 @@
 // every time, as offscreen; and as offscreen it plays as fast as it can (several steps an animation frame,
 // the last one drawn). The run's state lives as long as the page: its frames come after main has
 // returned. Its exit code is left in Module.kalabalikExit.
+//
+// What a page lets a test read, and never change: the position of the player's leader
+// (Module.ccall('kalabalik_leader_position', 'string') gives "[x,y,z]", or "null" when there is none).
 
 #include "Command_Line.h"
 #include "Game_Session.h"
+#include "crowd/Player.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
 #include "platform/base/Log.h"
 #include "platform/browser/BrowserDataFolder.h"
 #include "platform/browser/BrowserPage.h"
@@ -32,6 +38,9 @@ constexpr double AUTOPLAY_FRAME_BUDGET_MS = 12.0;
 constexpr const char* PAGE_ASSET_FOLDER = "/assets";
 
 EM_JS(void, page_note_exit, (int code), { Module.kalabalikExit = code; });
+
+/// The page's one run, once it has begun.
+Game_Session* g_session = nullptr;
 
 /// Why a page cannot run OPTIONS, or "" when it can.
 std::string page_problem(const Launch_Options& options) {
@@ -72,7 +81,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = engine::app_data_folder(options.data_dir);
     engine::open_browser_data_folder(folder, [options](bool) {
         static const std::unique_ptr<Game_Session> session = std::make_unique<Game_Session>(options);
+        g_session = session.get();
         session->play(ended);
     });
     return 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kalabalik_leader_position() {
+    static std::string answer;
+    answer = "null";
+    engine::World* world = g_session != nullptr ? g_session->world() : nullptr;
+    const Player* leader = world != nullptr ? world->find_component<Player>() : nullptr;
+    if (leader != nullptr) {
+        const engine::Vec3 at = leader->object().position();
+        answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "," + std::to_string(at.z) + "]";
+    }
+    return answer.c_str();
 }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <string_view>
 
 namespace db_server {
 
@@ -38,6 +39,38 @@ void answer(httplib::Response& response, const Store_Result& result, bool with_e
 
 bool asks_for_etag(const httplib::Request& request) { return request.get_header_value("X-Firebase-ETag") == "true"; }
 
+// A page served from another loopback port (the browser build, scripts/web) may call this server: the
+// browser asks first (a preflight OPTIONS, since the calls send JSON and the ETag headers) and then lets
+// the page read an answer only when it names the page's origin. Only loopback origins are named; a page
+// from anywhere else gets no such header, so its browser keeps every answer from it.
+bool is_loopback_origin(std::string_view origin) {
+    for (const std::string_view host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        if (origin.starts_with(host)) {
+            const std::string_view port = origin.substr(host.size());
+            if (port.empty() || (port.size() > 1 && port.front() == ':' &&
+                                 port.find_first_not_of("0123456789", 1) == std::string_view::npos)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void allow_loopback_origin(const httplib::Request& request, httplib::Response& response) {
+    const std::string origin = request.get_header_value("Origin");
+    if (!is_loopback_origin(origin)) {
+        return;
+    }
+    response.set_header("Access-Control-Allow-Origin", origin);
+    response.set_header("Access-Control-Expose-Headers", "ETag");
+    response.set_header("Vary", "Origin");
+    if (request.method == "OPTIONS") {
+        response.set_header("Access-Control-Allow-Methods", "GET, PUT, PATCH, DELETE");
+        response.set_header("Access-Control-Allow-Headers", "Content-Type, X-Firebase-ETag, if-match");
+        response.set_header("Access-Control-Max-Age", "600");
+    }
+}
+
 } // namespace
 
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
@@ -70,6 +103,8 @@ void Db_Server::add_routes() {
     m_server->Delete(PATTERN, [this](const httplib::Request& request, httplib::Response& response) {
         answer(response, m_store.remove(request.matches[1].str()), false);
     });
+    m_server->Options(PATTERN, [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    m_server->set_post_routing_handler(allow_loopback_origin);
 }
 
 bool Db_Server::bind() {

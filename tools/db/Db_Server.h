@@ -4,7 +4,8 @@
 // GET, PUT, PATCH and DELETE on "/<path>.json". GET with "X-Firebase-ETag: true" answers the location's
 // ETag; PUT with "if-match" writes only while it still matches (else 412 with the current value).
 // Bodies above `max_body_bytes` are refused with 413 before they are read in full. It listens on
-// 127.0.0.1 only, and has no other address to listen on.
+// 127.0.0.1 only, and has no other address to listen on. A page from a loopback origin (the browser
+// build on another port) may call it: those origins, and only those, are answered for CORS.
 
 #include "Tree_Store.h"
 

@@ -27,6 +27,14 @@ std::shared_ptr<RealtimeDatabase> OnlineServices::database(std::string_view url)
     return made;
 }
 
+size_t OnlineServices::pending_requests() const {
+    size_t pending = 0;
+    for (const auto& [url, database] : m_databases) {
+        pending += database ? database->pending() : 0;
+    }
+    return pending;
+}
+
 void OnlineServices::set_analytics_file(std::filesystem::path file) {
     m_analytics = std::make_unique<JsonLinesAnalytics>(std::move(file));
 }
