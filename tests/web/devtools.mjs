@@ -133,14 +133,24 @@ export class Browser {
                 this.console.push({ type, text: line });
             }
         });
+        // An exception nothing caught stops the game's frames: it goes to the console list too, so a test
+        // waiting for a line says why the line never came.
+        this.page.on('Runtime.exceptionThrown', ({ exceptionDetails }) => {
+            const text = exceptionDetails.exception?.description ?? exceptionDetails.text;
+            this.console.push({ type: 'exception', text });
+            console.log(`page: uncaught ${text.split('\n')[0]}`);
+        });
         await this.page.call('Runtime.enable');
         await this.page.call('Page.enable');
     }
 
     /// Evaluates EXPRESSION in the page; its value (awaited when it is a promise).
     async evaluate(expression) {
-        const { result, exceptionDetails } = await this.page.call('Runtime.evaluate',
-            { expression, returnByValue: true, awaitPromise: true });
+        // A page stuck in a loop never answers: the call gives up after a while (a guard against a hang).
+        const answer = this.page.call('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+        const { result, exceptionDetails } = await Promise.race([answer, sleep(120000).then(() => {
+            throw new Error(`the page did not answer ${expression.slice(0, 60)} (is it stuck in a loop?)`);
+        })]);
         if (exceptionDetails) {
             throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
         }

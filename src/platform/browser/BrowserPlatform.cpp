@@ -53,6 +53,13 @@ EM_JS(void, page_resume_audio_on_gestures, (), {
     }
 });
 
+// When the page first showed a frame, in milliseconds since it began loading (for the start-up figure).
+EM_JS(void, page_note_frame_shown, (), {
+    if (Module.kalabalikFirstFrameMs === undefined) {
+        Module.kalabalikFirstFrameMs = performance.now();
+    }
+});
+
 BrowserPlatform& platform_of(void* user) { return *static_cast<BrowserPlatform*>(user); }
 
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* user) {
@@ -256,6 +263,7 @@ void BrowserPlatform::run_one_frame() {
     m_in_frame = true;
     const bool again = m_frame && m_frame();
     m_in_frame = false;
+    page_note_frame_shown();
     if (!again || m_context == 0) {
         emscripten_cancel_main_loop();
         m_frame = nullptr; // the frame may own what it runs; it goes once it is done

@@ -13,7 +13,8 @@
 // finger, a desktop's (1/96 inch) where it is a mouse; either times devicePixelRatio. Safe area: the
 // page's env(safe-area-inset-*), read through a probe element (#safe-area) into drawing pixels; a desc's
 // insets stand where they are larger (a simulated notch). No vsync or frame rate to ask for: the
-// browser paces the animation callback. Close leaves the canvas to the page.
+// browser paces the animation callback. Close leaves the canvas to the page. The page's first frame is
+// noted in Module.kalabalikFirstFrameMs (milliseconds since the page began loading).
 
 #include "platform/client/Client.h"
 #include "platform/client/Platform.h"
