@@ -45,7 +45,7 @@ const url = await new Promise((resolve) => createInterface({ input: server.stdou
 let same = 0;
 try {
     for (const seed of seeds) {
-        const browser = await Browser.start();
+        const browser = await Browser.start({ soundWithoutGesture: true });
         let page;
         try {
             await browser.load(`${url}?autoplay&rounds=1&report=json&seed=${seed}&db-url=${NO_DATABASE}`);

@@ -87,12 +87,15 @@ export async function waitFor(condition, what, limitMs = 600000) {
 
 /// A headless Chromium of its own (a fresh profile each time) and one page in it.
 export class Browser {
-    static async start({ width = 540, height = 960 } = {}) {
+    /// SOUND_WITHOUT_GESTURE: the browser lets the page's sound run before any touch or key (an autoplayed
+    /// page gets none; its sounds would otherwise wait, every one of them, for a gesture that never comes).
+    static async start({ width = 540, height = 960, soundWithoutGesture = false } = {}) {
         const profile = mkdtempSync(join(tmpdir(), 'kalabalik-chromium-'));
         const child = spawn(CHROMIUM, [
             '--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--headless',
             '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
-            '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`,
+            ...(soundWithoutGesture ? ['--autoplay-policy=no-user-gesture-required'] : []),
+            `--window-size=${width},${height}`,
             `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank',
         ], { stdio: ['ignore', 'ignore', 'pipe'] });
         let errors = '';
@@ -159,9 +162,17 @@ export class Browser {
 
     /// Loads URL and waits until the page has loaded (the game then starts on its own).
     async load(url) {
-        const loaded = new Promise((resolve) => this.page.on('Page.loadEventFired', resolve));
-        await this.page.call('Page.navigate', { url });
-        await loaded;
+        let loads = 0;
+        this.page.on('Page.loadEventFired', () => { ++loads; });
+        const { errorText } = await this.page.call('Page.navigate', { url });
+        if (errorText) {
+            throw new Error(`the browser did not load ${url}: ${errorText}`);
+        }
+        await waitFor(() => loads > 0, `${url} to load`, 120000);
+        const shown = await this.evaluate('location.href');
+        if (shown !== url) {
+            throw new Error(`the browser shows ${shown}, not ${url}`);
+        }
     }
 
     /// The first console line from index FROM on that MATCHES (a predicate on the text), once it comes.

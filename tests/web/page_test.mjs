@@ -40,11 +40,13 @@ function check(condition, what) {
     return condition;
 }
 
-/// Starts PROGRAM with ARGUMENTS and resolves with it and the first line it prints that MATCHES.
-function startAndRead(program, argumentsList, matches) {
-    const child = spawn(program, argumentsList, { stdio: ['ignore', 'pipe', 'inherit'] });
+/// Starts PROGRAM with ARGUMENTS and resolves with it and the first line it prints that MATCHES, on its
+/// standard output or, with FROM_ERRORS, its standard error (the local database says it listens there).
+function startAndRead(program, argumentsList, matches, fromErrors = false) {
+    const child = spawn(program, argumentsList,
+                        { stdio: ['ignore', fromErrors ? 'ignore' : 'pipe', fromErrors ? 'pipe' : 'inherit'] });
     return new Promise((resolve, reject) => {
-        const lines = createInterface({ input: child.stdout });
+        const lines = createInterface({ input: fromErrors ? child.stderr : child.stdout });
         lines.on('line', (line) => {
             const found = line.match(matches);
             if (found) {
@@ -71,8 +73,8 @@ async function withServer(work) {
     }
 }
 
-async function withBrowser(work) {
-    const browser = await Browser.start();
+async function withBrowser(work, settings = {}) {
+    const browser = await Browser.start(settings);
     try {
         return await work(browser);
     } finally {
@@ -177,7 +179,7 @@ async function rounds(url) {
             throw new Error(`${options.db} is missing: the desktop tree's local database (scripts/test builds it first)`);
         }
         const db = options.db ? await startAndRead(options.db, ['--port', '0', '--data', join(scratch, 'db.sqlite')],
-                                                   /listening on (http:\/\/127\.0\.0\.1:\d+)/) : null;
+                                                   /listening on (http:\/\/127\.0\.0\.1:\d+)/, true) : null;
         try {
             const dbQuery = db ? `db-url=${db.found[1]}` : NO_DATABASE;
             const third = await playRound(browser, `${url}?autoplay&seed=4&rounds=1&report=json&${dbQuery}`);
@@ -187,14 +189,15 @@ async function rounds(url) {
                 // The record's write may still be on its way when the round's line is printed.
                 const player = await waitFor(async () => {
                     const users = await (await fetch(`${db.found[1]}/Users.json`)).json();
-                    return Object.values(users ?? {}).find((user) => user.point >= 1);
+                    return Object.values(users ?? {}).find((user) => user.point === third.points && user.username);
                 }, 'the tournament record in the local database');
-                check(player.username.length > 0, `the round's tournament record reaches the local database: ${JSON.stringify(player)}`);
+                check(player.username.length > 0,
+                      `the round's tournament record reaches the local database: ${JSON.stringify(player)}`);
             }
         } finally {
             stop(db?.child);
         }
-    });
+    }, { soundWithoutGesture: true });
 }
 
 /// The leader's position, [x, y, z], or null while there is none.
@@ -204,6 +207,15 @@ const leader = (browser) => browser.evaluate(
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const along = (a, b, direction) => ((b[0] - a[0]) * direction[0] + (b[2] - a[2]) * direction[2]) /
                                    Math.hypot(direction[0], direction[2]);
+
+/// How the page's sound stands: 'suspended' (held by the browser), 'running', or '' before it is made.
+const soundState = (browser) => browser.evaluate(`(() => {
+    const states = [];
+    for (const id in (typeof AL === 'undefined' ? {} : AL.contexts)) {
+        states.push(AL.contexts[id].audioCtx.state);
+    }
+    return states.join(',');
+})()`);
 
 /// Resolves once the page has shown COUNT more animation frames.
 const animationFrames = (browser, count) => browser.evaluate(`new Promise((resolve) => {
@@ -232,12 +244,15 @@ async function touchCase(url) {
         await browser.page.call('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
         await browser.load(`${url}?scene=Game_Scene&${NO_DATABASE}`);
         const start = await waitFor(() => leader(browser), 'the round to be built');
+        check(await soundState(browser) === 'suspended', 'the browser holds the sound until a gesture');
         // The first visit's tutorial and the round's start panel, each taken by a tap on its button.
         for (const button of [[1, 270, 640], [1, 270, 580]]) {
             await animationFrames(browser, 10);
             await touch(browser, 'touchStart', [button]);
             await touch(browser, 'touchEnd', []);
         }
+        check(await waitFor(async () => await soundState(browser) === 'running', 'the sound to start', 30000),
+              'the first touch starts the sound');
         // One finger on the joystick's strip at the bottom, dragged up, and held there.
         const stick = [[2, 270, 860], [2, 270, 830], [2, 270, 800], [2, 270, 770]];
         await touch(browser, 'touchStart', [stick[0]]);
@@ -319,6 +334,11 @@ async function noStorage(url) {
               'the game plays on memory and copies nothing out');
         const warnings = browser.console.filter((line) => line.text.includes('no persistent storage')).length;
         check(warnings === 1, `it says so once (${warnings} lines)`);
+        check(await soundState(browser) === 'suspended', 'the sound waits for a gesture');
+        await browser.page.call('Input.dispatchKeyEvent', { type: 'keyDown', code: 'Space', key: ' ', windowsVirtualKeyCode: 32 });
+        await browser.page.call('Input.dispatchKeyEvent', { type: 'keyUp', code: 'Space', key: ' ', windowsVirtualKeyCode: 32 });
+        check(await waitFor(async () => await soundState(browser) === 'running', 'the sound to start', 30000),
+              'a key starts the sound');
     });
 }
 
