@@ -8,10 +8,13 @@
 //                shows the game; with its store cleared the same seed plays the same line again; after
 //                a reload that keeps the store the coins are still there, and (with --db) the round's
 //                tournament record reaches a local kalabalik-db.
-//   touch        fingers play: a tap takes the tutorial's button, a drag on the joystick moves the
-//                leader, and a second finger on the joystick meanwhile neither takes nor stops it.
+//   touch        fingers play: the sound waits for the first touch, a tap takes the tutorial's button,
+//                a drag on the joystick moves the leader, a second finger on the joystick meanwhile
+//                neither takes nor turns it, and a mouse drag does the same; a hidden page stops game
+//                time, goes silent and stores the progress, and plays on once shown.
 //   no-webgl     a browser without WebGL 2 gets a readable message instead of a blank canvas.
-//   no-storage   a page without persistent storage plays on memory and says so once on screen.
+//   no-storage   a page without persistent storage plays on memory and says so once on screen; a key
+//                starts the sound.
 //
 // Exit code 0 when every check held; each failed check prints one line. --shots DIR keeps the pictures.
 
@@ -295,6 +298,33 @@ async function touchCase(url) {
         const pressed = await leader(browser);
         const dragged = await leaderGoes(browser, pressed, 2, 'the leader to follow the mouse');
         check(along(pressed, dragged, heading) > 0, `a mouse drag on the joystick moves the leader too (${pressed} to ${dragged})`);
+
+        // The page hidden (another tab, the phone's home screen) while the mouse still holds the stick: game
+        // time stops, the sound goes silent and the store is copied out; shown again, the sound comes back.
+        const visibility = (hidden) => browser.evaluate(`(() => {
+            Object.defineProperty(document, 'hidden', { value: ${hidden}, configurable: true });
+            Object.defineProperty(document, 'visibilityState', { value: '${hidden ? 'hidden' : 'visible'}', configurable: true });
+            document.dispatchEvent(new Event('visibilitychange'));
+            return true;
+        })()`);
+        const gain = () => browser.evaluate('AL.currentCtx.gain.gain.value');
+        const copied = await browser.evaluate('Module.kalabalikStore.copied');
+        await visibility(true);
+        const hidden = await leader(browser);
+        // Hiding lets go of what was held; a drag made while hidden would move the leader if time went on.
+        await mouse('mouseReleased', 270, 770);
+        await mouse('mousePressed', 270, 860);
+        await mouse('mouseMoved', 270, 770);
+        await animationFrames(browser, 30);
+        check(distance(hidden, await leader(browser)) === 0, 'a hidden page stops game time');
+        check(await gain() === 0, 'a hidden page is silent');
+        check(await waitFor(() => browser.evaluate(`Module.kalabalikStore.copied > ${copied}`), 'the store to be copied out'),
+              'a hidden page stores the progress');
+        await visibility(false);
+        await animationFrames(browser, 5);
+        check(await gain() > 0, 'shown again, the sound comes back');
+        const shown = await leaderGoes(browser, hidden, 2, 'the game to go on once shown');
+        check(along(hidden, shown, heading) > 0, 'shown again, the game goes on with the drag held meanwhile');
         await mouse('mouseReleased', 270, 770);
     });
 }
