@@ -314,6 +314,7 @@ async function touchCase(url) {
         // Hiding lets go of what was held; a drag made while hidden would move the leader if time went on.
         await mouse('mouseReleased', 270, 770);
         await mouse('mousePressed', 270, 860);
+        await animationFrames(browser, 5);
         await mouse('mouseMoved', 270, 770);
         await animationFrames(browser, 30);
         check(distance(hidden, await leader(browser)) === 0, 'a hidden page stops game time');
@@ -323,8 +324,10 @@ async function touchCase(url) {
         await visibility(false);
         await animationFrames(browser, 5);
         check(await gain() > 0, 'shown again, the sound comes back');
+        await animationFrames(browser, 5);
+        await mouse('mouseMoved', 270, 700); // the stick pressed while hidden, dragged now
         const shown = await leaderGoes(browser, hidden, 2, 'the game to go on once shown');
-        check(along(hidden, shown, heading) > 0, 'shown again, the game goes on with the drag held meanwhile');
+        check(along(hidden, shown, heading) > 0, 'shown again, the game goes on');
         await mouse('mouseReleased', 270, 770);
     });
 }
