@@ -51,6 +51,7 @@ ClientResult Client::open(const ClientDesc& desc) {
     m_hidden = false;
     m_in_background = false;
     m_was_suspended = false;
+    m_quit_asked = false;
     ClientResult result = m_platform->open(desc, *this);
     if (!result.ok()) {
         return result;
@@ -220,22 +221,22 @@ bool Client::save_screenshot(const std::filesystem::path& file) {
 
 // ---- events and lifecycle
 
+// A quit is reported once, by the poll during or after which it came (a browser hands events on between
+// frames, the desktop during the poll).
 bool Client::poll_events() {
     if (!is_open()) {
         return true;
     }
-    m_quit_asked = false;
     m_platform->poll_events();
-    return !m_quit_asked;
+    return !std::exchange(m_quit_asked, false);
 }
 
 bool Client::wait_events(int milliseconds) {
     if (!is_open()) {
         return true;
     }
-    m_quit_asked = false;
     m_platform->wait_events(milliseconds);
-    return !m_quit_asked;
+    return !std::exchange(m_quit_asked, false);
 }
 
 // Only the translation to the engine's events happens in the platform; Input turns them into touches,

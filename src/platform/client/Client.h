@@ -168,7 +168,7 @@ class Client : public System, private PlatformListener {
     bool m_hidden = false;
     bool m_in_background = false;
     bool m_was_suspended = false;
-    bool m_quit_asked = false;         ///< a quit came with the events handed on since the last poll began
+    bool m_quit_asked = false;         ///< a quit came that no poll has reported yet
     bool m_drawing = true;
     bool m_store_after_frame = false;  ///< the frame's commit wrote stored settings: `present` has them stored
     SafeInsets m_safe_insets;
