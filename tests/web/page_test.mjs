@@ -15,6 +15,8 @@
 //   no-webgl     a browser without WebGL 2 gets a readable message instead of a blank canvas.
 //   no-storage   a page without persistent storage plays on memory and says so once on screen; a key
 //                starts the sound.
+//   damaged-store  a store damaged in the page's storage is moved aside, with one line, and the game
+//                starts on a fresh one.
 //
 // Exit code 0 when every check held; each failed check prints one line. --shots DIR keeps the pictures.
 
@@ -375,11 +377,35 @@ async function noStorage(url) {
     });
 }
 
+async function damagedStore(url) {
+    await withBrowser(async (browser) => {
+        const page = `${url}?${NO_DATABASE}`;
+        await browser.load(page);
+        await waitFor(() => browser.evaluate("typeof Module !== 'undefined' && Module.kalabalikStore !== undefined && " +
+                                             "Module.kalabalikStore.copied > 0 && !Module.kalabalikStore.copying"),
+                      'the store to be copied out once');
+        // The stored settings damaged where they are kept, as a failing disk or a killed browser could leave them.
+        await browser.evaluate(`new Promise((resolve, reject) => {
+            FS.writeFile('/kalabalik/settings.db', 'SQLite format 3\\0 and then nothing a database holds');
+            FS.syncfs(false, (error) => (error ? reject(error) : resolve(true)));
+        })`);
+        const from = browser.console.length;
+        await browser.load(page);
+        const warning = await browser.line((text) => text.includes('settings.db.corrupt-'), 'the line that names the moved file', from);
+        check(warning.length > 0, `a damaged store is moved aside with one line: ${warning}`);
+        const files = await waitFor(() => browser.evaluate(
+            "(() => { const f = FS.readdir('/kalabalik'); return f.includes('settings.db') ? f : null; })()"), 'a fresh store');
+        check(files.some((name) => name.startsWith('settings.db.corrupt-')),
+              `the damaged file is kept beside a fresh one: ${files.filter((name) => name.startsWith('settings')).join(', ')}`);
+        check(await browser.evaluate('Module.kalabalikStore.lasting'), 'the game goes on with lasting storage');
+    });
+}
+
 async function main() {
     if (!options.tree) {
         throw new Error('--tree BUILD_TREE is needed');
     }
-    const cases = { rounds, touch: touchCase, 'no-webgl': noWebgl, 'no-storage': noStorage };
+    const cases = { rounds, touch: touchCase, 'no-webgl': noWebgl, 'no-storage': noStorage, 'damaged-store': damagedStore };
     if (!cases[testCase]) {
         throw new Error(`no case named ${testCase} (${Object.keys(cases).join(', ')})`);
     }
