@@ -5,6 +5,7 @@
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/internal/AudioBackend.h"
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::jthread
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace engine {
 
