@@ -66,6 +66,10 @@ NavigationStats Navigation::stats() const {
     return stats;
 }
 
+void Navigation::set_focus(Vec3 point) { m_state->focus = point; }
+
+void Navigation::clear_focus() { m_state->focus.reset(); }
+
 void Navigation::run_phase(Phase phase) {
     if (phase != Phase::NAVIGATION) {
         return;
@@ -84,7 +88,10 @@ void Navigation::run_phase(Phase phase) {
     m_state->step(delta, m_desc);
 }
 
-void Navigation::on_scene_unloaded() { m_state->drop_mesh(); }
+void Navigation::on_scene_unloaded() {
+    m_state->drop_mesh();
+    m_state->focus.reset();  // it was the unloaded scene's
+}
 
 // ---- agents
 
