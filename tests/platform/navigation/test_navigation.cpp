@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -575,3 +577,88 @@ TEST_F(NavigationTest, AgentsBeyondMaxAgentsStandStillWithOneWarningUntilRoomIsF
     EXPECT_LT(flat_distance(agents[6]->object().position(), agents[6]->destination()), 0.1f) << "it took the free room";
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
 }
+
+namespace {
+
+/// Chases its leader as a crowd's follower does: the leader's position while farther than its stopping
+/// distance, else stopped.
+class ChaseLeader : public ComponentBase<ChaseLeader> {
+  public:
+    ENGINE_COMPONENT(ChaseLeader)
+    Ref<Object> leader;
+    void late_update() override {
+        NavAgent* agent = get_component<NavAgent>();
+        const Vec3 target = leader->position();
+        if (flat_distance(object().position(), target) > agent->stopping_distance) {
+            agent->set_destination(target);
+        } else {
+            agent->set_velocity(Vec3::zero());
+        }
+    }
+};
+
+struct FarCase {
+    const char* name;
+    std::optional<Vec3> focus;  // kept where it is; else, with FOLLOWS, on the leader
+    bool follows;
+    int far_after_agents;
+    bool steers_far;  // whether the followers should be in the far turns
+};
+
+class FarTurnsTest : public NavigationTest, public ::testing::WithParamInterface<FarCase> {};
+
+} // namespace
+
+// A crowd far from the focus steers in longer turns, yet its followers still catch their walking leader
+// and stand apart; near the focus, without one, or in a small crowd, nobody is far.
+TEST_P(FarTurnsTest, FollowersReachTheirLeaderAndKeepApart) {
+    constexpr int FOLLOWERS = 30;
+    constexpr float RADIUS = 0.4f;
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    NavigationDesc desc = navigation.desc();
+    desc.far_after_agents = GetParam().far_after_agents;
+    desc.far_distance = 20.0f;
+    navigation.configure(desc);
+    if (GetParam().focus) {
+        navigation.set_focus(*GetParam().focus);
+    }
+    NavAgent& leader = make_agent({-15, 0, -15}, "leader");
+    leader.speed = 4.0f;
+    leader.set_destination({15, 0, 15});
+    std::vector<NavAgent*> followers;
+    for (int i = 0; i < FOLLOWERS; ++i) {
+        NavAgent& follower = make_agent({-15.0f + static_cast<float>(i % 6), 0, -12.0f + static_cast<float>(i / 6)});
+        follower.speed = 7.0f;
+        follower.radius = RADIUS;
+        follower.stopping_distance = i < 10 ? 1.5f : 2.5f;
+        follower.object().add_component<ChaseLeader>().leader = leader.object();
+        followers.push_back(&follower);
+    }
+    int far_seen = 0;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        if (GetParam().follows) {
+            navigation.set_focus(leader.object().position());
+        }
+        world.step(STEP);
+        far_seen = std::max(far_seen, navigation.stats().agents_far);
+    }
+    ASSERT_LT(flat_distance(leader.object().position(), {15, 0, 15}), 1.0f) << "the leader arrived";
+    EXPECT_EQ(far_seen > 0, GetParam().steers_far);
+    float nearest_pair = 1e9f;
+    for (size_t i = 0; i < followers.size(); ++i) {
+        const Vec3 at = followers[i]->object().position();
+        // Stopped at their distance, a crowd of thirty stands within a few radii more of its leader.
+        EXPECT_LT(flat_distance(at, leader.object().position()), followers[i]->stopping_distance + 3.0f) << i;
+        for (size_t j = i + 1; j < followers.size(); ++j) {
+            nearest_pair = std::min(nearest_pair, flat_distance(at, followers[j]->object().position()));
+        }
+    }
+    EXPECT_GE(nearest_pair, 0.7f * 2 * RADIUS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, FarTurnsTest,
+                         ::testing::Values(FarCase{"FarFromTheFocus", Vec3{-60, 0, 60}, false, 10, true},
+                                           FarCase{"NearTheFocus", std::nullopt, true, 10, false},
+                                           FarCase{"WithoutAFocus", std::nullopt, false, 10, false},
+                                           FarCase{"ASmallCrowd", Vec3{-60, 0, 60}, false, 100, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
