@@ -18,6 +18,11 @@
 
 #include <cstring>
 
+namespace {
+/// The punch clip's event, in its normalized time.
+constexpr float PUNCH_LANDS_AT = 0.5f;
+} // namespace
+
 // Set-up runs at start rather than at creation, so the creator's target, leader and parent are in place.
 void NPC_Follow::start() {
     parent = object().parent();
@@ -57,7 +62,66 @@ void NPC_Follow::late_update() {
     if (!Follow_Target()) {
         Keep_Upright();
     }
+    Count_Fight_Frames();
     Pick_Next_Target();
+    Fall_If_Struck();
+}
+
+void NPC_Follow::Count_Fight_Frames() {
+    if (!Fight_State) {
+        m_fight_frames = -1;
+        return;
+    }
+    if (m_fight_frames < 0) {
+        m_punch_delay = Punch_Delay(object().sibling_index());
+    }
+    ++m_fight_frames;
+}
+
+int NPC_Follow::Punch_Delay(size_t place) {
+    // Neighbours in the crowd (who stand near each other) get phases far apart.
+    return static_cast<int>((place * 7U) % static_cast<size_t>(PUNCH_STAGGER_FRAMES));
+}
+
+bool NPC_Follow::Punch_Due() const {
+    if (!Fight_State) {
+        return false;
+    }
+    if (m_fight_frames <= m_punch_delay) {
+        return true;
+    }
+    // The punch lands midway through the punch clip (its event); before that, or with the trigger set
+    // for the next one, a punch is on its way.
+    const engine::Animator* animator = NPCAnim.get();
+    if (animator == nullptr) {
+        return false;
+    }
+    if (animator->is_in_state("Fight")) {
+        return animator->normalized_time() < PUNCH_LANDS_AT;
+    }
+    return animator->get_bool("Fight");
+}
+
+void NPC_Follow::Fall_If_Struck() {
+    if (m_struck && !Punch_Due()) {
+        world().remove(object());
+    }
+}
+
+bool NPC_Follow::Strike(engine::Object& target) {
+    if (target.removal_pending()) {
+        return false;
+    }
+    NPC_Follow* follow = target.get_component<NPC_Follow>();
+    if (follow == nullptr || !follow->Punch_Due()) {
+        target.world().remove(target);
+        return true;
+    }
+    if (follow->m_struck) {
+        return false;
+    }
+    follow->m_struck = true;
+    return true;
 }
 
 void NPC_Follow::Keep_Upright() {
@@ -104,7 +168,8 @@ bool NPC_Follow::Follow_Target() {
 
 void NPC_Follow::Pick_Next_Target() {
     if (Fight_State) {
-        if (engine::Animator* animator = NPCAnim.get()) {
+        engine::Animator* animator = NPCAnim.get();
+        if (animator != nullptr && m_fight_frames >= m_punch_delay) {
             animator->set_trigger("Fight");
         }
         engine::Object* enemies = parent_Enemy.get();
@@ -353,11 +418,15 @@ void NPC_Follow::Sparkle_It() {
     const engine::Object* leader = Main_Follow.get();
     const bool player_side = leader != nullptr && leader->compare_tag("Player");
     if (target->compare_tag("Player_Stray") || target->compare_tag("Enemy_Stray")) {
-        Play_Punch_Sound(world(), object().position());
-        if (target->compare_tag("Enemy_Stray") && player_side) {
-            Show_Punch(*target);
+        if (Strike(*target)) {
+            Play_Punch_Sound(world(), object().position());
+            if (target->compare_tag("Enemy_Stray") && player_side) {
+                Show_Punch(*target);
+            }
         }
-        world().remove(*target);
+        if (m_struck) {
+            world().remove(object()); // its answer thrown, it falls
+        }
         return;
     }
     if (!target->compare_tag("Enemy") || leader == nullptr || !leader->compare_tag("Enemy")) {
