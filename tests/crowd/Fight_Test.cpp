@@ -1,5 +1,6 @@
 #include "Fight_Fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
