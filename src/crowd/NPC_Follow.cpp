@@ -46,6 +46,7 @@ void NPC_Follow::start() {
     // Later joiners stand further back: one unit more for every ten places in the crowd.
     const size_t place = object().sibling_index();
     if (engine::NavAgent* own = agent.get()) {
+        own->update_rotation = false; // it turns itself in late_update, once (see there)
         if (place >= 10) {
             own->stopping_distance = static_cast<float>(place / 10);
         }
@@ -53,8 +54,9 @@ void NPC_Follow::start() {
     }
 }
 
-// The follower turns once a frame: it faces its target when it walks, else it only stands upright (facing
-// overwrites the whole rotation, so standing upright first would be lost work).
+// The follower turns once a frame: it faces its target when it walks, else its agent turns it towards its
+// velocity and it stands upright (facing overwrites the whole rotation, so the agent's turn or standing
+// upright first would be lost work).
 void NPC_Follow::late_update() {
     if (engine::Animator* animator = NPCAnim.get()) {
         Anim_Speed = animator->speed;
@@ -143,6 +145,9 @@ bool NPC_Follow::Follow_Target() {
     engine::Object* target = transformToFollow.get();
     engine::NavAgent* own = agent.get();
     if (target == nullptr || own == nullptr) {
+        if (own != nullptr) {
+            own->turn_to_velocity();
+        }
         return false;
     }
     engine::Animator* animator = NPCAnim.get();
@@ -151,6 +156,9 @@ bool NPC_Follow::Follow_Target() {
     bool turned = false;
     if (distance > own->stopping_distance) {
         turned = object().look_at(target_position);
+        if (!turned) {
+            own->turn_to_velocity();
+        }
         if (Follow_State) {
             own->set_destination(target_position);
             if (animator != nullptr) {
@@ -158,6 +166,7 @@ bool NPC_Follow::Follow_Target() {
             }
         }
     } else {
+        own->turn_to_velocity(); // before the stop: the turn is towards the velocity it walked at
         own->set_velocity(engine::Vec3::zero());
         if (animator != nullptr) {
             animator->set_float("Speed", 0.0f);

@@ -145,4 +145,11 @@ bool Navigation::warp(int slot, Vec3 position) { return m_state->warp(m_state->r
 
 bool Navigation::on_navmesh(int slot) const { return m_state->crowd_agent(m_state->record(slot)) != nullptr; }
 
+void Navigation::turn_to_velocity(int slot) {
+    const float delta = m_world.time().delta;
+    if (m_state->mesh && delta > 0.0f) {  // as run_phase: without a step, no turn
+        m_state->turn(m_state->record(slot), delta);
+    }
+}
+
 } // namespace engine

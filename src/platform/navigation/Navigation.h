@@ -136,6 +136,7 @@ class Navigation : public System {
     [[nodiscard]] float remaining_distance(int slot) const;
     bool warp(int slot, Vec3 position);
     [[nodiscard]] bool on_navmesh(int slot) const;
+    void turn_to_velocity(int slot);
 
     World& m_world;
     NavigationDesc m_desc;

@@ -662,3 +662,56 @@ INSTANTIATE_TEST_SUITE_P(Focus, FarTurnsTest,
                                            FarCase{"WithoutAFocus", std::nullopt, false, 10, false},
                                            FarCase{"ASmallCrowd", Vec3{-60, 0, 60}, false, 100, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+/// Leaves its agent's turn to game code, which asks for it in late update.
+class TurnsItself : public ComponentBase<TurnsItself> {
+  public:
+    ENGINE_COMPONENT(TurnsItself)
+    void start() override { get_component<NavAgent>()->update_rotation = false; }
+    void late_update() override { get_component<NavAgent>()->turn_to_velocity(); }
+};
+
+} // namespace
+
+// Game code that takes the agent's turn over (update_rotation off, turn_to_velocity after the step) turns
+// its object exactly as the step would have, frame by frame; without the call the object keeps its heading.
+TEST(NavAgentTurn, TurningInLateUpdateMatchesTheStepsOwnTurn) {
+    struct Walk {
+        World world;
+        NavAgent* agent = nullptr;
+        explicit Walk(bool turns_itself, bool asks_for_the_turn) {
+            EXPECT_TRUE(world.system<Navigation>().bake(ground_with_building()).ok);
+            Object& object = world.create_object("walker");
+            object.set_position({-10, 0, -10});
+            agent = &object.add_component<NavAgent>();
+            agent->angular_speed = 90.0f;
+            agent->set_destination({10, 0, 10}); // around the building: it turns on the way
+            if (turns_itself && asks_for_the_turn) {
+                object.add_component<TurnsItself>();
+            } else if (turns_itself) {
+                agent->update_rotation = false;
+            }
+        }
+    };
+    Walk by_the_step(false, false);
+    Walk by_game_code(true, true);
+    Walk unturned(true, false);
+    const Quat start = unturned.agent->object().rotation();
+    int frames_turned = 0;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        const Quat before = by_the_step.agent->object().rotation();
+        for (Walk* walk : {&by_the_step, &by_game_code, &unturned}) {
+            walk->world.step(STEP);
+        }
+        const Quat a = by_the_step.agent->object().rotation();
+        const Quat b = by_game_code.agent->object().rotation();
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << "frame " << frame;
+        ASSERT_EQ(by_the_step.agent->object().position(), by_game_code.agent->object().position()) << frame;
+        frames_turned += before.x != a.x || before.y != a.y || before.z != a.z || before.w != a.w ? 1 : 0;
+    }
+    EXPECT_GT(frames_turned, 10) << "the walk has turns in it";
+    const Quat kept = unturned.agent->object().rotation();
+    EXPECT_TRUE(kept.x == start.x && kept.y == start.y && kept.z == start.z && kept.w == start.w);
+}

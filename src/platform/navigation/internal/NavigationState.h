@@ -144,6 +144,8 @@ struct Navigation::State {
     [[nodiscard]] bool steers_now(const detail::AgentRecord& record, const NavigationDesc& desc) const;
     void coast(float delta, const NavigationDesc& desc);
     void write_back(float delta);
+    /// Turns RECORD's object towards its velocity for a step of DELTA (write_back's turn).
+    void turn(const detail::AgentRecord& record, float delta);
     void wake_touched(const NavigationDesc& desc);
     void push_apart(const NavigationDesc& desc);
     void move_by(dtCrowdAgent& crowd_agent, Vec2 push);

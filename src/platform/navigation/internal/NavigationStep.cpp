@@ -309,10 +309,19 @@ void Navigation::State::write_back(float delta) {
         }
         r.last_motion = (position - r.written_position).length();
         r.written_position = position;
-        turn_towards(object, ag.vel, std::max(r.agent->angular_speed, 0.0f) * delta);
+        if (r.agent->update_rotation) {
+            turn(r, delta);
+        }
         r.remaining_known = ag.targetState == DT_CROWDAGENT_TARGET_VALID;
         r.remaining = r.remaining_known ? corner_distance(ag) : 0.0f;
     }
+}
+
+void Navigation::State::turn(const AgentRecord& r, float delta) {
+    if (r.agent == nullptr || r.crowd_index < 0 || r.resting) {
+        return;  // write_back passes these by
+    }
+    turn_towards(r.agent->object(), crowd->getAgent(r.crowd_index)->vel, std::max(r.agent->angular_speed, 0.0f) * delta);
 }
 
 void Navigation::State::wake_touched(const NavigationDesc& desc) {
