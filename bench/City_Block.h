@@ -36,13 +36,17 @@ inline engine::Vec3 Corner(int i, int j) {
 
 /// The corner K (0..3) of leader LEADER's loop.
 inline engine::Vec3 Loop_Corner(int leader, int k) {
-    static const int loops[LEADERS][LOOP_CORNERS][2] = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{2, 1}, {4, 1}, {4, 2}, {2, 2}},
-                                                        {{1, 2}, {2, 2}, {2, 4}, {1, 4}}, {{3, 2}, {5, 2}, {5, 4}, {3, 4}},
+    static const int loops[LEADERS][LOOP_CORNERS][2] = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}},
+                                                        {{2, 1}, {4, 1}, {4, 2}, {2, 2}},
+                                                        {{1, 2}, {2, 2}, {2, 4}, {1, 4}},
+                                                        {{3, 2}, {5, 2}, {5, 4}, {3, 4}},
                                                         {{0, 0}, {5, 0}, {5, 1}, {0, 1}}};
     return Corner(loops[leader][k][0], loops[leader][k][1]);
 }
 
 /// The crowd rule for stopping distances: 1.5 for the first ten of a crowd, then a unit more for every ten.
-inline float Stopping_Distance(int place) { return place < 10 ? 1.5f : static_cast<float>(place / 10); }
+inline float Stopping_Distance(int place) {
+    return place < 10 ? 1.5f : static_cast<float>(place / 10);
+}
 
 } // namespace city_block

@@ -12,7 +12,6 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,8 +64,8 @@ struct Run {
             for (int i = 0; i < followers / city_block::LEADERS; ++i) {
                 const float angle = unit(random) * 2.0f * engine::PI;
                 const float reach = 1.0f + 11.0f * unit(random);
-                const engine::Vec3 at = city_block::Loop_Corner(k, 0) +
-                                        engine::Vec3{std::cos(angle) * reach, 0, std::sin(angle) * reach};
+                const engine::Vec3 at =
+                    city_block::Loop_Corner(k, 0) + engine::Vec3{std::cos(angle) * reach, 0, std::sin(angle) * reach};
                 add({0.4f, 7.0f, city_block::Stopping_Distance(i), k}, at);
             }
         }
@@ -104,7 +103,8 @@ struct Run {
     void steer() {
         for (int k = 0; k < city_block::LEADERS; ++k) {
             const dtCrowdAgent* leader = crowd->getAgent(leader_index[k]);
-            if (leader->targetState == DT_CROWDAGENT_TARGET_VALID && dtVdist2D(leader->npos, leader->targetPos) <= 1.0f) {
+            if (leader->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                dtVdist2D(leader->npos, leader->targetPos) <= 1.0f) {
                 go_on(k);
             }
         }

@@ -35,7 +35,9 @@ constexpr int LEADERS = city_block::LEADERS;
 constexpr int WARM_UP_FRAMES = 300;
 constexpr int MEASURED_FRAMES = 600;
 
-NavBakeInput city_block_input() { return city_block::Bake_Input(); }
+NavBakeInput city_block_input() {
+    return city_block::Bake_Input();
+}
 
 class BenchPatrol : public ComponentBase<BenchPatrol> {
   public:

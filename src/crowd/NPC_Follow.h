@@ -95,9 +95,9 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
     /// A struck follower falls once its punch is no longer due.
     void Fall_If_Struck();
 
-    int m_fight_frames = -1;  // frames into the current fight, -1 outside one
-    int m_punch_delay = 0;    // Punch_Delay at the start of the current fight
-    bool m_struck = false;    // struck while its punch was due: falls after throwing it
+    int m_fight_frames = -1; // frames into the current fight, -1 outside one
+    int m_punch_delay = 0;   // Punch_Delay at the start of the current fight
+    bool m_struck = false;   // struck while its punch was due: falls after throwing it
 
     engine::Quat m_upright_from{0, 0, 0, 0}; // Keep_Upright's last rotation in (no rotation is all zeros)
     engine::Quat m_upright;                  // and out

@@ -31,7 +31,7 @@ class NavAgent : public ComponentBase<NavAgent> {
     bool auto_braking = true;       ///< slow down on approach so as to stop at the stopping distance
     float radius = 0.5f;            ///< for keeping agents apart (the navmesh clearance is a bake setting)
     float height = 2.0f;
-    bool update_rotation = true;    ///< the navigation step turns the object; off: game code calls turn_to_velocity
+    bool update_rotation = true;    ///< the step turns the object (off: game code calls turn_to_velocity)
 
     void on_enable() override;
     void on_disable() override;

@@ -66,9 +66,9 @@ NavigationStats Navigation::stats() const {
     return stats;
 }
 
-void Navigation::set_focus(Vec3 point) { m_state->focus = point; }
-
-void Navigation::clear_focus() { m_state->focus.reset(); }
+void Navigation::set_focus(Vec3 point) {
+    m_state->focus = point;
+}
 
 void Navigation::run_phase(Phase phase) {
     if (phase != Phase::NAVIGATION) {
@@ -90,7 +90,7 @@ void Navigation::run_phase(Phase phase) {
 
 void Navigation::on_scene_unloaded() {
     m_state->drop_mesh();
-    m_state->focus.reset();  // it was the unloaded scene's
+    m_state->focus.reset(); // it was the unloaded scene's
 }
 
 // ---- agents
@@ -147,7 +147,7 @@ bool Navigation::on_navmesh(int slot) const { return m_state->crowd_agent(m_stat
 
 void Navigation::turn_to_velocity(int slot) {
     const float delta = m_world.time().delta;
-    if (m_state->mesh && delta > 0.0f) {  // as run_phase: without a step, no turn
+    if (m_state->mesh && delta > 0.0f) { // as run_phase: without a step, no turn
         m_state->turn(m_state->record(slot), delta);
     }
 }

@@ -23,9 +23,10 @@
 // that moves touches it. In a crowd past `far_after_agents`, agents farther than `far_distance` from the
 // focus (the point the player watches, `set_focus`) steer in still longer turns (`far_steering_groups`,
 // `far_held_steering_groups`): they are off screen, and with thousands of agents their steering is most of
-// the frame. Smaller crowds, or a world without a focus, steer every agent as above. After moving, agents that overlap are pushed apart (in their steering turns, along
-// the navmesh), walking or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own
-// collision leaves agents on exactly the same spot where they are). A resting agent that is overlapped
+// the frame. Smaller crowds, or a world without a focus, steer every agent as above.
+// After moving, agents that overlap are pushed apart (in their steering turns, along the navmesh), walking
+// or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own collision leaves agents
+// on exactly the same spot where they are). A resting agent that is overlapped
 // wakes to give way. Each agent looks at a bounded number of neighbours, so a pile costs no more per agent
 // than a crowd.
 // The crowd makes room for the agents present at the bake (at least `initial_capacity`) and doubles as
@@ -111,9 +112,9 @@ class Navigation : public System {
     /// The point of the navmesh nearest to POINT, or empty without a navmesh.
     [[nodiscard]] std::optional<Vec3> find_nearest_point(Vec3 point) const;
     [[nodiscard]] NavigationStats stats() const;
-    /// The point the player watches (the camera's target), kept until changed; without one no agent is far.
+    /// The point the player watches (the camera's target), kept until changed or the scene unloads; without
+    /// one no agent is far.
     void set_focus(Vec3 point);
-    void clear_focus();
 
     void run_phase(Phase phase) override;
     void on_scene_unloaded() override;

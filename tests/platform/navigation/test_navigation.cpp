@@ -5,9 +5,8 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -599,10 +598,10 @@ class ChaseLeader : public ComponentBase<ChaseLeader> {
 
 struct FarCase {
     const char* name;
-    std::optional<Vec3> focus;  // kept where it is; else, with FOLLOWS, on the leader
+    std::optional<Vec3> focus; // kept where it is; else, with FOLLOWS, on the leader
     bool follows;
     int far_after_agents;
-    bool steers_far;  // whether the followers should be in the far turns
+    bool steers_far; // whether the followers should be in the far turns
 };
 
 class FarTurnsTest : public NavigationTest, public ::testing::WithParamInterface<FarCase> {};

@@ -80,15 +80,16 @@ struct Navigation::State {
     int crowd_capacity = 0;      ///< room in the crowd (it doubles when full)
     int crowd_limit = 0;         ///< the most room it may take (desc.max_agents, or less if memory ran out)
     uint64_t steps = 0;          ///< navigation steps taken (whose turn it is to steer)
-    /// The steering interval of each kind of agent (usual, held, far, far and held: see turn_kind), and
-    /// whose turn it is in this step: the remainder of the step count by it. Set at the start of each step.
+    /// The steering interval of each kind of agent (usual, held, far, far and held: held adds 1 to the
+    /// index, far 2), and whose turn it is in this step: the remainder of the step count by it. Set at the
+    /// start of each step.
     struct Turn {
         uint32_t interval = 1;
         uint32_t current = 0;
     };
     std::array<Turn, 4> turns;
-    std::optional<Vec3> focus;   ///< see Navigation::set_focus
-    bool far_turns = false;      ///< this step: the crowd is big enough and a focus is set
+    std::optional<Vec3> focus; ///< see Navigation::set_focus
+    bool far_turns = false;    ///< this step: the crowd is big enough and a focus is set
     bool warned_no_navmesh = false;
     bool warned_full = false;
     // Separation scratch: every crowd agent as a disc, and the record slot of each.

@@ -1,12 +1,10 @@
 // The NAVIGATION phase: warp teleported agents, set speed limits, plan, let the crowd move, write back.
 
-#include "platform/navigation/internal/NavigationState.h"
-
 #include "platform/core/Object.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/internal/NavigationState.h"
 
 #include <DetourCommon.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -319,9 +317,10 @@ void Navigation::State::write_back(float delta) {
 
 void Navigation::State::turn(const AgentRecord& r, float delta) {
     if (r.agent == nullptr || r.crowd_index < 0 || r.resting) {
-        return;  // write_back passes these by
+        return; // write_back passes these by
     }
-    turn_towards(r.agent->object(), crowd->getAgent(r.crowd_index)->vel, std::max(r.agent->angular_speed, 0.0f) * delta);
+    turn_towards(r.agent->object(), crowd->getAgent(r.crowd_index)->vel,
+                 std::max(r.agent->angular_speed, 0.0f) * delta);
 }
 
 void Navigation::State::wake_touched(const NavigationDesc& desc) {
