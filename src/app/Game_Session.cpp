@@ -41,6 +41,8 @@ namespace {
 
 // The embedded tournament store's file in the data folder (the name the local server's script used).
 constexpr const char* EMBEDDED_DATABASE_FILE = "database.sqlite";
+// The data folder's folder for what the game makes once and keeps (the sound bank, the arena's navmesh).
+constexpr const char* CACHE_FOLDER = "cache";
 
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
@@ -178,7 +180,10 @@ int run_game_session(const Launch_Options& options) {
         embedded_database.emplace(data_folder / EMBEDDED_DATABASE_FILE);
     }
 
-    engine::World world({.seed = options.seed, .settings = settings.get(), .assets = &assets});
+    engine::World world({.seed = options.seed,
+                         .settings = settings.get(),
+                         .assets = &assets,
+                         .cache_folder = data_folder / CACHE_FOLDER});
     world.time().fixed_step = project.fixed_step;
     world.time().max_delta = project.max_frame_time;
     engine::OnlineServices& services = world.system<engine::OnlineServices>();

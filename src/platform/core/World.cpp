@@ -26,7 +26,9 @@ template <class F> void timed(double& slot, F&& work) {
 
 } // namespace
 
-World::World(WorldDesc desc) : m_random(desc.seed), m_settings(desc.settings), m_assets(desc.assets) {
+World::World(WorldDesc desc)
+    : m_random(desc.seed), m_settings(desc.settings), m_assets(desc.assets),
+      m_cache_folder(std::move(desc.cache_folder)) {
     if (m_settings == nullptr) {
         m_owned_settings = Settings::in_memory();
         m_settings = m_owned_settings.get();

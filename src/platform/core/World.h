@@ -22,6 +22,7 @@
 #include "platform/core/System.h"
 #include "platform/core/Time.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,9 @@ struct WorldDesc {
     uint64_t seed = 1;                 ///< seed of the world's random source
     Settings* settings = nullptr;      ///< the stored settings (not owned); null: an in-memory store is made
     Assets* assets = nullptr;          ///< the data assets (not owned); may be null in small tests
+    /// Where slow-to-make results (the sound bank, navmeshes) are kept between launches; empty: nowhere,
+    /// everything is made afresh (tests, tools).
+    std::filesystem::path cache_folder;
 };
 
 class World {
@@ -135,6 +139,8 @@ class World {
     /// The data assets; aborts with a log line when the world was made without them.
     [[nodiscard]] Assets& assets();
     [[nodiscard]] bool has_assets() const { return m_assets != nullptr; }
+    /// The folder for cache files (see WorldDesc::cache_folder); empty when results are not kept.
+    [[nodiscard]] const std::filesystem::path& cache_folder() const { return m_cache_folder; }
     [[nodiscard]] MainThreadQueue& main_thread() { return m_main_thread; }
     [[nodiscard]] Scheduler& scheduler() { return m_scheduler; }
     /// The world's instance of system T, made on first use.
@@ -222,6 +228,7 @@ class World {
     std::unique_ptr<Settings> m_owned_settings;
     Settings* m_settings = nullptr;
     Assets* m_assets = nullptr;
+    std::filesystem::path m_cache_folder;
     MainThreadQueue m_main_thread;
     Scheduler m_scheduler;
 
