@@ -22,6 +22,7 @@
 #include "platform/core/System.h"
 #include "platform/core/Time.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -117,6 +118,9 @@ class World {
     [[nodiscard]] const std::string& scene_name() const { return m_scene_name; }
     /// How many scenes have been loaded so far: a change tells a watcher that the scene was replaced.
     [[nodiscard]] uint64_t scene_loads() const { return m_scene_loads; }
+    /// Milliseconds from the program's start (LaunchClock.h) to the end of the world's first frame; -1
+    /// before it. The end of each scene's first frame is also logged, with the time since its load began.
+    [[nodiscard]] double first_frame_ms() const { return m_first_frame_ms; }
 
     // The frame.
     /// Steps one frame of REAL_DELTA real seconds (scaled by the time scale for game time).
@@ -218,6 +222,8 @@ class World {
     void compact_if_worthwhile();
     void compact_lists();
     void replace_scene(const std::string& name);
+    /// The frame that just ended was the world's first or a scene's first: notes and logs when it ended.
+    void note_first_frame();
 
     Object& copy_subtree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made);
     void wake_subtree(Object& root);
@@ -263,6 +269,8 @@ class World {
     std::map<std::string, SceneBuilder, std::less<>> m_scenes;
     std::string m_scene_name;
     uint64_t m_scene_loads = 0;
+    double m_first_frame_ms = -1.0;
+    std::optional<std::chrono::steady_clock::time_point> m_scene_load_began; ///< until its first frame ends
     std::optional<std::string> m_requested_scene;
 
     std::vector<std::unique_ptr<System>> m_systems;
