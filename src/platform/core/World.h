@@ -168,6 +168,10 @@ class World {
     [[nodiscard]] uint64_t layer_writes() const { return m_layer_writes; }
     /// Writes of any object's transform or parent so far: an unchanged count means no world pose changed.
     [[nodiscard]] uint64_t pose_writes() const { return m_pose_writes; }
+    /// Changes of a watched object's world pose so far (Object::watch_pose): an unchanged count means no
+    /// watched object moved. A change is counted when it makes the object's cached pose stale, so moves
+    /// that follow before anyone reads the pose again add nothing.
+    [[nodiscard]] uint64_t watched_pose_writes() const { return m_watched_pose_writes; }
 
   private:
     friend class Object;
@@ -249,6 +253,7 @@ class World {
     std::vector<Component*> m_pending_start;
     uint64_t m_layer_writes = 0;
     uint64_t m_pose_writes = 0;
+    uint64_t m_watched_pose_writes = 0;
     std::vector<Component*> m_update_list;
     std::vector<Component*> m_late_update_list;
     std::vector<Object*> m_removal_requests;

@@ -25,18 +25,16 @@ bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool inc
 namespace {
 
 /// Calls VISIT(slot) with each slot a query on LAYER_MASK within AREA must look at, in slot order (so hits at
-/// equal distances keep their order), with its shape current: those of the mask's layers only, by the
-/// index, unless that is most; else the settled ones near AREA and all the others.
+/// equal distances keep their order), with its shape current: the settled ones near AREA (their shapes
+/// kept), then of the others those of the mask's layers only, by the index, unless that is most, else all.
 template <class Visit>
 void visit_candidates(physics_detail::Contacts& contacts, const physics_detail::Bounds& area, uint32_t layer_mask,
                       bool triggers, const World& world, Visit&& visit) {
     if (const std::vector<uint32_t>* listed = contacts.query_candidates(layer_mask, world.layer_writes())) {
-        for (const uint32_t index : *listed) {
-            visit(contacts.slots[index], false);
-        }
+        contacts.visit_listed_near(area, world.watched_pose_writes(), *listed, visit);
         return;
     }
-    contacts.visit_near(area, world.pose_writes(), triggers, visit);
+    contacts.visit_near(area, world.watched_pose_writes(), triggers, visit);
 }
 
 /// SLOT's shape is current and valid (made afresh first unless CHECKED).

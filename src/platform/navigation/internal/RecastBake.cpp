@@ -179,7 +179,8 @@ PolygonMeshes build_polygons(rcContext& context, const rcConfig& config, rcCompa
     return result;
 }
 
-std::vector<unsigned char> make_detour_data(const rcConfig& config, const NavBakeSettings& settings, const PolygonMeshes& meshes) {
+std::vector<unsigned char> make_detour_data(const rcConfig& config, const NavBakeSettings& settings,
+                                            const PolygonMeshes& meshes) {
     const rcPolyMesh& mesh = *meshes.mesh;
     const rcPolyMeshDetail& detail = *meshes.detail;
     dtNavMeshCreateParams params{};
