@@ -67,6 +67,10 @@ ContentHash& ContentHash::add_text(std::string_view text) {
 }
 
 CacheRead read_cache_file(const std::filesystem::path& file, uint64_t key) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return {CacheStatus::MISSING, {}};
+    }
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         return {CacheStatus::MISSING, {}};
