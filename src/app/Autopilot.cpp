@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +39,29 @@ constexpr const char* AUTOPILOT_NAME[] = {"O", "T", "O", "P", "İ", "L", "O", "T
 constexpr size_t AUTOPILOT_NAME_KEYS = std::size(AUTOPILOT_NAME);
 
 engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
+
+// The end screen's and the popups' buttons hang under the canvas: a frame's lookups follow each other with
+// nothing changed in between, so the canvas is looked for once (a walk of the whole scene to find it) and
+// each button under it as `World::find` would find its path.
+class Canvas_Lookup {
+  public:
+    explicit Canvas_Lookup(engine::World& world) : m_world(world) {}
+    /// What `world.find(PATH)` gives for a PATH that starts with "Canvas/".
+    engine::Object* find(std::string_view path) {
+        constexpr std::string_view ROOT = "Canvas/";
+        if (!m_looked) {
+            m_canvas = m_world.find(ROOT.substr(0, ROOT.size() - 1));
+            m_looked = true;
+        }
+        engine::Object* found = m_canvas != nullptr ? m_canvas->find_child(path.substr(ROOT.size())) : nullptr;
+        return found != nullptr && found->active_in_hierarchy() ? found : nullptr;
+    }
+
+  private:
+    engine::World& m_world;
+    bool m_looked = false;
+    engine::Object* m_canvas = nullptr;
+};
 
 engine::Vec2 normalised(engine::Vec2 v) {
     const float length = v.length();
@@ -91,14 +115,15 @@ bool Autopilot::press_panel_button(engine::World& world) {
         m_next_look = -1.0; // a new scene: look afresh
     }
     engine::Object* shown = name_panel_button(world);
+    Canvas_Lookup canvas(world);
     for (const char* path : ONE_TIME_BUTTONS) {
-        shown = shown != nullptr ? shown : world.find(path);
+        shown = shown != nullptr ? shown : canvas.find(path);
     }
     if (shown == nullptr) {
-        shown = world.find(m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
+        shown = canvas.find(m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
     }
     if (shown == nullptr) {
-        shown = world.find(CONTINUE_BUTTON);
+        shown = canvas.find(CONTINUE_BUTTON);
     }
     m_events.clear();
     if (shown == nullptr) {

@@ -186,6 +186,26 @@ class Settled : public PhysicsScene {
                     }
                 }
             }
+            // A batch of rays answers as the rays one by one.
+            for (const uint32_t mask : masks) {
+                std::vector<engine::Ray> rays;
+                for (int i = 0; i < 16; ++i) {
+                    const float angle = static_cast<float>(i) * engine::PI / 8.0f;
+                    rays.push_back({eye, {std::cos(angle), i % 4 == 1 ? -0.3f : 0.0f, std::sin(angle)}, 60.0f});
+                }
+                std::vector<std::vector<engine::RaycastHit>> batch;
+                physics.raycast_each(rays, mask, true, batch);
+                ASSERT_EQ(batch.size(), rays.size());
+                for (size_t i = 0; i < rays.size(); ++i) {
+                    std::vector<Hit> found;
+                    for (const engine::RaycastHit& hit : batch[i]) {
+                        found.push_back({hit.collider, hit.distance, hit.point, hit.normal});
+                    }
+                    const engine::Ray& r = rays[i];
+                    ASSERT_EQ(sorted(found), walk_ray(r.origin, r.direction, r.length, mask, true))
+                        << when << ", a batch on layers " << mask;
+                }
+            }
             for (const float radius : {1.0f, 4.0f}) {
                 for (const bool triggers : {false, true}) {
                     std::vector<engine::Collider*> found =

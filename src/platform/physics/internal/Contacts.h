@@ -154,14 +154,15 @@ struct Contacts {
     /// near it (CHECKED true: their shape is current) and all the others (check with remake_shape).
     /// POSE_WRITES: World::watched_pose_writes now. Without TRIGGERS, trigger colliders that are not
     /// controllers may be left out.
+    /// CHECKED: the settled slots were checked (by a lookup of the same batch) with nothing written since.
     template <class Visit>
-    void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit);
+    void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked = false);
     /// The same over LISTED only (slots in slot order, from query_candidates): its settled slots are looked
     /// up near AREA in the settled grid with their shapes kept (CHECKED true), so a query on the buildings'
     /// layer costs the buildings near it rather than remaking every building's shape; the others as above.
     template <class Visit>
     void visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
-                           Visit&& visit);
+                           Visit&& visit, bool checked = false);
 
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
@@ -194,8 +195,10 @@ struct Contacts {
 };
 
 template <class Visit>
-void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit) {
-    check_settled(pose_writes);
+void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked) {
+    if (!checked) {
+        check_settled(pose_writes);
+    }
     next_stamp();
     found.clear();
     settled_grid.visit(area, [&](uint32_t index) {
@@ -221,8 +224,10 @@ void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool trigger
 
 template <class Visit>
 void Contacts::visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
-                                 Visit&& visit) {
-    check_settled(pose_writes);
+                                 Visit&& visit, bool checked) {
+    if (!checked) {
+        check_settled(pose_writes);
+    }
     next_stamp();
     found.clear();
     settled_grid.visit(area, [&](uint32_t index) {
