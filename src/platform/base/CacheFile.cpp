@@ -27,19 +27,49 @@ struct Header {
 static_assert(sizeof(Header) == 40 && std::has_unique_object_representations_v<Header>);
 
 // FNV-1a's step over whole 8-byte words: eight times fewer steps than byte by byte, so a bank of a few
-// megabytes is checked in about a millisecond; it still catches any changed, cut or shifted byte.
-uint64_t checksum_of(std::span<const std::byte> payload) {
-    constexpr uint64_t PRIME = 0x100000001b3ull;
-    uint64_t state = 0xcbf29ce484222325ull ^ payload.size();
-    const size_t words = payload.size() / sizeof(uint64_t);
-    for (size_t i = 0; i < words; ++i) {
-        uint64_t word = 0;
-        std::memcpy(&word, payload.data() + i * sizeof(uint64_t), sizeof(word));
-        state = (state ^ word) * PRIME;
-        state ^= state >> 29; // the multiply only carries upwards: fold the high bits back
+// megabytes is checked in about a millisecond; it still catches any changed, cut or shifted byte. Fed
+// piece by piece (a word may straddle two pieces), with the payload's size known from the start.
+class PayloadChecksum {
+  public:
+    explicit PayloadChecksum(uint64_t size) : m_state(0xcbf29ce484222325ull ^ size) {}
+    void add(const std::byte* bytes, size_t count) {
+        while (count > 0 && m_carried > 0) {
+            m_carry[m_carried++] = *bytes++;
+            --count;
+            if (m_carried == m_carry.size()) {
+                step(m_carry.data());
+                m_carried = 0;
+            }
+        }
+        for (; count >= sizeof(uint64_t); bytes += sizeof(uint64_t), count -= sizeof(uint64_t)) {
+            step(bytes);
+        }
+        for (; count > 0; --count) {
+            m_carry[m_carried++] = *bytes++;
+        }
     }
-    const size_t tail = payload.size() - words * sizeof(uint64_t);
-    return ContentHash().add(state).add_bytes(payload.data() + words * sizeof(uint64_t), tail).value();
+    [[nodiscard]] uint64_t value() const {
+        return ContentHash().add(m_state).add_bytes(m_carry.data(), m_carried).value();
+    }
+
+  private:
+    void step(const std::byte* word_bytes) {
+        constexpr uint64_t PRIME = 0x100000001b3ull;
+        uint64_t word = 0;
+        std::memcpy(&word, word_bytes, sizeof(word));
+        m_state = (m_state ^ word) * PRIME;
+        m_state ^= m_state >> 29; // the multiply only carries upwards: fold the high bits back
+    }
+
+    uint64_t m_state;
+    std::array<std::byte, sizeof(uint64_t)> m_carry{};
+    size_t m_carried = 0;
+};
+
+uint64_t checksum_of(std::span<const std::byte> payload) {
+    PayloadChecksum checksum(payload.size());
+    checksum.add(payload.data(), payload.size());
+    return checksum.value();
 }
 
 /// A name beside FILE that no other writer (thread or process) uses at the same time.
@@ -66,37 +96,86 @@ ContentHash& ContentHash::add_text(std::string_view text) {
     return add_bytes(text.data(), text.size());
 }
 
-CacheRead read_cache_file(const std::filesystem::path& file, uint64_t key) {
+struct CacheFileReader::State {
+    std::ifstream in;
+    Header header;
+    std::optional<PayloadChecksum> checksum;
+};
+
+CacheFileReader::CacheFileReader(const std::filesystem::path& file, uint64_t key) : m_state(std::make_unique<State>()) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        return {CacheStatus::MISSING, {}};
+        return; // MISSING
     }
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::ifstream& in = m_state->in;
+    in.open(file, std::ios::binary | std::ios::ate);
     if (!in) {
-        return {CacheStatus::MISSING, {}};
+        return;
     }
     const std::streamoff file_size = in.tellg();
     in.seekg(0);
-    Header header;
+    Header& header = m_state->header;
     if (file_size < static_cast<std::streamoff>(sizeof(Header)) ||
         !in.read(reinterpret_cast<char*>(&header), sizeof(Header)) || header.magic != MAGIC) {
-        return {CacheStatus::DAMAGED, {}};
+        m_status = CacheStatus::DAMAGED;
+    } else if (header.format != FILE_FORMAT) {
+        m_status = CacheStatus::STALE;
+    } else if (header.payload_size != static_cast<uint64_t>(file_size) - sizeof(Header)) {
+        m_status = CacheStatus::DAMAGED;
+    } else if (header.key != key) {
+        m_status = CacheStatus::STALE;
+    } else {
+        m_status = CacheStatus::HIT;
+        m_remaining = header.payload_size;
+        m_state->checksum.emplace(header.payload_size);
     }
-    if (header.format != FILE_FORMAT) {
-        return {CacheStatus::STALE, {}};
+}
+
+CacheFileReader::~CacheFileReader() = default;
+
+bool CacheFileReader::read(void* out, size_t count) {
+    if (m_status != CacheStatus::HIT) {
+        return false;
     }
-    if (header.payload_size != static_cast<uint64_t>(file_size) - sizeof(Header)) {
-        return {CacheStatus::DAMAGED, {}};
+    if (count > m_remaining || !m_state->in.read(static_cast<char*>(out), static_cast<std::streamsize>(count))) {
+        m_status = CacheStatus::DAMAGED;
+        return false;
     }
-    if (header.key != key) {
-        return {CacheStatus::STALE, {}};
+    m_state->checksum->add(static_cast<const std::byte*>(out), count);
+    m_remaining -= count;
+    return true;
+}
+
+bool CacheFileReader::get_text(std::string& out, size_t max_bytes) {
+    uint64_t size = 0;
+    if (!get(size)) {
+        return false;
     }
-    std::vector<std::byte> payload(static_cast<size_t>(header.payload_size));
-    if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size())) ||
-        checksum_of(payload) != header.payload_checksum) {
-        return {CacheStatus::DAMAGED, {}};
+    if (size > max_bytes || size > m_remaining) {
+        m_status = CacheStatus::DAMAGED;
+        return false;
     }
-    return {CacheStatus::HIT, std::move(payload)};
+    out.resize(static_cast<size_t>(size));
+    return read(out.data(), out.size());
+}
+
+CacheStatus CacheFileReader::finish() {
+    if (m_status == CacheStatus::HIT &&
+        (m_remaining != 0 || m_state->checksum->value() != m_state->header.payload_checksum)) {
+        m_status = CacheStatus::DAMAGED;
+    }
+    return m_status;
+}
+
+CacheRead read_cache_file(const std::filesystem::path& file, uint64_t key) {
+    CacheFileReader in(file, key);
+    if (in.status() != CacheStatus::HIT) {
+        return {in.status(), {}};
+    }
+    std::vector<std::byte> payload(static_cast<size_t>(in.remaining()));
+    in.read(payload.data(), payload.size());
+    const CacheStatus status = in.finish();
+    return {status, status == CacheStatus::HIT ? std::move(payload) : std::vector<std::byte>{}};
 }
 
 bool write_cache_file(const std::filesystem::path& file, uint64_t key, std::span<const std::byte> payload) {

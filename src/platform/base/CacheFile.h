@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,40 @@ struct CacheRead {
 
 /// Reads FILE and checks it against KEY (see the header).
 [[nodiscard]] CacheRead read_cache_file(const std::filesystem::path& file, uint64_t key);
+
+/// Reads a cache file's payload piece by piece straight into the caller's buffers, so a payload of
+/// megabytes (the sound bank) is not held twice: the header is checked at opening, the checksum by
+/// `finish` once every byte was read. Trust nothing read before `finish` says HIT.
+class CacheFileReader {
+  public:
+    /// Opens FILE and checks its header against KEY.
+    CacheFileReader(const std::filesystem::path& file, uint64_t key);
+    ~CacheFileReader();
+    CacheFileReader(const CacheFileReader&) = delete;
+    CacheFileReader& operator=(const CacheFileReader&) = delete;
+
+    /// HIT while the payload may be read (the header is whole and made from KEY); else why not.
+    [[nodiscard]] CacheStatus status() const { return m_status; }
+    /// Payload bytes not read yet.
+    [[nodiscard]] uint64_t remaining() const { return m_remaining; }
+    /// Reads COUNT more payload bytes into OUT; false, and DAMAGED for good, past the end or on a read error.
+    bool read(void* out, size_t count);
+    template <class T>
+        requires std::is_trivially_copyable_v<T>
+    bool get(T& value) {
+        return read(&value, sizeof(T));
+    }
+    /// A text written by PayloadWriter::put_text, at most MAX_BYTES long.
+    bool get_text(std::string& out, size_t max_bytes);
+    /// HIT when every payload byte was read and the checksum holds; DAMAGED otherwise (or the status).
+    [[nodiscard]] CacheStatus finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    CacheStatus m_status = CacheStatus::MISSING;
+    uint64_t m_remaining = 0;
+};
 /// Writes PAYLOAD under KEY to FILE (its folder made if missing) through a temporary file and a rename;
 /// false, leaving any old FILE as it was, when the folder or the file cannot be written.
 bool write_cache_file(const std::filesystem::path& file, uint64_t key, std::span<const std::byte> payload);

@@ -101,6 +101,44 @@ TEST(CacheFile, AWriteReplacesTheFileAtOnceAndLeavesNothingBeside) {
     EXPECT_EQ(file_text(folder / "plain_file"), "x");
 }
 
+TEST(CacheFile, APayloadReadInPiecesIsCheckedAsAWhole) {
+    const engine::TemporaryFolder folder("kalabalik-cache-test");
+    const std::filesystem::path file = folder / "thing.cache";
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    ASSERT_TRUE(engine::write_cache_file(file, KEY, bytes_of(text)));
+    for (const size_t piece : {1u, 3u, 7u, 8u, 13u, 100u}) {
+        SCOPED_TRACE(piece);
+        engine::CacheFileReader in(file, KEY);
+        ASSERT_EQ(in.status(), CacheStatus::HIT);
+        std::string read(text.size(), ' ');
+        for (size_t at = 0; at < read.size(); at += piece) {
+            ASSERT_TRUE(in.read(read.data() + at, std::min(piece, read.size() - at)));
+        }
+        EXPECT_FALSE(in.read(read.data(), 1)) << "nothing past the end";
+        EXPECT_EQ(in.finish(), CacheStatus::DAMAGED) << "a read past the end spoils the file";
+        engine::CacheFileReader again(file, KEY);
+        for (size_t at = 0; at < read.size(); at += piece) {
+            ASSERT_TRUE(again.read(read.data() + at, std::min(piece, read.size() - at)));
+        }
+        EXPECT_EQ(read, text);
+        EXPECT_EQ(again.finish(), CacheStatus::HIT);
+    }
+    engine::CacheFileReader part(file, KEY);
+    std::string some(10, ' ');
+    ASSERT_TRUE(part.read(some.data(), some.size()));
+    EXPECT_EQ(part.finish(), CacheStatus::DAMAGED) << "a payload not read to its end is not vouched for";
+    std::string flipped = file_text(file);
+    flipped[60] = static_cast<char>(flipped[60] ^ 0x20);
+    write_text(file, flipped);
+    engine::CacheFileReader spoiled(file, KEY);
+    std::string all(text.size(), ' ');
+    ASSERT_TRUE(spoiled.read(all.data(), all.size())) << "the checksum is told at the end";
+    EXPECT_EQ(spoiled.finish(), CacheStatus::DAMAGED);
+}
+
 TEST(CacheFile, HashesAndPayloadsTellTheirInputsApart) {
     EXPECT_NE(engine::ContentHash().add_text("ab").add_text("c").value(),
               engine::ContentHash().add_text("a").add_text("bc").value());

@@ -18,12 +18,12 @@ uint64_t sound_bank_key(const nlohmann::json& sounds) {
     return ContentHash().add(PAYLOAD_FORMAT).add(SOUND_SYNTH_VERSION).add_text(sounds.dump()).value();
 }
 
+// Straight from the file into the clips: the bank is a few megabytes, and a phone should not hold it twice.
 CachedBank load_cached_bank(const std::filesystem::path& folder, uint64_t key, const SoundBook& book) {
-    CacheRead read = read_cache_file(folder / SOUND_BANK_CACHE_FILE, key);
-    if (read.status != CacheStatus::HIT) {
-        return {read.status, {}};
+    CacheFileReader in(folder / SOUND_BANK_CACHE_FILE, key);
+    if (in.status() != CacheStatus::HIT) {
+        return {in.status(), {}};
     }
-    PayloadReader in(read.payload);
     int32_t sample_rate = 0;
     uint64_t count = 0;
     if (!in.get(sample_rate) || !in.get(count) || sample_rate != book.sample_rate || count != book.recipes.size()) {
@@ -39,9 +39,9 @@ CachedBank load_cached_bank(const std::filesystem::path& folder, uint64_t key, c
             return {CacheStatus::DAMAGED, {}};
         }
         std::vector<int16_t>& clip = bank.clips.emplace_back(static_cast<size_t>(length));
-        in.get_bytes(clip.data(), clip.size() * sizeof(int16_t));
+        in.read(clip.data(), clip.size() * sizeof(int16_t));
     }
-    if (!in.ok() || in.remaining() != 0) {
+    if (in.finish() != CacheStatus::HIT) {
         return {CacheStatus::DAMAGED, {}};
     }
     return bank;
