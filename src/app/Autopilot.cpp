@@ -12,6 +12,7 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -208,11 +209,19 @@ engine::Vec2 Autopilot::clear_way(engine::World& world, engine::Object& leader, 
     const engine::Vec3 eye = leader.position() + engine::Vec3{0, 1.0f, 0};
     engine::Vec2 best = wanted;
     float best_score = -1e9f;
-    for (int i = 0; i < 16; ++i) {
+    constexpr size_t HEADINGS = 16;
+    std::array<engine::Vec2, HEADINGS> headings;
+    std::array<engine::Ray, HEADINGS> rays;
+    for (size_t i = 0; i < HEADINGS; ++i) {
         const float angle = static_cast<float>(i) * engine::PI / 8.0f;
-        const engine::Vec2 heading{std::cos(angle), std::sin(angle)};
-        physics.raycast_all(eye, {heading.x, 0, heading.y}, LOOK_AHEAD, engine::ALL_LAYERS, false, m_hits);
-        const float open = m_hits.empty() ? LOOK_AHEAD : m_hits.front().distance;
+        headings[i] = {std::cos(angle), std::sin(angle)};
+        rays[i] = {eye, {headings[i].x, 0, headings[i].y}, LOOK_AHEAD};
+    }
+    physics.raycast_each(rays, engine::ALL_LAYERS, false, m_hits); // a look changes nothing between the rays
+    for (size_t i = 0; i < HEADINGS; ++i) {
+        const engine::Vec2 heading = headings[i];
+        const std::vector<engine::RaycastHit>& hits = m_hits[i];
+        const float open = hits.empty() ? LOOK_AHEAD : hits.front().distance;
         const float score = heading.x * wanted.x + heading.y * wanted.y + (open >= LOOK_AHEAD ? 0.6f : open / LOOK_AHEAD - 1.0f);
         if (score > best_score) {
             best_score = score;

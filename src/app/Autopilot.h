@@ -69,7 +69,7 @@ class Autopilot {
     double m_next_look = -1.0;
     float m_aim_error = 0.0f; ///< radians
     double m_next_aim = -1.0;
-    std::vector<engine::RaycastHit> m_hits;
+    std::vector<std::vector<engine::RaycastHit>> m_hits; ///< scratch: the hits of a look's rays
     Autopilot_Finger m_finger;
     std::vector<engine::InputEvent> m_events;
     engine::Vec3 m_last_position;
