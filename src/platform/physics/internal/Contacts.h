@@ -154,7 +154,8 @@ struct Contacts {
     /// near it (CHECKED true: their shape is current) and all the others (check with remake_shape).
     /// POSE_WRITES: World::watched_pose_writes now. Without TRIGGERS, trigger colliders that are not
     /// controllers may be left out.
-    /// CHECKED: the settled slots were checked (by a lookup of the same batch) with nothing written since.
+    /// CHECKED: a lookup of the same batch (same area kind, triggers and layers) ran with nothing written
+    /// since, so the settled slots are checked and every loose one's shape is current.
     template <class Visit>
     void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked = false);
     /// The same over LISTED only (slots in slot order, from query_candidates): its settled slots are looked
@@ -217,7 +218,7 @@ void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool trigger
         if (j == loose.size() || (i < found.size() && found[i] < loose[j])) {
             visit(slots[found[i++]], true);
         } else {
-            visit(slots[loose[j++]], false);
+            visit(slots[loose[j++]], checked); // a batch's first lookup made the loose shapes current
         }
     }
 }
@@ -248,7 +249,7 @@ void Contacts::visit_listed_near(const Bounds& area, uint64_t pose_writes, const
         } else if (j == listed.size() || (i < found.size() && found[i] < listed[j])) {
             visit(slots[found[i++]], true);
         } else {
-            visit(slots[listed[j++]], false);
+            visit(slots[listed[j++]], checked);
         }
     }
 }
