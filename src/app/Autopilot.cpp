@@ -41,28 +41,45 @@ constexpr size_t AUTOPILOT_NAME_KEYS = std::size(AUTOPILOT_NAME);
 
 engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
 
-// The end screen's and the popups' buttons hang under the canvas: a frame's lookups follow each other with
-// nothing changed in between, so the canvas is looked for once (a walk of the whole scene to find it) and
-// each button under it as `World::find` would find its path.
-class Canvas_Lookup {
-  public:
-    explicit Canvas_Lookup(engine::World& world) : m_world(world) {}
-    /// What `world.find(PATH)` gives for a PATH that starts with "Canvas/".
-    engine::Object* find(std::string_view path) {
-        constexpr std::string_view ROOT = "Canvas/";
-        if (!m_looked) {
-            m_canvas = m_world.find(ROOT.substr(0, ROOT.size() - 1));
-            m_looked = true;
-        }
-        engine::Object* found = m_canvas != nullptr ? m_canvas->find_child(path.substr(ROOT.size())) : nullptr;
-        return found != nullptr && found->active_in_hierarchy() ? found : nullptr;
-    }
-
-  private:
-    engine::World& m_world;
-    bool m_looked = false;
-    engine::Object* m_canvas = nullptr;
+// The panels' buttons hang under the canvas and under the name panel. A frame's lookups follow each other
+// with nothing renamed, shown or hidden in between, so both are looked for in one walk of the scene (the
+// first active object of each name, as `World::find` finds it) and each button under them by its path.
+struct Panel_Roots {
+    engine::Object* canvas = nullptr;
+    engine::Object* name_panel = nullptr;
 };
+
+constexpr std::string_view CANVAS = "Canvas";
+
+void Find_Panel_Roots(const std::vector<engine::Object*>& nodes, Panel_Roots& found) {
+    for (engine::Object* node : nodes) {
+        if (found.canvas != nullptr && found.name_panel != nullptr) {
+            return;
+        }
+        if (!node->active_in_hierarchy()) {
+            continue;
+        }
+        if (found.canvas == nullptr && node->name == CANVAS) {
+            found.canvas = node;
+        }
+        if (found.name_panel == nullptr && node->name == NAME_PANEL) {
+            found.name_panel = node;
+        }
+        Find_Panel_Roots(node->children(), found);
+    }
+}
+
+/// What `World::find` gives for "ROOT's name/REST" when ROOT is the first object of that name.
+engine::Object* Find_Under(engine::Object* root, std::string_view rest) {
+    engine::Object* found = root != nullptr ? root->find_child(rest) : nullptr;
+    return found != nullptr && found->active_in_hierarchy() ? found : nullptr;
+}
+
+/// A button's path under the canvas ("Canvas/..."), found under ROOTS' canvas.
+engine::Object* Find_On_Canvas(const Panel_Roots& roots, std::string_view path) {
+    return Find_Under(roots.canvas, path.substr(CANVAS.size() + 1));
+}
+
 
 engine::Vec2 normalised(engine::Vec2 v) {
     const float length = v.length();
@@ -115,16 +132,18 @@ bool Autopilot::press_panel_button(engine::World& world) {
         m_waiting_button = nullptr;
         m_next_look = -1.0; // a new scene: look afresh
     }
-    engine::Object* shown = name_panel_button(world);
-    Canvas_Lookup canvas(world);
+    Panel_Roots roots;
+    Find_Panel_Roots(world.roots(), roots);
+    engine::Object* const name_button = name_panel_button(roots.name_panel);
+    engine::Object* shown = name_button;
     for (const char* path : ONE_TIME_BUTTONS) {
-        shown = shown != nullptr ? shown : canvas.find(path);
+        shown = shown != nullptr ? shown : Find_On_Canvas(roots, path);
     }
     if (shown == nullptr) {
-        shown = canvas.find(m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
+        shown = Find_On_Canvas(roots, m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
     }
     if (shown == nullptr) {
-        shown = canvas.find(CONTINUE_BUTTON);
+        shown = Find_On_Canvas(roots, CONTINUE_BUTTON);
     }
     m_events.clear();
     if (shown == nullptr) {
@@ -148,7 +167,7 @@ bool Autopilot::press_panel_button(engine::World& world) {
         auto* rect = shown->get_component<engine::RectTransform>();
         m_finger.tap(rect->screen_rect().centre(), m_events);
         m_button_seen_at = now + AUTOPILOT_REACTION_SECONDS; // pressed: wait again before another try
-        if (shown == name_panel_button(world)) {
+        if (shown == name_button) {
             ++m_name_step;
         }
     } else {
@@ -165,16 +184,14 @@ void Autopilot::push_events(engine::World& world) {
     }
 }
 
-engine::Object* Autopilot::name_panel_button(engine::World& world) const {
-    engine::Object* panel = world.find(NAME_PANEL);
+engine::Object* Autopilot::name_panel_button(engine::Object* panel) const {
     if (panel == nullptr) {
         return nullptr;
     }
-    const std::string base = std::string(NAME_PANEL) + "/";
     if (m_name_step < AUTOPILOT_NAME_KEYS) {
-        return world.find(base + "Username_Keys/Key_" + AUTOPILOT_NAME[m_name_step]);
+        return Find_Under(panel, std::string("Username_Keys/Key_") + AUTOPILOT_NAME[m_name_step]);
     }
-    return world.find(base + (m_name_step == AUTOPILOT_NAME_KEYS ? "Username_Confirm" : "Username_Close"));
+    return Find_Under(panel, m_name_step == AUTOPILOT_NAME_KEYS ? "Username_Confirm" : "Username_Close");
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
