@@ -1,7 +1,9 @@
 #include "Game_Session.h"
 
 #include "Autopilot.h"
+#ifndef __EMSCRIPTEN__
 #include "Embedded_Database.h"
+#endif
 #include "Project_Settings.h"
 #include "Round_Log.h"
 #include "Round_Report.h"
@@ -15,6 +17,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/base/QuitSignal.h"
+#include "platform/client/Client.h"
 #include "platform/client/AppDataFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
@@ -39,8 +42,10 @@
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The embedded tournament store's file in the data folder (the name the local server's script used).
 constexpr const char* EMBEDDED_DATABASE_FILE = "database.sqlite";
+#endif
 // The data folder's folder for what the game makes once and keeps (the sound bank, the arena's navmesh).
 constexpr const char* CACHE_FOLDER = "cache";
 
@@ -161,125 +166,234 @@ bool print_report(const Launch_Options& options, engine::World& world, const Run
 
 } // namespace
 
-int run_game_session(const Launch_Options& options) {
-    const std::filesystem::path data_folder = engine::app_data_folder(options.data_dir);
-    engine::Assets assets(options.asset_dir);
+// Everything a run holds between its frames, in the order it is made (and the reverse it goes in).
+struct Game_Session::State {
+    Launch_Options options;
+    std::filesystem::path data_folder;
+    std::unique_ptr<engine::Assets> assets;
     Project_Settings project;
+    std::unique_ptr<engine::Settings> settings;
+    std::unique_ptr<engine::QuitSignalCatcher> quit_signals;
+#ifndef __EMSCRIPTEN__
+    // Before the world, so it outlives the world's database client.
+    std::unique_ptr<Embedded_Database> embedded_database;
+#endif
+    std::unique_ptr<engine::World> world;
+    std::vector<Screenshot_File_State> screenshots_before;
+    std::optional<Autopilot> autopilot;
+    Round_Watch rounds{options, {}};
+    std::unique_ptr<Window_Loop> window;
+    std::function<void(int)> ended;
+
+    /// Everything up to the first frame; 0, or the exit code that ends the run before it starts.
+    int prepare();
+    [[nodiscard]] Window_Loop_Options window_options();
+    /// The run's end after FRAMES frames, LOOP_CODE from the window loop (0 headless): the exit code.
+    int finish(uint64_t frames, int loop_code);
+    /// The run's end after a bad asset met mid-run: the exit code.
+    int stop_on_bad_asset(const engine::AssetError& error);
+    void play_headless();
+    void play_in_window();
+    /// One window frame; false once the run is over (ENDED has been called then).
+    bool window_frame();
+    void end(int exit_code);
+};
+
+int Game_Session::State::prepare() {
+    data_folder = engine::app_data_folder(options.data_dir);
+    assets = std::make_unique<engine::Assets>(options.asset_dir);
     try {
-        project = assets.record<Project_Settings>();
+        project = assets->record<Project_Settings>();
     } catch (const engine::AssetError& error) {
         engine::log_error(error.what());
         return 2;
     }
     engine::log_to_file(data_folder / project.log_file);
-    std::unique_ptr<engine::Settings> settings = engine::Settings::open(data_folder / project.settings_file);
-    const engine::QuitSignalCatcher quit_signals;
-    // Before the world, so it outlives the world's database client.
-    std::optional<Embedded_Database> embedded_database;
-    if (options.db_url.empty()) {
-        embedded_database.emplace(data_folder / EMBEDDED_DATABASE_FILE);
-    }
+    settings = engine::Settings::open(data_folder / project.settings_file);
+    quit_signals = std::make_unique<engine::QuitSignalCatcher>();
 
-    engine::World world({.seed = options.seed,
-                         .settings = settings.get(),
-                         .assets = &assets,
-                         .cache_folder = data_folder / CACHE_FOLDER});
-    world.time().fixed_step = project.fixed_step;
-    world.time().max_delta = project.max_frame_time;
-    engine::OnlineServices& services = world.system<engine::OnlineServices>();
-    services.database_url = embedded_database ? embedded_database->url() : options.db_url;
+    world = std::make_unique<engine::World>(
+        engine::WorldDesc{.seed = options.seed,
+                          .settings = settings.get(),
+                          .assets = assets.get(),
+                          .cache_folder = data_folder / CACHE_FOLDER});
+    world->time().fixed_step = project.fixed_step;
+    world->time().max_delta = project.max_frame_time;
+    engine::OnlineServices& services = world->system<engine::OnlineServices>();
+    services.database_url = options.db_url;
+#ifndef __EMSCRIPTEN__
+    // Without --db-url the desktop serves its own store; a page cannot listen on a port, so it reaches only
+    // a server its query string names (README, "In a browser").
+    if (options.db_url.empty()) {
+        embedded_database = std::make_unique<Embedded_Database>(data_folder / EMBEDDED_DATABASE_FILE);
+        services.database_url = embedded_database->url();
+    }
+#endif
     services.database_desc.auth_token = options.db_auth_token;
     services.set_analytics_file(data_folder / "analytics.jsonl");
-    if (options.headless) {
+    if (options.headless || options.adverts_load_at_once) {
         // No network to wait for: an advert loads at once, so the same seed plays the same on any machine.
         services.replace_adverts(std::make_unique<engine::DesktopAdverts>(engine::DesktopAdvertsDesc{.load_ms = 0}));
     }
-    Register_Scenes(world);
+    Register_Scenes(*world);
     const std::string scene = options.scene.empty() ? std::string(SPLASH_SCENE_NAME) : options.scene;
-    if (!world.has_scene(scene)) {
+    if (!world->has_scene(scene)) {
         std::cerr << "kalabalik: no scene named '" << scene << "'\n";
         return 2;
     }
-    const bool windowed = !options.headless;
-    if (windowed && !options.offscreen) {
-        world.system<engine::AudioSystem>().open_device(); // pictures offscreen need no sound
+    if (!options.headless && !options.offscreen) {
+        world->system<engine::AudioSystem>().open_device(); // pictures offscreen need no sound
     }
     try {
-        load_authored_data(world);
-        world.load_scene_now(scene);
+        load_authored_data(*world);
+        world->load_scene_now(scene);
     } catch (const engine::AssetError& error) {
         engine::log_error(error.what());
         return 2;
     }
-    std::vector<Screenshot_File_State> screenshots_before;
     for (const Screenshot_Request& shot : options.screenshots) {
         screenshots_before.push_back(Screenshot_File_Now(shot.file));
     }
-    std::optional<Autopilot> autopilot;
     if (options.autoplay) {
         autopilot.emplace(options.seed, Autopilot_Skill::at(options.autopilot_skill));
     }
-    engine::log_info("session started in " + scene); // the scene is built, the first frame comes next
-    uint64_t frames = 0;
-    int stopped_by = 0;
-    Round_Watch rounds{options, {}};
     rounds.log.keep_timeline(options.report_timeline);
+    engine::log_info("session started in " + scene); // the scene is built, the first frame comes next
+    return 0;
+}
+
+// An autopilot plays its rounds in a window as headless; without one an offscreen run ends after its
+// last screenshot.
+Window_Loop_Options Game_Session::State::window_options() {
+    const std::optional<double> end_seconds =
+        options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds;
+    Window_Loop_Options loop{.offscreen = options.offscreen,
+                             .fixed_steps = options.fixed_steps,
+                             .frame_budget_ms = options.frame_budget_ms,
+                             .screenshots = options.screenshots,
+                             .max_game_seconds = end_seconds,
+                             .fixed_step = project.fixed_step,
+                             .max_frame_time = project.max_frame_time,
+                             .frame_rate = project.frame_rate,
+                             .width = options.window_width,
+                             .height = options.window_height,
+                             .safe_area = options.safe_area,
+                             .pixels_per_inch = options.pixels_per_inch,
+                             .font = project.font};
+    if (autopilot) {
+        loop.before_frame = [this](engine::World& w) { autopilot->feed(w); };
+    }
+    loop.after_frame = [this](engine::World& w) { return rounds.after_frame(w); };
+    return loop;
+}
+
+void Game_Session::State::play_headless() {
+    uint64_t frames = 0;
+    int code = 0;
     // A scene loaded mid-run is built from assets too: a bad one stops the run as at launch.
     try {
-        if (windowed) {
-            // An autopilot plays its rounds here as headless; without one an offscreen run ends after its
-            // last screenshot.
-            const std::optional<double> end_seconds =
-                options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds;
-            Window_Loop_Options loop{.offscreen = options.offscreen,
-                                     .screenshots = options.screenshots,
-                                     .max_game_seconds = end_seconds,
-                                     .fixed_step = project.fixed_step,
-                                     .max_frame_time = project.max_frame_time,
-                                     .frame_rate = project.frame_rate,
-                                     .width = options.window_width,
-                                     .height = options.window_height,
-                                     .safe_area = options.safe_area,
-                                     .pixels_per_inch = options.pixels_per_inch,
-                                     .font = project.font};
-            if (autopilot) {
-                loop.before_frame = [&autopilot](engine::World& w) { autopilot->feed(w); };
-            }
-            loop.after_frame = [&rounds](engine::World& w) { return rounds.after_frame(w); };
-            const int code = run_window_loop(world, loop);
-            settings->commit();
-            // A loop that reports 128 + N was stopped by signal N: it still gets its report.
-            if (code > 128) {
-                stopped_by = code - 128;
-            } else if (code != 0) {
-                return code;
-            }
-            frames = world.time().frame;
-        } else {
-            frames = run_headless(world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
-            settings->commit();
-        }
-    } catch (const engine::AssetError& error) {
+        frames = run_headless(*world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
         settings->commit();
-        engine::log_error(error.what());
-        return 2;
+        code = finish(frames, 0);
+    } catch (const engine::AssetError& error) {
+        code = stop_on_bad_asset(error);
     }
+    end(code);
+}
+
+void Game_Session::State::play_in_window() {
+    window = std::make_unique<Window_Loop>(*world, window_options());
+    int failed = 0;
+    try {
+        failed = window->open(); // reads the font from the assets
+    } catch (const engine::AssetError& error) {
+        end(stop_on_bad_asset(error));
+        return;
+    }
+    if (failed != 0) {
+        settings->commit();
+        end(failed);
+        return;
+    }
+    world->system<engine::Client>().run_frames([this] { return window_frame(); });
+}
+
+bool Game_Session::State::window_frame() {
+    try {
+        if (window->frame()) {
+            return true;
+        }
+        const int loop_code = window->close();
+        settings->commit();
+        world->system<engine::Client>().store_data();
+        // A loop that reports 128 + N was stopped by signal N: it still gets its report.
+        end(loop_code != 0 && loop_code <= 128 ? loop_code : finish(world->time().frame, loop_code));
+    } catch (const engine::AssetError& error) {
+        window->close();
+        end(stop_on_bad_asset(error));
+    }
+    return false;
+}
+
+int Game_Session::State::stop_on_bad_asset(const engine::AssetError& error) {
+    settings->commit();
+    engine::log_error(error.what());
+    return 2;
+}
+
+int Game_Session::State::finish(uint64_t frames, int loop_code) {
+    int stopped_by = loop_code > 128 ? loop_code - 128 : 0;
     if (stopped_by == 0) {
         stopped_by = engine::quit_signal_received();
     }
     const std::string interrupted_by = stopped_by != 0 ? engine::quit_signal_name(stopped_by) : "";
     const bool stored = progress_stored(*settings, data_folder / project.settings_file);
-    const bool reported = print_report(options, world,
+    const bool reported = print_report(options, *world,
                                        {.frames = frames,
                                         .interrupted_by = interrupted_by,
                                         .round_played = rounds.log.rounds_begun() > 0,
                                         .alive = rounds.log.leader_alive(),
                                         .unsaved = !stored});
-    const bool pictured = screenshots_written(options, screenshots_before, world.time().time);
+    const bool pictured = screenshots_written(options, screenshots_before, world->time().time);
     engine::log_info("session ended after " + std::to_string(frames) + " frames" +
                      (stopped_by != 0 ? ", interrupted by " + interrupted_by : ""));
     if (stopped_by != 0) {
         return 128 + stopped_by; // the shell's code for a run that a signal stopped
     }
     return reported && pictured && stored ? 0 : 1;
+}
+
+void Game_Session::State::end(int exit_code) {
+    if (std::function<void(int)> done = std::move(ended)) {
+        done(exit_code);
+    }
+}
+
+Game_Session::Game_Session(Launch_Options options) : m_state(std::make_unique<State>()) {
+    m_state->options = std::move(options);
+}
+
+Game_Session::~Game_Session() = default;
+
+engine::World* Game_Session::world() const { return m_state->world.get(); }
+
+void Game_Session::play(std::function<void(int exit_code)> ended) {
+    State& state = *m_state;
+    state.ended = std::move(ended);
+    if (const int failed = state.prepare(); failed != 0) {
+        state.end(failed);
+        return;
+    }
+    if (state.options.headless) {
+        state.play_headless();
+    } else {
+        state.play_in_window();
+    }
+}
+
+int run_game_session(const Launch_Options& options) {
+    Game_Session session(options);
+    int exit_code = 0;
+    session.play([&exit_code](int code) { exit_code = code; });
+    return exit_code;
 }

@@ -50,4 +50,11 @@ struct Launch_Options {
     int window_height = 960;
     Safe_Area safe_area;     ///< --safe-area
     int pixels_per_inch = 0; ///< --density: the screen's, for the smallest text (0: the display's own)
+    /// A page's autoplay: a window that steps by the fixed step, so a seed plays the same every time, as
+    /// offscreen (which always does), ...
+    bool fixed_steps = false;
+    /// ... as fast as it can: steps for this many milliseconds each displayed frame, drawing the last (0: one a frame) ...
+    double frame_budget_ms = 0.0;
+    /// ... and adverts that load at once, as headless (no network to wait for).
+    bool adverts_load_at_once = false;
 };

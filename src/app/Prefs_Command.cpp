@@ -1,5 +1,6 @@
 #include "app/Prefs_Command.h"
 
+#include "app/Decimal_Text.h"
 #include "app/Project_Settings.h"
 #include "platform/core/Assets.h"
 #include "platform/settings/Settings.h"
@@ -50,7 +51,7 @@ std::optional<SettingValue> parse_value(SettingType type, const std::string& tex
     }
     if (type == SettingType::FLOAT) {
         float value = 0.0f;
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        const auto [stop, error] = read_decimal(text.data(), end, value);
         return error == std::errc() && stop == end && !text.empty() && std::isfinite(value)
                    ? std::optional<SettingValue>(value)
                    : std::nullopt;
@@ -64,9 +65,7 @@ std::string format_value(const SettingValue& value) {
         return std::to_string(*integer);
     }
     if (const float* real = std::get_if<float>(&value)) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *real);
-        return std::string(buffer, result.ptr);
+        return write_decimal(*real);
     }
     return std::get<std::string>(value);
 }

@@ -4,15 +4,21 @@
 #include "platform/client/Client.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/services/OnlineServices.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <utility>
 
 namespace {
 
 /// Longest sleep of a hidden window between looks at the quit signals.
 constexpr int HIDDEN_WAIT_MILLISECONDS = 100;
+/// A catching-up frame steps for this share of the time since the last frame began, ...
+constexpr double BUSY_SHARE = 0.8;
+/// ... but never longer than this, so the page still answers the player (and its tests) in time.
+constexpr double LONGEST_BUDGET_MS = 200.0;
 
 std::vector<Screenshot_Request> by_time(std::vector<Screenshot_Request> screenshots) {
     std::stable_sort(screenshots.begin(), screenshots.end(),
@@ -54,62 +60,108 @@ std::string open_failure(const engine::ClientResult& opened, const std::string& 
 
 } // namespace
 
-int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
-    const engine::QuitSignalCatcher signals;
-    engine::Client& client = world.system<engine::Client>();
-    engine::Assets& assets = world.assets();
-    const engine::ClientResult opened = client.open({.offscreen = options.offscreen,
-                                                     .width = options.width,
-                                                     .height = options.height,
-                                                     .title = options.title,
-                                                     .vsync = !options.offscreen,
-                                                     .frame_rate = options.offscreen ? 0 : options.frame_rate,
-                                                     .draw_only_changes = !options.offscreen,
-                                                     .safe_insets = {.left = float(options.safe_area.left),
-                                                                     .top = float(options.safe_area.top),
-                                                                     .right = float(options.safe_area.right),
-                                                                     .bottom = float(options.safe_area.bottom)},
-                                                     .pixels_per_inch = float(options.pixels_per_inch),
-                                                     .portrait_only = true,
-                                                     .font = assets.read(options.font)});
+Window_Loop::Window_Loop(engine::World& world, Window_Loop_Options options)
+    : m_world(world), m_client(world.system<engine::Client>()), m_options(std::move(options)) {
+    m_options.screenshots = by_time(std::move(m_options.screenshots));
+    m_screenshots_left = m_options.screenshots.size();
+}
+
+int Window_Loop::open() {
+    engine::Assets& assets = m_world.assets();
+    const Window_Loop_Options& options = m_options;
+    const engine::ClientResult opened = m_client.open({.offscreen = options.offscreen,
+                                                       .width = options.width,
+                                                       .height = options.height,
+                                                       .title = options.title,
+                                                       .vsync = !options.offscreen,
+                                                       .frame_rate = options.offscreen ? 0 : options.frame_rate,
+                                                       .draw_only_changes = !options.offscreen,
+                                                       .safe_insets = {.left = float(options.safe_area.left),
+                                                                       .top = float(options.safe_area.top),
+                                                                       .right = float(options.safe_area.right),
+                                                                       .bottom = float(options.safe_area.bottom)},
+                                                       .pixels_per_inch = float(options.pixels_per_inch),
+                                                       .portrait_only = true,
+                                                       .font = assets.read(options.font)});
     if (!opened.ok()) {
         std::cerr << open_failure(opened, (assets.folder() / options.font).string()) << '\n';
         return 2;
     }
-    const std::vector<Screenshot_Request> screenshots = by_time(options.screenshots);
-    size_t next_screenshot = 0;
-    size_t screenshots_left = screenshots.size();
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    while (!should_stop(options, world, screenshots_left)) {
-        if (!client.poll_events()) {
-            break;
+    m_last = Clock::now();
+    m_frame_start = m_last;
+    return 0;
+}
+
+bool Window_Loop::frame() {
+    if (should_stop(m_options, m_world, m_screenshots_left) || !m_client.poll_events()) {
+        return false;
+    }
+    if (m_client.is_suspended()) {
+        if (!m_client.wait_events(HIDDEN_WAIT_MILLISECONDS)) {
+            return false;
         }
-        if (client.is_suspended()) {
-            if (!client.wait_events(HIDDEN_WAIT_MILLISECONDS)) {
-                break;
-            }
-            last = Clock::now(); // the hidden time is not game time
-            continue;
+        m_last = Clock::now(); // the hidden time is not game time
+        return true;
+    }
+    // Catching up, a frame steps until its budget is spent, and only its last step is drawn and shown. A
+    // display that shows frames slower than the budget asks (a software GL drawing a big crowd) gets most
+    // of its longer period stepped, not left idle.
+    const Clock::time_point start = Clock::now();
+    const double period_ms = std::chrono::duration<double, std::milli>(start - m_frame_start).count();
+    m_frame_start = start;
+    const auto budget = std::chrono::duration<double, std::milli>(
+        std::clamp(BUSY_SHARE * period_ms, m_options.frame_budget_ms, LONGEST_BUDGET_MS));
+    for (;;) {
+        const bool last = m_options.frame_budget_ms <= 0.0 || Clock::now() - start >= budget || waits_on_network();
+        m_client.set_drawing(last);
+        const bool more = step(last);
+        m_client.set_drawing(true);
+        if (!more) {
+            return false;
         }
-        if (options.before_frame) {
-            options.before_frame(world);
-        }
-        float delta = options.fixed_step;
-        if (!options.offscreen) {
-            const Clock::time_point now = Clock::now();
-            delta = std::min(std::chrono::duration<float>(now - last).count(), options.max_frame_time);
-            last = now;
-        }
-        world.step(delta);
-        screenshots_left = take_due_screenshots(client, screenshots, next_screenshot, world.time().time);
-        client.present();
-        if (options.after_frame && options.after_frame(world)) {
-            break;
+        if (last || should_stop(m_options, m_world, m_screenshots_left)) {
+            return true;
         }
     }
-    client.close();
+}
+
+// A page answers its requests only between frames: catching up stops while one is out, so its answer
+// comes a step later, as on the desktop, not after however many steps one frame could hold.
+bool Window_Loop::waits_on_network() const {
+    const auto* services = m_world.find_system<engine::OnlineServices>();
+    return services != nullptr && services->pending_requests() > 0;
+}
+
+bool Window_Loop::step(bool shown) {
+    if (m_options.before_frame) {
+        m_options.before_frame(m_world);
+    }
+    float delta = m_options.fixed_step;
+    if (!m_options.offscreen && !m_options.fixed_steps) {
+        const Clock::time_point now = Clock::now();
+        delta = std::min(std::chrono::duration<float>(now - m_last).count(), m_options.max_frame_time);
+        m_last = now;
+    }
+    m_world.step(delta);
+    m_screenshots_left = take_due_screenshots(m_client, m_options.screenshots, m_next_screenshot, m_world.time().time);
+    if (shown) {
+        m_client.present();
+    }
+    return !(m_options.after_frame && m_options.after_frame(m_world));
+}
+
+int Window_Loop::close() {
+    m_client.close();
     // 128 + N tells the session that signal N stopped the run, so it is not mistaken for a closed window.
     const int quit = engine::quit_signal_received();
     return quit != 0 ? 128 + quit : 0;
+}
+
+int run_window_loop(engine::World& world, const Window_Loop_Options& options) {
+    Window_Loop loop(world, options);
+    if (const int failed = loop.open(); failed != 0) {
+        return failed;
+    }
+    world.system<engine::Client>().run_frames([&loop] { return loop.frame(); });
+    return loop.close();
 }

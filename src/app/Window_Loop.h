@@ -14,9 +14,15 @@
 // line on standard error) when there is no display or the client cannot start (a font that is not a
 // font names its file). The font is read through the world's assets: a missing one throws AssetError.
 // It commits nothing: the caller commits the stored settings after it returns. Headless runs never call it.
+// The frames come from the client's platform (`Client::run_frames`): a desktop loops until the loop is
+// over, a browser calls each frame from its animation callback; `Window_Loop` is the loop's state between
+// frames, for a caller whose frames outlive the call that starts them.
 
 #include "Launch_Options.h"
 
+#include "platform/base/QuitSignal.h"
+
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,10 +30,17 @@
 
 namespace engine {
 class World;
+class Client;
 }
 
 struct Window_Loop_Options {
     bool offscreen = false;
+    bool fixed_steps = false;         ///< a window steps by `fixed_step` too, whatever the time (offscreen always does)
+    /// With fixed steps: a displayed frame keeps stepping, drawing nothing, until this many milliseconds
+    /// (or most of the time since the last frame, when the display is slower) have gone or a database
+    /// request is out, then draws and shows its last step (a page's autoplay, as fast as the page can);
+    /// 0: one step a frame.
+    double frame_budget_ms = 0.0;
     std::vector<Screenshot_Request> screenshots;
     std::optional<double> max_game_seconds;
     float fixed_step = 1.0f / 60.0f;  ///< game seconds per offscreen frame
@@ -48,6 +61,37 @@ struct Window_Loop_Options {
 /// The message for a run with no display and neither --offscreen nor --headless.
 inline constexpr const char* NO_DISPLAY_MESSAGE =
     "kalabalik: no display found; use --offscreen (pictures without a display) or --headless (no drawing)";
+
+/// The frame loop between its frames, as `run_window_loop` drives it: `open`, then `frame` once per displayed
+/// frame while it returns true, then `close`.
+class Window_Loop {
+  public:
+    Window_Loop(engine::World& world, Window_Loop_Options options);
+
+    /// Opens the client; 0, or the exit code 2 (with its one line on standard error).
+    int open();
+    /// Plays one displayed frame; false once the loop is over (closed, signalled, time up, or done).
+    bool frame();
+    /// Closes the client; returns the exit code (128 + N when signal N stopped it).
+    int close();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    /// One step of the world, shown when SHOWN; false when the session has played what it was asked.
+    bool step(bool shown);
+    /// True while a database request is out (a catching-up frame ends then).
+    [[nodiscard]] bool waits_on_network() const;
+
+    engine::World& m_world;
+    engine::Client& m_client;
+    Window_Loop_Options m_options;
+    engine::QuitSignalCatcher m_signals;
+    size_t m_next_screenshot = 0;
+    size_t m_screenshots_left = 0;
+    Clock::time_point m_last;
+    Clock::time_point m_frame_start; ///< when the last displayed frame began
+};
 
 /// Runs the windowed or offscreen game on WORLD; returns the process exit code (128 + N when signal N stopped it).
 int run_window_loop(engine::World& world, const Window_Loop_Options& options);

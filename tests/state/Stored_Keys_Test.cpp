@@ -1,8 +1,8 @@
 // The key vocabulary: spelling, types and absent values of every key, flags, counters.
+#include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/base/TemporaryFolder.h"
 #include "state/Stored_Keys.h"
 
-#include <bit>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 namespace db_server {
 
 namespace {
@@ -49,6 +51,38 @@ std::string effective_method(const Http_Request& request) {
     return request.method == "POST" && !override_method.empty() ? override_method : request.method;
 }
 
+// A page served from another loopback port (the browser build, scripts/web) may call this server: the
+// browser asks first (a preflight OPTIONS, since the calls send JSON and the ETag headers) and then lets
+// the page read an answer only when it names the page's origin. Only loopback origins are named; a page
+// from anywhere else gets no such header, so its browser keeps every answer from it.
+bool is_loopback_origin(std::string_view origin) {
+    for (const std::string_view host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        if (origin.starts_with(host)) {
+            const std::string_view port = origin.substr(host.size());
+            if (port.empty() || (port.size() > 1 && port.front() == ':' &&
+                                 port.find_first_not_of("0123456789", 1) == std::string_view::npos)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void allow_loopback_origin(const Http_Request& request, Http_Response& response) {
+    const std::string origin = request.header("origin");
+    if (!is_loopback_origin(origin)) {
+        return;
+    }
+    response.set_header("Access-Control-Allow-Origin", origin);
+    response.set_header("Access-Control-Expose-Headers", "ETag");
+    response.set_header("Vary", "Origin");
+    if (request.method == "OPTIONS") {
+        response.set_header("Access-Control-Allow-Methods", "GET, PUT, PATCH, DELETE, POST");
+        response.set_header("Access-Control-Allow-Headers", "Content-Type, X-Firebase-ETag, if-match, X-HTTP-Method-Override");
+        response.set_header("Access-Control-Max-Age", "600");
+    }
+}
+
 } // namespace
 
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
@@ -90,6 +124,18 @@ Store_Result Db_Server::dispatch(const std::string& method, const std::string& p
 }
 
 void Db_Server::handle(const Http_Request& request, Http_Response& response) {
+    // A browser's preflight from a loopback page: the headers below say what it may do. Any other OPTIONS
+    // is another method, refused as the hosted service refuses it.
+    if (request.method == "OPTIONS" && is_loopback_origin(request.header("origin")) &&
+        !request.header("access-control-request-method").empty()) {
+        response.status = 204;
+    } else {
+        answer(request, response);
+    }
+    allow_loopback_origin(request, response);
+}
+
+void Db_Server::answer(const Http_Request& request, Http_Response& response) {
     constexpr std::string_view SUFFIX = ".json";
     if (!request.path.ends_with(SUFFIX) || !request.path.starts_with("/")) {
         refuse(response, 404, "Not Found");

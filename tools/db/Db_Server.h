@@ -10,7 +10,8 @@
 // a bad path, value or query, 404 outside "*.json", 405 for another method, 412, 413 for a body too large,
 // 500 when the store fails. An `auth` query parameter is accepted and not checked (nor logged).
 // The connection bounds (body size, header and body read times, connection count) are Http_Server's.
-// It listens on 127.0.0.1 only, and has no other address to listen on.
+// It listens on 127.0.0.1 only, and has no other address to listen on. A page from a loopback origin (the
+// browser build on another port) may call it: those origins, and only those, are answered for CORS.
 
 #include "Http_Server.h"
 #include "Tree_Store.h"
@@ -43,6 +44,8 @@ class Db_Server {
 
   private:
     void handle(const Http_Request& request, Http_Response& response);
+    /// The answer to REQUEST, without the headers a page's origin needs.
+    void answer(const Http_Request& request, Http_Response& response);
     /// The store's answer to METHOD on PATH; a refusal before the store is asked is set on RESPONSE.
     Store_Result dispatch(const std::string& method, const std::string& path, const Http_Request& request,
                           Http_Response& response);

@@ -6,6 +6,7 @@
 #include "platform/audio/internal/AudioBackend.h"
 #include "platform/audio/internal/SoundBankCache.h"
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::jthread
 #include "platform/core/Assets.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace engine {
 

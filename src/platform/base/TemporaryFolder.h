@@ -1,8 +1,9 @@
 #pragma once
 // A fresh, empty folder under the system's temporary folder, removed with everything in it when the
 // object goes. Its name (PREFIX-<process>-<count>) is unique across processes and within one, so test
-// programs that run side by side, and the tests inside one, never share a folder. For tests, benchmarks
-// and tools: the game's own files live in the data folder.
+// programs that run side by side, and the tests inside one, never share a folder. (A wasm program under
+// Node has the same process id as every other, so there <process> is a random number drawn once.) For
+// tests, benchmarks and tools: the game's own files live in the data folder.
 //
 // A copy of the process (ChildProcess::run_function) sees the same folder and does not remove it.
 

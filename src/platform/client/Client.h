@@ -1,46 +1,50 @@
 #pragma once
-// The desktop client: the window (or SDL's offscreen target) with its GL ES 3.0 context, the input it
-// feeds to the game, and the drawing of each frame. The only part of the engine that knows SDL and GL.
+// The client: the drawing of each frame, the input it feeds to the game and the app's lifecycle, on top of
+// what a platform gives it (Platform.h: the window or page with its GL ES 3.0 context, events, frames,
+// density and safe area). The platform linked in is the desktop's (SDL: a window, or SDL's offscreen
+// target) or the browser's; the client itself is the same on every one and knows GL, not the platform.
 //
-// Order of calls: `world.system<Client>()` makes it inert; `open(desc)` makes the window and context,
-// compiles the shaders and bakes the glyph atlas (from the font's bytes in the desc), or returns what
-// failed (nothing is left open then).
-// Each frame: `poll_events()` turns the window's key, mouse, finger and focus events into the engine's
-// InputEvents and pushes them to Input (false once the window was asked to close), the same events the
-// autopilot pushes (Input.h says how the mouse and fingers become touches); `world.step(...)` draws in
-// Phase::DRAW (scene, shadows, world labels, then the interface), `save_screenshot` may read that frame
-// back, and `present()` shows it (waiting for vsync in a window). `close()` (or the world's teardown)
-// releases everything. The drawing size follows the window: the world's Screen and every canvas's
-// screen size are set at the start of each frame. A headless run never makes a Client.
+// Order of calls: `world.system<Client>()` makes it inert; `open(desc)` opens the platform's window and
+// context, compiles the shaders and bakes the glyph atlas (from the font's bytes in the desc), or returns
+// what failed (nothing is left open then).
+// Each frame: `poll_events()` hands the platform's key, mouse, finger and focus events to Input as the
+// engine's InputEvents (false once the window was asked to close), the same events the autopilot pushes
+// (Input.h says how the mouse and fingers become touches); `world.step(...)` draws in Phase::DRAW (scene,
+// shadows, world labels, then the interface), `save_screenshot` may read that frame back, and `present()`
+// shows it (waiting for vsync in a window). `run_frames` lets the platform call a frame of the caller's
+// once per displayed frame (the desktop loops; a browser calls it from its animation callback). `close()`
+// (or the world's teardown) releases everything. The drawing size follows the window: the world's Screen
+// and every canvas's screen size are set at the start of each frame. A headless run never makes a Client.
 //
-// Pacing: the CPU never runs more than two frames ahead of the GL (each drawn frame is fenced), so
-// memory stays flat however fast frames are asked for. `present` waits for the display's refresh when
-// vertical sync works; when the swap returns at once (no vsync, a virtual display) it sleeps out the
-// rest of the frame, at the display's refresh rate or, when that is unknown, at `frame_rate`. While the
-// window is hidden or minimised, or the app is in the background, `is_visible()` is false. With
+// Pacing (the desktop's): the CPU never runs more than two frames ahead of the GL (each drawn frame is
+// fenced), so memory stays flat however fast frames are asked for. `present` waits for the display's
+// refresh when vertical sync works; when the swap returns at once (no vsync, a virtual display) it sleeps
+// out the rest of the frame, at the display's refresh rate or, when that is unknown, at `frame_rate`.
+// While the window is hidden or minimised, or the app is in the background, `is_visible()` is false. With
 // `draw_only_changes`, a frame that would look exactly like the one on screen (same scene, poses,
 // colours, labels and interface quads) is neither drawn nor swapped: a still menu costs its update only.
 // What no one can see is no change: a breath until it has lifted a chest by half a pixel, and whatever
 // lies under an interface that covers the whole screen opaquely (the scene is not drawn then).
 //
 // Lifecycle: a phone may kill an app in the background without another word. So the moment the window
-// is hidden or minimised, or SDL says the app will (or did) enter the background, the client suspends:
-// it commits the stored settings, silences the audio and lets go of every held key and finger;
-// `is_suspended()` is then true and the caller steps no game time, draws nothing and sleeps in
-// `wait_events`. When the window is shown and in the foreground again the audio resumes and the game
-// goes on where it stood. A window that only loses the keyboard to another stays on screen and plays on
-// (without a window manager focus may never come back); it only lets go of what was held. All of it
-// runs on the main thread only.
+// is hidden or minimised, or the platform says the app will (or did) enter the background, the client
+// suspends: it commits the stored settings (and has the platform store them for good), silences the audio
+// and lets go of every held key and finger; `is_suspended()` is then true and the caller steps no game
+// time, draws nothing and sleeps in `wait_events`. When the window is shown and in the foreground again
+// the audio resumes and the game goes on where it stood. A window that only loses the keyboard to another
+// stays on screen and plays on (without a window manager focus may never come back); it only lets go of
+// what was held. All of it runs on the main thread only.
 
 #include "platform/client/ClientResult.h"
 #include "platform/client/DrawStats.h"
+#include "platform/client/Platform.h"
 #include "platform/core/System.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/Canvas.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +62,9 @@ class World;
 
 /// How to open the client; not kept.
 struct ClientDesc {
-    bool offscreen = false;                  ///< SDL's offscreen video driver: EGL, no display
-    int width = 540;                         ///< window size in screen points (offscreen: pixels)
+    bool offscreen = false;                  ///< the desktop's: SDL's offscreen video driver (EGL, no display)
+    int width = 540;                         ///< window size in screen points (offscreen: pixels; a browser
+                                             ///< fills its page and ignores it)
     int height = 960;
     std::string title = "Kalabalık";
     bool vsync = true;                       ///< wait for the display's refresh when presenting
@@ -80,7 +85,7 @@ struct ClientDesc {
                                              ///< font: a FONT failure
 };
 
-class Client : public System {
+class Client : public System, private PlatformListener {
   public:
     /// An inert client for WORLD (made by world.system<Client>()); nothing opens until `open`.
     explicit Client(World& world);
@@ -94,20 +99,29 @@ class Client : public System {
     ClientResult open(const ClientDesc& desc);
     /// Releases the context and window; safe when not open.
     void close();
-    [[nodiscard]] bool is_open() const { return m_window != nullptr; }
+    [[nodiscard]] bool is_open() const { return m_open; }
 
     /// Pushes pending window events to Input; false once closing the window (or quitting) was asked for.
     bool poll_events();
     /// Sleeps until a window event arrives or MILLISECONDS pass, then feeds the events as `poll_events`.
     bool wait_events(int milliseconds);
-    /// Shows the frame drawn in the last step, then paces: see the header's notes.
+    /// Calls FRAME once per displayed frame until it returns false: within this call on the desktop, from
+    /// the browser's animation callback after it returns (FRAME and what it uses must outlive it there).
+    void run_frames(std::function<bool()> frame);
+    /// Shows the frame drawn in the last step, then paces: see the header's notes. After a frame whose
+    /// commit wrote stored settings, has the platform store the data folder (Platform.h, item 5).
     void present();
+    /// Has the platform make the data folder's files last (after a commit the caller made itself).
+    void store_data();
+    /// False: the steps that follow draw nothing and leave the screen as it is (a page catching up draws
+    /// only the last step of an animation frame); `read_pixels` still draws what it reads.
+    void set_drawing(bool drawing) { m_drawing = drawing; }
     /// False while the window is hidden or minimised or the app is in the background (offscreen: true).
     [[nodiscard]] bool is_visible() const { return is_open() && !m_hidden && !m_in_background; }
     /// True while hidden, minimised or in the background: no game time passes, no sound plays.
     [[nodiscard]] bool is_suspended() const { return is_open() && (m_hidden || m_in_background); }
     /// The display's refresh rate in Hz; 0 when unknown (always offscreen).
-    [[nodiscard]] int refresh_rate() const { return m_refresh_rate; }
+    [[nodiscard]] int refresh_rate() const { return is_open() ? m_platform->refresh_rate() : 0; }
     /// Waits until the GL has finished drawing everything asked of it (for timing).
     void finish() const;
     /// Writes the frame drawn in the last step to FILE as PNG; false (one error line) if it cannot.
@@ -121,7 +135,7 @@ class Client : public System {
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] int height() const { return m_height; }
     /// The screen's density as every canvas gets it (pixels per inch; 0 unknown).
-    [[nodiscard]] float pixels_per_inch() const { return m_pixels_per_inch; }
+    [[nodiscard]] float pixels_per_inch() const { return is_open() ? m_platform->pixels_per_inch() : 0.0f; }
     /// The screen's unsafe edges, in pixels, as every canvas gets them.
     [[nodiscard]] const SafeInsets& safe_insets() const { return m_safe_insets; }
     /// What the last frame cost.
@@ -136,44 +150,32 @@ class Client : public System {
     void run_phase(Phase phase) override;
 
   private:
-    struct Sdl;
-    ClientResult open_window(const ClientDesc& desc);
     ClientResult open_drawing(const ClientDesc& desc);
     void sync_screen();
-    void update_refresh_rate();
-    /// The display's density, unless the desc gave one.
-    void update_density();
-    /// What the window's display reports, in drawable pixels per inch; 0 when it does not know.
-    [[nodiscard]] float display_density() const;
     void draw();
     /// True when the frame about to be drawn (with the scene when SCENE_SHOWN) would look like the one on screen.
     bool looks_unchanged(bool scene_shown);
-    void pace();
-    Vec2 mouse_pixel(int x, int y) const;
-    void handle_event(const void* event, bool& keep_running);
-    void handle_window_event(const void* event, bool& keep_running);
+    void on_input(const InputEvent& event) override;
+    void on_lifecycle(LifecycleEvent event) override;
     /// Commits, silences or resumes when `is_suspended()` changed with the last event.
     void follow_lifecycle();
 
     World& m_world;
-    std::unique_ptr<Sdl> m_sdl;
-    void* m_window = nullptr;
+    std::unique_ptr<Platform> m_platform;
+    bool m_open = false;
     int m_width = 0;
     int m_height = 0;
-    bool m_offscreen = false;
     bool m_hidden = false;
     bool m_in_background = false;
     bool m_was_suspended = false;
+    bool m_quit_asked = false;         ///< a quit came that no poll has reported yet
+    bool m_drawing = true;
+    bool m_store_after_frame = false;  ///< the frame's commit wrote stored settings: `present` has them stored
     SafeInsets m_safe_insets;
-    float m_asked_pixels_per_inch = 0.0f; ///< the desc's density (0: ask the display)
-    float m_pixels_per_inch = 0.0f;
     bool m_draw_only_changes = false;
     bool m_drew_last_frame = false;
     bool m_redraw_needed = true;       ///< the screen lost what it showed (exposed, resized, resumed)
     uint64_t m_shown_look = 0;         ///< the fingerprint of the frame on screen
-    int m_refresh_rate = 0;
-    int m_frame_rate = 0;
-    std::chrono::steady_clock::time_point m_last_present;
     DrawList m_list;
     DrawStats m_stats;
     std::unique_ptr<client_internal::FrameFences> m_fences;

@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -443,12 +444,17 @@ std::string Assets::read(std::string_view name) const {
     if (!stream) {
         throw AssetError(display, "", "cannot be opened");
     }
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
+    // In blocks: a stream's rdbuf() copied into another goes a character at a time, which in the browser
+    // build made reading the font alone take a tenth of a second.
+    std::string bytes;
+    std::array<char, 1 << 16> block;
+    while (stream.read(block.data(), std::streamsize(block.size())) || stream.gcount() > 0) {
+        bytes.append(block.data(), size_t(stream.gcount()));
+    }
     if (stream.bad()) {
         throw AssetError(display, "", "cannot be read");
     }
-    return std::move(bytes).str();
+    return bytes;
 }
 
 AssetFields Assets::file(std::string_view name) {

@@ -13,7 +13,8 @@
 // deactivated. A routine that throws is ended with one error in the log. Never co_await inside a
 // destructor or keep references to locals of a finished routine.
 
-#include <coroutine>
+#include "platform/base/StdCompat.h" // <coroutine>
+
 #include <functional>
 #include <string>
 

@@ -22,9 +22,17 @@ std::shared_ptr<RealtimeDatabase> OnlineServices::database(std::string_view url)
     }
     RestDatabaseDesc desc = database_desc;
     desc.url = std::string(url);
-    auto made = std::make_shared<RestDatabase>(std::move(desc), m_world.main_thread());
+    std::shared_ptr<RealtimeDatabase> made = open_rest_database(std::move(desc), m_world.main_thread());
     m_databases.emplace(std::string(url), made);
     return made;
+}
+
+size_t OnlineServices::pending_requests() const {
+    size_t pending = 0;
+    for (const auto& [url, database] : m_databases) {
+        pending += database ? database->pending() : 0;
+    }
+    return pending;
 }
 
 void OnlineServices::set_analytics_file(std::filesystem::path file) {

@@ -38,6 +38,8 @@ class OnlineServices : public System {
 
     /// The database at URL, opened on first use and kept for the world's life.
     std::shared_ptr<RealtimeDatabase> database(std::string_view url);
+    /// Requests the databases opened so far have queued or running now.
+    [[nodiscard]] size_t pending_requests() const;
     PushMessaging& push() { return *m_push; }
     RewardedAdverts& adverts() { return *m_adverts; }
     Analytics& analytics() { return *m_analytics; }

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/MainThreadQueue.h"
+#include "platform/services/internal/DatabaseQueryText.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -173,6 +174,10 @@ std::string redacted_url(std::string_view url) {
     return out;
 }
 
+std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, MainThreadQueue& queue) {
+    return std::make_shared<RestDatabase>(std::move(desc), queue);
+}
+
 RestDatabase::RestDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_desc(std::move(desc)), m_queue(queue) {
     init_curl_once();
     if (m_desc.url.empty()) {
@@ -213,48 +218,8 @@ void RestDatabase::get(std::string_view path, DatabaseCompletion done, bool want
     enqueue({.method = "GET", .path = std::string(path), .want_etag = want_etag, .done = std::move(done)});
 }
 
-namespace {
-
-// The query string of QUERY's terms, each value escaped.
-std::string query_string(const DatabaseQuery& query) {
-    std::string out;
-    const auto add = [&out](const char* name, const std::string& value) {
-        char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
-        out += (out.empty() ? "" : "&") + std::string(name) + "=" + (escaped != nullptr ? escaped : "");
-        curl_free(escaped);
-    };
-    add("orderBy", nlohmann::json(query.order_by).dump());
-    if (query.limit_to_first) {
-        add("limitToFirst", std::to_string(*query.limit_to_first));
-    }
-    if (query.limit_to_last) {
-        add("limitToLast", std::to_string(*query.limit_to_last));
-    }
-    for (const auto& [name, value] : {std::pair{"startAt", &query.start_at}, std::pair{"endAt", &query.end_at},
-                                      std::pair{"equalTo", &query.equal_to}}) {
-        if (!value->empty()) {
-            add(name, *value);
-        }
-    }
-    return out;
-}
-
-// Why QUERY's terms are not ones the protocol takes, or "".
-std::string query_problem(const DatabaseQuery& query) {
-    if (query.order_by != "$key" && query.order_by != "$value" &&
-        (query.order_by.empty() || !is_database_path(query.order_by))) {
-        return "not an order";
-    }
-    for (const std::string* bound : {&query.start_at, &query.end_at, &query.equal_to}) {
-        const nlohmann::json value = nlohmann::json::parse(*bound, nullptr, false);
-        if (!bound->empty() && (value.is_discarded() || value.is_object() || value.is_array())) {
-            return "not a bound";
-        }
-    }
-    return {};
-}
-
-} // namespace
+using services_internal::query_problem;
+using services_internal::query_string;
 
 void RestDatabase::query(std::string_view path, const DatabaseQuery& query, DatabaseCompletion done) {
     enqueue({.method = "GET",

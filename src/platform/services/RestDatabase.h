@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,10 @@ struct RestDatabaseDesc {
 [[nodiscard]] std::string database_url_problem(std::string_view url);
 /// URL with the value of any "auth" query parameter replaced by "***", for logs.
 [[nodiscard]] std::string redacted_url(std::string_view url);
+
+/// The REST database of this program's platform at DESC's URL: a RestDatabase on the desktop, a
+/// FetchDatabase (FetchDatabase.h, the same protocol through the browser) in a page.
+[[nodiscard]] std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, MainThreadQueue& queue);
 
 class RestDatabase final : public RealtimeDatabase {
   public:

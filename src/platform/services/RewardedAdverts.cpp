@@ -1,19 +1,14 @@
 #include "platform/services/RewardedAdverts.h"
 
 #include "platform/base/Log.h"
+#include "platform/services/internal/TaskTimer.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 
 namespace engine {
 
 namespace {
-
-int64_t steady_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 enum class AdvertState { IDLE, LOADING, LOADED, FAILED, SHOWING, CLOSED };
 
@@ -107,18 +102,11 @@ class DesktopAdvert final : public RewardedAdvert {
 
 } // namespace
 
-DesktopAdverts::DesktopAdverts(DesktopAdvertsDesc desc) : m_desc(std::move(desc)) {
-    m_worker = std::thread([this] { run_worker(); });
-}
+DesktopAdverts::DesktopAdverts(DesktopAdvertsDesc desc)
+    : m_desc(std::move(desc)), m_timer(std::make_unique<services_internal::TaskTimer>()) {}
 
-DesktopAdverts::~DesktopAdverts() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_worker.join();
-}
+// The timer goes first: events not yet raised are dropped with the provider.
+DesktopAdverts::~DesktopAdverts() { m_timer.reset(); }
 
 std::shared_ptr<RewardedAdvert> DesktopAdverts::create(const std::string& unit_id, AdvertEvents events) {
     return std::make_shared<DesktopAdvert>(*this, unit_id, std::move(events));
@@ -136,38 +124,6 @@ bool DesktopAdverts::present(AdvertShowing showing) {
     return true;
 }
 
-void DesktopAdverts::run_later(int delay_ms, std::function<void()> task) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back({steady_ms() + std::max(0, delay_ms), m_order++, std::move(task)});
-    }
-    m_wake.notify_one();
-}
-
-void DesktopAdverts::run_worker() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        if (m_stopping) {
-            return; // events not yet raised are dropped with the provider
-        }
-        if (m_tasks.empty()) {
-            m_wake.wait(lock);
-            continue;
-        }
-        auto next = std::min_element(m_tasks.begin(), m_tasks.end(), [](const Task& a, const Task& b) {
-            return a.due_ms != b.due_ms ? a.due_ms < b.due_ms : a.order < b.order;
-        });
-        const int64_t now = steady_ms();
-        if (next->due_ms > now) {
-            m_wake.wait_for(lock, std::chrono::milliseconds(next->due_ms - now));
-            continue;
-        }
-        std::function<void()> work = std::move(next->work);
-        m_tasks.erase(next);
-        lock.unlock();
-        work();
-        lock.lock();
-    }
-}
+void DesktopAdverts::run_later(int delay_ms, std::function<void()> task) { m_timer->run_later(delay_ms, std::move(task)); }
 
 } // namespace engine

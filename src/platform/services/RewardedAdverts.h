@@ -3,20 +3,22 @@
 //
 // An advert's events (loaded, failed to load, reward earned, closed) may be raised on any thread and in
 // any order the provider likes; whoever handles them hands them to the main thread. The desktop
-// provider loads on its own worker thread and raises every event there. It draws nothing itself: the
+// provider loads on its own worker thread and raises every event there (in a page, which has one
+// thread, on the browser's timers between frames). It draws nothing itself: the
 // game registers a presenter (an in-game advert card) that is asked, on the main thread, to show the
 // advert and answers with `earn` once the viewer has watched it and `close` when the card is closed.
 // With no presenter registered, a shown advert closes at once and earns nothing.
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
+
+namespace services_internal {
+class TaskTimer;
+}
 
 /// Handlers of one advert; each may be called on any thread.
 struct AdvertEvents {
@@ -82,22 +84,10 @@ class DesktopAdverts final : public RewardedAdverts {
     bool present(AdvertShowing showing);
 
   private:
-    void run_worker();
-
-    struct Task {
-        int64_t due_ms;
-        uint64_t order;
-        std::function<void()> work;
-    };
     DesktopAdvertsDesc m_desc;
     std::function<void(AdvertShowing)> m_presenter;
     std::vector<std::string> m_test_devices;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::vector<Task> m_tasks;
-    uint64_t m_order = 0;
-    bool m_stopping = false;
-    std::thread m_worker;
+    std::unique_ptr<services_internal::TaskTimer> m_timer;
 };
 
 } // namespace engine

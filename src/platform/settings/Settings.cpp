@@ -1,9 +1,9 @@
 #include "platform/settings/Settings.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/settings/internal/SettingsTable.h"
 
-#include <bit>
 #include <cmath>
 #include <sqlite3.h>
 

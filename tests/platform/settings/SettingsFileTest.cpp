@@ -1,9 +1,9 @@
 // The store against real SQLite files: persistence, commits, and files that cannot be used.
 #include "SettingsTestFolder.h"
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/settings/Settings.h"
 
-#include <bit>
 #include <gtest/gtest.h>
 #include <limits>
 

@@ -1,8 +1,8 @@
 // Reads, writes, wrong-type reads and deletion on the in-memory side of the store.
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/settings/Settings.h"
 
-#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>

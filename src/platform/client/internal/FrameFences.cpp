@@ -17,7 +17,8 @@ void FrameFences::end_frame() {
     GLsync& oldest = m_fences[m_frame % FRAMES_IN_FLIGHT];
     if (oldest != nullptr) {
         const GLenum waited = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, WAIT_LIMIT_NS);
-        if ((waited == GL_TIMEOUT_EXPIRED || waited == GL_WAIT_FAILED) && !m_warned) {
+        const bool late = waited == GL_TIMEOUT_EXPIRED && !IS_WEBGL; // a poll that finds it unfinished is no fault
+        if ((late || waited == GL_WAIT_FAILED) && !m_warned) {
             log_warning("the GL did not finish a frame in time; drawing goes on without waiting for it");
             m_warned = true;
         }

@@ -18,8 +18,10 @@ namespace engine::client_internal {
 
 class FrameFences {
   public:
-    /// Longest wait for one frame, nanoseconds; past it the frame is given up on with one warning.
-    static constexpr GLuint64 WAIT_LIMIT_NS = 2'000'000'000;
+    /// Longest wait for one frame, nanoseconds; past it the frame is given up on with one warning. WebGL2
+    /// allows no wait at all: there the fence is only polled, and the browser, which owns the frame loop,
+    /// keeps frames from piling up.
+    static constexpr GLuint64 WAIT_LIMIT_NS = IS_WEBGL ? 0 : 2'000'000'000;
 
     FrameFences() = default;
     ~FrameFences();

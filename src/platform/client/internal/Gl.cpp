@@ -109,9 +109,11 @@ void StreamBuffer::upload(const void* data, size_t bytes) {
     // The first write of a frame is unsynchronised: the fences already guarantee the GL is done with
     // this buffer, and a synchronised write would make a software GL wait for every frame still queued.
     // A second write in the same frame may overwrite what this frame's draws still read: that one waits.
+    // WebGL2 maps no buffer unsynchronised (it returns null and logs each time): there every write is a
+    // plain glBufferSubData, which the browser orders itself.
     const bool first_this_frame = m_fences != nullptr && m_written_frame != m_fences->frame();
     m_written_frame = m_fences != nullptr ? m_fences->frame() : m_written_frame;
-    void* mapped = first_this_frame
+    void* mapped = first_this_frame && !IS_WEBGL
                        ? glMapBufferRange(m_target, 0, GLsizeiptr(bytes),
                                           GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)
                        : nullptr;

@@ -19,6 +19,14 @@ namespace engine::client_internal {
 /// Frames the CPU may have submitted that the GL has not finished yet (see FrameFences).
 constexpr uint64_t FRAMES_IN_FLIGHT = 2;
 
+/// The browser build draws through WebGL2, which is GL ES 3.0 less two things the drawing uses: a fence
+/// cannot be waited on with a timeout (its longest is 0), and a buffer cannot be mapped unsynchronised.
+#if defined(__EMSCRIPTEN__)
+constexpr bool IS_WEBGL = true;
+#else
+constexpr bool IS_WEBGL = false;
+#endif
+
 class FrameFences;
 
 /// Compiles VERTEX and FRAGMENT (GLSL ES 3.00 sources) and links them into PROGRAM (left 0 on a

@@ -1,16 +1,16 @@
 #include "platform/client/internal/TextAtlas.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::jthread
 
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
-#include <thread>
-#include <vector>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace engine::client_internal {
 
