@@ -6,7 +6,8 @@
 // the mean frame of the fight that follows, with the crowd sizes before and after so that a run in which
 // nobody fought (or nobody fell) shows as one. The crowds come from the ten-follower reward, as in
 // bench_round. Several rounds, one seed each: the contact frame is a single frame per round, so the
-// median of the rounds is quoted.
+// median of the rounds is quoted, and the fight's worst frame over its mean frame (a spike's size against
+// the fight around it, which the machine's speed does not change), the median over the rounds.
 
 #include "Autopilot_Finger.h"
 #include "Crowd_Growth.h"
@@ -195,6 +196,7 @@ int main() {
     engine::log_set_stderr_level(engine::LogLevel::ERROR);
     std::vector<double> contacts;
     std::vector<double> fights;
+    std::vector<double> spikes; // worst over mean fight frame
     bool fought = true;
     for (uint64_t seed = 1; seed <= ROUNDS; ++seed) {
         const Measured m = measure(seed);
@@ -223,13 +225,16 @@ int main() {
         }
         contacts.push_back(m.contact_ms);
         fights.push_back(m.fight_mean_ms);
+        spikes.push_back(m.fight_mean_ms > 0 ? m.fight_worst_ms / m.fight_mean_ms : 0.0);
     }
     if (contacts.empty()) {
         return 1;
     }
     std::sort(contacts.begin(), contacts.end());
     std::sort(fights.begin(), fights.end());
+    std::sort(spikes.begin(), spikes.end());
     std::printf("fight mean frame ms at 500v500: %.3f\n", fights[fights.size() / 2]);
     std::printf("fight contact frame ms at 500v500: %.3f\n", contacts[contacts.size() / 2]);
+    std::printf("fight worst/mean frame: %.2f\n", spikes[spikes.size() / 2]);
     return fought ? 0 : 1;
 }

@@ -1,17 +1,20 @@
 // Navigation on a city block: the bake, and one navigation step with 250, 1,000 and 2,000 followers
 // chasing 5 patrolling leaders, the way the game's crowds do.
 //
-// The block: 20 x 16 tiles of 4 units (80 x 64 units) of ground, with 5 x 4 buildings of 2 x 2 tiles
-// (8 x 8 units, some turned 15 degrees) and streets 2 tiles wide between them. Each leader is an agent
+// The block is City_Block.h's. Each leader is an agent
 // walking a loop of street corners without braking; each follower, every frame after movement, sets
 // its destination to its leader's position when farther than its stopping distance and otherwise sets
 // its velocity to zero. Stopping distances follow the crowd rule: 1.5 for the first ten of a crowd,
 // then a unit more for every further ten. A second run has every follower stop at 1.5 (packed crowds).
-// Prints the mean navigation step per run and the ratio of per-agent costs 2000 / 250.
+// Prints the mean navigation step per run and the ratio of per-agent costs 2000 / 250, and, beside the
+// step's cost per agent at 2,000, the stock crowd library's update per agent on the same chase
+// (Stock_Crowd.h), measured in the same run.
 // Then a bunched crowd: 2,000 and 8,000 followers created on their standing leaders' exact spots, as the
 // game creates them. Prints, after 5 s, how many are in the crowd, how many are still piled (within a
 // tenth of a radius of another) and the step's cost per agent; last, that cost at 8,000 over 2,000.
 
+#include "City_Block.h"
+#include "Stock_Crowd.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
@@ -28,31 +31,13 @@ using namespace engine;
 
 namespace {
 
-constexpr float TILE = 4.0f;
-constexpr int TILES_X = 20;
-constexpr int TILES_Z = 16;
-constexpr int LEADERS = 5;
+constexpr int LEADERS = city_block::LEADERS;
 constexpr int WARM_UP_FRAMES = 300;
 constexpr int MEASURED_FRAMES = 600;
 
-NavBakeInput city_block() {
-    NavBakeInput input;
-    const float width = TILE * TILES_X;
-    const float depth = TILE * TILES_Z;
-    input.ground.push_back({{width / 2, -0.5f, depth / 2}, {width / 2, 0.5f, depth / 2}, 0});
-    for (int column = 0; column < 5; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            const Vec3 centre{TILE * (2.0f + 4.0f * static_cast<float>(column)), 6.0f,
-                              TILE * (2.0f + 4.0f * static_cast<float>(row))};
-            const float yaw = (column + row) % 3 == 0 ? 15.0f : 0.0f;
-            input.obstacles.push_back({centre, {TILE, 6.0f, TILE}, yaw});
-        }
-    }
-    return input;
+NavBakeInput city_block_input() {
+    return city_block::Bake_Input();
 }
-
-/// A street corner between buildings: I in 0..5 along x, J in 0..4 along z.
-Vec3 corner(int i, int j) { return {TILE * 4.0f * static_cast<float>(i), 0, TILE * 4.0f * static_cast<float>(j)}; }
 
 class BenchPatrol : public ComponentBase<BenchPatrol> {
   public:
@@ -94,18 +79,15 @@ struct RunResult {
 };
 
 Object& make_leader(World& world, int index) {
-    static const int loops[LEADERS][4][2] = {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{2, 1}, {4, 1}, {4, 2}, {2, 2}},
-                                             {{1, 2}, {2, 2}, {2, 4}, {1, 4}}, {{3, 2}, {5, 2}, {5, 4}, {3, 4}},
-                                             {{0, 0}, {5, 0}, {5, 1}, {0, 1}}};
     Object& leader = world.create_object("leader");
-    leader.set_position(corner(loops[index][0][0], loops[index][0][1]));
+    leader.set_position(city_block::Loop_Corner(index, 0));
     NavAgent& agent = leader.add_component<NavAgent>();
     agent.speed = 6.0f;
     agent.acceleration = 20.0f;
     agent.auto_braking = false;
     BenchPatrol& patrol = leader.add_component<BenchPatrol>();
-    for (const auto& point : loops[index]) {
-        patrol.points.push_back(corner(point[0], point[1]));
+    for (int k = 0; k < city_block::LOOP_CORNERS; ++k) {
+        patrol.points.push_back(city_block::Loop_Corner(index, k));
     }
     return leader;
 }
@@ -121,7 +103,7 @@ void make_followers(World& world, Object& leader, int count, bool packed) {
         agent.speed = 7.0f;
         agent.acceleration = 20.0f;
         agent.radius = 0.4f;
-        agent.stopping_distance = packed || i < 10 ? 1.5f : static_cast<float>(i / 10);
+        agent.stopping_distance = packed ? 1.5f : city_block::Stopping_Distance(i);
         follower.add_component<BenchFollow>().leader = leader;
     }
 }
@@ -129,7 +111,7 @@ void make_followers(World& world, Object& leader, int count, bool packed) {
 RunResult run(int followers, bool packed) {
     World world(WorldDesc{.seed = 7});
     Navigation& navigation = world.system<Navigation>();
-    navigation.bake(city_block());
+    navigation.bake(city_block_input());
     for (int k = 0; k < LEADERS; ++k) {
         make_followers(world, make_leader(world, k), followers / LEADERS, packed);
     }
@@ -174,11 +156,11 @@ int count_piled(const std::vector<Object*>& followers, float reach) {
 BunchedResult run_bunched(int followers) {
     World world(WorldDesc{.seed = 7});
     Navigation& navigation = world.system<Navigation>();
-    navigation.bake(city_block());
+    navigation.bake(city_block_input());
     std::vector<Object*> members;
     for (int k = 0; k < LEADERS; ++k) {
         Object& leader = world.create_object("leader");
-        leader.set_position(corner(1 + k % 4, 1 + k / 4));
+        leader.set_position(city_block::Corner(1 + k % 4, 1 + k / 4));
         leader.add_component<NavAgent>();
         for (int i = 0; i < followers / LEADERS; ++i) {
             Object& follower = world.create_object("follower");
@@ -187,7 +169,7 @@ BunchedResult run_bunched(int followers) {
             agent.speed = 7.0f;
             agent.acceleration = 20.0f;
             agent.radius = 0.4f;
-            agent.stopping_distance = i < 10 ? 1.5f : static_cast<float>(i / 10);
+            agent.stopping_distance = city_block::Stopping_Distance(i);
             follower.add_component<BenchFollow>().leader = leader;
             members.push_back(&follower);
         }
@@ -226,15 +208,16 @@ double bake_ms() {
     int polygons = 0;
     for (int i = 0; i < 5; ++i) {
         const auto begin = std::chrono::steady_clock::now();
-        polygons = navigation.bake(city_block()).polygon_count;
+        polygons = navigation.bake(city_block_input()).polygon_count;
         best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     std::printf("bake of the %g x %g city block (20 x 16 tiles, 20 buildings): %.2f ms, %d polygons\n",
-                TILE * TILES_X, TILE * TILES_Z, best, polygons);
+                city_block::TILE * city_block::TILES_X, city_block::TILE * city_block::TILES_Z, best, polygons);
     return best;
 }
 
-double per_agent_ratio(bool packed) {
+/// The per-agent cost at 2000 over that at 250; the one at 2000 (us) goes to AT_2000.
+double per_agent_ratio(bool packed, double& at_2000) {
     const int counts[] = {250, 1000, 2000};
     double per_agent[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -248,6 +231,7 @@ double per_agent_ratio(bool packed) {
                     static_cast<unsigned long long>(result.stats.paths_shared),
                     static_cast<unsigned long long>(result.stats.targets_moved), result.stats.queued_requests);
     }
+    at_2000 = per_agent[2];
     return per_agent[2] / per_agent[0];
 }
 
@@ -262,10 +246,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     bake_ms();
-    const double packed_ratio = per_agent_ratio(true);
+    double packed_at_2000 = 0;
+    double crowd_at_2000 = 0;
+    const double packed_ratio = per_agent_ratio(true, packed_at_2000);
     std::printf("packed per-agent cost 2000/250: %.2f\n", packed_ratio);
-    const double ratio = per_agent_ratio(false);
+    const double ratio = per_agent_ratio(false, crowd_at_2000);
     std::printf("navigation per-agent cost 2000/250: %.2f\n", ratio);
+    const double stock_us = stock_crowd::Per_Agent_Update_Us(2000);
+    std::printf("stock crowd library update per agent at 2000 agents: %.3f us\n", stock_us);
+    if (stock_us > 0.0) {
+        std::printf("navigation step per agent / stock per-agent update at 2000: %.3f\n", crowd_at_2000 / stock_us);
+    }
     const double bunched = bunched_ratio();
     std::printf("bunched per-agent cost 8000/2000: %.2f\n", bunched);
     return 0;

@@ -2,10 +2,13 @@
 // crowds moving (the autopilot steers the player, the rivals patrol and chase). The follower counts come
 // from the command line (default 250, 1,000, 2,000, 4,000 and 8,000). The world's frame is timed apart
 // from the autopilot, which is an input device outside the frame; the per-follower cost at 8,000 against
-// 2,000 shows whether the frame grows linearly with the crowd.
+// 2,000 shows whether the frame grows linearly with the crowd. With 2,000 among the counts, the peer runs
+// in the same process: the stock crowd library's update on 2,000 agents chasing five leaders through a city
+// (Stock_Crowd.h), and the round's frame per follower is set against its cost per agent.
 
 #include "Autopilot.h"
 #include "Crowd_Growth.h"
+#include "Stock_Crowd.h"
 #include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -94,6 +97,7 @@ Measured measure(int followers) {
     engine::FrameProfile phases; // summed over the measured frames
     const engine::NavigationStats nav_before = round.world.system<engine::Navigation>().stats();
     double resting = 0; // agents resting, summed over the measured frames
+    double far = 0;     // agents in the far turns, the same
     for (int i = 0; i < 300; ++i) {
         const Clock::time_point begin = Clock::now();
         round.autopilot.feed(round.world);
@@ -103,6 +107,7 @@ Measured measure(int followers) {
         frames.push_back(milliseconds_since(frame_begin));
         add_phases(phases, round.world.profile());
         resting += round.world.system<engine::Navigation>().stats().agents_resting;
+        far += round.world.system<engine::Navigation>().stats().agents_far;
     }
     const engine::NavigationStats nav_after = round.world.system<engine::Navigation>().stats();
     size_t total = 0;
@@ -121,6 +126,7 @@ Measured measure(int followers) {
                 phases.navigation_animation_us / n, phases.late_update_us / n, phases.tweens_us / n, phases.end_us / n);
     std::printf("  navigation: %.0f of %d agents resting, %.0f pushes a frame\n", resting / n, nav_after.agents_in_crowd,
                 static_cast<double>(nav_after.pushes - nav_before.pushes) / n);
+    std::printf("  far from the player: %.0f agents steering in the far turns\n", far / n);
     std::printf("  per follower: %.3f us a frame\n", frame.mean * 1000.0 / static_cast<double>(std::max<size_t>(total, 1)));
     return {frame.mean, std::max<size_t>(total, 1)};
 }
@@ -150,6 +156,12 @@ int main(int argc, char** argv) {
     }
     if (measured.count(2000) != 0) {
         std::printf("round frame ms at 2000 followers: %.3f\n", measured[2000].frame_ms);
+        const double stock_us = stock_crowd::Per_Agent_Update_Us(2000);
+        std::printf("stock crowd library update per agent at 2000 agents: %.3f us\n", stock_us);
+        if (stock_us > 0.0) {
+            std::printf("round frame per follower / stock per-agent update at 2000: %.3f\n",
+                        per_follower(2000) * 1000.0 / stock_us);
+        }
     }
     return 0;
 }

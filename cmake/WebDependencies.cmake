@@ -67,6 +67,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
 # Third-party code keeps its own warnings out of our -Werror.
 function(kalabalik_outside_library name)
     target_compile_options(${name} PRIVATE -w)
+    # Others' sources are built as their authors build them, one source a unit, even in a unity tree.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # No threads: a page gets them only when served with cross-origin isolation headers, and the programs

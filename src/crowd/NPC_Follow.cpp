@@ -18,6 +18,11 @@
 
 #include <cstring>
 
+namespace {
+/// The punch clip's event, in its normalized time.
+constexpr float PUNCH_LANDS_AT = 0.5f;
+} // namespace
+
 // Set-up runs at start rather than at creation, so the creator's target, leader and parent are in place.
 void NPC_Follow::start() {
     parent = object().parent();
@@ -41,6 +46,7 @@ void NPC_Follow::start() {
     // Later joiners stand further back: one unit more for every ten places in the crowd.
     const size_t place = object().sibling_index();
     if (engine::NavAgent* own = agent.get()) {
+        own->update_rotation = false; // it turns itself in late_update, once (see there)
         if (place >= 10) {
             own->stopping_distance = static_cast<float>(place / 10);
         }
@@ -48,8 +54,9 @@ void NPC_Follow::start() {
     }
 }
 
-// The follower turns once a frame: it faces its target when it walks, else it only stands upright (facing
-// overwrites the whole rotation, so standing upright first would be lost work).
+// The follower turns once a frame: it faces its target when it walks, else its agent turns it towards its
+// velocity and it stands upright (facing overwrites the whole rotation, so the agent's turn or standing
+// upright first would be lost work).
 void NPC_Follow::late_update() {
     if (engine::Animator* animator = NPCAnim.get()) {
         Anim_Speed = animator->speed;
@@ -57,7 +64,66 @@ void NPC_Follow::late_update() {
     if (!Follow_Target()) {
         Keep_Upright();
     }
+    Count_Fight_Frames();
     Pick_Next_Target();
+    Fall_If_Struck();
+}
+
+void NPC_Follow::Count_Fight_Frames() {
+    if (!Fight_State) {
+        m_fight_frames = -1;
+        return;
+    }
+    if (m_fight_frames < 0) {
+        m_punch_delay = Punch_Delay(object().sibling_index());
+    }
+    ++m_fight_frames;
+}
+
+int NPC_Follow::Punch_Delay(size_t place) {
+    // Neighbours in the crowd (who stand near each other) get phases far apart.
+    return static_cast<int>((place * 7U) % static_cast<size_t>(PUNCH_STAGGER_FRAMES));
+}
+
+bool NPC_Follow::Punch_Due() const {
+    if (!Fight_State) {
+        return false;
+    }
+    if (m_fight_frames <= m_punch_delay) {
+        return true;
+    }
+    // The punch lands midway through the punch clip (its event); before that, or with the trigger set
+    // for the next one, a punch is on its way.
+    const engine::Animator* animator = NPCAnim.get();
+    if (animator == nullptr) {
+        return false;
+    }
+    if (animator->is_in_state("Fight")) {
+        return animator->normalized_time() < PUNCH_LANDS_AT;
+    }
+    return animator->get_bool("Fight");
+}
+
+void NPC_Follow::Fall_If_Struck() {
+    if (m_struck && !Punch_Due()) {
+        world().remove(object());
+    }
+}
+
+bool NPC_Follow::Strike(engine::Object& target) {
+    if (target.removal_pending()) {
+        return false;
+    }
+    NPC_Follow* follow = target.get_component<NPC_Follow>();
+    if (follow == nullptr || !follow->Punch_Due()) {
+        target.world().remove(target);
+        return true;
+    }
+    if (follow->m_struck) {
+        return false;
+    }
+    follow->m_struck = true;
+    return true;
 }
 
 void NPC_Follow::Keep_Upright() {
@@ -79,6 +145,9 @@ bool NPC_Follow::Follow_Target() {
     engine::Object* target = transformToFollow.get();
     engine::NavAgent* own = agent.get();
     if (target == nullptr || own == nullptr) {
+        if (own != nullptr) {
+            own->turn_to_velocity();
+        }
         return false;
     }
     engine::Animator* animator = NPCAnim.get();
@@ -87,6 +156,9 @@ bool NPC_Follow::Follow_Target() {
     bool turned = false;
     if (distance > own->stopping_distance) {
         turned = object().look_at(target_position);
+        if (!turned) {
+            own->turn_to_velocity();
+        }
         if (Follow_State) {
             own->set_destination(target_position);
             if (animator != nullptr) {
@@ -94,6 +166,7 @@ bool NPC_Follow::Follow_Target() {
             }
         }
     } else {
+        own->turn_to_velocity(); // before the stop: the turn is towards the velocity it walked at
         own->set_velocity(engine::Vec3::zero());
         if (animator != nullptr) {
             animator->set_float("Speed", 0.0f);
@@ -104,7 +177,8 @@ bool NPC_Follow::Follow_Target() {
 
 void NPC_Follow::Pick_Next_Target() {
     if (Fight_State) {
-        if (engine::Animator* animator = NPCAnim.get()) {
+        engine::Animator* animator = NPCAnim.get();
+        if (animator != nullptr && m_fight_frames >= m_punch_delay) {
             animator->set_trigger("Fight");
         }
         engine::Object* enemies = parent_Enemy.get();
@@ -353,11 +427,15 @@ void NPC_Follow::Sparkle_It() {
     const engine::Object* leader = Main_Follow.get();
     const bool player_side = leader != nullptr && leader->compare_tag("Player");
     if (target->compare_tag("Player_Stray") || target->compare_tag("Enemy_Stray")) {
-        Play_Punch_Sound(world(), object().position());
-        if (target->compare_tag("Enemy_Stray") && player_side) {
-            Show_Punch(*target);
+        if (Strike(*target)) {
+            Play_Punch_Sound(world(), object().position());
+            if (target->compare_tag("Enemy_Stray") && player_side) {
+                Show_Punch(*target);
+            }
         }
-        world().remove(*target);
+        if (m_struck) {
+            world().remove(object()); // its answer thrown, it falls
+        }
         return;
     }
     if (!target->compare_tag("Enemy") || leader == nullptr || !leader->compare_tag("Enemy")) {

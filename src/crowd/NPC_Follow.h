@@ -2,6 +2,10 @@
 // A crowd member, of the player's crowd or of a rival's: it walks after its target (its leader while the
 // crowd marches, an opponent in a fight), keeps its place by a stopping distance that grows with its
 // position in the crowd, and stands down on request.
+// Crowds that meet all start fighting in one frame; each follower throws its first punch a few frames
+// later, by a phase of its own (Punch_Delay), so that a thousand punches and falls are spread over frames.
+// A blow and its answer still both land: a follower struck while its own punch is on its way falls once
+// it has thrown it (Strike), as it would if both had punched in the same frame.
 
 #include "platform/base/Math.h"
 #include "platform/core/Object.h"
@@ -55,8 +59,15 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
     /// Pairs this follower's crowd with the crowd in ENEMY_PARENT: the smaller crowd one to one with the
     /// first of the larger, the larger's surplus round-robin over the smaller. Every member ends fighting.
     void All_Strays_Fight_State_Setter(int fight_State, engine::Object& enemy_Parent);
-    /// The punch (animation event): removes the target if it is an opponent.
+    /// The punch (animation event): strikes the target if it is an opponent.
     void Sparkle_It();
+    /// Takes the follower TARGET down: removed at once, or, with its own punch on its way, right after it
+    /// throws it. False when it was down already (a second blow at it is no blow).
+    static bool Strike(engine::Object& target);
+    /// Frames a follower at place PLACE of its crowd waits from the start of a fight to its first punch.
+    static int Punch_Delay(size_t place);
+    /// At most this many frames (Punch_Delay is below it).
+    static constexpr int PUNCH_STAGGER_FRAMES = 16;
     /// Ends the fight of this follower's crowd (the opposing crowd keeps fighting until its side stops).
     void Stop_Fight();
     /// The stand-down of this follower's leader, which must be a rival leader.
@@ -77,6 +88,16 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
     /// Walks after the target; true when it turned the follower to face it.
     bool Follow_Target();
     void Pick_Next_Target();
+
+    void Count_Fight_Frames();
+    /// Whether a punch of this follower is on its way: waiting for its turn, or wound up and not thrown.
+    [[nodiscard]] bool Punch_Due() const;
+    /// A struck follower falls once its punch is no longer due.
+    void Fall_If_Struck();
+
+    int m_fight_frames = -1; // frames into the current fight, -1 outside one
+    int m_punch_delay = 0;   // Punch_Delay at the start of the current fight
+    bool m_struck = false;   // struck while its punch was due: falls after throwing it
 
     engine::Quat m_upright_from{0, 0, 0, 0}; // Keep_Upright's last rotation in (no rotation is all zeros)
     engine::Quat m_upright;                  // and out

@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -75,7 +76,11 @@ void Player::start() {
     }
 }
 
-void Player::update() { Refresh(); }
+void Player::update() {
+    Refresh();
+    // The camera follows the leader: crowds far from it are off screen and may steer less often.
+    world().system<engine::Navigation>().set_focus(object().position());
+}
 
 void Player::Refresh() {
     engine::Object* container = Player_Parent.get();

@@ -1,5 +1,6 @@
 #include "crowd/Player_Fight.h"
 
+#include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
 #include "crowd/Punch_Sound.h"
 #include "platform/animation/Animator.h"
@@ -36,8 +37,10 @@ void Player_Fight::Sparkle_It() {
         return;
     }
     const engine::Vec3 at = target->position();
+    if (!NPC_Follow::Strike(*target)) {
+        return; // down already
+    }
     Play_Punch_Sound(world(), object().position());
-    world().remove(*target);
     if (engine::Object* effect = Punch_Particle.get()) {
         world().instantiate(*effect, at, engine::Quat::identity());
     }

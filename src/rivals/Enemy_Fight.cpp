@@ -1,5 +1,6 @@
 #include "rivals/Enemy_Fight.h"
 
+#include "crowd/NPC_Follow.h"
 #include "crowd/Punch_Sound.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -45,6 +46,7 @@ void Enemy_Fight::Sparkle_It() {
     if (engine::distance(object().position(), target->position()) > Punch_Range) {
         return;
     }
-    Play_Punch_Sound(world(), object().position());
-    world().remove(*target);
+    if (NPC_Follow::Strike(*target)) {
+        Play_Punch_Sound(world(), object().position());
+    }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void play(GameSound sound) {
+void play_if_sounding(GameSound sound) {
     if (SoundManager* sounds = SoundManager::Try_Instance()) {
         sounds->PlaySound(sound, nullptr);
     }
@@ -54,7 +54,7 @@ void Final_Panel::Won() {
     if (FGLib* store = fgLib.get()) {
         store->UpdateUser();
     }
-    play(GameSound::Rank_Symbol);
+    play_if_sounding(GameSound::Rank_Symbol);
     Fb_Manager::Level_Achieved(world(), Fb_Manager::LEVEL_COMPLETED, static_cast<double>(_Time));
 }
 
@@ -85,6 +85,6 @@ void Final_Panel::Delete_All_Sounds() {
     }
 }
 
-void Final_Panel::Win_Sound_Play() { play(GameSound::Win_Bg); }
+void Final_Panel::Win_Sound_Play() { play_if_sounding(GameSound::Win_Bg); }
 
-void Final_Panel::Fail_Sound_Play() { play(GameSound::Fail_Bg); }
+void Final_Panel::Fail_Sound_Play() { play_if_sounding(GameSound::Fail_Bg); }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr engine::Range CANVAS{-4000.0, 4000.0};
+constexpr engine::Range MENU_CANVAS{-4000.0, 4000.0};
 constexpr engine::Range WORLD{-100.0, 100.0};
 constexpr engine::Range EXTENT{1.0, 4000.0}; // a width, a height or letters: canvas units
 
@@ -47,7 +47,7 @@ std::vector<Carousel_Card> read_cards(const engine::AssetFields& carousel) {
 void read_carousel(const engine::AssetFields& carousel, Main_Menu_Data& data) {
     const std::vector<engine::AssetFields> slots = carousel.list("slots", {10, 10});
     for (size_t i = 0; i < slots.size(); ++i) {
-        const std::vector<float> at = slots[i].numbers("position", {2, 2}, CANVAS);
+        const std::vector<float> at = slots[i].numbers("position", {2, 2}, MENU_CANVAS);
         data.slot_positions[i] = {at[0], at[1]};
     }
     data.cards = read_cards(carousel);
@@ -64,7 +64,7 @@ void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
     }
     const engine::AssetFields sizes = fields.child("sizes");
     for (const std::string& name : sizes.keys()) {
-        data.sizes[name] = sizes.number(name, is_place(name) ? CANVAS : EXTENT);
+        data.sizes[name] = sizes.number(name, is_place(name) ? MENU_CANVAS : EXTENT);
     }
 }
 

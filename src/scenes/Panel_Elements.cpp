@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr engine::Range CANVAS{-3000.0, 3000.0};
-constexpr engine::Range BOX{1.0, 6000.0};
-constexpr engine::Range LETTERS{8.0, 600.0};
+constexpr engine::Range PANEL_CANVAS{-3000.0, 3000.0};
+constexpr engine::Range PANEL_BOX{1.0, 6000.0};
+constexpr engine::Range PANEL_LETTERS{8.0, 600.0};
 
 Panel_Element read_element(const engine::AssetFields& fields) {
     Panel_Element element;
     element.name = fields.text("name");
     element.stretch = fields.flag_or("stretch", false);
     if (!element.stretch) {
-        element.position = fields.has("position") ? Read_Vec2(fields, "position", CANVAS) : engine::Vec2{};
-        element.size = Read_Vec2(fields, "size", BOX);
+        element.position = fields.has("position") ? Read_Vec2(fields, "position", PANEL_CANVAS) : engine::Vec2{};
+        element.size = Read_Vec2(fields, "size", PANEL_BOX);
     }
     if (fields.has("colour")) {
         element.colour = Read_Colour(fields, "colour");
@@ -33,7 +33,7 @@ Panel_Element read_element(const engine::AssetFields& fields) {
     }
     element.text = fields.text_or("text", "");
     if (!element.text.empty()) {
-        element.font_size = fields.number("font_size", LETTERS);
+        element.font_size = fields.number("font_size", PANEL_LETTERS);
         element.text_colour = fields.has("text_colour") ? Read_Colour(fields, "text_colour") : engine::Color::white();
     }
     element.button = fields.flag_or("button", false);

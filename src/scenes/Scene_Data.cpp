@@ -20,7 +20,7 @@ constexpr engine::Range BODY_PART{0.01, 1.0};      // units, before the characte
 // sizes must be there to draw.
 constexpr engine::Range CANVAS_PLACE{-2000.0, 2000.0};
 constexpr engine::Range CANVAS_SIZE{1.0, 4000.0};
-constexpr engine::Range LETTERS{8.0, 600.0};    // canvas units
+constexpr engine::Range SCENE_LETTERS{8.0, 600.0};    // canvas units
 constexpr engine::Range WORLD_TEXT{0.1, 10.0};  // a label's letters in world units
 constexpr engine::Range EFFECT_SIZE{0.05, 20.0}; // world units
 constexpr engine::Range SHOWN_SECONDS{0.05, 10.0};
@@ -261,7 +261,7 @@ Scene_Look read_scene_look(const engine::AssetFields& fields) {
     const engine::AssetFields countdown = fields.child("countdown");
     look.countdown_position = Read_Vec2(countdown, "position", CANVAS_PLACE);
     look.countdown_size = Read_Vec2(countdown, "size", CANVAS_SIZE);
-    look.countdown_font_size = countdown.number("font_size", LETTERS);
+    look.countdown_font_size = countdown.number("font_size", SCENE_LETTERS);
     look.countdown_colour = Read_Colour(countdown, "colour");
     look.label_outline_colour = Read_Colour(fields, "label_outline_colour");
     look.popup_rise = fields.number("popup_rise", {-50.0, 50.0});

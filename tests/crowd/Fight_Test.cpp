@@ -1,5 +1,6 @@
 #include "Fight_Fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -366,4 +367,47 @@ TEST_F(FightFixture, TwoCrowdsThatTouchFightUntilOneIsGone) {
     EXPECT_LT(fighters[2], fighters[0]) << "punches land within a second";
     EXPECT_TRUE(player_crowd.child_count() == 0 || rival_crowd.child_count() == 0) << "one crowd is gone";
     EXPECT_GT(count("Punch_Particle"), 0u) << "the player's side shows its hits";
+}
+
+// Crowds that meet punch in staggered turns, not all in one frame; yet every blow is still answered, as
+// if both had landed at once: equal crowds paired one to one empty each other, within the punch's time.
+TEST_F(FightFixture, EqualCrowdsPunchInTurnsAndEmptyEachOther) {
+    for (const int size : {4, 12, 30}) {
+        SCOPED_TRACE(size);
+        start_round();
+        Player& player = fighting_player({40, 0, 40}, size);
+        Enemy& rival = fighting_rival({-40, 0, -40}, rival_crowd, 1, 1, size);
+        for (engine::Object* crowd : {&player_crowd, &rival_crowd}) {
+            for (engine::Object* member : crowd->children()) {
+                member->set_position({0, 0, 0});
+            }
+        }
+        player.object().set_position({3, 0, 0});
+        rival.object().set_position({-3, 0, 0});
+        step();
+        ASSERT_TRUE(player.Fight_State);
+        size_t fighters = player_crowd.child_count() + rival_crowd.child_count();
+        size_t most_in_a_frame = 0;
+        int frames_with_falls = 0;
+        int frames = 0;
+        for (; frames < 120 && fighters > 0; ++frames) {
+            step();
+            const size_t left = player_crowd.child_count() + rival_crowd.child_count();
+            most_in_a_frame = std::max(most_in_a_frame, fighters - left);
+            frames_with_falls += left < fighters ? 1 : 0;
+            fighters = left;
+        }
+        EXPECT_EQ(player_crowd.child_count(), 0u) << "every blow is answered";
+        EXPECT_EQ(rival_crowd.child_count(), 0u);
+        // The first punch lands a third of a second in; the turns add at most PUNCH_STAGGER_FRAMES.
+        EXPECT_LE(frames, 21 + NPC_Follow::PUNCH_STAGGER_FRAMES + 4);
+        if (size >= 12) {
+            EXPECT_GE(frames_with_falls, NPC_Follow::PUNCH_STAGGER_FRAMES / 2);
+            EXPECT_LE(most_in_a_frame, static_cast<size_t>(size) / 2) << "falls spread over frames";
+        }
+        // The next round of the table starts from empty crowds and no fight.
+        world.remove(player.object());
+        world.remove(rival.object());
+        step();
+    }
 }

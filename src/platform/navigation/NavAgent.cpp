@@ -85,6 +85,12 @@ bool NavAgent::warp(Vec3 position) {
     return navigation != nullptr && navigation->warp(m_slot, position);
 }
 
+void NavAgent::turn_to_velocity() {
+    if (Navigation* navigation = registered(false)) {
+        navigation->turn_to_velocity(m_slot);
+    }
+}
+
 bool NavAgent::is_on_navmesh() const {
     Navigation* navigation = registered(false);
     return navigation != nullptr && navigation->on_navmesh(m_slot);

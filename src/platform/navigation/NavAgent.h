@@ -4,7 +4,9 @@
 // Add it to an object, set the public fields (they are read every frame, so writing `speed` mid-round takes
 // effect on the next navigation step), then `set_destination`. The agent joins the crowd of the world's
 // Navigation system on enable and leaves it on disable or removal; it moves its object in the NAVIGATION
-// phase (between update and late update) and turns it to face its velocity at `angular_speed`. Moving the
+// phase (between update and late update) and turns it to face its velocity at `angular_speed` (or, with
+// `update_rotation` off, leaves that turn to game code, which calls `turn_to_velocity` when it does not turn
+// the object itself: an object turned twice a frame pays for the first turn for nothing). Moving the
 // object from game code teleports the agent: it is warped to the nearest point of the navmesh.
 //
 // Calls on a disabled agent are our own misuse: they do nothing and write one warning per agent. Without a
@@ -29,6 +31,7 @@ class NavAgent : public ComponentBase<NavAgent> {
     bool auto_braking = true;       ///< slow down on approach so as to stop at the stopping distance
     float radius = 0.5f;            ///< for keeping agents apart (the navmesh clearance is a bake setting)
     float height = 2.0f;
+    bool update_rotation = true;    ///< the step turns the object (off: game code calls turn_to_velocity)
 
     void on_enable() override;
     void on_disable() override;
@@ -51,6 +54,10 @@ class NavAgent : public ComponentBase<NavAgent> {
     [[nodiscard]] float remaining_distance() const;
     /// Puts the agent (and its object) at the navmesh point nearest to POSITION; false without a navmesh.
     bool warp(Vec3 position);
+    /// Turns the object as this frame's navigation step would have with update_rotation on (towards the
+    /// velocity, at angular_speed); call it after the step and before changing the velocity. Does nothing on
+    /// a disabled or resting agent, or in a frame the navigation did not step.
+    void turn_to_velocity();
     /// True while the agent stands on a navmesh.
     [[nodiscard]] bool is_on_navmesh() const;
 

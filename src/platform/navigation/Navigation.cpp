@@ -90,6 +90,10 @@ NavigationStats Navigation::stats() const {
     return stats;
 }
 
+void Navigation::set_focus(Vec3 point) {
+    m_state->focus = point;
+}
+
 void Navigation::run_phase(Phase phase) {
     if (phase != Phase::NAVIGATION) {
         return;
@@ -108,7 +112,10 @@ void Navigation::run_phase(Phase phase) {
     m_state->step(delta, m_desc);
 }
 
-void Navigation::on_scene_unloaded() { m_state->drop_mesh(); }
+void Navigation::on_scene_unloaded() {
+    m_state->drop_mesh();
+    m_state->focus.reset(); // it was the unloaded scene's
+}
 
 // ---- agents
 
@@ -161,5 +168,12 @@ float Navigation::remaining_distance(int slot) const {
 bool Navigation::warp(int slot, Vec3 position) { return m_state->warp(m_state->record(slot), position); }
 
 bool Navigation::on_navmesh(int slot) const { return m_state->crowd_agent(m_state->record(slot)) != nullptr; }
+
+void Navigation::turn_to_velocity(int slot) {
+    const float delta = m_world.time().delta;
+    if (m_state->mesh && delta > 0.0f) { // as run_phase: without a step, no turn
+        m_state->turn(m_state->record(slot), delta);
+    }
+}
 
 } // namespace engine

@@ -22,9 +22,13 @@
 // steers in longer turns (`held_steering_groups`) with as much more acceleration: it creeps as far on
 // average and stands still in between. An agent that has arrived and stands still rests (it blocks others
 // but costs nothing) until its destination moves away or an agent
-// that moves touches it. After moving, agents that overlap are pushed apart (in their steering turns, along
-// the navmesh), walking or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own
-// collision leaves agents on exactly the same spot where they are). A resting agent that is overlapped
+// that moves touches it. In a crowd past `far_after_agents`, agents farther than `far_distance` from the
+// focus (the point the player watches, `set_focus`) steer in still longer turns (`far_steering_groups`,
+// `far_held_steering_groups`): they are off screen, and with thousands of agents their steering is most of
+// the frame. Smaller crowds, or a world without a focus, steer every agent as above.
+// After moving, agents that overlap are pushed apart (in their steering turns, along the navmesh), walking
+// or arrived, so agents created on one spot spread into a crowd (DetourCrowd's own collision leaves agents
+// on exactly the same spot where they are). A resting agent that is overlapped
 // wakes to give way. Each agent looks at a bounded number of neighbours, so a pile costs no more per agent
 // than a crowd.
 // The crowd makes room for the agents present at the bake (at least `initial_capacity`) and doubles as
@@ -65,6 +69,10 @@ struct NavigationDesc {
     float neighbour_range = 2.5f;             ///< neighbours and walls are looked for within radius times this
     int steering_groups = 2;                  ///< agents steer in turns: each every Nth frame, coasting between
     int held_steering_groups = 8;             ///< the same for held agents (see above); a multiple of steering_groups
+    int far_after_agents = 1500;              ///< with more agents than this in the crowd, far agents steer less often
+    float far_distance = 40.0f;               ///< from the focus, in units: farther agents count as far
+    int far_steering_groups = 8;              ///< the turns of far agents; a multiple of steering_groups
+    int far_held_steering_groups = 32;        ///< the same for held far agents; a multiple of the two above
     int path_iterations_per_frame = 4000;     ///< A* polygon expansions spent on new paths per frame
     float retarget_distance = 3.0f;           ///< a destination moved less than this slides the path end
     int shared_paths = 32;                    ///< recent paths kept for reuse by other agents
@@ -75,6 +83,7 @@ struct NavigationStats {
     int agents_in_crowd = 0;
     int crowd_capacity = 0;        ///< room in the crowd now (it doubles when full, up to max_agents)
     int agents_resting = 0;        ///< arrived agents left out of steering until something moves them
+    int agents_far = 0;            ///< agents steering in the far turns in the last step
     uint64_t paths_planned = 0;    ///< A* searches run to completion
     uint64_t paths_shared = 0;     ///< paths taken from another agent's search
     uint64_t targets_moved = 0;    ///< destinations handled by sliding the corridor's end
@@ -105,6 +114,9 @@ class Navigation : public System {
     /// The point of the navmesh nearest to POINT, or empty without a navmesh.
     [[nodiscard]] std::optional<Vec3> find_nearest_point(Vec3 point) const;
     [[nodiscard]] NavigationStats stats() const;
+    /// The point the player watches (the camera's target), kept until changed or the scene unloads; without
+    /// one no agent is far.
+    void set_focus(Vec3 point);
 
     void run_phase(Phase phase) override;
     void on_scene_unloaded() override;
@@ -127,6 +139,7 @@ class Navigation : public System {
     [[nodiscard]] float remaining_distance(int slot) const;
     bool warp(int slot, Vec3 position);
     [[nodiscard]] bool on_navmesh(int slot) const;
+    void turn_to_velocity(int slot);
 
     World& m_world;
     NavigationDesc m_desc;

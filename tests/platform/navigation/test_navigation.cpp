@@ -5,9 +5,10 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/Navigation.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -574,4 +575,142 @@ TEST_F(NavigationTest, AgentsBeyondMaxAgentsStandStillWithOneWarningUntilRoomIsF
     run(10.0f);
     EXPECT_LT(flat_distance(agents[6]->object().position(), agents[6]->destination()), 0.1f) << "it took the free room";
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
+}
+
+namespace {
+
+/// Chases its leader as a crowd's follower does: the leader's position while farther than its stopping
+/// distance, else stopped.
+class ChaseLeader : public ComponentBase<ChaseLeader> {
+  public:
+    ENGINE_COMPONENT(ChaseLeader)
+    Ref<Object> leader;
+    void late_update() override {
+        NavAgent* agent = get_component<NavAgent>();
+        const Vec3 target = leader->position();
+        if (flat_distance(object().position(), target) > agent->stopping_distance) {
+            agent->set_destination(target);
+        } else {
+            agent->set_velocity(Vec3::zero());
+        }
+    }
+};
+
+struct FarCase {
+    const char* name;
+    std::optional<Vec3> focus; // kept where it is; else, with FOLLOWS, on the leader
+    bool follows;
+    int far_after_agents;
+    bool steers_far; // whether the followers should be in the far turns
+};
+
+class FarTurnsTest : public NavigationTest, public ::testing::WithParamInterface<FarCase> {};
+
+} // namespace
+
+// A crowd far from the focus steers in longer turns, yet its followers still catch their walking leader
+// and stand apart; near the focus, without one, or in a small crowd, nobody is far.
+TEST_P(FarTurnsTest, FollowersReachTheirLeaderAndKeepApart) {
+    constexpr int FOLLOWERS = 30;
+    constexpr float RADIUS = 0.4f;
+    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    NavigationDesc desc = navigation.desc();
+    desc.far_after_agents = GetParam().far_after_agents;
+    desc.far_distance = 20.0f;
+    navigation.configure(desc);
+    if (GetParam().focus) {
+        navigation.set_focus(*GetParam().focus);
+    }
+    NavAgent& leader = make_agent({-15, 0, -15}, "leader");
+    leader.speed = 4.0f;
+    leader.set_destination({15, 0, 15});
+    std::vector<NavAgent*> followers;
+    for (int i = 0; i < FOLLOWERS; ++i) {
+        NavAgent& follower = make_agent({-15.0f + static_cast<float>(i % 6), 0, -12.0f + static_cast<float>(i / 6)});
+        follower.speed = 7.0f;
+        follower.radius = RADIUS;
+        follower.stopping_distance = i < 10 ? 1.5f : 2.5f;
+        follower.object().add_component<ChaseLeader>().leader = leader.object();
+        followers.push_back(&follower);
+    }
+    int far_seen = 0;
+    for (int frame = 0; frame < 20 * 60; ++frame) {
+        if (GetParam().follows) {
+            navigation.set_focus(leader.object().position());
+        }
+        world.step(STEP);
+        far_seen = std::max(far_seen, navigation.stats().agents_far);
+    }
+    ASSERT_LT(flat_distance(leader.object().position(), {15, 0, 15}), 1.0f) << "the leader arrived";
+    EXPECT_EQ(far_seen > 0, GetParam().steers_far);
+    float nearest_pair = 1e9f;
+    for (size_t i = 0; i < followers.size(); ++i) {
+        const Vec3 at = followers[i]->object().position();
+        // Stopped at their distance, a crowd of thirty stands within a few radii more of its leader.
+        EXPECT_LT(flat_distance(at, leader.object().position()), followers[i]->stopping_distance + 3.0f) << i;
+        for (size_t j = i + 1; j < followers.size(); ++j) {
+            nearest_pair = std::min(nearest_pair, flat_distance(at, followers[j]->object().position()));
+        }
+    }
+    EXPECT_GE(nearest_pair, 0.7f * 2 * RADIUS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, FarTurnsTest,
+                         ::testing::Values(FarCase{"FarFromTheFocus", Vec3{-60, 0, 60}, false, 10, true},
+                                           FarCase{"NearTheFocus", std::nullopt, true, 10, false},
+                                           FarCase{"WithoutAFocus", std::nullopt, false, 10, false},
+                                           FarCase{"ASmallCrowd", Vec3{-60, 0, 60}, false, 100, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+/// Leaves its agent's turn to game code, which asks for it in late update.
+class TurnsItself : public ComponentBase<TurnsItself> {
+  public:
+    ENGINE_COMPONENT(TurnsItself)
+    void start() override { get_component<NavAgent>()->update_rotation = false; }
+    void late_update() override { get_component<NavAgent>()->turn_to_velocity(); }
+};
+
+} // namespace
+
+// Game code that takes the agent's turn over (update_rotation off, turn_to_velocity after the step) turns
+// its object exactly as the step would have, frame by frame; without the call the object keeps its heading.
+TEST(NavAgentTurn, TurningInLateUpdateMatchesTheStepsOwnTurn) {
+    struct Walk {
+        World world;
+        NavAgent* agent = nullptr;
+        explicit Walk(bool turns_itself, bool asks_for_the_turn) {
+            EXPECT_TRUE(world.system<Navigation>().bake(ground_with_building()).ok);
+            Object& object = world.create_object("walker");
+            object.set_position({-10, 0, -10});
+            agent = &object.add_component<NavAgent>();
+            agent->angular_speed = 90.0f;
+            agent->set_destination({10, 0, 10}); // around the building: it turns on the way
+            if (turns_itself && asks_for_the_turn) {
+                object.add_component<TurnsItself>();
+            } else if (turns_itself) {
+                agent->update_rotation = false;
+            }
+        }
+    };
+    Walk by_the_step(false, false);
+    Walk by_game_code(true, true);
+    Walk unturned(true, false);
+    const Quat start = unturned.agent->object().rotation();
+    int frames_turned = 0;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        const Quat before = by_the_step.agent->object().rotation();
+        for (Walk* walk : {&by_the_step, &by_game_code, &unturned}) {
+            walk->world.step(STEP);
+        }
+        const Quat a = by_the_step.agent->object().rotation();
+        const Quat b = by_game_code.agent->object().rotation();
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << "frame " << frame;
+        ASSERT_EQ(by_the_step.agent->object().position(), by_game_code.agent->object().position()) << frame;
+        frames_turned += before.x != a.x || before.y != a.y || before.z != a.z || before.w != a.w ? 1 : 0;
+    }
+    EXPECT_GT(frames_turned, 10) << "the walk has turns in it";
+    const Quat kept = unturned.agent->object().rotation();
+    EXPECT_TRUE(kept.x == start.x && kept.y == start.y && kept.z == start.z && kept.w == start.w);
 }

@@ -269,6 +269,7 @@ bool Navigation::State::enter_crowd(AgentRecord& r, const NavigationDesc& desc) 
     ++crowd_count;
     slot_of_crowd_index[static_cast<size_t>(r.crowd_index)] = static_cast<int>(&r - records.data());
     r.resting = false;
+    r.far = false;
     r.still_frames = 0;
     r.agent->object().set_position(start.point);
     r.written_position = r.agent->object().position();

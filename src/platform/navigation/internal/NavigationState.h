@@ -47,6 +47,7 @@ struct AgentRecord {
     int still_frames = 0;        ///< frames it has stood arrived and unmoved
     float last_motion = 0.0f;    ///< how far the last crowd update moved it
     bool held = false;           ///< game code set its velocity to zero since the last step
+    bool far = false;            ///< far from the focus in a big crowd: steers in the far turns (set each step)
 };
 
 /// Destinations projected lately: a crowd's followers all ask for their leader's position in a frame.
@@ -79,13 +80,16 @@ struct Navigation::State {
     int crowd_capacity = 0;      ///< room in the crowd (it doubles when full)
     int crowd_limit = 0;         ///< the most room it may take (desc.max_agents, or less if memory ran out)
     uint64_t steps = 0;          ///< navigation steps taken (whose turn it is to steer)
-    /// The steering interval of usual and of held agents (see steering_interval), and whose turn it is
-    /// in this step: the remainder of the step count by it. Set at the start of each step.
+    /// The steering interval of each kind of agent (usual, held, far, far and held: held adds 1 to the
+    /// index, far 2), and whose turn it is in this step: the remainder of the step count by it. Set at the
+    /// start of each step.
     struct Turn {
         uint32_t interval = 1;
         uint32_t current = 0;
     };
-    std::array<Turn, 2> turns;
+    std::array<Turn, 4> turns;
+    std::optional<Vec3> focus; ///< see Navigation::set_focus
+    bool far_turns = false;    ///< this step: the crowd is big enough and a focus is set
     bool warned_no_navmesh = false;
     bool warned_full = false;
     // Separation scratch: every crowd agent as a disc, and the record slot of each.
@@ -135,11 +139,14 @@ struct Navigation::State {
                     int count);
     void update_rest(detail::AgentRecord& record, dtCrowdAgent& crowd_agent, bool wants_to_move);
     [[nodiscard]] int steering_interval(const detail::AgentRecord& record, const NavigationDesc& desc) const;
+    [[nodiscard]] bool is_far(const detail::AgentRecord& record, const NavigationDesc& desc) const;
     void set_turns(const NavigationDesc& desc);
     /// Whether it is RECORD's turn to steer in this step (set_turns ran; RECORD is in the crowd).
     [[nodiscard]] bool steers_now(const detail::AgentRecord& record, const NavigationDesc& desc) const;
     void coast(float delta, const NavigationDesc& desc);
     void write_back(float delta);
+    /// Turns RECORD's object towards its velocity for a step of DELTA (write_back's turn).
+    void turn(const detail::AgentRecord& record, float delta);
     void wake_touched(const NavigationDesc& desc);
     void push_apart(const NavigationDesc& desc);
     void move_by(dtCrowdAgent& crowd_agent, Vec2 push);

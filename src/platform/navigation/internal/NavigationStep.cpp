@@ -1,14 +1,13 @@
 // The NAVIGATION phase: warp teleported agents, set speed limits, plan, let the crowd move, write back.
 
-#include "platform/navigation/internal/NavigationState.h"
-
 #include "platform/core/Object.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/internal/NavigationState.h"
 
 #include <DetourCommon.h>
-
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine {
 
@@ -76,6 +75,7 @@ void turn_towards(Object& object, const float* velocity, float max_degrees) {
 } // namespace
 
 void Navigation::State::step(float delta, const NavigationDesc& desc) {
+    stats.agents_far = 0;
     set_turns(desc);
     prepare_agents(desc);
     plan_paths(desc);
@@ -92,27 +92,42 @@ void Navigation::State::step(float delta, const NavigationDesc& desc) {
 
 int Navigation::State::steering_interval(const AgentRecord& r, const NavigationDesc& desc) const {
     const int groups = std::max(desc.steering_groups, 1);
-    if (!r.held) {
-        return groups;
+    // Each longer interval is a multiple of the shorter ones it stands for, so an agent's turns in it are
+    // some of its turns in those, and moving to a shorter one never makes it wait longer than that one.
+    const int held = std::max(desc.held_steering_groups, groups) / groups * groups;
+    if (!r.far) {
+        return r.held ? held : groups;
     }
-    // A multiple of the usual interval, so a held agent's turns are some of its usual ones and letting go
-    // of it never makes it wait longer than the usual interval.
-    const int held = std::max(desc.held_steering_groups, groups);
-    return held - held % groups;
+    const int far = std::max(desc.far_steering_groups, groups) / groups * groups;
+    if (!r.held) {
+        return far;
+    }
+    const int both = std::lcm(far, held);
+    return std::max(desc.far_held_steering_groups, both) / both * both;
+}
+
+bool Navigation::State::is_far(const AgentRecord& r, const NavigationDesc& desc) const {
+    if (!far_turns) {
+        return false;
+    }
+    const Vec3 offset = r.written_position - *focus;
+    return offset.x * offset.x + offset.z * offset.z > desc.far_distance * desc.far_distance;
 }
 
 void Navigation::State::set_turns(const NavigationDesc& desc) {
-    for (const bool held : {false, true}) {
+    far_turns = focus.has_value() && crowd_count > desc.far_after_agents;
+    for (size_t kind = 0; kind < turns.size(); ++kind) {
         AgentRecord probe;
-        probe.held = held;
+        probe.held = (kind & 1U) != 0;
+        probe.far = (kind & 2U) != 0;
         const int interval = steering_interval(probe, desc);
-        turns[held ? 1 : 0] = {static_cast<uint32_t>(interval), static_cast<uint32_t>(steps % static_cast<uint64_t>(interval))};
+        turns[kind] = {static_cast<uint32_t>(interval), static_cast<uint32_t>(steps % static_cast<uint64_t>(interval))};
     }
 }
 
 bool Navigation::State::steers_now(const AgentRecord& r, const NavigationDesc& /*desc*/) const {
-    // Asked several times per agent and step: the step's own turn was found once, in set_turns.
-    const Turn& turn = turns[r.held ? 1 : 0];
+    // Asked several times per agent and step: the step's own turns were found once, in set_turns.
+    const Turn& turn = turns[(r.held ? 1U : 0U) + (r.far ? 2U : 0U)];
     return static_cast<uint32_t>(r.crowd_index) % turn.interval == turn.current;
 }
 
@@ -153,6 +168,8 @@ void Navigation::State::prepare_agents(const NavigationDesc& desc) {
         if ((position - r.written_position).length_squared() > TELEPORT_DISTANCE * TELEPORT_DISTANCE) {
             warp(r, position);
         }
+        r.far = is_far(r, desc);
+        stats.agents_far += r.far ? 1 : 0;
         dtCrowdAgent& ag = *crowd->getEditableAgent(r.crowd_index);
         const float top_speed = speed_limit(*r.agent, ag, remaining_estimate(r));
         update_rest(r, ag, top_speed > 0.0f && ag.targetState == DT_CROWDAGENT_TARGET_VALID);
@@ -290,10 +307,20 @@ void Navigation::State::write_back(float delta) {
         }
         r.last_motion = (position - r.written_position).length();
         r.written_position = position;
-        turn_towards(object, ag.vel, std::max(r.agent->angular_speed, 0.0f) * delta);
+        if (r.agent->update_rotation) {
+            turn(r, delta);
+        }
         r.remaining_known = ag.targetState == DT_CROWDAGENT_TARGET_VALID;
         r.remaining = r.remaining_known ? corner_distance(ag) : 0.0f;
     }
+}
+
+void Navigation::State::turn(const AgentRecord& r, float delta) {
+    if (r.agent == nullptr || r.crowd_index < 0 || r.resting) {
+        return; // write_back passes these by
+    }
+    turn_towards(r.agent->object(), crowd->getAgent(r.crowd_index)->vel,
+                 std::max(r.agent->angular_speed, 0.0f) * delta);
 }
 
 void Navigation::State::wake_touched(const NavigationDesc& desc) {
