@@ -22,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
 /// A block of a city: ground, a row of buildings (one turned) with upper storeys on them, and a low wall.
 NavBakeInput city() {
@@ -66,7 +66,7 @@ Baked_Run bake_and_walk(const NavBakeInput& input, const std::filesystem::path& 
         agents[i]->set_destination({25.0f, 0, 8.0f - 5.0f * static_cast<float>(i)});
     }
     for (int frame = 0; frame < 240; ++frame) {
-        world.step(STEP);
+        world.step(FRAME_SECONDS);
     }
     for (NavAgent* agent : agents) {
         run.walked.push_back(agent->object().position());
