@@ -4,12 +4,16 @@
 // any scene) and printed apart. Each load runs in a fresh world from freshly read assets; the first load
 // of the process also makes the shared meshes, so it is printed apart too, and the headline is the
 // median of the loads after it. The arena and the bake are timed alone as well, in worlds of their own.
-// Last line: "round scene load ms: X".
+// Then what a launch after the first does, beside it in the same run: the same loads with a cache folder
+// already holding the sound bank and the navmesh (as the data folder does after the first launch), and
+// the sound bank read from it against its synthesis.
+// Last lines: "round scene load ms: X", then "round scene load with the cache over without: R".
 
 #include "menus/Shop_System_Class.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
+#include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -47,11 +52,12 @@ struct Load {
     size_t objects = 0, batches = 0;
 };
 
-Load load_once() {
+/// One load; with CACHE (a folder) the world keeps and reads its sound bank and navmesh there.
+Load load_once(const std::filesystem::path& cache = {}) {
     Load load;
     Clock::time_point begin = Clock::now();
     engine::Assets assets{KALABALIK_ASSET_DIR};
-    engine::World world{{.seed = 3, .assets = &assets}};
+    engine::World world{{.seed = 3, .assets = &assets, .cache_folder = cache}};
     Read_Round_Records(assets);
     load.records_ms = milliseconds_since(begin);
     begin = Clock::now();
@@ -122,5 +128,18 @@ int main() {
     std::printf("scene: %zu objects; %zu instanced mesh batches in view of the round's camera at the start\n",
                 last.objects, last.batches);
     std::printf("round scene load ms: %.1f\n", median(total));
+
+    // A launch after the first: the cache made by one load, then read by each of the others.
+    const engine::TemporaryFolder cache("kalabalik-bench-cache");
+    load_once(cache.path());
+    std::vector<double> cached_sound, cached_total;
+    for (int i = 0; i < LOADS; ++i) {
+        const Load warm = load_once(cache.path());
+        cached_sound.push_back(warm.sound_ms);
+        cached_total.push_back(warm.records_ms + warm.scene_ms);
+    }
+    std::printf("with the cache: sound bank %.1f ms (synthesised %.1f ms: %.3f of it), round scene load %.1f ms\n",
+                median(cached_sound), median(sound), median(cached_sound) / median(sound), median(cached_total));
+    std::printf("round scene load with the cache over without: %.3f\n", median(cached_total) / median(total));
     return 0;
 }

@@ -12,8 +12,10 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +40,46 @@ constexpr const char* AUTOPILOT_NAME[] = {"O", "T", "O", "P", "İ", "L", "O", "T
 constexpr size_t AUTOPILOT_NAME_KEYS = std::size(AUTOPILOT_NAME);
 
 engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
+
+// The panels' buttons hang under the canvas and under the name panel. A frame's lookups follow each other
+// with nothing renamed, shown or hidden in between, so both are looked for in one walk of the scene (the
+// first active object of each name, as `World::find` finds it) and each button under them by its path.
+struct Panel_Roots {
+    engine::Object* canvas = nullptr;
+    engine::Object* name_panel = nullptr;
+};
+
+constexpr std::string_view CANVAS = "Canvas";
+
+void Find_Panel_Roots(const std::vector<engine::Object*>& nodes, Panel_Roots& found) {
+    for (engine::Object* node : nodes) {
+        if (found.canvas != nullptr && found.name_panel != nullptr) {
+            return;
+        }
+        if (!node->active_in_hierarchy()) {
+            continue;
+        }
+        if (found.canvas == nullptr && node->name == CANVAS) {
+            found.canvas = node;
+        }
+        if (found.name_panel == nullptr && node->name == NAME_PANEL) {
+            found.name_panel = node;
+        }
+        Find_Panel_Roots(node->children(), found);
+    }
+}
+
+/// What `World::find` gives for "ROOT's name/REST" when ROOT is the first object of that name.
+engine::Object* Find_Under(engine::Object* root, std::string_view rest) {
+    engine::Object* found = root != nullptr ? root->find_child(rest) : nullptr;
+    return found != nullptr && found->active_in_hierarchy() ? found : nullptr;
+}
+
+/// A button's path under the canvas ("Canvas/..."), found under ROOTS' canvas.
+engine::Object* Find_On_Canvas(const Panel_Roots& roots, std::string_view path) {
+    return Find_Under(roots.canvas, path.substr(CANVAS.size() + 1));
+}
+
 
 engine::Vec2 normalised(engine::Vec2 v) {
     const float length = v.length();
@@ -90,15 +132,18 @@ bool Autopilot::press_panel_button(engine::World& world) {
         m_waiting_button = nullptr;
         m_next_look = -1.0; // a new scene: look afresh
     }
-    engine::Object* shown = name_panel_button(world);
+    Panel_Roots roots;
+    Find_Panel_Roots(world.roots(), roots);
+    engine::Object* const name_button = name_panel_button(roots.name_panel);
+    engine::Object* shown = name_button;
     for (const char* path : ONE_TIME_BUTTONS) {
-        shown = shown != nullptr ? shown : world.find(path);
+        shown = shown != nullptr ? shown : Find_On_Canvas(roots, path);
     }
     if (shown == nullptr) {
-        shown = world.find(m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
+        shown = Find_On_Canvas(roots, m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
     }
     if (shown == nullptr) {
-        shown = world.find(CONTINUE_BUTTON);
+        shown = Find_On_Canvas(roots, CONTINUE_BUTTON);
     }
     m_events.clear();
     if (shown == nullptr) {
@@ -122,7 +167,7 @@ bool Autopilot::press_panel_button(engine::World& world) {
         auto* rect = shown->get_component<engine::RectTransform>();
         m_finger.tap(rect->screen_rect().centre(), m_events);
         m_button_seen_at = now + AUTOPILOT_REACTION_SECONDS; // pressed: wait again before another try
-        if (shown == name_panel_button(world)) {
+        if (shown == name_button) {
             ++m_name_step;
         }
     } else {
@@ -139,16 +184,14 @@ void Autopilot::push_events(engine::World& world) {
     }
 }
 
-engine::Object* Autopilot::name_panel_button(engine::World& world) const {
-    engine::Object* panel = world.find(NAME_PANEL);
+engine::Object* Autopilot::name_panel_button(engine::Object* panel) const {
     if (panel == nullptr) {
         return nullptr;
     }
-    const std::string base = std::string(NAME_PANEL) + "/";
     if (m_name_step < AUTOPILOT_NAME_KEYS) {
-        return world.find(base + "Username_Keys/Key_" + AUTOPILOT_NAME[m_name_step]);
+        return Find_Under(panel, std::string("Username_Keys/Key_") + AUTOPILOT_NAME[m_name_step]);
     }
-    return world.find(base + (m_name_step == AUTOPILOT_NAME_KEYS ? "Username_Confirm" : "Username_Close"));
+    return Find_Under(panel, m_name_step == AUTOPILOT_NAME_KEYS ? "Username_Confirm" : "Username_Close");
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {
@@ -183,11 +226,19 @@ engine::Vec2 Autopilot::clear_way(engine::World& world, engine::Object& leader, 
     const engine::Vec3 eye = leader.position() + engine::Vec3{0, 1.0f, 0};
     engine::Vec2 best = wanted;
     float best_score = -1e9f;
-    for (int i = 0; i < 16; ++i) {
+    constexpr size_t HEADINGS = 16;
+    std::array<engine::Vec2, HEADINGS> headings;
+    std::array<engine::Ray, HEADINGS> rays;
+    for (size_t i = 0; i < HEADINGS; ++i) {
         const float angle = static_cast<float>(i) * engine::PI / 8.0f;
-        const engine::Vec2 heading{std::cos(angle), std::sin(angle)};
-        physics.raycast_all(eye, {heading.x, 0, heading.y}, LOOK_AHEAD, engine::ALL_LAYERS, false, m_hits);
-        const float open = m_hits.empty() ? LOOK_AHEAD : m_hits.front().distance;
+        headings[i] = {std::cos(angle), std::sin(angle)};
+        rays[i] = {eye, {headings[i].x, 0, headings[i].y}, LOOK_AHEAD};
+    }
+    physics.raycast_each(rays, engine::ALL_LAYERS, false, m_hits); // a look changes nothing between the rays
+    for (size_t i = 0; i < HEADINGS; ++i) {
+        const engine::Vec2 heading = headings[i];
+        const std::vector<engine::RaycastHit>& hits = m_hits[i];
+        const float open = hits.empty() ? LOOK_AHEAD : hits.front().distance;
         const float score = heading.x * wanted.x + heading.y * wanted.y + (open >= LOOK_AHEAD ? 0.6f : open / LOOK_AHEAD - 1.0f);
         if (score > best_score) {
             best_score = score;

@@ -42,8 +42,9 @@ class Autopilot {
     /// no panel waits for a press.
     bool press_panel_button(engine::World& world);
     void push_events(engine::World& world);
-    /// The tournament name panel's next button to press (its name's keys, confirm, close), or null.
-    engine::Object* name_panel_button(engine::World& world) const;
+    /// The next button to press under PANEL, the tournament name panel (its name's keys, confirm, close), or
+    /// null (also without a panel).
+    engine::Object* name_panel_button(engine::Object* panel) const;
     /// The heading the finger holds now: chosen afresh once the reaction time has passed, then aimed.
     std::optional<engine::Vec2> react(engine::World& world, engine::Object& leader);
     /// DIRECTION turned by the aim's current error.
@@ -69,7 +70,7 @@ class Autopilot {
     double m_next_look = -1.0;
     float m_aim_error = 0.0f; ///< radians
     double m_next_aim = -1.0;
-    std::vector<engine::RaycastHit> m_hits;
+    std::vector<std::vector<engine::RaycastHit>> m_hits; ///< scratch: the hits of a look's rays
     Autopilot_Finger m_finger;
     std::vector<engine::InputEvent> m_events;
     engine::Vec3 m_last_position;

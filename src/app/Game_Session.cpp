@@ -46,6 +46,8 @@ namespace {
 // The embedded tournament store's file in the data folder (the name the local server's script used).
 constexpr const char* EMBEDDED_DATABASE_FILE = "database.sqlite";
 #endif
+// The data folder's folder for what the game makes once and keeps (the sound bank, the arena's navmesh).
+constexpr const char* CACHE_FOLDER = "cache";
 
 // Every authored record is read at launch, so a bad file stops the game before anything runs.
 void load_authored_data(engine::World& world) {
@@ -211,7 +213,10 @@ int Game_Session::State::prepare() {
     quit_signals = std::make_unique<engine::QuitSignalCatcher>();
 
     world = std::make_unique<engine::World>(
-        engine::WorldDesc{.seed = options.seed, .settings = settings.get(), .assets = assets.get()});
+        engine::WorldDesc{.seed = options.seed,
+                          .settings = settings.get(),
+                          .assets = assets.get(),
+                          .cache_folder = data_folder / CACHE_FOLDER});
     world->time().fixed_step = project.fixed_step;
     world->time().max_delta = project.max_frame_time;
     engine::OnlineServices& services = world->system<engine::OnlineServices>();

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -42,6 +43,9 @@ std::string Round_Report_Json(engine::World& world, const Run_Summary& run) {
         {"kills", Kills(world)},
         {"alive", alive ? nlohmann::json(*alive) : nlohmann::json(nullptr)},
     };
+    if (world.first_frame_ms() >= 0.0) {
+        report["first_frame_ms"] = std::lround(world.first_frame_ms());
+    }
     if (!run.interrupted_by.empty()) {
         report["interrupted"] = run.interrupted_by;
     }

@@ -21,7 +21,8 @@ struct Run_Summary {
 
 /// One JSON line: the scene, frames, game seconds, the crowd-size table ("crowd_sizes", five slots), the
 /// round state, the rivals the player eliminated ("kills", the stored kill count) and whether the player's
-/// leader lives ("alive"; null when no round was played);
+/// leader lives ("alive"; null when no round was played), the milliseconds from the program's start to the
+/// end of its first frame ("first_frame_ms", once there was one);
 /// a run stopped by a signal also has "interrupted" with the signal's name, and one whose stored progress
 /// could not be written "unsaved": true.
 std::string Round_Report_Json(engine::World& world, const Run_Summary& run);

@@ -70,10 +70,15 @@ void HideObjects::UpdateClipPoints(engine::Quat rot, engine::Vec3 pos) {
 
 void HideObjects::Scan(const engine::Object& followed) {
     const engine::PhysicsWorld& physics = world().system<engine::PhysicsWorld>();
-    for (const engine::Vec3& corner : m_ClipPoints) {
-        const engine::Vec3 origin = followed.position() + offset;
-        physics.raycast_all(origin, corner - origin, ds, Occlusion_Layers, true, m_hits);
-        for (const engine::RaycastHit& hit : m_hits) {
+    const engine::Vec3 origin = followed.position() + offset;
+    for (size_t i = 0; i < m_ClipPoints.size(); ++i) {
+        m_rays[i] = {origin, m_ClipPoints[i] - origin, ds};
+    }
+    // One batch: fading writes materials only, so every ray sees what it would have seen cast after the
+    // fades of the rays before it.
+    physics.raycast_each(m_rays, Occlusion_Layers, true, m_hits);
+    for (const std::vector<engine::RaycastHit>& hits : m_hits) {
+        for (const engine::RaycastHit& hit : hits) {
             if (hit.collider != nullptr && hit.collider->object().compare_tag("HideObject")) {
                 Hide(*hit.collider);
             }

@@ -79,5 +79,6 @@ class HideObjects : public engine::ComponentBase<HideObjects> {
     engine::Ref<engine::Camera> m_cam;
     std::array<engine::Vec3, 5> m_ClipPoints{};
     std::vector<uint64_t> m_Remove;
-    std::vector<engine::RaycastHit> m_hits; // scratch for the rays
+    std::array<engine::Ray, 5> m_rays{};                 // scratch: the rays of a scan
+    std::vector<std::vector<engine::RaycastHit>> m_hits; // scratch: their hits
 };

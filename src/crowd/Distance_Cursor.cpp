@@ -100,12 +100,15 @@ float Distance_Cursor::Clear_Height(const Canvas_Frame& frame, engine::Vec2 box,
     std::vector<Blocked> blocked = m_placed; // markers placed before this one, this frame
     Span board{0.0f, 0.0f};
     bool any = false;
+    m_kept.clear();
     for (const engine::Ref<engine::RectTransform>& kept : Keep_Clear) {
         engine::RectTransform* rect = kept.get();
-        if (rect == nullptr || !rect->object().active_in_hierarchy()) {
-            continue;
+        if (rect != nullptr && rect->object().active_in_hierarchy()) {
+            m_kept.push_back(rect);
         }
-        const engine::Rect pixels = rect->screen_rect();
+    }
+    engine::screen_rects(m_kept, m_kept_pixels); // nothing moves between them: one layout pass serves all
+    for (const engine::Rect& pixels : m_kept_pixels) {
         const float left = (pixels.min.x - frame.origin.x) / frame.scale;
         const float right = (pixels.max.x - frame.origin.x) / frame.scale;
         const Span span{(pixels.min.y - frame.origin.y) / frame.scale, (pixels.max.y - frame.origin.y) / frame.scale};

@@ -11,6 +11,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/core/Object.h"
+#include "platform/ui/RectTransform.h"
 
 #include <string>
 #include <vector>
@@ -60,4 +61,6 @@ class Distance_Cursor : public engine::ComponentBase<Distance_Cursor> {
         float high;
     };
     std::vector<Blocked> m_placed; ///< this frame's markers so far, so the next stacks beside them
+    std::vector<engine::RectTransform*> m_kept;  ///< scratch: the active rects of Keep_Clear
+    std::vector<engine::Rect> m_kept_pixels;     ///< scratch: their screen rects
 };

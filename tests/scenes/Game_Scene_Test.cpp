@@ -59,6 +59,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <memory>
 
@@ -93,6 +94,11 @@ Game_Run run_game(const std::vector<std::string>& arguments, bool errors = false
 }
 
 std::string run(const std::vector<std::string>& arguments) { return run_game(arguments).output; }
+
+/// A run's report without the summary's "first_frame_ms", the one figure that is the machine's, not the seed's.
+std::string seeded_part(std::string report) {
+    return std::regex_replace(report, std::regex(R"("first_frame_ms":[0-9]+,)"), "");
+}
 
 /// Where a crowd may stand: inside the walls and outside every building's cell, its paved apron included.
 class Street_Map {
@@ -408,7 +414,8 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
     const std::string again = play("4", "b");
     const std::string other = play("5", "c");
     ASSERT_NE(first.find("\"crowd_sizes\":["), std::string::npos) << first;
-    EXPECT_EQ(first, again);
+    EXPECT_NE(first.find("\"first_frame_ms\":"), std::string::npos) << first;
+    EXPECT_EQ(seeded_part(first), seeded_part(again));
     const auto report = nlohmann::json::parse(first.substr(first.find('{')));
     const auto sizes = report["crowd_sizes"];
     ASSERT_EQ(sizes.size(), 5u);
@@ -960,7 +967,7 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     };
     const std::string first = play("6");
     if (!test_tree::SHORT_FORM) {
-        EXPECT_EQ(first, play("6"));
+        EXPECT_EQ(seeded_part(first), seeded_part(play("6")));
     }
     std::istringstream lines(first);
     std::vector<nlohmann::json> rounds;

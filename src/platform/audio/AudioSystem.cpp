@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/internal/AudioBackend.h"
+#include "platform/audio/internal/SoundBankCache.h"
 #include "platform/base/Log.h"
 #include "platform/base/StdCompat.h" // std::jthread
 #include "platform/core/Assets.h"
@@ -85,11 +86,31 @@ std::vector<std::vector<int16_t>> render_all(const SoundBook& book) {
     return rendered;
 }
 
+/// BOOK's clips from the cache folder when it holds them for these recipes, else synthesised (and kept
+/// there for the next launch).
+std::vector<std::vector<int16_t>> cached_or_rendered(const SoundBook& book, const AssetFields& file,
+                                                     const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return render_all(book);
+    }
+    const uint64_t key = audio_internal::sound_bank_key(file.json());
+    audio_internal::CachedBank cached = audio_internal::load_cached_bank(folder, key, book);
+    if (cached.status == CacheStatus::HIT) {
+        log_info("audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)");
+        return std::move(cached.clips);
+    }
+    std::vector<std::vector<int16_t>> rendered = render_all(book);
+    const bool stored = audio_internal::store_cached_bank(folder, key, book, rendered);
+    log_info("audio: sound bank synthesised (" + std::to_string(book.recipes.size()) + " clips; the cache was " +
+             std::string(cache_status_name(cached.status)) + (stored ? ", now kept)" : ", and cannot be written)"));
+    return rendered;
+}
+
 } // namespace
 
 size_t AudioSystem::load_sound_bank(const AssetFields& file) {
     const SoundBook book = load_sound_book(file); // throws before anything is added
-    std::vector<std::vector<int16_t>> rendered = render_all(book);
+    std::vector<std::vector<int16_t>> rendered = cached_or_rendered(book, file, m_world.cache_folder());
     for (size_t i = 0; i < book.recipes.size(); ++i) {
         add_clip(book.recipes[i].name, std::move(rendered[i]), book.sample_rate);
     }

@@ -4,7 +4,9 @@
 //
 // Order of calls at launch: `world.system<AudioSystem>()`; then, only where sound should be heard (the
 // desktop client), `open_device()`; then `load_sound_bank(assets)`, which synthesises every clip of
-// assets/sounds.json and throws one AssetError naming the file and field of a malformed recipe. Without
+// assets/sounds.json and throws one AssetError naming the file and field of a malformed recipe. With a
+// cache folder (WorldDesc::cache_folder) the bank is synthesised once and kept there, keyed by the
+// recipes and the synthesiser's version; later loads read it (internal/SoundBankCache.h). Without
 // `open_device` the first use of the output picks the null backend, which plays nothing and logs exactly
 // one info line; everything else, `AudioSource::is_playing` included, works the same. Headless runs never
 // open a device. Each frame, in Phase::DRAW (after all movement and tweens), the system moves the
@@ -54,7 +56,8 @@ class AudioSystem : public System {
     /// "null" or "OpenAL Soft (device)", for logs and tests.
     [[nodiscard]] std::string backend_name();
 
-    /// Synthesises every recipe of assets/sounds.json into the bank; returns how many clips it added.
+    /// Synthesises every recipe of assets/sounds.json into the bank (or reads it from the world's cache
+    /// folder, which keeps what was made for the same recipes); returns how many clips it added.
     /// Throws AssetError (file and field) on a malformed recipe, before any clip is added.
     size_t load_sound_bank(Assets& assets);
     /// As above, from a file's top object already read.

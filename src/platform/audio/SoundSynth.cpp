@@ -393,9 +393,13 @@ void finish_length(std::vector<float>& mix, size_t length, bool loop, float rate
 
 } // namespace
 
+size_t sound_length_samples(const SoundRecipe& recipe, int sample_rate) {
+    return static_cast<size_t>(std::lround(recipe.length * static_cast<float>(sample_rate)));
+}
+
 std::vector<int16_t> render_sound(const SoundRecipe& recipe, int sample_rate) {
     const auto rate = static_cast<float>(sample_rate);
-    const auto length = static_cast<size_t>(std::lround(recipe.length * rate));
+    const size_t length = sound_length_samples(recipe, sample_rate);
     if (length == 0) {
         return {};
     }

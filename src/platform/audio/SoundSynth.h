@@ -14,6 +14,12 @@
 
 namespace engine {
 
+/// The synthesiser's own version: bump it with any change to what `render_sound` makes, so banks kept
+/// in the cache (they are keyed by it and by the recipes) are made afresh.
+constexpr uint32_t SOUND_SYNTH_VERSION = 1;
+
+/// How many samples RECIPE's clip has at SAMPLE_RATE.
+size_t sound_length_samples(const SoundRecipe& recipe, int sample_rate);
 /// Renders RECIPE at SAMPLE_RATE.
 std::vector<int16_t> render_sound(const SoundRecipe& recipe, int sample_rate);
 

@@ -97,6 +97,9 @@ void Object::invalidate_pose() {
     if (m_position_stale && m_orientation_stale) {
         return;
     }
+    if (m_pose_watched) {
+        ++m_world->m_watched_pose_writes;
+    }
     m_position_stale = true;
     m_orientation_stale = true;
     for (Object* child : m_children) {
@@ -108,6 +111,9 @@ void Object::invalidate_own(bool position, bool orientation) {
     ++m_world->m_pose_writes; // counted even when already stale: what caches a pose compares the count
     if (m_position_stale && m_orientation_stale) {
         return; // and so is everything below
+    }
+    if (m_pose_watched && ((position && !m_position_stale) || (orientation && !m_orientation_stale))) {
+        ++m_world->m_watched_pose_writes;
     }
     m_position_stale = m_position_stale || position;
     m_orientation_stale = m_orientation_stale || orientation;

@@ -104,6 +104,10 @@ class Object : public Handled {
     void set_local_pose(const Pose& pose);
 
     // World transform.
+    /// From now on every change of this object's world pose (its own writes, an ancestor's, a new parent)
+    /// is also counted in World::watched_pose_writes: caches of a few objects' poses (settled colliders)
+    /// compare that count instead of reading each pose again after any write anywhere.
+    void watch_pose() { m_pose_watched = true; }
     /// The parent's world pose composed with the local one; cached until this object or an ancestor changes.
     [[nodiscard]] Pose world_pose() const;
     /// The world pose's parts; each read composes only its own part when stale.
@@ -221,6 +225,7 @@ class Object : public Handled {
     mutable Pose m_world_pose;
     mutable bool m_position_stale = true;    // m_world_pose.position
     mutable bool m_orientation_stale = true; // m_world_pose.rotation and scale
+    bool m_pose_watched = false;             // its moves are counted in World::watched_pose_writes
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_active_self = true;
     bool m_active_in_hierarchy = false;

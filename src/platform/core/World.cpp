@@ -1,12 +1,14 @@
 #include "platform/core/World.h"
 
 #include "platform/base/GuardedCall.h"
+#include "platform/base/LaunchClock.h"
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -26,7 +28,9 @@ template <class F> void timed(double& slot, F&& work) {
 
 } // namespace
 
-World::World(WorldDesc desc) : m_random(desc.seed), m_settings(desc.settings), m_assets(desc.assets) {
+World::World(WorldDesc desc)
+    : m_random(desc.seed), m_settings(desc.settings), m_assets(desc.assets),
+      m_cache_folder(std::move(desc.cache_folder)) {
     if (m_settings == nullptr) {
         m_owned_settings = Settings::in_memory();
         m_settings = m_owned_settings.get();
@@ -366,8 +370,26 @@ void World::step(float real_delta) {
     timed(m_profile.late_update_us, [&] { run_updates(m_late_update_list, &Component::late_update, "late_update"); });
     timed(m_profile.tweens_us, [&] { run_systems(Phase::TWEENS); });
     timed(m_profile.draw_us, [&] { run_systems(Phase::DRAW); });
+    const bool first_of_scene = m_scene_load_began.has_value(); // before end_frame may load another
     timed(m_profile.end_us, [&] { end_frame(); });
     m_profile.total_us = microseconds_since(frame_begin);
+    if (m_first_frame_ms < 0.0 || first_of_scene) {
+        note_first_frame();
+    }
+}
+
+void World::note_first_frame() {
+    const double since_launch = milliseconds_since_launch();
+    if (m_first_frame_ms < 0.0) {
+        m_first_frame_ms = since_launch;
+    }
+    if (!m_scene_load_began) {
+        return;
+    }
+    const double since_load = microseconds_since(*m_scene_load_began) / 1000.0;
+    m_scene_load_began.reset();
+    log_info("first frame of " + m_scene_name + " done " + std::to_string(std::lround(since_launch)) +
+             " ms after launch, " + std::to_string(std::lround(since_load)) + " ms after its load began");
 }
 
 void World::run_starts() {
@@ -555,6 +577,7 @@ bool World::load_scene_now(std::string_view name) {
 }
 
 void World::replace_scene(const std::string& name) {
+    const Clock::time_point began = Clock::now();
     for (Object* root : std::vector<Object*>(m_roots)) {
         if (!root->m_keep_across_scenes) {
             remove(*root);
@@ -571,6 +594,7 @@ void World::replace_scene(const std::string& name) {
     m_time.scene_time = 0.0;
     m_scenes.find(name)->second(*this);
     m_in_frame = was_in_frame;
+    m_scene_load_began = began;
 }
 
 } // namespace engine

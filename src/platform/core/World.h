@@ -22,6 +22,8 @@
 #include "platform/core/System.h"
 #include "platform/core/Time.h"
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +51,9 @@ struct WorldDesc {
     uint64_t seed = 1;                 ///< seed of the world's random source
     Settings* settings = nullptr;      ///< the stored settings (not owned); null: an in-memory store is made
     Assets* assets = nullptr;          ///< the data assets (not owned); may be null in small tests
+    /// Where slow-to-make results (the sound bank, navmeshes) are kept between launches; empty: nowhere,
+    /// everything is made afresh (tests, tools).
+    std::filesystem::path cache_folder;
 };
 
 class World {
@@ -113,6 +118,9 @@ class World {
     [[nodiscard]] const std::string& scene_name() const { return m_scene_name; }
     /// How many scenes have been loaded so far: a change tells a watcher that the scene was replaced.
     [[nodiscard]] uint64_t scene_loads() const { return m_scene_loads; }
+    /// Milliseconds from the program's start (LaunchClock.h) to the end of the world's first frame; -1
+    /// before it. The end of each scene's first frame is also logged, with the time since its load began.
+    [[nodiscard]] double first_frame_ms() const { return m_first_frame_ms; }
 
     // The frame.
     /// Steps one frame of REAL_DELTA real seconds (scaled by the time scale for game time).
@@ -135,6 +143,8 @@ class World {
     /// The data assets; aborts with a log line when the world was made without them.
     [[nodiscard]] Assets& assets();
     [[nodiscard]] bool has_assets() const { return m_assets != nullptr; }
+    /// The folder for cache files (see WorldDesc::cache_folder); empty when results are not kept.
+    [[nodiscard]] const std::filesystem::path& cache_folder() const { return m_cache_folder; }
     [[nodiscard]] MainThreadQueue& main_thread() { return m_main_thread; }
     [[nodiscard]] Scheduler& scheduler() { return m_scheduler; }
     /// The world's instance of system T, made on first use.
@@ -158,6 +168,10 @@ class World {
     [[nodiscard]] uint64_t layer_writes() const { return m_layer_writes; }
     /// Writes of any object's transform or parent so far: an unchanged count means no world pose changed.
     [[nodiscard]] uint64_t pose_writes() const { return m_pose_writes; }
+    /// Changes of a watched object's world pose so far (Object::watch_pose): an unchanged count means no
+    /// watched object moved. A change is counted when it makes the object's cached pose stale, so moves
+    /// that follow before anyone reads the pose again add nothing.
+    [[nodiscard]] uint64_t watched_pose_writes() const { return m_watched_pose_writes; }
 
   private:
     friend class Object;
@@ -212,6 +226,8 @@ class World {
     void compact_if_worthwhile();
     void compact_lists();
     void replace_scene(const std::string& name);
+    /// The frame that just ended was the world's first or a scene's first: notes and logs when it ended.
+    void note_first_frame();
 
     Object& copy_subtree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made);
     void wake_subtree(Object& root);
@@ -222,6 +238,7 @@ class World {
     std::unique_ptr<Settings> m_owned_settings;
     Settings* m_settings = nullptr;
     Assets* m_assets = nullptr;
+    std::filesystem::path m_cache_folder;
     MainThreadQueue m_main_thread;
     Scheduler m_scheduler;
 
@@ -236,6 +253,7 @@ class World {
     std::vector<Component*> m_pending_start;
     uint64_t m_layer_writes = 0;
     uint64_t m_pose_writes = 0;
+    uint64_t m_watched_pose_writes = 0;
     std::vector<Component*> m_update_list;
     std::vector<Component*> m_late_update_list;
     std::vector<Object*> m_removal_requests;
@@ -256,6 +274,8 @@ class World {
     std::map<std::string, SceneBuilder, std::less<>> m_scenes;
     std::string m_scene_name;
     uint64_t m_scene_loads = 0;
+    double m_first_frame_ms = -1.0;
+    std::optional<std::chrono::steady_clock::time_point> m_scene_load_began; ///< until its first frame ends
     std::optional<std::string> m_requested_scene;
 
     std::vector<std::unique_ptr<System>> m_systems;

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
+#include "platform/navigation/internal/NavMeshCache.h"
 #include "platform/navigation/internal/NavigationState.h"
 #include "platform/navigation/internal/RecastBake.h"
 
@@ -25,8 +26,31 @@ void Navigation::configure(const NavigationDesc& desc) {
     }
 }
 
-NavBakeResult Navigation::bake(const NavBakeInput& input) {
+namespace {
+
+/// INPUT's navmesh from the cache folder when it holds one for this input, else baked (and kept there
+/// for the next time).
+detail::BakedNavMesh cached_or_baked(const NavBakeInput& input, const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return detail::bake_navmesh(input);
+    }
+    const uint64_t key = detail::navmesh_key(input);
+    detail::CachedNavMesh cached = detail::load_cached_navmesh(folder, key);
+    if (cached.status == CacheStatus::HIT) {
+        log_info("navigation: navmesh loaded from the cache");
+        return std::move(cached.baked);
+    }
     detail::BakedNavMesh baked = detail::bake_navmesh(input);
+    if (baked.mesh && !detail::store_cached_navmesh(folder, key, baked)) {
+        log_warning("navigation: the baked navmesh cannot be kept in " + folder.string());
+    }
+    return baked;
+}
+
+} // namespace
+
+NavBakeResult Navigation::bake(const NavBakeInput& input) {
+    detail::BakedNavMesh baked = cached_or_baked(input, m_world.cache_folder());
     if (!baked.mesh) {
         log_error("navigation: bake failed: " + baked.reason);
         return {false, baked.reason, 0};

@@ -4,6 +4,8 @@
 // Bake explicitly once the arena stands: `world.system<Navigation>().bake_from_scene()` (from the static
 // solid colliders) or `bake(NavBakeInput)` (from plain boxes). Until a navmesh exists agents stand still and
 // one warning is written. Agents (see NavAgent.h) join the crowd on enable and leave it on disable.
+// With a cache folder (WorldDesc::cache_folder) a bake first looks there for the navmesh of exactly the
+// same input and keeps what it bakes for the next time (internal/NavMeshCache.h).
 //
 // Each frame, in the NAVIGATION phase: agents moved by game code are warped to the navmesh, paths are
 // planned within a per-frame budget (queued requests wait, `path_pending` is true meanwhile), DetourCrowd

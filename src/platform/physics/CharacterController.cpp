@@ -49,7 +49,7 @@ void PhysicsWorld::gather_blockers(const CharacterController& controller, const 
     swept.max = Vec3{std::max(swept.max.x, last.max.x), std::max(swept.max.y, last.max.y),
                      std::max(swept.max.z, last.max.z)} + Vec3{reach, reach, reach};
     const Object* own_body = m_contacts->slots[controller.m_slot].body_object;
-    m_contacts->visit_near(swept, m_world.pose_writes(), false, [&](Slot& slot, bool checked) {
+    m_contacts->visit_near(swept, m_world.watched_pose_writes(), false, [&](Slot& slot, bool checked) {
         if (slot.collider == &controller || (slot.collider->is_trigger && !slot.controller) ||
             slot.object == &controller.object() || slot.body_object == own_body || slot.object->removal_pending()) {
             return;

@@ -50,7 +50,7 @@ void PhysicsWorld::step(float dt) {
     if (m_body_links_dirty) {
         refresh_body_links();
     }
-    m_contacts->refresh_shapes(m_world.pose_writes());
+    m_contacts->refresh_shapes(m_world.watched_pose_writes());
     move_bodies(dt);
     m_contacts->find_pairs();
     m_contacts->diff();

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -39,6 +40,13 @@ struct Contacts;
 struct Slot;
 enum class EventKind : uint8_t;
 }
+
+/// One ray of a batch: from ORIGIN along DIRECTION, LENGTH long.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+    float length = 0.0f;
+};
 
 /// One ray hit.
 struct RaycastHit {
@@ -67,6 +75,10 @@ class PhysicsWorld final : public System {
     /// As above, into OUT (cleared first), for callers that keep a buffer.
     void raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask, bool include_triggers,
                      std::vector<RaycastHit>& out) const;
+    /// The hits of each of RAYS into OUT (one list per ray, in order), as `raycast_all` gives them called
+    /// for one after another with nothing written in between; the kept shapes are checked once for all.
+    void raycast_each(std::span<const Ray> rays, uint32_t layer_mask, bool include_triggers,
+                      std::vector<std::vector<RaycastHit>>& out) const;
     /// Every collider on LAYER_MASK layers touching the sphere; triggers only when asked.
     [[nodiscard]] std::vector<Collider*> overlap_sphere(Vec3 centre, float radius, uint32_t layer_mask = ALL_LAYERS,
                                                         bool include_triggers = true) const;
@@ -107,6 +119,9 @@ class PhysicsWorld final : public System {
     void move_bodies(float dt);
     void move_body(Rigidbody& body, float dt);
     bool push_body_out(Object& object, Vec3& velocity);
+    /// `raycast_all` into OUT; CHECKED: the kept shapes were checked since the last write (within a batch).
+    void cast(const Ray& ray, uint32_t layer_mask, bool include_triggers, bool checked,
+              std::vector<RaycastHit>& out) const;
     /// A query's filter: registered, on the mask, a trigger only when asked, not waiting for removal.
     [[nodiscard]] bool passes_filter(const physics_detail::Slot& slot, uint32_t layer_mask,
                                      bool include_triggers) const;

@@ -25,18 +25,17 @@ bool PhysicsWorld::passes_filter(const Slot& slot, uint32_t layer_mask, bool inc
 namespace {
 
 /// Calls VISIT(slot) with each slot a query on LAYER_MASK within AREA must look at, in slot order (so hits at
-/// equal distances keep their order), with its shape current: those of the mask's layers only, by the
-/// index, unless that is most; else the settled ones near AREA and all the others.
+/// equal distances keep their order), with its shape current: the settled ones near AREA (their shapes
+/// kept), then of the others those of the mask's layers only, by the index, unless that is most, else all.
+/// CHECKED: a query of the same batch already checked the kept shapes, with nothing written since.
 template <class Visit>
 void visit_candidates(physics_detail::Contacts& contacts, const physics_detail::Bounds& area, uint32_t layer_mask,
-                      bool triggers, const World& world, Visit&& visit) {
+                      bool triggers, const World& world, Visit&& visit, bool checked = false) {
     if (const std::vector<uint32_t>* listed = contacts.query_candidates(layer_mask, world.layer_writes())) {
-        for (const uint32_t index : *listed) {
-            visit(contacts.slots[index], false);
-        }
+        contacts.visit_listed_near(area, world.watched_pose_writes(), *listed, visit, checked);
         return;
     }
-    contacts.visit_near(area, world.pose_writes(), triggers, visit);
+    contacts.visit_near(area, world.watched_pose_writes(), triggers, visit, checked);
 }
 
 /// SLOT's shape is current and valid (made afresh first unless CHECKED).
@@ -58,6 +57,22 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
 
 void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask,
                                bool include_triggers, std::vector<RaycastHit>& out) const {
+    cast({origin, direction, length}, layer_mask, include_triggers, false, out);
+}
+
+void PhysicsWorld::raycast_each(std::span<const Ray> rays, uint32_t layer_mask, bool include_triggers,
+                                std::vector<std::vector<RaycastHit>>& out) const {
+    out.resize(rays.size());
+    for (size_t i = 0; i < rays.size(); ++i) {
+        cast(rays[i], layer_mask, include_triggers, i > 0, out[i]);
+    }
+}
+
+void PhysicsWorld::cast(const Ray& ray, uint32_t layer_mask, bool include_triggers, bool checked,
+                        std::vector<RaycastHit>& out) const {
+    const Vec3 origin = ray.origin;
+    const Vec3 direction = ray.direction;
+    const float length = ray.length;
     out.clear();
     const Vec3 unit = direction.normalized();
     if (unit == Vec3::zero() || !unit.is_finite() || !origin.is_finite() || !(length >= 0.0f)) {
@@ -77,7 +92,7 @@ void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32
             physics_detail::ray_hit(slot.shape, origin, unit, reach, distance, normal)) {
             out.push_back({slot.collider, origin + unit * distance, normal, distance});
         }
-    });
+    }, checked);
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }

@@ -6,17 +6,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
 namespace {
 
-void lay_out_children(const Object& parent) {
+// Top down, each node in the space its parent's pass worked out (as `space_of` would give it), so no
+// node walks up its ancestors again.
+void lay_out_children(const Object& parent, const ParentSpace& space) {
     for (Object* child : parent.children()) {
-        if (auto* rect = child->get_component<RectTransform>()) {
-            rect->apply_layout();
+        ParentSpace own{.size = {}, .pivot = {0.5f, 0.5f}};
+        if (const auto* canvas = child->get_component<Canvas>()) {
+            own.size = canvas->size(); // a canvas inside keeps its place and lays out its own children
+        } else if (auto* rect = child->get_component<RectTransform>()) {
+            rect->apply_layout_in(space);
+            own = {.size = rect->rect_size_in(space), .pivot = rect->pivot};
         }
-        lay_out_children(*child);
+        lay_out_children(*child, own);
     }
 }
 
@@ -46,7 +53,22 @@ Rect Canvas::safe_rect() const {
     return finite && safe.width() >= 1.0f && safe.height() >= 1.0f ? safe : whole;
 }
 
-float Canvas::scale_factor() const {
+float Canvas::scale_factor() const { return sizing().scale_factor; }
+
+const Canvas::Sizing& Canvas::sizing() const {
+    const SizingInputs now{reference_size.x, reference_size.y, screen_size.x,     screen_size.y,
+                           safe_insets.left, safe_insets.top,  safe_insets.right, safe_insets.bottom,
+                           match_width_or_height, object().parent() == nullptr ? 1.0f : 0.0f};
+    if (!m_sizing || std::memcmp(&now, &m_sizing->inputs, sizeof(now)) != 0) {
+        const float factor = compute_scale_factor();
+        const bool own_place = now.root != 0.0f && usable_sizes();
+        const Vec2 own_size = own_place ? safe_rect().size() * (1.0f / factor) : reference_size;
+        m_sizing = Sizing{now, factor, own_size};
+    }
+    return *m_sizing;
+}
+
+float Canvas::compute_scale_factor() const {
     if (!usable_sizes()) {
         return 1.0f;
     }
@@ -65,12 +87,7 @@ float Canvas::min_line_units() const {
     return min_line_mm * pixels_per_inch / MM_PER_INCH / scale_factor();
 }
 
-Vec2 Canvas::size() const {
-    if (object().parent() != nullptr || !usable_sizes()) {
-        return reference_size;
-    }
-    return safe_rect().size() * (1.0f / scale_factor());
-}
+Vec2 Canvas::size() const { return sizing().size; }
 
 void Canvas::update_layout() {
     Object& node = object();
@@ -81,7 +98,7 @@ void Canvas::update_layout() {
         node.set_local_rotation(Quat::identity());
         node.set_local_scale({factor, factor, 1.0f});
     }
-    lay_out_children(node);
+    lay_out_children(node, {.size = size(), .pivot = {0.5f, 0.5f}});
 }
 
 std::vector<Object*> Canvas::draw_order() const {

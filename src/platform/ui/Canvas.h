@@ -25,6 +25,7 @@
 #include "platform/core/Component.h"
 #include "platform/ui/RectTransform.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -69,7 +70,24 @@ class Canvas : public ComponentBase<Canvas> {
     void on_disable() override;
 
   private:
+    /// Everything the scale factor and the canvas's size are made from, as plain floats (no padding), so
+    /// they are worked out again only when one of them changed (the layout asks for them at every node).
+    struct SizingInputs {
+        float reference_x, reference_y, screen_x, screen_y;
+        float inset_left, inset_top, inset_right, inset_bottom;
+        float match;
+        float root; ///< 1 for a canvas without a parent
+    };
+    struct Sizing {
+        SizingInputs inputs;
+        float scale_factor;
+        Vec2 size;
+    };
     [[nodiscard]] bool usable_sizes() const;
+    [[nodiscard]] const Sizing& sizing() const;
+    [[nodiscard]] float compute_scale_factor() const;
+
+    mutable std::optional<Sizing> m_sizing;
 };
 
 /// The active canvases of WORLD in draw order (bottom first).

@@ -163,20 +163,47 @@ class Settled : public PhysicsScene {
         return sorted(hits);
     }
 
-    // Rays in sixteen headings (short, as a look-ahead, and across the city) and spheres, from a few places.
+    // Rays in sixteen headings (short, as a look-ahead, and across the city) and spheres, from a few places;
+    // rays on one or two layers (the camera's rays on the buildings' layer go by the layer index and the
+    // settled grid together), and on every layer.
     void expect_as_walk(const std::string& when) {
         const Vec3 eyes[] = {{-12, 1, 6}, {-15, 4, -14}, {3, 1, 3}, {1, 1, -1}, {-4, 5.5f, 1}, {25, 1, 25}};
+        // The first query after a change is on one layer, so that path is the one to notice the change.
+        const uint32_t masks[] = {1u << engine::LAYER_DEFAULT, 1u << 3, (1u << 3) | (1u << engine::LAYER_IGNORE_RAYCAST),
+                                  engine::ALL_LAYERS};
         for (const Vec3 eye : eyes) {
             for (int i = 0; i < 16; ++i) {
                 const float angle = static_cast<float>(i) * engine::PI / 8.0f;
                 const Vec3 heading{std::cos(angle), i % 4 == 1 ? -0.3f : 0.0f, std::sin(angle)};
                 for (const float length : {4.0f, 60.0f}) {
                     for (const bool triggers : {false, true}) {
-                        const std::vector<Hit> found = ray(eye, heading, length, engine::ALL_LAYERS, triggers);
-                        const std::vector<Hit> expected = walk_ray(eye, heading, length, engine::ALL_LAYERS, triggers);
-                        ASSERT_EQ(found, expected) << when << ": found " << describe(found) << "; expected "
-                                                   << describe(expected);
+                        for (const uint32_t mask : masks) {
+                            const std::vector<Hit> found = ray(eye, heading, length, mask, triggers);
+                            const std::vector<Hit> expected = walk_ray(eye, heading, length, mask, triggers);
+                            ASSERT_EQ(found, expected) << when << ", layers " << mask << ": found " << describe(found)
+                                                       << "; expected " << describe(expected);
+                        }
                     }
+                }
+            }
+            // A batch of rays answers as the rays one by one.
+            for (const uint32_t mask : masks) {
+                std::vector<engine::Ray> rays;
+                for (int i = 0; i < 16; ++i) {
+                    const float angle = static_cast<float>(i) * engine::PI / 8.0f;
+                    rays.push_back({eye, {std::cos(angle), i % 4 == 1 ? -0.3f : 0.0f, std::sin(angle)}, 60.0f});
+                }
+                std::vector<std::vector<engine::RaycastHit>> batch;
+                physics.raycast_each(rays, mask, true, batch);
+                ASSERT_EQ(batch.size(), rays.size());
+                for (size_t i = 0; i < rays.size(); ++i) {
+                    std::vector<Hit> found;
+                    for (const engine::RaycastHit& hit : batch[i]) {
+                        found.push_back({hit.collider, hit.distance, hit.point, hit.normal});
+                    }
+                    const engine::Ray& r = rays[i];
+                    ASSERT_EQ(sorted(found), walk_ray(r.origin, r.direction, r.length, mask, true))
+                        << when << ", a batch on layers " << mask;
                 }
             }
             for (const float radius : {1.0f, 4.0f}) {

@@ -1,12 +1,16 @@
 #include "platform/client/internal/TextAtlas.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/StdCompat.h" // std::jthread
 
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace engine::client_internal {
 
@@ -16,6 +20,7 @@ constexpr char32_t FALLBACK = U'?';
 /// Distance-field values: 128 on the edge, falling by 128 over PADDING pixels outside.
 constexpr unsigned char ON_EDGE = 128;
 constexpr float DISTANCE_SCALE = 128.0f / float(TextAtlas::PADDING);
+constexpr unsigned MAX_BAKE_THREADS = 4;
 constexpr char32_t TURKISH[] = {0x130, 0x131, 0x15E, 0x15F, 0x11E, 0x11F, 0xC7, 0xE7, 0xD6, 0xF6, 0xDC, 0xFC};
 
 /// The length of a UTF-8 sequence from its lead byte (0: not a lead byte).
@@ -91,13 +96,7 @@ ClientResult TextAtlas::create(std::string_view font) {
     stbtt_GetFontVMetrics(&m_font->info, &ascent, &descent, &gap);
     m_ascent = float(ascent) * m_scale;
     m_pixels.assign(size_t(ATLAS_SIZE) * ATLAS_SIZE, 0);
-    for (char32_t c = 32; c < 127; ++c) {
-        bake(c);
-    }
-    for (char32_t c : TURKISH) {
-        bake(c);
-    }
-    bake(REPLACEMENT);
+    bake_common_glyphs();
     return {};
 }
 
@@ -126,22 +125,58 @@ bool TextAtlas::place(int width, int height, int& x, int& y) {
     return true;
 }
 
-bool TextAtlas::bake(char32_t code_point) {
+bool TextAtlas::bake(char32_t code_point) { return store(code_point, render(code_point)); }
+
+// The distance fields are the slow part of a launch's first drawn frame: a few threads render them side by
+// side, and they are placed one after the other in the same order, so the atlas is the same as baked alone.
+void TextAtlas::bake_common_glyphs() {
+    std::vector<char32_t> code_points;
+    for (char32_t c = 32; c < 127; ++c) {
+        code_points.push_back(c);
+    }
+    code_points.insert(code_points.end(), std::begin(TURKISH), std::end(TURKISH));
+    code_points.push_back(REPLACEMENT);
+    std::vector<Rendered> rendered(code_points.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < rendered.size(); i = next++) {
+            rendered[i] = render(code_points[i]);
+        }
+    };
+    const unsigned helpers = std::min(MAX_BAKE_THREADS, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    threads.clear(); // joins the helpers before their fields are placed
+    for (size_t i = 0; i < code_points.size(); ++i) {
+        store(code_points[i], rendered[i]);
+    }
+}
+
+TextAtlas::Rendered TextAtlas::render(char32_t code_point) const {
+    Rendered out;
     if (m_font->data.empty() || !font_has(code_point)) {
+        return out;
+    }
+    out.present = true;
+    int bearing = 0;
+    stbtt_GetCodepointHMetrics(&m_font->info, int(code_point), &out.advance, &bearing);
+    out.field = stbtt_GetCodepointSDF(&m_font->info, m_scale, int(code_point), PADDING, ON_EDGE, DISTANCE_SCALE,
+                                      &out.width, &out.height, &out.x_offset, &out.y_offset);
+    return out;
+}
+
+bool TextAtlas::store(char32_t code_point, Rendered rendered) {
+    if (!rendered.present) {
         return false;
     }
     Glyph glyph;
-    int advance = 0;
-    int bearing = 0;
-    stbtt_GetCodepointHMetrics(&m_font->info, int(code_point), &advance, &bearing);
-    glyph.advance = float(advance) * m_scale;
-    int width = 0;
-    int height = 0;
-    int x_offset = 0;
-    int y_offset = 0;
-    unsigned char* field = stbtt_GetCodepointSDF(&m_font->info, m_scale, int(code_point), PADDING, ON_EDGE,
-                                                 DISTANCE_SCALE, &width, &height, &x_offset, &y_offset);
-    if (field != nullptr) {
+    glyph.advance = float(rendered.advance) * m_scale;
+    if (unsigned char* field = rendered.field) {
+        const int width = rendered.width;
+        const int height = rendered.height;
         int x = 0;
         int y = 0;
         if (!place(width, height, x, y)) {
@@ -158,7 +193,7 @@ bool TextAtlas::bake(char32_t code_point) {
         glyph.uv_min = {float(x) / ATLAS_SIZE, float(y) / ATLAS_SIZE};
         glyph.uv_max = {float(x + width) / ATLAS_SIZE, float(y + height) / ATLAS_SIZE};
         glyph.size = {float(width), float(height)};
-        glyph.offset = {float(x_offset), -float(y_offset + height)};
+        glyph.offset = {float(rendered.x_offset), -float(rendered.y_offset + height)};
         m_dirty = true;
     }
     m_glyphs.emplace(code_point, glyph);

@@ -76,7 +76,20 @@ class TextAtlas {
 
   private:
     struct Font;
+    /// A glyph's distance field as stb made it (owned: freed by `store`), before it has a place.
+    struct Rendered {
+        bool present = false; ///< the font has the glyph
+        int advance = 0;
+        unsigned char* field = nullptr;
+        int width = 0, height = 0, x_offset = 0, y_offset = 0;
+    };
     bool bake(char32_t code_point);
+    /// Bakes the printable ASCII range, the Turkish letters and the replacement mark (at `create`).
+    void bake_common_glyphs();
+    /// Renders CODE_POINT's field; reads the font only, so several threads may render at once.
+    [[nodiscard]] Rendered render(char32_t code_point) const;
+    /// Places RENDERED in the atlas and frees its field; false when the font lacks it or the atlas is full.
+    bool store(char32_t code_point, Rendered rendered);
     bool place(int width, int height, int& x, int& y);
 
     std::unique_ptr<Font> m_font;

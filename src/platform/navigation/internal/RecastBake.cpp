@@ -1,11 +1,13 @@
 #include "platform/navigation/internal/RecastBake.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -124,7 +126,7 @@ std::unique_ptr<rcHeightfield, HeightfieldFree> rasterize(rcContext& context, co
 
 /// Marks the obstacles' footprints unwalkable wherever an agent standing there would hit them.
 void carve_obstacles(rcContext& context, const NavBakeInput& input, rcCompactHeightfield& compact) {
-    for (const NavBox& box : input.obstacles) {
+    for (const NavBox& box : carving_obstacles(input)) {
         const float bottom = box.centre.y - box.half_extents.y;
         const float top = box.centre.y + box.half_extents.y;
         const auto corners = footprint(box, bottom);
@@ -177,7 +179,8 @@ PolygonMeshes build_polygons(rcContext& context, const rcConfig& config, rcCompa
     return result;
 }
 
-NavMeshPtr make_detour_mesh(const rcConfig& config, const NavBakeSettings& settings, const PolygonMeshes& meshes) {
+std::vector<unsigned char> make_detour_data(const rcConfig& config, const NavBakeSettings& settings,
+                                            const PolygonMeshes& meshes) {
     const rcPolyMesh& mesh = *meshes.mesh;
     const rcPolyMeshDetail& detail = *meshes.detail;
     dtNavMeshCreateParams params{};
@@ -204,14 +207,11 @@ NavMeshPtr make_detour_mesh(const rcConfig& config, const NavBakeSettings& setti
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
-        return nullptr;
+        return {};
     }
-    NavMeshPtr navmesh(dtAllocNavMesh());
-    if (!navmesh || dtStatusFailed(navmesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        return nullptr;
-    }
-    return navmesh;
+    std::vector<unsigned char> tile(data, data + size);
+    dtFree(data);
+    return tile;
 }
 
 const char* check_settings(const NavBakeInput& input) {
@@ -227,9 +227,24 @@ const char* check_settings(const NavBakeInput& input) {
 
 } // namespace
 
+std::vector<NavBox> carving_obstacles(const NavBakeInput& input) {
+    float highest_top = std::numeric_limits<float>::lowest();
+    for (const NavBox& box : input.ground) {
+        highest_top = std::max(highest_top, box.centre.y + box.half_extents.y);
+    }
+    const float above = highest_top + 3.0f * input.settings.cell_height;
+    std::vector<NavBox> carving;
+    for (const NavBox& box : input.obstacles) {
+        if (!(box.centre.y - box.half_extents.y - input.settings.agent_height > above)) {
+            carving.push_back(box);
+        }
+    }
+    return carving;
+}
+
 BakedNavMesh bake_navmesh(const NavBakeInput& input) {
     if (const char* problem = check_settings(input)) {
-        return {nullptr, problem, 0};
+        return {nullptr, problem, 0, {}};
     }
     rcContext context(false);
     Bounds bounds;
@@ -237,25 +252,44 @@ BakedNavMesh bake_navmesh(const NavBakeInput& input) {
     const rcConfig config = make_config(input.settings, bounds);
     auto field = rasterize(context, config, triangles);
     if (!field) {
-        return {nullptr, "voxelising the ground failed", 0};
+        return {nullptr, "voxelising the ground failed", 0, {}};
     }
     auto compact = build_regions(context, config, input, *field);
     field.reset();
     if (!compact) {
-        return {nullptr, "building walkable regions failed", 0};
+        return {nullptr, "building walkable regions failed", 0, {}};
     }
     const PolygonMeshes meshes = build_polygons(context, config, *compact);
     if (!meshes.mesh) {
-        return {nullptr, "building polygons failed", 0};
+        return {nullptr, "building polygons failed", 0, {}};
     }
     if (meshes.mesh->npolys == 0) {
-        return {nullptr, "nothing is walkable after carving obstacles", 0};
+        return {nullptr, "nothing is walkable after carving obstacles", 0, {}};
     }
-    NavMeshPtr navmesh = make_detour_mesh(config, input.settings, meshes);
+    std::vector<unsigned char> data = make_detour_data(config, input.settings, meshes);
+    NavMeshPtr navmesh = navmesh_from_data(data);
     if (!navmesh) {
-        return {nullptr, "creating the Detour navmesh failed", 0};
+        return {nullptr, "creating the Detour navmesh failed", 0, {}};
     }
-    return {std::move(navmesh), {}, meshes.mesh->npolys};
+    return {std::move(navmesh), {}, meshes.mesh->npolys, std::move(data)};
+}
+
+// The mesh links its polygons inside the tile it is given, so it gets a copy and the data stays as made.
+NavMeshPtr navmesh_from_data(std::span<const unsigned char> data) {
+    if (data.empty()) {
+        return nullptr;
+    }
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(copy, data.data(), data.size());
+    NavMeshPtr navmesh(dtAllocNavMesh());
+    if (!navmesh || dtStatusFailed(navmesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+        dtFree(copy);
+        return nullptr;
+    }
+    return navmesh;
 }
 
 } // namespace engine::detail

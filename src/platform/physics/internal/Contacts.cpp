@@ -143,6 +143,7 @@ bool Contacts::remake_shape(Slot& slot) {
 }
 
 void Contacts::settle(Slot& slot) {
+    slot.object->watch_pose(); // so a lookup learns of its moves without reading every settled pose
     slot.settled = true;
     grid_stale = true;
     loose_stale = true;

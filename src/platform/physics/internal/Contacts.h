@@ -12,8 +12,8 @@
 // a body that has not changed for SETTLE_STEPS steps is settled: it sits in a grid of its own, built when
 // one settles, that contacts probe from the colliders that can touch it (two static solids never make a
 // contact) and queries look up instead of walking it. A settled slot is checked before it is trusted: by
-// every step; by a query, its sizes always and its pose when World::pose_writes moved; one that changed,
-// became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
+// every step; by a query, its sizes always and its pose when World::watched_pose_writes moved (a settled
+// collider's object is watched); one that changed, became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
 // only the solid ones (a crowd's triggers are most of them), listed again once any trigger flag was written.
 
 #include "platform/physics/internal/Narrow.h"
@@ -143,7 +143,8 @@ struct Contacts {
     std::vector<uint32_t> found;           ///< scratch: a lookup's settled slots
     bool grid_stale = false;
     bool loose_stale = true;
-    uint64_t checked_pose_writes = UINT64_MAX;  ///< World::pose_writes when the settled poses were last checked
+    /// World::watched_pose_writes when the settled poses were last checked
+    uint64_t checked_pose_writes = UINT64_MAX;
     uint32_t stamp_now = 0;
 
     /// Makes SLOT's shape afresh if what it is made from changed (a settled one leaves the grid); returns
@@ -151,14 +152,22 @@ struct Contacts {
     bool remake_shape(Slot& slot);
     /// Calls VISIT(slot, checked) in slot order for every registered slot that may meet AREA: settled ones
     /// near it (CHECKED true: their shape is current) and all the others (check with remake_shape).
-    /// POSE_WRITES: World::pose_writes now. Without TRIGGERS, trigger colliders that are not controllers may
-    /// be left out.
+    /// POSE_WRITES: World::watched_pose_writes now. Without TRIGGERS, trigger colliders that are not
+    /// controllers may be left out.
+    /// CHECKED: a lookup of the same batch (same area kind, triggers and layers) ran with nothing written
+    /// since, so the settled slots are checked and every loose one's shape is current.
     template <class Visit>
-    void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit);
+    void visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked = false);
+    /// The same over LISTED only (slots in slot order, from query_candidates): its settled slots are looked
+    /// up near AREA in the settled grid with their shapes kept (CHECKED true), so a query on the buildings'
+    /// layer costs the buildings near it rather than remaking every building's shape; the others as above.
+    template <class Visit>
+    void visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
+                           Visit&& visit, bool checked = false);
 
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
-    /// Reads every collider's shape from its object's pose (POSE_WRITES: World::pose_writes now).
+    /// Reads every collider's shape from its object's pose (POSE_WRITES: World::watched_pose_writes now).
     void refresh_shapes(uint64_t pose_writes);
     /// Recomputes one slot's shape, validity and cells; returns whether it is valid.
     bool refresh_slot(Slot& slot);
@@ -187,8 +196,10 @@ struct Contacts {
 };
 
 template <class Visit>
-void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit) {
-    check_settled(pose_writes);
+void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked) {
+    if (!checked) {
+        check_settled(pose_writes);
+    }
     next_stamp();
     found.clear();
     settled_grid.visit(area, [&](uint32_t index) {
@@ -207,7 +218,38 @@ void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool trigger
         if (j == loose.size() || (i < found.size() && found[i] < loose[j])) {
             visit(slots[found[i++]], true);
         } else {
-            visit(slots[loose[j++]], false);
+            visit(slots[loose[j++]], checked); // a batch's first lookup made the loose shapes current
+        }
+    }
+}
+
+template <class Visit>
+void Contacts::visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
+                                 Visit&& visit, bool checked) {
+    if (!checked) {
+        check_settled(pose_writes);
+    }
+    next_stamp();
+    found.clear();
+    settled_grid.visit(area, [&](uint32_t index) {
+        Slot& slot = slots[index];
+        if (slot.settled && slot.stamp != stamp_now) {
+            slot.stamp = stamp_now;
+            found.push_back(index);
+        }
+    });
+    std::sort(found.begin(), found.end());
+    // Settled slots of other layers are among those found: the query's own filter turns them away, as it
+    // would any slot of another layer. Both lists are in slot order, so hits keep the order of LISTED.
+    size_t i = 0;
+    size_t j = 0;
+    while (i < found.size() || j < listed.size()) {
+        if (j < listed.size() && slots[listed[j]].settled) {
+            ++j; // found through the grid, if near
+        } else if (j == listed.size() || (i < found.size() && found[i] < listed[j])) {
+            visit(slots[found[i++]], true);
+        } else {
+            visit(slots[listed[j++]], checked);
         }
     }
 }
