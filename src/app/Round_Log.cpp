@@ -60,7 +60,6 @@ bool Round_Log::watch(engine::World& world) {
         if (m_keep_timeline) {
             sample_timeline(world);
         }
-        note_decision(world);
         const Panel_Manager* panels = world.find_component<Panel_Manager>();
         if (panels != nullptr && panels->Final_Shown()) {
             note_end(world);
@@ -98,17 +97,6 @@ void Round_Log::begin(engine::World& world) {
     ++m_rounds_begun;
 }
 
-// The sizes the moment the result is set, not when the end screen opens: the crowds fight on until then,
-// and a win must not be reported beside a rival that outgrew the winner afterwards.
-void Round_Log::note_decision(engine::World& world) {
-    Open_Round& round = *m_round;
-    const In_Game_Data_Class& record = world.assets().record<In_Game_Data_Class>();
-    if (!round.decided && (record.Game_State == "Complete" || record.Game_State == "Fail")) {
-        round.decided = true;
-        round.crowd_sizes.assign(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
-    }
-}
-
 void Round_Log::note_end(engine::World& world) {
     Open_Round& round = *m_round;
     const In_Game_Data_Class& record = world.assets().record<In_Game_Data_Class>();
@@ -117,9 +105,7 @@ void Round_Log::note_end(engine::World& world) {
     if (const Final_Panel* screen = world.find_component<Final_Panel>()) {
         round.time_left = screen->_Time;
     }
-    if (!round.decided) {
-        round.crowd_sizes.assign(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
-    }
+    round.crowd_sizes.assign(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
     round.kills = state::Get(world.settings(), state::Keys::Kill_Point);
     round.alive = alive(round.leader);
 }

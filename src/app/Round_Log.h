@@ -47,15 +47,13 @@ class Round_Log {
         bool finished = false; ///< its end screen is done and its line written
         std::string result;
         double time_left = 0.0;
-        std::vector<int> crowd_sizes; ///< as the round was decided (fights go on until its end screen opens)
-        bool decided = false;          ///< the round's result is set and crowd_sizes taken
+        std::vector<int> crowd_sizes;
         int kills = 0;
         bool alive = false;
         std::vector<std::vector<int>> timeline; ///< the sizes at each whole second of the clock, from 0
     };
 
     void begin(engine::World& world);
-    void note_decision(engine::World& world);
     void note_end(engine::World& world);
     void sample_timeline(engine::World& world);
     void finish(engine::World& world);

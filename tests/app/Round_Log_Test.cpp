@@ -9,7 +9,6 @@
 #include "platform/services/RewardedAdverts.h"
 #include "platform/ui/Button.h"
 #include "round/Final_Panel.h"
-#include "round/In_Game_Data_Class.h"
 #include "round/Timer.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
@@ -25,8 +24,6 @@ class RoundLogTest : public ::testing::Test {
     engine::World world{{.seed = 3, .assets = &assets}};
     Round_Log log;
     std::vector<std::string> lines;
-    std::vector<int> decided_sizes; ///< the crowds the frame the round's result was set
-    std::vector<int> shown_sizes;   ///< the crowds the frame its end screen opened
 
     void SetUp() override {
         // An advert that loads at once, as in a headless run: the same frames each time, on any machine.
@@ -47,14 +44,6 @@ class RoundLogTest : public ::testing::Test {
     void step(double seconds) {
         for (int frame = 0; frame < int(seconds * 60.0); ++frame) {
             world.step_fixed();
-            const In_Game_Data_Class& record = world.assets().record<In_Game_Data_Class>();
-            const bool decided = record.Game_State == "Complete" || record.Game_State == "Fail";
-            if (decided && decided_sizes.empty()) {
-                decided_sizes.assign(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
-            }
-            if (world.find_component<Final_Panel>() != nullptr && shown_sizes.empty()) {
-                shown_sizes.assign(record.Crowd_Sizes.begin(), record.Crowd_Sizes.end());
-            }
             if (log.watch(world)) {
                 for (std::string& line : log.take_lines()) {
                     lines.push_back(std::move(line));
@@ -90,21 +79,6 @@ TEST_F(RoundLogTest, LeavingWithTheClaimOnOfferWritesTheLineThen) {
     EXPECT_EQ(nlohmann::json::parse(lines[0])["coin"], state::Get_Amount(world.settings(), state::Keys::Coin));
     EXPECT_EQ(log.last_finished_scene(), round_scene) << "the round's own scene, which is now left";
     EXPECT_NE(world.scene_loads(), round_scene);
-}
-
-} // namespace
-
-namespace {
-
-// Crowds fight on for the two seconds between the clock and the end screen; the line keeps the crowds as
-// they stood when the result was set, so a win is never reported beside a rival that outgrew the winner.
-TEST_F(RoundLogTest, TheLineReportsTheCrowdsAsTheRoundWasDecided) {
-    press(world.find_component<Final_Panel>()->Continue_Button);
-    step(0.5);
-    ASSERT_EQ(lines.size(), 1u);
-    ASSERT_FALSE(decided_sizes.empty());
-    EXPECT_EQ(nlohmann::json::parse(lines[0])["crowd_sizes"].get<std::vector<int>>(), decided_sizes);
-    EXPECT_NE(decided_sizes, shown_sizes) << "this round's crowds changed after its result: the check means something";
 }
 
 } // namespace
