@@ -14,7 +14,6 @@
 #include <string>
 #include <random>
 #include <sqlite3.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -141,8 +140,15 @@ constexpr int GAME_FRAME_KEYS = 4;
 constexpr int GAME_FRAMES = 3000;
 // One full commit every this many game frames: each costs milliseconds.
 constexpr int FULL_COMMIT_EVERY = 10;
-// What the rest of a frame leaves the worker; without it a tight loop never lets a checkpoint catch up.
-constexpr auto FRAME_IDLE = std::chrono::milliseconds(1);
+// The rest of a frame, spent busy as a game's frame is (a sleep would let the core slow down and its
+// caches go cold); without it a tight loop never lets a checkpoint catch up.
+constexpr auto FRAME_REST = std::chrono::milliseconds(1);
+
+void spend_rest_of_frame() {
+    const auto end = std::chrono::steady_clock::now() + FRAME_REST;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
 
 struct Figures {
     double median = 0;
@@ -234,7 +240,7 @@ bool compare_with_full_commit() {
                 }
                 full_ms.push_back(milliseconds_since(start));
             }
-            std::this_thread::sleep_for(FRAME_IDLE);
+            spend_rest_of_frame();
         }
     }
     const Figures store = figures_of(store_ms);

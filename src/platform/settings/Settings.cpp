@@ -208,7 +208,7 @@ bool Settings::write_changes(std::string& reason) {
     if (m_checkpointer != nullptr) {
         log_held = m_checkpointer->hold_log();
     }
-    if (!exec("BEGIN IMMEDIATE")) {
+    if (!step_once(m_begin)) {
         reason = sqlite3_errmsg(m_database);
         return false;
     }
@@ -219,7 +219,7 @@ bool Settings::write_changes(std::string& reason) {
             break;
         }
     }
-    if (written && exec("COMMIT")) {
+    if (written && step_once(m_finish)) {
         return true;
     }
     reason = sqlite3_errmsg(m_database);
@@ -246,10 +246,10 @@ bool Settings::exec(const char* sql) {
 void Settings::close_database() {
     // The worker first: the game's connection is then the last one, and its close copies the rest of the log.
     m_checkpointer.reset();
-    sqlite3_finalize(m_upsert);
-    sqlite3_finalize(m_delete);
-    m_upsert = nullptr;
-    m_delete = nullptr;
+    for (sqlite3_stmt** statement : {&m_upsert, &m_delete, &m_begin, &m_finish}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
     sqlite3_close_v2(m_database);
     m_database = nullptr;
 }

@@ -165,6 +165,8 @@ class Settings {
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_begin = nullptr;  ///< prepared once: parsing costs a frame's commit more than its writes
+    sqlite3_stmt* m_finish = nullptr; ///< the COMMIT
     bool m_commit_failing = false;
     bool m_reopen_when_unlocked = false; ///< a lock kept the file read-only at open
     bool m_from_file = false;            ///< made by `open`: its changes are meant for a file

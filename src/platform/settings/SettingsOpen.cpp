@@ -290,7 +290,9 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
     }
     m_upsert = prepare(m_database, UPSERT, SQLITE_PREPARE_PERSISTENT).release();
     m_delete = prepare(m_database, DELETE, SQLITE_PREPARE_PERSISTENT).release();
-    if (m_upsert == nullptr || m_delete == nullptr) {
+    m_begin = prepare(m_database, "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT).release();
+    m_finish = prepare(m_database, "COMMIT", SQLITE_PREPARE_PERSISTENT).release();
+    if (m_upsert == nullptr || m_delete == nullptr || m_begin == nullptr || m_finish == nullptr) {
         return failure(sqlite3_errcode(m_database), "prepare", file);
     }
     m_checkpointer = std::make_unique<SettingsCheckpointer>(file);
