@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <string>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -52,9 +53,17 @@ void SettingsCheckpointer::watch(sqlite3* connection) {
     sqlite3_wal_hook(connection, &SettingsCheckpointer::after_commit, this);
 }
 
-int SettingsCheckpointer::after_commit(void* self, sqlite3* /*connection*/, const char* /*database*/, int frames) {
-    if (frames >= CHECKPOINT_AFTER_FRAMES) {
-        static_cast<SettingsCheckpointer*>(self)->request_checkpoint();
+int SettingsCheckpointer::after_commit(void* self, sqlite3* connection, const char* database, int frames) {
+    if (frames < CHECKPOINT_AFTER_FRAMES) {
+        return SQLITE_OK;
+    }
+    auto* checkpointer = static_cast<SettingsCheckpointer*>(self);
+    if (!checkpointer->m_no_worker) {
+        checkpointer->request_checkpoint();
+    }
+    if (checkpointer->m_no_worker) {
+        // No thread could be made: checkpoint here, as SQLite's own automatic checkpoint would.
+        sqlite3_wal_checkpoint_v2(connection, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     return SQLITE_OK;
 }
@@ -67,10 +76,15 @@ void SettingsCheckpointer::request_checkpoint() {
         }
         m_requested = true;
     }
-    if (!m_worker.joinable()) {
-        m_worker = std::thread(&SettingsCheckpointer::run, this);
-    } else {
+    if (m_worker.joinable()) {
         m_wake.notify_one();
+        return;
+    }
+    try {
+        m_worker = std::thread(&SettingsCheckpointer::run, this);
+    } catch (const std::system_error&) {
+        // Nothing may unwind through SQLite, which called this.
+        m_no_worker = true;
     }
 }
 

@@ -46,7 +46,8 @@ class SettingsCheckpointer {
   private:
     /// SQLite's WAL hook, called on the main thread after each commit with the log's length in frames.
     static int after_commit(void* self, sqlite3* connection, const char* database, int frames);
-    /// Wakes the worker (starting it the first time); a request still pending is not repeated.
+    /// Wakes the worker (starting it the first time); a request still pending is not repeated. Sets
+    /// `m_no_worker` when no thread can be started.
     void request_checkpoint();
     /// The worker: one passive checkpoint per request, on its own connection, until stopped.
     void run();
@@ -63,6 +64,7 @@ class SettingsCheckpointer {
     std::condition_variable m_wake;
     bool m_requested = false; ///< guarded by m_mutex
     bool m_stopping = false;  ///< guarded by m_mutex
+    bool m_no_worker = false; ///< the system refused a thread: the game's connection checkpoints itself
     std::thread m_worker;
 };
 
