@@ -1,9 +1,7 @@
 // The write-ahead log is copied back into the file off the main thread while the game keeps committing,
-// the log then starts over instead of growing, closing the store leaves the whole store in the file, and a
-// process killed while its log is being copied loses no finished frame.
+// the log then starts over instead of growing, and closing the store leaves the whole store in the file.
+// (A writer killed while its log is copied: SettingsKilledWriterTest.)
 #include "SettingsTestFolder.h"
-#include "platform/base/ChildProcess.h"
-#include "platform/base/Random.h"
 #include "platform/settings/Settings.h"
 
 #include <chrono>
@@ -159,57 +157,6 @@ TEST_F(SettingsCheckpoint, ClosingJoinsTheWorkerAndLeavesTheWholeStoreInTheFile)
     EXPECT_EQ(frame_in_file(m_file), frame);
     RawDatabase raw(m_file);
     EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok");
-}
-
-// The child: big frames (the worker copies and restarts the log all along), each reported once committed.
-int commit_frames_forever(const std::filesystem::path& file) {
-    const auto settings = Settings::open(file);
-    for (int32_t frame = 1; frame < 2'000'000; ++frame) {
-        if (!commit_frame(*settings, frame)) {
-            return 3;
-        }
-        if (!engine::ChildProcess::write_to_parent(&frame, sizeof frame)) {
-            return 4;
-        }
-    }
-    return 5;
-}
-
-TEST_F(SettingsCheckpoint, AWriterKilledWhileItsLogIsCopiedLosesNoFinishedFrame) {
-    constexpr int TRIALS = 4;
-    engine::Random random(20270102);
-    for (int trial = 0; trial < TRIALS; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        const std::filesystem::path file = m_folder / ("killed-" + std::to_string(trial) + ".db");
-        engine::ChildProcess writer = engine::ChildProcess::run_function([&] { return commit_frames_forever(file); });
-        ASSERT_TRUE(writer.started());
-        // Past the threshold of the first checkpoint: the worker is copying the log by then.
-        const int32_t wait_frames = random.range_inclusive(100, 600);
-        int32_t reported = 0;
-        int32_t frame = 0;
-        while (reported < wait_frames && writer.read_exact(&frame, sizeof frame)) {
-            reported = frame;
-        }
-        ASSERT_EQ(reported, wait_frames) << "the writer stopped early";
-        std::this_thread::sleep_for(std::chrono::microseconds(random.range(0, 3000)));
-        ASSERT_TRUE(writer.kill());
-        ASSERT_TRUE(writer.wait().killed);
-        while (writer.read_exact(&frame, sizeof frame)) {
-            reported = frame;
-        }
-
-        {
-            RawDatabase raw(file);
-            EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok");
-        }
-        const auto settings = Settings::open(file);
-        const int32_t stored = settings->get_int("Frame");
-        EXPECT_GE(stored, reported);
-        EXPECT_LE(stored, reported + 1) << "at most the frame in flight can be ahead of the reports";
-        for (int key = 0; key < PAGE_KEYS; ++key) {
-            EXPECT_EQ(settings->get_string("Page_" + std::to_string(key)), value_of(stored, key)) << "key " << key;
-        }
-    }
 }
 
 } // namespace
