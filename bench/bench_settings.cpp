@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <string>
 #include <random>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,7 +24,8 @@ constexpr int KEYS_PER_FRAME = 100;
 class BenchFolder {
   public:
     BenchFolder()
-        : m_path(std::filesystem::temp_directory_path() / ("kalabalik-bench-settings-" + std::to_string(std::random_device{}()))) {
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("kalabalik-bench-settings-" + std::to_string(std::random_device{}()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -245,8 +246,8 @@ bool compare_with_full_commit() {
     }
     const Figures store = figures_of(store_ms);
     const Figures full = figures_of(full_ms);
-    std::printf("game frames of %d changed keys: %d through the store, %zu committed the old way\n",
-                GAME_FRAME_KEYS, GAME_FRAMES, full_ms.size());
+    std::printf("game frames of %d changed keys: %d through the store, %zu committed the old way\n", GAME_FRAME_KEYS,
+                GAME_FRAMES, full_ms.size());
     print_figures("store commit (main thread)", store);
     print_figures("full SQLite commit (WAL, synchronous FULL)", full);
     std::printf("store commit main-thread worst over full commit median: %.4f\n", store.worst / full.median);

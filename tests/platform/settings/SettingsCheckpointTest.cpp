@@ -45,8 +45,8 @@ int32_t frame_in_file(const std::filesystem::path& file) {
     int32_t frame = 0;
     if (sqlite3_open_v2(uri.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(database, "SELECT value FROM settings WHERE key = 'Frame'", -1, &statement,
-                               nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(database, "SELECT value FROM settings WHERE key = 'Frame'", -1, &statement, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {
             frame = sqlite3_column_int(statement, 0);
         }

@@ -10,8 +10,7 @@ namespace {
 // Without CREATE: the worker only ever checkpoints the file the game opened.
 sqlite3* open_worker_connection(const std::filesystem::path& file) {
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(connection);
         return nullptr;
     }
