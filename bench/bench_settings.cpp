@@ -138,12 +138,13 @@ BENCHMARK(read_100_keys);
 
 // A game frame that changed something: a few keys (coins, a point, a flag, a name) of a store of 100.
 constexpr int GAME_FRAME_KEYS = 4;
-constexpr int GAME_FRAMES = 3000;
+// Enough frames for the log to be copied back and started over twice (a frame writes about one page).
+constexpr int GAME_FRAMES = 2500;
 // One full commit every this many game frames: each costs milliseconds.
 constexpr int FULL_COMMIT_EVERY = 10;
-// The rest of a frame, spent busy as a game's frame is (a sleep would let the core slow down and its
-// caches go cold); without it a tight loop never lets a checkpoint catch up.
-constexpr auto FRAME_REST = std::chrono::milliseconds(1);
+// The rest of a frame of a 120 Hz display, spent busy as a game's frame is (a sleep would let the core slow
+// down and its caches go cold). Every frame commits here, where a round commits about 15 times.
+constexpr auto FRAME_REST = std::chrono::milliseconds(8);
 
 void spend_rest_of_frame() {
     const auto end = std::chrono::steady_clock::now() + FRAME_REST;
