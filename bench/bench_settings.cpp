@@ -1,5 +1,9 @@
 // The stored settings on a real file: one frame's commit of 100 changed keys, and the reads that
 // components make every frame. Prints "settings commit of 100 keys ms: X" (median over the runs).
+// Then game-paced frames that each change a few keys, against the same frames committed the old way (raw
+// SQLite, WAL with synchronous FULL, on a file of its own), interleaved in the same run: the main thread's
+// median, 99th percentile and worst commit for both, and last "store commit main-thread share: R", the
+// store's median over the full commit's.
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -7,8 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <string>
 #include <random>
+#include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,7 +24,8 @@ constexpr int KEYS_PER_FRAME = 100;
 class BenchFolder {
   public:
     BenchFolder()
-        : m_path(std::filesystem::temp_directory_path() / ("kalabalik-bench-settings-" + std::to_string(std::random_device{}()))) {
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("kalabalik-bench-settings-" + std::to_string(std::random_device{}()))) {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -130,6 +136,126 @@ void read_100_keys(benchmark::State& state) {
 }
 BENCHMARK(read_100_keys);
 
+// A game frame that changed something: a few keys (coins, a point, a flag, a name) of a store of 100.
+constexpr int GAME_FRAME_KEYS = 4;
+// Enough frames for the log to be copied back and started over twice (a frame writes about one page).
+constexpr int GAME_FRAMES = 2500;
+// One full commit every this many game frames: each costs milliseconds.
+constexpr int FULL_COMMIT_EVERY = 10;
+// The rest of a frame of a 120 Hz display, spent busy as a game's frame is (a sleep would let the core slow
+// down and its caches go cold). Every frame commits here, where a round commits about 15 times.
+constexpr auto FRAME_REST = std::chrono::milliseconds(8);
+
+void spend_rest_of_frame() {
+    const auto end = std::chrono::steady_clock::now() + FRAME_REST;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+struct Figures {
+    double median = 0;
+    double p99 = 0;
+    double worst = 0;
+};
+
+Figures figures_of(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[samples.size() * 99 / 100], samples.back()};
+}
+
+// The old commit: the same table, written in one transaction that fsyncs at every commit.
+class FullCommitDatabase {
+  public:
+    explicit FullCommitDatabase(const std::filesystem::path& file) {
+        sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        m_ready = exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
+                  exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                       "value NOT NULL) WITHOUT ROWID") &&
+                  sqlite3_prepare_v2(m_database,
+                                     "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO "
+                                     "UPDATE SET type = excluded.type, value = excluded.value",
+                                     -1, &m_upsert, nullptr) == SQLITE_OK;
+    }
+    ~FullCommitDatabase() {
+        sqlite3_finalize(m_upsert);
+        sqlite3_close_v2(m_database);
+    }
+    FullCommitDatabase(const FullCommitDatabase&) = delete;
+    FullCommitDatabase& operator=(const FullCommitDatabase&) = delete;
+
+    [[nodiscard]] bool ready() const { return m_ready; }
+    bool commit_frame(const std::vector<std::string>& names, int frame) {
+        bool written = exec("BEGIN IMMEDIATE");
+        for (int i = 0; written && i < GAME_FRAME_KEYS; ++i) {
+            sqlite3_bind_text(m_upsert, 1, names[i].data(), static_cast<int>(names[i].size()), SQLITE_STATIC);
+            sqlite3_bind_int(m_upsert, 2, 0);
+            sqlite3_bind_int(m_upsert, 3, frame + i);
+            written = sqlite3_step(m_upsert) == SQLITE_DONE;
+            sqlite3_reset(m_upsert);
+        }
+        return exec(written ? "COMMIT" : "ROLLBACK") && written;
+    }
+
+  private:
+    bool exec(const char* sql) { return sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3* m_database = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    bool m_ready = false;
+};
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void print_figures(const char* what, const Figures& figures) {
+    std::printf("%s ms: median %.4f, 99th percentile %.4f, worst %.4f\n", what, figures.median, figures.p99,
+                figures.worst);
+}
+
+// The game's frames against the old commit; false when either could not write.
+bool compare_with_full_commit() {
+    BenchFolder store_folder;
+    BenchFolder full_folder;
+    const std::vector<std::string> names = key_names();
+    std::vector<double> store_ms;
+    std::vector<double> full_ms;
+    {
+        const auto settings = engine::Settings::open(store_folder.file());
+        FullCommitDatabase full(full_folder.file());
+        write_frame(*settings, names, 0);
+        if (!settings->commit() || !full.ready()) {
+            return false;
+        }
+        for (int frame = 1; frame <= GAME_FRAMES; ++frame) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < GAME_FRAME_KEYS; ++i) {
+                settings->set_int(names[i], frame + i);
+            }
+            if (!settings->commit()) {
+                return false;
+            }
+            store_ms.push_back(milliseconds_since(start));
+            if (frame % FULL_COMMIT_EVERY == 0) {
+                start = std::chrono::steady_clock::now();
+                if (!full.commit_frame(names, frame)) {
+                    return false;
+                }
+                full_ms.push_back(milliseconds_since(start));
+            }
+            spend_rest_of_frame();
+        }
+    }
+    const Figures store = figures_of(store_ms);
+    const Figures full = figures_of(full_ms);
+    std::printf("game frames of %d changed keys: %d through the store, %zu committed the old way\n", GAME_FRAME_KEYS,
+                GAME_FRAMES, full_ms.size());
+    print_figures("store commit (main thread)", store);
+    print_figures("full SQLite commit (WAL, synchronous FULL)", full);
+    std::printf("store commit main-thread worst over full commit median: %.4f\n", store.worst / full.median);
+    std::printf("store commit main-thread share: %.4f\n", store.median / full.median);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +273,5 @@ int main(int argc, char** argv) {
     const double worst_percent = g_commit_ms[g_commit_ms.size() * 99 / 100];
     std::printf("settings commit of 100 keys ms: %.3f (median of %zu frames; 99th percentile %.3f)\n", median,
                 g_commit_ms.size(), worst_percent);
-    return 0;
+    return compare_with_full_commit() ? 0 : 1;
 }

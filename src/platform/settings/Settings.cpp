@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/StdCompat.h" // std::bit_cast
+#include "platform/settings/internal/SettingsCheckpointer.h"
 #include "platform/settings/internal/SettingsTable.h"
 
 #include <cmath>
@@ -46,6 +47,9 @@ bool step_once(sqlite3_stmt* statement) {
 }
 
 } // namespace
+
+// Here, where the checkpointer is a complete type.
+Settings::Settings(ConstructionKey) {}
 
 std::unique_ptr<Settings> Settings::open(const std::filesystem::path& file) {
     auto store = std::make_unique<Settings>(ConstructionKey{});
@@ -200,7 +204,11 @@ size_t Settings::unsaved_changes() const {
 }
 
 bool Settings::write_changes(std::string& reason) {
-    if (!exec("BEGIN IMMEDIATE")) {
+    std::unique_lock<std::mutex> log_held;
+    if (m_checkpointer != nullptr) {
+        log_held = m_checkpointer->hold_log();
+    }
+    if (!step_once(m_begin)) {
         reason = sqlite3_errmsg(m_database);
         return false;
     }
@@ -211,7 +219,7 @@ bool Settings::write_changes(std::string& reason) {
             break;
         }
     }
-    if (written && exec("COMMIT")) {
+    if (written && step_once(m_finish)) {
         return true;
     }
     reason = sqlite3_errmsg(m_database);
@@ -236,10 +244,12 @@ bool Settings::exec(const char* sql) {
 }
 
 void Settings::close_database() {
-    sqlite3_finalize(m_upsert);
-    sqlite3_finalize(m_delete);
-    m_upsert = nullptr;
-    m_delete = nullptr;
+    // The worker first: the game's connection is then the last one, and its close copies the rest of the log.
+    m_checkpointer.reset();
+    for (sqlite3_stmt** statement : {&m_upsert, &m_delete, &m_begin, &m_finish}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
     sqlite3_close_v2(m_database);
     m_database = nullptr;
 }

@@ -3,8 +3,11 @@
 //
 // Reads and writes work on an in-memory copy and never touch the disk. The frame loop calls `commit`
 // at the end of every frame (and the app on a clean exit): when something changed since the last
-// commit, every change is written to SQLite in one transaction (WAL, synchronous FULL), so a crash
-// loses at most the writes of the unfinished frame and never corrupts the file.
+// commit, every change is written to SQLite in one transaction (WAL, synchronous NORMAL), so a killed
+// process loses at most the writes of the unfinished frame and nothing ever corrupts the file. A commit
+// waits for no disk: a worker thread of the store's own copies the log back into the file, with the
+// fsyncs. So a power cut can cost the last commits (since that copy, or the system's last flush of its
+// cache), but never damages the file. The destructor joins the worker.
 // Only a damaged file (SQLite cannot read it as a database, or it fails its integrity check) or a
 // database of another layout is moved aside (kept for the player); one warning says where, and the
 // store starts empty. A healthy file that cannot be written now (a full disk, a read-only file or
@@ -32,6 +35,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class SettingsCheckpointer;
+
 enum class SettingType { INTEGER, FLOAT, STRING };
 
 /// Where a store's changes go.
@@ -51,7 +56,7 @@ class Settings {
 
   public:
     /// Only `open` and `in_memory` make stores; the key keeps the constructor theirs.
-    explicit Settings(ConstructionKey) {}
+    explicit Settings(ConstructionKey);
     /// Opens (or creates) the store in FILE. Never fails: a damaged file is moved aside and a fresh one made;
     /// a file that cannot be written is read (READ_ONLY); if even that fails the store lives in memory only.
     static std::unique_ptr<Settings> open(const std::filesystem::path& file);
@@ -149,7 +154,7 @@ class Settings {
     bool write_changes(std::string& reason);
     /// Upserts or deletes KEY with the kept prepared statements.
     bool write_one(const std::string& key);
-    /// Finalizes the statements and closes the connection (a no-op when closed).
+    /// Joins the checkpoint worker, finalizes the statements and closes the connection (a no-op when closed).
     void close_database();
     /// Holds VALUE and marks KEY changed, unless the same bits are stored already.
     void set_value(std::string_view key, SettingValue value);
@@ -160,6 +165,8 @@ class Settings {
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_begin = nullptr;  ///< prepared once: parsing costs a frame's commit more than its writes
+    sqlite3_stmt* m_finish = nullptr; ///< the COMMIT
     bool m_commit_failing = false;
     bool m_reopen_when_unlocked = false; ///< a lock kept the file read-only at open
     bool m_from_file = false;            ///< made by `open`: its changes are meant for a file
@@ -170,6 +177,8 @@ class Settings {
     std::set<std::string, std::less<>> m_kept_in_memory;
     /// Keys of rows on disk that could not be read, with why; they read as absent until written or deleted.
     std::map<std::string, std::string, std::less<>> m_refused;
+    /// Copies the log back off the main thread while the store is WRITABLE.
+    std::unique_ptr<SettingsCheckpointer> m_checkpointer;
 };
 
 } // namespace engine

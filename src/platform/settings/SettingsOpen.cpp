@@ -2,6 +2,7 @@
 // written, loading every value.
 #include "platform/base/Log.h"
 #include "platform/settings/Settings.h"
+#include "platform/settings/internal/SettingsCheckpointer.h"
 #include "platform/settings/internal/SettingsTable.h"
 
 #include <array>
@@ -279,7 +280,8 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
         return failure(sqlite3_errcode(m_database), "journal mode", file);
     }
     sqlite3_busy_timeout(m_database, BUSY_TIMEOUT_MS);
-    if (!exec("PRAGMA synchronous=FULL")) {
+    // A commit then only appends to the log (which a killed process keeps); the fsyncs wait for checkpoints.
+    if (!exec("PRAGMA synchronous=NORMAL")) {
         return failure(sqlite3_errcode(m_database), "synchronous", file);
     }
     if (OpenResult loaded = load_values ? check_and_load(file, true) : check_table(file);
@@ -288,9 +290,13 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
     }
     m_upsert = prepare(m_database, UPSERT, SQLITE_PREPARE_PERSISTENT).release();
     m_delete = prepare(m_database, DELETE, SQLITE_PREPARE_PERSISTENT).release();
-    if (m_upsert == nullptr || m_delete == nullptr) {
+    m_begin = prepare(m_database, "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT).release();
+    m_finish = prepare(m_database, "COMMIT", SQLITE_PREPARE_PERSISTENT).release();
+    if (m_upsert == nullptr || m_delete == nullptr || m_begin == nullptr || m_finish == nullptr) {
         return failure(sqlite3_errcode(m_database), "prepare", file);
     }
+    m_checkpointer = std::make_unique<SettingsCheckpointer>(file);
+    m_checkpointer->watch(m_database);
     return {};
 }
 
