@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "rivals/Enemy.h"
+#include "round/Timer.h"
 
 void Patrol::start() {
     agent = get_component<engine::NavAgent>();
@@ -33,7 +34,9 @@ void Patrol::update() {
         return;
     }
     engine::Object* player_object = Player.get();
-    if (player_object != nullptr && engine::distance(object().position(), player_object->position()) <= Chase_Range) {
+    const bool showdown = In_Showdown();
+    if (player_object != nullptr &&
+        (showdown || engine::distance(object().position(), player_object->position()) <= Chase_Range)) {
         if (Fight_State) {
             Follow_State = false;
             Fight_Steering();
@@ -41,7 +44,7 @@ void Patrol::update() {
         }
         const auto* rival = get_component<Enemy>();
         const auto* player = player_object->get_component<::Player>();
-        if (rival != nullptr && player != nullptr && rival->Crowd_Size > player->Crowd_Size) {
+        if (rival != nullptr && player != nullptr && (showdown || rival->Crowd_Size > player->Crowd_Size)) {
             if (engine::NavAgent* own = agent.get()) {
                 own->set_destination(player_object->position());
                 Face(own->destination());
@@ -58,8 +61,14 @@ void Patrol::update() {
     Patrol_Steering();
 }
 
+bool Patrol::In_Showdown() const {
+    const Timer* clock = Round_Clock.get();
+    return Showdown_Seconds > 0.0f && clock != nullptr && clock->timerIsRunning &&
+           clock->timeRemaining <= Showdown_Seconds;
+}
+
 bool Patrol::Gather_Steering() {
-    if (Stray_Range <= 0.0f) {
+    if (Stray_Range <= 0.0f && Hunt_Range <= 0.0f) {
         return false;
     }
     engine::NavAgent* own = agent.get();
@@ -71,7 +80,10 @@ bool Patrol::Gather_Steering() {
     engine::Object* target = stray_target.get();
     if (target == nullptr || target->removal_pending() || now >= next_stray_look) {
         next_stray_look = now + STRAY_LOOK_SECONDS;
-        target = Nearest_Stray();
+        target = Nearest_Prey();
+        if (target == nullptr) {
+            target = Nearest_Stray();
+        }
         stray_target = target;
         if (target != nullptr) {
             own->set_destination(target->position());
@@ -83,6 +95,25 @@ bool Patrol::Gather_Steering() {
     Face(own->destination());
     Set_Speed_Parameter(1.0f);
     return true;
+}
+
+engine::Object* Patrol::Nearest_Prey() const {
+    const auto* own = get_component<Enemy>();
+    if (Hunt_Range <= 0.0f || own == nullptr) {
+        return nullptr;
+    }
+    float best = Hunt_Range;
+    engine::Object* nearest = nullptr;
+    for (Enemy* rival : world().find_components<Enemy>()) {
+        engine::Object& candidate = rival->object();
+        const float away = engine::distance(candidate.position(), object().position());
+        const bool outnumbered = static_cast<float>(own->Crowd_Size) > Hunt_Margin * static_cast<float>(rival->Crowd_Size);
+        if (rival != own && outnumbered && !candidate.removal_pending() && away < best) {
+            best = away;
+            nearest = &candidate;
+        }
+    }
+    return nearest;
 }
 
 engine::Object* Patrol::Nearest_Stray() const {
