@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "rivals/Enemy.h"
+#include "rivals/Enemy_Fight.h"
 #include "round/Timer.h"
 
 void Patrol::start() {
@@ -154,10 +155,31 @@ void Patrol::Fight_Steering() {
     if (own == nullptr) {
         return;
     }
+    engine::Object* target = transformToFollow.get();
+    if (target == nullptr && !Next_Opponent(target)) {
+        // The fight is over with nobody left to walk to: without this the rival would stand where its last
+        // opponent fell for the rest of the round.
+        if (auto* rival = get_component<Enemy>()) {
+            rival->Stand_Down();
+        }
+        return;
+    }
     Face(own->destination());
-    if (engine::Object* target = transformToFollow.get()) {
+    if (target != nullptr) {
         own->set_destination(target->position());
     }
+}
+
+bool Patrol::Next_Opponent(engine::Object*& target) {
+    const auto* fight = get_component<Enemy_Fight>();
+    if (fight == nullptr || !fight->Fight_State) {
+        return false;
+    }
+    target = fight->transformToFollow.get(); // none for a moment: the fight picks the next one
+    if (target != nullptr) {
+        transformToFollow = *target;
+    }
+    return true;
 }
 
 void Patrol::Face(engine::Vec3 point) {

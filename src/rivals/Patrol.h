@@ -49,6 +49,9 @@ class Patrol : public engine::ComponentBase<Patrol> {
 
   private:
     void Fight_Steering();
+    /// The opponent the leader's fight aims at, as TARGET (none while it picks the next); false when
+    /// the fight has ended.
+    bool Next_Opponent(engine::Object*& target);
     void Patrol_Steering();
     void Face(engine::Vec3 point);
     void Set_Speed_Parameter(float value);

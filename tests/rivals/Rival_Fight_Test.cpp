@@ -272,3 +272,35 @@ TEST_F(FightFixture, InTheShowdownEveryRivalGoesAfterThePlayer) {
         }
     }
 }
+
+// The opponent a rival walked to may fall to someone else. While its fight goes on it walks to the fight's
+// next opponent; once the fight has ended it stands down and walks on, rather than standing where its
+// opponent fell for the rest of the round.
+class OpponentFell : public FightFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpponentFell, TheRivalWalksToTheNextOrStandsDown) {
+    const bool fight_goes_on = GetParam();
+    start_round();
+    Player& player = fighting_player({30, 0, 0}, 3);
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
+    auto& patrol = *rival.get_component<Patrol>();
+    auto& fight = *rival.get_component<Enemy_Fight>();
+    patrol.Player = player.object();
+    patrol.Fight_State = true;
+    rival.Fight_State = true;
+    fight.Fight_State = fight_goes_on;
+    fight.parent_Enemy = player_crowd;
+    fight.transformToFollow = *player_crowd.child(1);
+    player_crowd.child(1)->set_position({8, 0, 8});
+    patrol.transformToFollow = *player_crowd.child(0);
+    world.remove(*player_crowd.child(0)); // punched by someone else
+    step(2);
+    EXPECT_EQ(patrol.Fight_State, fight_goes_on);
+    EXPECT_EQ(rival.Fight_State, fight_goes_on);
+    if (fight_goes_on) {
+        EXPECT_EQ(patrol.transformToFollow.get(), fight.transformToFollow.get());
+        EXPECT_LT(engine::distance(patrol.agent->destination(), {8, 0, 8}), 1.0f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Rivals, OpponentFell, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TheFightGoesOn" : "TheFightHasEnded"; });
