@@ -32,7 +32,12 @@ void Patrol::GotoNextPoint() {
 
 void Patrol::update() {
     if (Bonus_State) {
-        return;
+        if (!Arrived()) {
+            return;
+        }
+        // Standing where it was drawn without having taken the pickup: the pickup lay off the street or
+        // was taken by another, and the rival would wait there for the rest of the round.
+        Bonus_State = false;
     }
     engine::Object* player_object = Player.get();
     const bool showdown = In_Showdown();
@@ -129,6 +134,11 @@ engine::Object* Patrol::Nearest_Stray() const {
         }
     }
     return nearest;
+}
+
+bool Patrol::Arrived() const {
+    const engine::NavAgent* own = agent.get();
+    return own != nullptr && !own->path_pending() && own->remaining_distance() <= 1.0f;
 }
 
 void Patrol::Patrol_Steering() {

@@ -4,7 +4,8 @@
 // frame): the nearest rival leader within its hunt range whose crowd it outnumbers by its hunt margin,
 // else the nearest stray within its stray range. In the round's last showdown seconds every rival goes
 // after the player's leader wherever it is, whatever the crowds: the round ends in fights, not in a
-// stand-off. Steering pauses while the rival heads for a pickup.
+// stand-off. Steering pauses while the rival heads for a pickup, until it takes it or stands where it was
+// drawn without it.
 
 #include "platform/core/Object.h"
 
@@ -56,6 +57,8 @@ class Patrol : public engine::ComponentBase<Patrol> {
     void Face(engine::Vec3 point);
     void Set_Speed_Parameter(float value);
     [[nodiscard]] bool In_Showdown() const;
+    /// The agent stands at its destination (or has none to walk to).
+    [[nodiscard]] bool Arrived() const;
     /// Heads for prey: a rival leader it outnumbers within Hunt_Range, else the nearest stray within
     /// Stray_Range; false when there is none.
     bool Gather_Steering();
