@@ -48,7 +48,8 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
 
 bool Player_Collision::Beaten_By(int touching) const {
     const auto* player = get_component<Player>();
-    return Crowd_Beaten(player != nullptr ? player->Crowd_Size : 0, touching, Overrun_Share);
+    const bool showdown = player != nullptr && player->In_Game_Data_Class != nullptr && player->In_Game_Data_Class->Showdown;
+    return Crowd_Beaten(player != nullptr ? player->Crowd_Size : 0, touching, showdown ? Overrun_Share : 0.0f);
 }
 
 void Player_Collision::Death() {

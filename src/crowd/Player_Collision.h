@@ -14,7 +14,7 @@ class Player_Collision : public engine::ComponentBase<Player_Collision> {
     engine::Ref<::Panel_Manager> panel_Manager;
     bool Death_State = false;
     /// How small the player's crowd may be, against the crowd that touches its leader, before the leader
-    /// falls (Beaten_Crowd.h; authored with the scene, 0: only an empty crowd).
+    /// falls in the round's showdown (Beaten_Crowd.h; authored with the scene, 0: only an empty crowd).
     float Overrun_Share = 0.0f;
 
     void on_collision_enter(engine::Collider& other) override;

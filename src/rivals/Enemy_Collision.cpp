@@ -133,7 +133,8 @@ void Enemy_Collision::on_trigger_exit(engine::Collider& other) {
 
 bool Enemy_Collision::Beaten_By(int touching) const {
     const auto* own = get_component<Enemy>();
-    return Crowd_Beaten(own != nullptr ? own->Crowd_Size : 0, touching, Overrun_Share);
+    const bool showdown = own != nullptr && own->In_Game_Data_Class != nullptr && own->In_Game_Data_Class->Showdown;
+    return Crowd_Beaten(own != nullptr ? own->Crowd_Size : 0, touching, showdown ? Overrun_Share : 0.0f);
 }
 
 bool Enemy_Collision::Settle_Elimination() {

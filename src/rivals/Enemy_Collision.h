@@ -18,7 +18,7 @@ class Enemy_Collision : public engine::ComponentBase<Enemy_Collision> {
     /// Several touches may finish one rival in one frame; only the first is rewarded.
     bool Eliminated = false;
     /// How small this rival's crowd may be, against the crowd that touches its leader, before the leader
-    /// falls (Beaten_Crowd.h; authored with the scene, 0: only an empty crowd).
+    /// falls in the round's showdown (Beaten_Crowd.h; authored with the scene, 0: only an empty crowd).
     float Overrun_Share = 0.0f;
 
     void on_trigger_enter(engine::Collider& other) override;

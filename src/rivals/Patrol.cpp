@@ -7,7 +7,7 @@
 #include "platform/navigation/NavAgent.h"
 #include "rivals/Enemy.h"
 #include "rivals/Enemy_Fight.h"
-#include "round/Timer.h"
+#include "round/In_Game_Data_Class.h"
 
 void Patrol::start() {
     agent = get_component<engine::NavAgent>();
@@ -68,9 +68,8 @@ void Patrol::update() {
 }
 
 bool Patrol::In_Showdown() const {
-    const Timer* clock = Round_Clock.get();
-    return Showdown_Seconds > 0.0f && clock != nullptr && clock->timerIsRunning &&
-           clock->timeRemaining <= Showdown_Seconds;
+    const auto* own = get_component<Enemy>();
+    return own != nullptr && own->In_Game_Data_Class != nullptr && own->In_Game_Data_Class->Showdown;
 }
 
 bool Patrol::Gather_Steering() {

@@ -2,14 +2,13 @@
 // A rival leader's steering: a loop of patrol points, a chase of a weaker player within its chase range,
 // walking into fights, and, when idle, prey as a player looks for it (a few times a second, not every
 // frame): the nearest rival leader within its hunt range whose crowd it outnumbers by its hunt margin,
-// else the nearest stray within its stray range. In the round's last showdown seconds every rival goes
-// after the player's leader wherever it is, whatever the crowds: the round ends in fights, not in a
-// stand-off. Steering pauses while the rival heads for a pickup, until it takes it or stands where it was
+// else the nearest stray within its stray range. In the round's showdown (its last seconds, which the
+// round record announces) every rival goes after the player's leader wherever it is, whatever the
+// crowds: the round ends in fights, not in a stand-off. Steering pauses while the rival heads for a pickup, until it takes it or stands where it was
 // drawn without it.
 
 #include "platform/core/Object.h"
 
-class Timer;
 
 #include <vector>
 
@@ -38,10 +37,6 @@ class Patrol : public engine::ComponentBase<Patrol> {
     float Hunt_Range = 0.0f;
     /// Outnumbers means: its crowd is larger than the other's times this.
     float Hunt_Margin = 1.5f;
-    /// Seconds: in the round's last this many every rival goes after the player (0: never).
-    float Showdown_Seconds = 0.0f;
-    /// The round clock the showdown reads; without one there is no showdown.
-    engine::Ref<::Timer> Round_Clock;
     static constexpr double STRAY_LOOK_SECONDS = 0.25;
 
     void start() override;

@@ -404,7 +404,6 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     patrol.Stray_Range = rivals.stray_range;
     patrol.Hunt_Range = rivals.hunt_range;
     patrol.Hunt_Margin = rivals.hunt_margin;
-    patrol.Showdown_Seconds = rivals.showdown_seconds;
     auto& collision = rival.add_component<Enemy_Collision>();
     collision.Death_Particle = build.death_particle;
     collision.panel_Manager = build.panel_manager;
@@ -495,15 +494,12 @@ void build_end_panels(Build& build, In_Game_Data_Class& round) {
     Build_End_Panels(world, round, scene);
 }
 
-// The showdown reads the round clock, which the interface holds.
-void aim_rivals_at_clock(Build& build) {
+// The round clock, which the interface holds, announces the showdown.
+void set_showdown(Build& build) {
     engine::Object* canvas = build.world.find("Canvas");
     engine::Object* clock = canvas != nullptr ? canvas->find_child("Timer") : nullptr;
-    Timer* timer = clock != nullptr ? clock->get_component<Timer>() : nullptr;
-    for (engine::Object* rival : build.rivals) {
-        if (auto* patrol = rival->get_component<Patrol>()) {
-            patrol->Round_Clock = timer;
-        }
+    if (Timer* timer = clock != nullptr ? clock->get_component<Timer>() : nullptr) {
+        timer->Showdown_Seconds = build.data.rivals.showdown_seconds;
     }
 }
 
@@ -529,6 +525,7 @@ void Build_Game_Scene(engine::World& world) {
     Prepare_Wardrobe(world);    // the leaders and followers wear what the wardrobe put on
     round.Game_State = "null";
     round.Crowd_Sizes.fill(0);
+    round.Showdown = false;
     restore_rank(world);
 
     Build build{world, data, looks, assets.record<engine::AnimationLibrary>().controller("Character")};
@@ -553,7 +550,7 @@ void Build_Game_Scene(engine::World& world) {
     build_countdown(build);
     build_kill_label(build);
     Build_Round_Interface(world, round);
-    aim_rivals_at_clock(build);
+    set_showdown(build);
     Build_Standings(world, round, build.rivals);
     Build_Crowd_Labels(world, build.rivals);
     Build_Rival_Markers(world, build.rivals);

@@ -2,7 +2,6 @@
 
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Stray.h"
-#include "round/Timer.h"
 
 namespace {
 
@@ -95,6 +94,7 @@ TEST_P(LeaderContacts, Outcome) {
     Player& player = fighting_player({60, 0, -60}, c.player_followers);
     Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, c.rival_followers);
     Enemy& other = fighting_rival({40, 0, 40}, rival_crowd_2, 2, c.other_type, 2);
+    round.Showdown = true; // where an overrun counts
     player.get_component<Player_Collision>()->Overrun_Share = c.overrun_share;
     rival.get_component<Enemy_Collision>()->Overrun_Share = c.overrun_share;
     other.get_component<Enemy_Collision>()->Overrun_Share = c.overrun_share;
@@ -244,32 +244,28 @@ TEST_F(FightFixture, AnIdleRivalHuntsARivalItOutnumbersWithinItsRange) {
     }
 }
 
-// In the round's last showdown seconds every rival goes after the player's leader, however far and whatever
-// the crowds; before them, and when the round has no showdown, only a larger rival near by does.
-TEST_F(FightFixture, InTheShowdownEveryRivalGoesAfterThePlayer) {
+// In the round's showdown every rival goes after the player's leader, however far and whatever the crowds;
+// before it only a larger rival near by does. And only in the showdown is a beaten crowd overrun.
+TEST_F(FightFixture, InTheShowdownEveryRivalGoesAfterThePlayerAndBeatenCrowdsFall) {
     start_round();
     Player& player = fighting_player({100, 0, 0}, 8);
     player.get_component<JoystickPlayerExample>()->set_enabled(false);
     Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
     Patrol& patrol = *rival.get_component<Patrol>();
+    auto& collision = *rival.get_component<Enemy_Collision>();
+    collision.Overrun_Share = 0.25f;
     patrol.Player = player.object();
     patrol.Chase_Range = 20.0f;
-    Timer& clock = world.create_object("Timer").add_component<Timer>();
-    patrol.Round_Clock = clock;
-    struct Case {
-        float showdown_seconds, time_left;
-        bool chases;
-    };
-    for (const Case c : {Case{45, 60, false}, Case{45, 44, true}, Case{0, 10, false}}) {
-        SCOPED_TRACE(testing::Message() << "showdown " << c.showdown_seconds << ", " << c.time_left << " s left");
-        patrol.Showdown_Seconds = c.showdown_seconds;
-        clock.timeRemaining = c.time_left;
+    for (const bool showdown : {false, true}) {
+        SCOPED_TRACE(showdown ? "in the showdown" : "before it");
+        round.Showdown = showdown;
         patrol.Follow_State = false;
         step();
-        EXPECT_EQ(patrol.Follow_State, c.chases);
-        if (c.chases) {
+        EXPECT_EQ(patrol.Follow_State, showdown);
+        if (showdown) {
             EXPECT_LT(engine::distance(patrol.agent->destination(), player.object().position()), 1.0f);
         }
+        EXPECT_EQ(collision.Beaten_By(8), showdown) << "two followers against eight";
     }
 }
 
