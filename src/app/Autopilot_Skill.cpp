@@ -11,7 +11,7 @@ namespace {
 // reach it before it runs. It picks its fights as the normal player does (measured before the showdown:
 // a timid weak player and a rash one won about as often as the normal one).
 constexpr Autopilot_Skill WEAK{.reaction_seconds = 2.0,
-                               .aim_error_degrees = 70.0f,
+                               .aim_error_degrees = 90.0f,
                                .danger_range = 5.0f,
                                .attack_range = 20.0f,
                                .attack_margin = 1.3f,

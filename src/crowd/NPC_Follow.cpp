@@ -149,15 +149,15 @@ NPC_Follow* Follow_Of(engine::Object* object) {
     return object != nullptr ? object->get_component<NPC_Follow>() : nullptr;
 }
 
-/// Claims the reward for finishing off a rival leader: false when its elimination was settled before
-/// (by another touch this frame, the player's body or another rival). A rival without its collision part
-/// cannot die, so it is never settled: rewarding it would repeat at every touch.
 /// The rival leader falls at the touch of a crowd of TOUCHING followers (Beaten_Crowd.h).
 bool Rival_Beaten(engine::Object& rival_leader, const Enemy& rival, int touching) {
     const auto* collision = rival_leader.get_component<Enemy_Collision>();
     return collision != nullptr ? collision->Beaten_By(touching) : rival.Crowd_Size == 0;
 }
 
+/// Claims the reward for finishing off a rival leader: false when its elimination was settled before
+/// (by another touch this frame, the player's body or another rival). A rival without its collision part
+/// cannot die, so it is never settled: rewarding it would repeat at every touch.
 bool Settle_Elimination(engine::Object& rival_leader) {
     auto* collision = rival_leader.get_component<Enemy_Collision>();
     return collision != nullptr && collision->Settle_Elimination();

@@ -50,7 +50,8 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
     /// The contact rules: what touching OTHER means for this follower's crowd (a fight starts, or a
-    /// leader whose crowd is beaten, Beaten_Crowd.h, is finished off). Runs when a volume enters and again when it leaves.
+    /// leader whose crowd is beaten, Beaten_Crowd.h, is finished off). Runs when a volume enters and again
+    /// when it leaves.
     void Death_Check(engine::Object& other);
     /// Pairs this follower's crowd with the crowd in ENEMY_PARENT: the smaller crowd one to one with the
     /// first of the larger, the larger's surplus round-robin over the smaller. Every member ends fighting.

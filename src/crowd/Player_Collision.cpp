@@ -23,8 +23,8 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
     auto* rival_collision = rival_leader.get_component<Enemy_Collision>();
     const auto* player = get_component<Player>();
     const int ours = player != nullptr ? player->Crowd_Size : 0;
-    const bool beaten = rival_collision != nullptr ? rival_collision->Beaten_By(ours)
-                                                   : (rival != nullptr && rival->Crowd_Size <= 0);
+    const bool beaten =
+        rival_collision != nullptr ? rival_collision->Beaten_By(ours) : (rival != nullptr && rival->Crowd_Size <= 0);
     // A rival finished off earlier this frame is not rewarded twice.
     if (rival == nullptr || !beaten || (rival_collision != nullptr && !rival_collision->Settle_Elimination())) {
         return;
@@ -48,7 +48,8 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
 
 bool Player_Collision::Beaten_By(int touching) const {
     const auto* player = get_component<Player>();
-    const bool showdown = player != nullptr && player->In_Game_Data_Class != nullptr && player->In_Game_Data_Class->Showdown;
+    const bool showdown =
+        player != nullptr && player->In_Game_Data_Class != nullptr && player->In_Game_Data_Class->Showdown;
     return Crowd_Beaten(player != nullptr ? player->Crowd_Size : 0, touching, showdown ? Overrun_Share : 0.0f);
 }
 

@@ -107,8 +107,8 @@ void Enemy_Collision::Meet_Rival(engine::Object& rival_leader) {
     const auto* own = get_component<Enemy>();
     const auto* rival = rival_leader.get_component<Enemy>();
     auto* collision = rival_leader.get_component<Enemy_Collision>();
-    const bool beaten = collision != nullptr ? collision->Beaten_By(own->Crowd_Size)
-                                             : (rival != nullptr && rival->Crowd_Size == 0);
+    const bool beaten =
+        collision != nullptr ? collision->Beaten_By(own->Crowd_Size) : (rival != nullptr && rival->Crowd_Size == 0);
     if (rival == nullptr || !beaten || rival->Enemy_Type_Index == own->Enemy_Type_Index ||
         (collision != nullptr && !collision->Settle_Elimination())) {
         return;

@@ -112,7 +112,8 @@ engine::Object* Patrol::Nearest_Prey() const {
     for (Enemy* rival : world().find_components<Enemy>()) {
         engine::Object& candidate = rival->object();
         const float away = engine::distance(candidate.position(), object().position());
-        const bool outnumbered = static_cast<float>(own->Crowd_Size) > Hunt_Margin * static_cast<float>(rival->Crowd_Size);
+        const bool outnumbered =
+            static_cast<float>(own->Crowd_Size) > Hunt_Margin * static_cast<float>(rival->Crowd_Size);
         if (rival != own && outnumbered && !candidate.removal_pending() && away < best) {
             best = away;
             nearest = &candidate;

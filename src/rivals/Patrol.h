@@ -4,11 +4,10 @@
 // frame): the nearest rival leader within its hunt range whose crowd it outnumbers by its hunt margin,
 // else the nearest stray within its stray range. In the round's showdown (its last seconds, which the
 // round record announces) every rival goes after the player's leader wherever it is, whatever the
-// crowds: the round ends in fights, not in a stand-off. Steering pauses while the rival heads for a pickup, until it takes it or stands where it was
-// drawn without it.
+// crowds: the round ends in fights, not in a stand-off. Steering pauses while the rival heads for a
+// pickup, until it takes it or stands where it was drawn without it.
 
 #include "platform/core/Object.h"
-
 
 #include <vector>
 

@@ -71,7 +71,8 @@ struct Rival_Data {
     float stray_range = 0.0f; ///< units: an idle rival heads for the nearest stray this close (0: it keeps to its loop)
     float hunt_range = 0.0f;  ///< units: an idle rival goes after a rival leader it outnumbers this close (0: never)
     float hunt_margin = 1.5f; ///< outnumbers: its crowd exceeds the other's times this
-    float showdown_seconds = 0.0f; ///< the round's last seconds: every rival goes after the player, beaten crowds fall (0: none)
+    /// The round's last seconds: every rival goes after the player, beaten crowds fall (0: none).
+    float showdown_seconds = 0.0f;
 };
 
 struct Stray_Data {
@@ -101,7 +102,8 @@ struct Effect_Look {
 struct Fight_Data {
     float rival_punch_range = 10.0f;   ///< units, inclusive; never negative
     float rival_trigger_radius = 1.6f; ///< units: how near an opponent must come to touch a rival leader
-    float overrun_share = 0.0f; ///< in the showdown, a crowd at most this share of a touching crowd leaves its leader to fall (0: only empty)
+    /// In the showdown, a crowd at most this share of a touching crowd leaves its leader to fall (0: only empty).
+    float overrun_share = 0.0f;
     Effect_Look hit_effect, death_effect;
     float hit_effect_seconds = 0.4f, death_effect_seconds = 1.0f;
     std::vector<engine::Vec3> pits;

@@ -1,5 +1,4 @@
 #include "../crowd/Fight_Fixture.h"
-
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Stray.h"
 
@@ -79,7 +78,7 @@ struct Contact_Case {
     bool rival_removed;
     bool player_removed;
     std::vector<std::string> popups;
-    int gains; // 0 nobody, 1 the player, 2 the other rival, 3 the rival touched
+    int gains;                  // 0 nobody, 1 the player, 2 the other rival, 3 the rival touched
     float overrun_share = 0.0f; // every leader's: a crowd this small against the toucher's leaves it to fall
 };
 
@@ -152,11 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
         Contact_Case{"ThePlayerWithoutFollowersIsEliminated", "player", 1, 0, 0, false, true, {"Negative"}, 3},
         Contact_Case{"ThePlayersBodyFinishesAnEmptiedRival", "player", 0, 2, 0, true, false, {"Positive"}, 1},
         // A crowd at most the overrun share of the toucher's is beaten: its leader falls as an empty one does.
-        Contact_Case{"APlayerFollowerFinishesAnOverrunRival", "player follower", 2, 8, 0, true, false, {"Positive"}, 1, 0.25f},
-        Contact_Case{"APlayerFollowerSparesARivalAboveTheShare", "player follower", 3, 8, 0, false, false, {}, 0, 0.25f},
-        Contact_Case{"AnOpposingRivalsFollowerFinishesAnOverrunRival", "other follower", 1, 1, 0, true, false, {}, 2, 0.5f},
+        Contact_Case{
+            "APlayerFollowerFinishesAnOverrunRival", "player follower", 2, 8, 0, true, false, {"Positive"}, 1, 0.25f},
+        Contact_Case{
+            "APlayerFollowerSparesARivalAboveTheShare", "player follower", 3, 8, 0, false, false, {}, 0, 0.25f},
+        Contact_Case{
+            "AnOpposingRivalsFollowerFinishesAnOverrunRival", "other follower", 1, 1, 0, true, false, {}, 2, 0.5f},
         Contact_Case{"ARivalLeaderFinishesAnOverrunRival", "other leader", 1, 1, 0, true, false, {}, 2, 0.5f},
-        Contact_Case{"TheOverrunPlayerIsEliminatedByTheRivalLeader", "player", 8, 2, 0, false, true, {"Negative"}, 3, 0.25f},
+        Contact_Case{
+            "TheOverrunPlayerIsEliminatedByTheRivalLeader", "player", 8, 2, 0, false, true, {"Negative"}, 3, 0.25f},
         Contact_Case{"ThePlayersBodyFinishesAnOverrunRival", "player", 1, 8, 0, true, false, {"Positive"}, 1, 0.25f},
         Contact_Case{"WithoutAShareOnlyAnEmptyCrowdIsBeaten", "player follower", 1, 8, 0, false, false, {}, 0, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -228,7 +231,8 @@ TEST_F(FightFixture, AnIdleRivalHuntsARivalItOutnumbersWithinItsRange) {
         float distance;
         bool hunts;
     };
-    for (const Case c : {Case{10, 6, 15, true}, Case{10, 7, 15, false}, Case{10, 6, 25, false}, Case{16, 10, 19, true}}) {
+    for (const Case c :
+         {Case{10, 6, 15, true}, Case{10, 7, 15, false}, Case{10, 6, 25, false}, Case{16, 10, 19, true}}) {
         SCOPED_TRACE(testing::Message() << c.hunter_followers << " vs " << c.prey_followers << " at " << c.distance);
         set_crowd(rival_crowd, hunter.object(), c.hunter_followers, "Enemy_Stray");
         set_crowd(rival_crowd_2, prey.object(), c.prey_followers, "Enemy_Stray");
