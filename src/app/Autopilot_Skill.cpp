@@ -8,13 +8,13 @@
 namespace {
 
 // The habits at the three named levels; the normal row is the autopilot's play before levels existed.
-// Measured: how readily a player picks fights hardly changes how often it wins (a timid weak player, a
-// rash one and the normal one all won about as often); rounds are won by gathering, so a weak player is
-// one that gathers badly: it looks up every second and a half and steers well off its heading, and it
-// sees danger and prey only close by. It picks its fights as the normal player does.
-constexpr Autopilot_Skill WEAK{.reaction_seconds = 1.5,
-                               .aim_error_degrees = 70.0f,
-                               .danger_range = 6.0f,
+// A weak player gathers badly and is caught: it looks up only every two seconds and steers well off its
+// heading, and it sees danger and prey only close by, so in the round's showdown the rivals coming for it
+// reach it before it runs. It picks its fights as the normal player does (measured before the showdown:
+// a timid weak player and a rash one won about as often as the normal one).
+constexpr Autopilot_Skill WEAK{.reaction_seconds = 2.0,
+                               .aim_error_degrees = 90.0f,
+                               .danger_range = 5.0f,
                                .attack_range = 20.0f,
                                .attack_margin = 1.3f,
                                .attack_lead = 2.0f,

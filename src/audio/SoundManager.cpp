@@ -1,6 +1,7 @@
 #include "audio/SoundManager.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
@@ -164,6 +165,9 @@ engine::AudioSource* SoundManager::Play_Internal(GameSound soundType, float volu
                                                  PlayMode playMode, engine::Object* targetNode,
                                                  engine::Vec3 targetPosition,
                                                  PlayFinishedCallback playFinishedCallback) {
+    if (_initialized && At_Most_Playing(soundType)) {
+        return nullptr;
+    }
     const std::vector<SoundEntity>* list = SoundPlayPreChecks(soundType);
     if (list == nullptr) {
         return nullptr;
@@ -172,8 +176,12 @@ engine::AudioSource* SoundManager::Play_Internal(GameSound soundType, float volu
     _soundPlayerPool->pop_back();
     const SoundEntity& entry = GetRandomSound(*list);
     try {
-        return player->Play(entry, volumeMultiplier, pitchMultiplier, playMode, targetNode, targetPosition,
-                            std::move(playFinishedCallback));
+        engine::AudioSource* playing = player->Play(entry, volumeMultiplier, pitchMultiplier, playMode, targetNode,
+                                                    targetPosition, std::move(playFinishedCallback));
+        if (playing != nullptr) {
+            Count_Playing(soundType, *list);
+        }
+        return playing;
     } catch (...) {
         // A refused play mode must not cost the pool its player.
         _soundPlayerPool->push_back(player);
@@ -216,6 +224,39 @@ const std::vector<SoundManager::SoundEntity>* SoundManager::SoundPlayPreChecks(G
         GrowPool(1);
     }
     return &found->second;
+}
+
+bool SoundManager::At_Most_Playing(GameSound soundType) {
+    const auto found = _soundMap.find(soundType);
+    if (found == _soundMap.end()) {
+        return false;
+    }
+    int most = 0;
+    for (const SoundEntity& entry : found->second) {
+        most = std::max(most, entry.mostAtOnce);
+    }
+    if (most == 0) {
+        return false;
+    }
+    std::vector<double>& until = _playingUntil[soundType];
+    const double now = world().time().time;
+    std::erase_if(until, [now](double end) { return end <= now; });
+    return static_cast<int>(until.size()) >= most;
+}
+
+void SoundManager::Count_Playing(GameSound soundType, const std::vector<SoundEntity>& list) {
+    const auto limited = [](const SoundEntity& entry) { return entry.mostAtOnce > 0; };
+    if (std::none_of(list.begin(), list.end(), limited)) {
+        return;
+    }
+    const engine::AudioSystem& audio = world().system<engine::AudioSystem>();
+    double longest = 0.0;
+    for (const SoundEntity& entry : list) {
+        const engine::AudioClip* clip = audio.clip(entry.waveform);
+        const double length = clip != nullptr ? clip->length_seconds() : 0.0;
+        longest = std::max(longest, length / engine::AudioSource::effective_pitch(entry.pitchLow));
+    }
+    _playingUntil[soundType].push_back(world().time().time + longest);
 }
 
 const SoundManager::SoundEntity& SoundManager::GetRandomSound(const std::vector<SoundEntity>& list) {

@@ -12,7 +12,10 @@
 // "SoundPlayer<n>" of the manager's node, so stopping every child's emitter silences everything; such
 // players return at their scheduled check. The authored values are set before the component first
 // wakes (see Sound_Manager_Builder.h); initialisation runs when it wakes, or at the first request.
-// Warnings are written only when the logging type gives a logger (SoundManagerDebugLogger.h).
+// A type whose entries set mostAtOnce plays no more than that many at once: a request beyond it fails
+// quietly (nothing plays, nothing is drawn, no warning), counted in game time so a round plays the same
+// however fast it runs. Warnings are written only when the logging type gives a logger
+// (SoundManagerDebugLogger.h).
 
 #include "audio/GameSound.h"
 #include "audio/IWaiterControl.h"
@@ -103,6 +106,8 @@ class SoundManager : public SceneSingleton<SoundManager>, public IWaiterControl 
     std::shared_ptr<const SoundManagerDebugLogger> _log;
     /// Every player made, free or busy; they live as long as the manager.
     std::vector<std::unique_ptr<SoundPlayer>> _ownedPlayers;
+    /// For the types with a limit: the game time at which each of their sounds playing now ends.
+    std::map<GameSound, std::vector<double>> _playingUntil;
 
     void Initialize();
     void SetupLogging();
@@ -115,4 +120,8 @@ class SoundManager : public SceneSingleton<SoundManager>, public IWaiterControl 
     /// The type's entries, or null when the request must fail.
     const std::vector<SoundEntity>* SoundPlayPreChecks(GameSound soundType);
     const SoundEntity& GetRandomSound(const std::vector<SoundEntity>& list);
+    /// The type has its limit of sounds playing now (its entries' mostAtOnce; never without one).
+    bool At_Most_Playing(GameSound soundType);
+    /// Counts a sound of the type as playing for its entries' longest length.
+    void Count_Playing(GameSound soundType, const std::vector<SoundEntity>& list);
 };

@@ -30,6 +30,9 @@ struct SoundEntity {
     float pitchLow = 1.0f; ///< keep the range away from 0
     float pitchHigh = 1.0f;
     bool loop = false; ///< plays until its emitter is stopped; released at the first check after that
+    /// At most this many sounds of the entry's type play at once, counted in game time (0: no limit).
+    /// Hundreds of fighters punch at once; a few punches sound as loud a brawl and keep emitters free.
+    int mostAtOnce = 0;
 };
 
 enum class PlayMode : int32_t { Simple = 0, Positioned = 1, Tracking = 2 };

@@ -50,7 +50,8 @@ void Check_Range(const engine::AssetFields& entry, std::string_view lowKey, std:
 }
 
 SoundManager::SoundEntity Read_Entry(const engine::AssetFields& entry, const engine::AudioSystem& audio) {
-    Reject_Unknown_Keys(entry, {"soundType", "waveform", "volumeLow", "volumeHigh", "pitchLow", "pitchHigh", "loop"});
+    Reject_Unknown_Keys(entry, {"soundType", "waveform", "volumeLow", "volumeHigh", "pitchLow", "pitchHigh", "loop",
+                               "mostAtOnce"});
     SoundManager::SoundEntity result;
     const std::string typeName = entry.text("soundType");
     const std::optional<GameSound> soundType = Game_Sound_From_Name(typeName);
@@ -70,6 +71,7 @@ SoundManager::SoundEntity Read_Entry(const engine::AssetFields& entry, const eng
     result.pitchLow = entry.number_or("pitchLow", result.pitchLow);
     result.pitchHigh = entry.number_or("pitchHigh", result.pitchHigh);
     result.loop = entry.flag_or("loop", result.loop);
+    result.mostAtOnce = entry.integer_or("mostAtOnce", 0, {0, MAX_INITIAL_POOL_SIZE});
     Check_Range(entry, "volumeLow", "volumeHigh", result.volumeLow, result.volumeHigh, Is_Volume, "0..1");
     Check_Range(entry, "pitchLow", "pitchHigh", result.pitchLow, result.pitchHigh, Is_Pitch, "(0, 8]");
     return result;

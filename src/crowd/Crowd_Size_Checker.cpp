@@ -53,10 +53,16 @@ std::string Crowd_Size_Checker::Leader_Name() const {
 
 void Crowd_Size_Checker::late_update() {
     const int slot = Slot();
+    const bool eliminated = slot != 0 && Enemy.get() == nullptr;
     if (in_Game_Data_Class != nullptr && slot >= 0 && slot < CROWD_COUNT) {
+        // A leader may fall with followers left (overrun, or punched by a rival's crowd); they are nobody's
+        // crowd, so the slot counts none, or the gone rival would still outrank the player at the clock.
+        if (eliminated) {
+            in_Game_Data_Class->Crowd_Sizes[static_cast<size_t>(slot)] = 0;
+        }
         Crowd_Size = in_Game_Data_Class->Crowd_Sizes[static_cast<size_t>(slot)];
     }
-    if (Enemy.get() != nullptr || slot == 0) {
+    if (!eliminated) {
         if (engine::TextLabel* label = Crowd_Size_Label.get()) {
             label->text = std::to_string(Crowd_Size + 1); // the leader counts himself
         }

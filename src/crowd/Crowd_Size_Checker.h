@@ -1,8 +1,9 @@
 #pragma once
 // One row of the round's standings board: keeps the row's name and size labels up to date from the
 // round's crowd-size table. The row's place among its sibling rows (0 to 4) is its table slot; 0 is the
-// player's row. When a rival row's leader is gone the row shows "X" once and the stored "Death_State"
-// counts the elimination. The row's children: 1 carries the name label, 2 the size label.
+// player's row. When a rival row's leader is gone the row shows "X" once, the stored "Death_State"
+// counts the elimination, and the row's slot counts no followers from then on. The row's children: 1
+// carries the name label, 2 the size label.
 
 #include "platform/core/Object.h"
 

@@ -223,6 +223,12 @@ NPC_Follow* Follow_Of(engine::Object* object) {
     return object != nullptr ? object->get_component<NPC_Follow>() : nullptr;
 }
 
+/// The rival leader falls at the touch of a crowd of TOUCHING followers (Beaten_Crowd.h).
+bool Rival_Beaten(engine::Object& rival_leader, const Enemy& rival, int touching) {
+    const auto* collision = rival_leader.get_component<Enemy_Collision>();
+    return collision != nullptr ? collision->Beaten_By(touching) : rival.Crowd_Size == 0;
+}
+
 /// Claims the reward for finishing off a rival leader: false when its elimination was settled before
 /// (by another touch this frame, the player's body or another rival). A rival without its collision part
 /// cannot die, so it is never settled: rewarding it would repeat at every touch.
@@ -273,8 +279,8 @@ void NPC_Follow::Death_Check(engine::Object& other) {
 void NPC_Follow::Finish_Player(engine::Object& player_leader) {
     const auto* player = player_leader.get_component<Player>();
     auto* collision = player_leader.get_component<Player_Collision>();
-    if (player == nullptr || player->Crowd_Size != 0 || collision == nullptr || collision->Death_State ||
-        player_leader.removal_pending()) {
+    if (player == nullptr || collision == nullptr || !collision->Beaten_By(Own_Crowd_Size()) ||
+        collision->Death_State || player_leader.removal_pending()) {
         return;
     }
     collision->Death();
@@ -289,7 +295,8 @@ void NPC_Follow::Finish_Player(engine::Object& player_leader) {
 void NPC_Follow::Finish_Rival_For_Player(engine::Object& rival_leader) {
     auto* rival = rival_leader.get_component<Enemy>();
     engine::Object* player_leader = Main_Follow.get();
-    if (rival == nullptr || rival->Crowd_Size != 0 || player_leader == nullptr || !Settle_Elimination(rival_leader)) {
+    if (rival == nullptr || !Rival_Beaten(rival_leader, *rival, Own_Crowd_Size()) || player_leader == nullptr ||
+        !Settle_Elimination(rival_leader)) {
         return;
     }
     state::Increase(world().settings(), state::Keys::Kill_Point);
@@ -317,8 +324,8 @@ void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
     auto* rival = rival_leader.get_component<Enemy>();
     engine::Object* own_leader = Main_Follow.get();
     auto* own = own_leader != nullptr ? own_leader->get_component<Enemy>() : nullptr;
-    if (rival == nullptr || own == nullptr || rival->Player_Index == own->Player_Index || rival->Crowd_Size != 0 ||
-        !Settle_Elimination(rival_leader)) {
+    if (rival == nullptr || own == nullptr || rival->Player_Index == own->Player_Index ||
+        !Rival_Beaten(rival_leader, *rival, Own_Crowd_Size()) || !Settle_Elimination(rival_leader)) {
         return;
     }
     // The winner marches on with its crowd: it is not aimed at the defeated, and now empty, crowd.
@@ -327,6 +334,11 @@ void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
         collision->Death();
     }
     own->Plus10();
+}
+
+int NPC_Follow::Own_Crowd_Size() const {
+    const engine::Object* crowd = object().parent();
+    return crowd != nullptr ? static_cast<int>(crowd->child_count()) : 0;
 }
 
 void NPC_Follow::Start_Player_Fight(engine::Object& foe) {

@@ -53,8 +53,9 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
 
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
-    /// The contact rules: what touching OTHER means for this follower's crowd (a fight starts, or an
-    /// emptied leader is finished off). Runs when a volume enters and again when it leaves.
+    /// The contact rules: what touching OTHER means for this follower's crowd (a fight starts, or a
+    /// leader whose crowd is beaten, Beaten_Crowd.h, is finished off). Runs when a volume enters and again
+    /// when it leaves.
     void Death_Check(engine::Object& other);
     /// Pairs this follower's crowd with the crowd in ENEMY_PARENT: the smaller crowd one to one with the
     /// first of the larger, the larger's surplus round-robin over the smaller. Every member ends fighting.
@@ -81,6 +82,8 @@ class NPC_Follow : public engine::ComponentBase<NPC_Follow> {
     void Finish_Rival_For_Rival(engine::Object& rival_leader);
     void Start_Player_Fight(engine::Object& foe);
     void Start_Rival_Fight(engine::Object& foe);
+    /// Members of this follower's crowd, itself included.
+    [[nodiscard]] int Own_Crowd_Size() const;
     static void Pair_Crowds(engine::Object& larger, engine::Object& smaller, bool fighting);
     void Show_Punch(const engine::Object& target);
 

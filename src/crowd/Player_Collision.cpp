@@ -1,5 +1,6 @@
 #include "crowd/Player_Collision.h"
 
+#include "crowd/Beaten_Crowd.h"
 #include "crowd/Player.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -20,9 +21,12 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
     }
     const auto* rival = rival_leader.get_component<Enemy>();
     auto* rival_collision = rival_leader.get_component<Enemy_Collision>();
+    const auto* player = get_component<Player>();
+    const int ours = player != nullptr ? player->Crowd_Size : 0;
+    const bool beaten =
+        rival_collision != nullptr ? rival_collision->Beaten_By(ours) : (rival != nullptr && rival->Crowd_Size <= 0);
     // A rival finished off earlier this frame is not rewarded twice.
-    if (rival == nullptr || rival->Crowd_Size > 0 ||
-        (rival_collision != nullptr && !rival_collision->Settle_Elimination())) {
+    if (rival == nullptr || !beaten || (rival_collision != nullptr && !rival_collision->Settle_Elimination())) {
         return;
     }
     const bool shown = rival_collision != nullptr && rival_collision->Death_State; // its own death showed it
@@ -36,10 +40,17 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
     if (engine::Object* effect = Death_Particle.get(); effect != nullptr && !shown) {
         world().instantiate(*effect, rival_leader.position() + DEATH_EFFECT_RISE, engine::Quat::identity());
     }
-    if (auto* player = get_component<Player>()) {
-        player->Plus10();
+    if (auto* winner = get_component<Player>()) {
+        winner->Plus10();
     }
     world().remove(rival_leader);
+}
+
+bool Player_Collision::Beaten_By(int touching) const {
+    const auto* player = get_component<Player>();
+    const bool showdown =
+        player != nullptr && player->In_Game_Data_Class != nullptr && player->In_Game_Data_Class->Showdown;
+    return Crowd_Beaten(player != nullptr ? player->Crowd_Size : 0, touching, showdown ? Overrun_Share : 0.0f);
 }
 
 void Player_Collision::Death() {

@@ -2,6 +2,7 @@
 
 #include "crowd/Crowd_Follower.h"
 #include "crowd/NPC_Follow.h"
+#include "crowd/Player.h"
 #include "menus/Characters.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
@@ -27,15 +28,18 @@ void Enemy::awake() {
     }
 }
 
-// Two rival rows reading the same name would be hard to tell apart: only a name no other rival holds is
-// drawn, unless the list has run out.
+// Two rows reading the same name would be hard to tell apart: only a name neither the player nor another
+// rival holds is drawn, unless the list has run out.
 std::string Enemy::Draw_Name(const std::vector<std::string>& names) {
     std::vector<std::string> free_names;
     free_names.reserve(names.size());
     const std::vector<Enemy*> rivals = world().find_components<Enemy>();
+    const std::vector<Player*> players = world().find_components<Player>();
     for (const std::string& name : names) {
         const bool taken = std::any_of(rivals.begin(), rivals.end(),
-                                       [&](const Enemy* rival) { return rival != this && rival->Name == name; });
+                                       [&](const Enemy* rival) { return rival != this && rival->Name == name; }) ||
+                           std::any_of(players.begin(), players.end(),
+                                       [&](const Player* player) { return player->Name == name; });
         if (!taken) {
             free_names.push_back(name);
         }

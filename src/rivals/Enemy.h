@@ -60,7 +60,8 @@ class Enemy : public engine::ComponentBase<Enemy> {
     float Follower_Speed = 12.0f;
 
   private:
-    /// A name from NAMES that no other active rival holds; any of NAMES once every one is taken.
+    /// A name from NAMES that neither the player nor another active rival holds; any of NAMES once every
+    /// one is taken.
     [[nodiscard]] std::string Draw_Name(const std::vector<std::string>& names);
     void Refresh();
     void Add_Follower();

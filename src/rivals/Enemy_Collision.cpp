@@ -1,7 +1,9 @@
 #include "rivals/Enemy_Collision.h"
 
+#include "crowd/Beaten_Crowd.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
+#include "crowd/Player_Collision.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -18,6 +20,12 @@ constexpr engine::Vec3 DEATH_EFFECT_RISE{0, 2, 0};
 bool Fights_Patrol(const engine::Object& rival_leader) {
     const auto* patrol = rival_leader.get_component<Patrol>();
     return patrol != nullptr && patrol->Fight_State;
+}
+
+/// The crowd a touching follower belongs to: its container's members.
+int Crowd_Of(const engine::Object& follower) {
+    const engine::Object* container = follower.parent();
+    return container != nullptr ? static_cast<int>(container->child_count()) : 0;
 }
 
 void Head_For(engine::Object& rival_leader, engine::Vec3 point) {
@@ -46,10 +54,11 @@ void Enemy_Collision::on_trigger_enter(engine::Collider& other) {
         const auto* follower = toucher.get_component<NPC_Follow>();
         const engine::Object* leader = follower != nullptr ? follower->Main_Follow.get() : nullptr;
         const auto* their_rival = leader != nullptr ? leader->get_component<Enemy>() : nullptr;
-        if (their_rival != nullptr && their_rival->Enemy_Type_Index != own->Enemy_Type_Index && own->Crowd_Size == 0) {
+        if (their_rival != nullptr && their_rival->Enemy_Type_Index != own->Enemy_Type_Index &&
+            Beaten_By(Crowd_Of(toucher))) {
             Death();
         }
-    } else if (toucher.compare_tag("Player_Stray") && own->Crowd_Size == 0) {
+    } else if (toucher.compare_tag("Player_Stray") && Beaten_By(Crowd_Of(toucher))) {
         Death();
     }
 }
@@ -60,7 +69,11 @@ void Enemy_Collision::Meet_Player(engine::Object& player_leader) {
     }
     Head_For(object(), player_leader.position());
     const auto* player = player_leader.get_component<Player>();
-    if (player == nullptr || player->Crowd_Size != 0) {
+    const auto* player_collision = player_leader.get_component<Player_Collision>();
+    const int ours = get_component<Enemy>()->Crowd_Size;
+    const bool beaten = player_collision != nullptr ? player_collision->Beaten_By(ours)
+                                                    : (player != nullptr && player->Crowd_Size == 0);
+    if (player == nullptr || !beaten) {
         return;
     }
     if (::Panel_Manager* panels = panel_Manager.get()) {
@@ -94,7 +107,9 @@ void Enemy_Collision::Meet_Rival(engine::Object& rival_leader) {
     const auto* own = get_component<Enemy>();
     const auto* rival = rival_leader.get_component<Enemy>();
     auto* collision = rival_leader.get_component<Enemy_Collision>();
-    if (rival == nullptr || rival->Crowd_Size != 0 || rival->Enemy_Type_Index == own->Enemy_Type_Index ||
+    const bool beaten =
+        collision != nullptr ? collision->Beaten_By(own->Crowd_Size) : (rival != nullptr && rival->Crowd_Size == 0);
+    if (rival == nullptr || !beaten || rival->Enemy_Type_Index == own->Enemy_Type_Index ||
         (collision != nullptr && !collision->Settle_Elimination())) {
         return;
     }
@@ -114,6 +129,12 @@ void Enemy_Collision::on_trigger_exit(engine::Collider& other) {
     if (toucher.compare_tag("Player") && !Fights_Patrol(object())) {
         Head_For(object(), toucher.position());
     }
+}
+
+bool Enemy_Collision::Beaten_By(int touching) const {
+    const auto* own = get_component<Enemy>();
+    const bool showdown = own != nullptr && own->In_Game_Data_Class != nullptr && own->In_Game_Data_Class->Showdown;
+    return Crowd_Beaten(own != nullptr ? own->Crowd_Size : 0, touching, showdown ? Overrun_Share : 0.0f);
 }
 
 bool Enemy_Collision::Settle_Elimination() {

@@ -1,6 +1,7 @@
 #pragma once
 // What touches a rival leader: it turns towards the player's leader, finishes off a player or another
-// rival whose crowd is empty, and dies itself when its crowd is empty and an opposing follower reaches it.
+// rival whose crowd is beaten (empty, or overrun: Beaten_Crowd.h), and dies itself when its own crowd is
+// beaten and an opposing follower reaches it.
 
 #include "platform/core/Object.h"
 
@@ -16,6 +17,9 @@ class Enemy_Collision : public engine::ComponentBase<Enemy_Collision> {
     /// Its elimination has been settled: whoever was owed the reward for it (a kill, ten followers) has it.
     /// Several touches may finish one rival in one frame; only the first is rewarded.
     bool Eliminated = false;
+    /// How small this rival's crowd may be, against the crowd that touches its leader, before the leader
+    /// falls in the round's showdown (Beaten_Crowd.h; authored with the scene, 0: only an empty crowd).
+    float Overrun_Share = 0.0f;
 
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
@@ -24,6 +28,8 @@ class Enemy_Collision : public engine::ComponentBase<Enemy_Collision> {
     void Death();
     /// Settles the rival's elimination; false when it was settled before (the caller then gives nothing).
     bool Settle_Elimination();
+    /// This rival's crowd is beaten by a crowd of TOUCHING followers: its leader falls at their touch.
+    [[nodiscard]] bool Beaten_By(int touching) const;
 
   private:
     void Meet_Player(engine::Object& player_leader);

@@ -15,6 +15,9 @@ struct In_Game_Data_Class {
     /// Slot 0 the player's crowd, 1 to 4 the rivals'.
     std::array<int, CROWD_COUNT> Crowd_Sizes{};
     std::string Game_State = "null";
+    /// The round's last seconds have begun (the round clock says so): every rival goes after the player,
+    /// and a beaten crowd no longer shields its leader.
+    bool Showdown = false;
 
     static In_Game_Data_Class load(const engine::AssetFields& fields);
 };

@@ -47,6 +47,9 @@ void Timer::update() {
         }
         timeRemaining -= delta;
     }
+    if (in_Game_Data_Class != nullptr && Showdown_Seconds > 0.0f && timeRemaining <= Showdown_Seconds) {
+        in_Game_Data_Class->Showdown = true;
+    }
     DisplayTime(timeRemaining);
 }
 

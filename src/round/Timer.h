@@ -5,6 +5,7 @@
 // 5 seconds, and at zero the time-out popup is placed (even over another popup) and the stored finish
 // flag is raised for the end of the round.
 // The labels show what the previous frame computed, so the very first frame reads "00:00".
+// With a showdown authored, the clock raises the round record's showdown flag as its last seconds begin.
 
 #include "platform/core/Object.h"
 
@@ -32,6 +33,8 @@ class Timer : public engine::ComponentBase<Timer> {
     engine::Ref<engine::Object> Time_Out;
     engine::Ref<engine::Object> Half_Time_Panel;
     bool Pause_State = false;                   ///< authored only
+    /// Seconds: the round's last this many are its showdown, announced in the round record (0: none).
+    float Showdown_Seconds = 0.0f;
 
     /// A new round's clock: the finish flag is cleared and the clock runs.
     void awake() override;

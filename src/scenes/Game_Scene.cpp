@@ -51,6 +51,7 @@
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
 #include "round/Round_Music.h"
+#include "round/Timer.h"
 #include "scenes/Arena_Builder.h"
 #include "scenes/Boost_Builder.h"
 #include "scenes/End_Panels_Builder.h"
@@ -318,6 +319,7 @@ void build_leaders(Build& build, Shop_System_Class& shop, In_Game_Data_Class& ro
         auto& collision = leader.add_component<Player_Collision>();
         collision.Death_Particle = build.death_particle;
         collision.panel_Manager = build.panel_manager;
+        collision.Overrun_Share = build.data.fights.overrun_share;
         leader.add_component<Player_Fight>().Punch_Particle = build.punch_particle;
     }
     auto& preparation = players.add_component<Game_Preparation>();
@@ -400,9 +402,12 @@ void build_rival(Build& build, size_t slot, In_Game_Data_Class& round, Player_Na
     patrol.Player = build.selected_leader;
     patrol.Chase_Range = rivals.chase_range;
     patrol.Stray_Range = rivals.stray_range;
+    patrol.Hunt_Range = rivals.hunt_range;
+    patrol.Hunt_Margin = rivals.hunt_margin;
     auto& collision = rival.add_component<Enemy_Collision>();
     collision.Death_Particle = build.death_particle;
     collision.panel_Manager = build.panel_manager;
+    collision.Overrun_Share = build.data.fights.overrun_share;
     rival.add_component<Enemy_Fight>().Punch_Range = build.data.fights.rival_punch_range;
     build.rivals.push_back(&rival);
 }
@@ -489,6 +494,15 @@ void build_end_panels(Build& build, In_Game_Data_Class& round) {
     Build_End_Panels(world, round, scene);
 }
 
+// The round clock, which the interface holds, announces the showdown.
+void set_showdown(Build& build) {
+    engine::Object* canvas = build.world.find("Canvas");
+    engine::Object* clock = canvas != nullptr ? canvas->find_child("Timer") : nullptr;
+    if (Timer* timer = clock != nullptr ? clock->get_component<Timer>() : nullptr) {
+        timer->Showdown_Seconds = build.data.rivals.showdown_seconds;
+    }
+}
+
 // A round entered without the menu (the menu's rank display restores the rank) still shows the
 // stored rank's next threshold.
 void restore_rank(engine::World& world) {
@@ -511,6 +525,7 @@ void Build_Game_Scene(engine::World& world) {
     Prepare_Wardrobe(world);    // the leaders and followers wear what the wardrobe put on
     round.Game_State = "null";
     round.Crowd_Sizes.fill(0);
+    round.Showdown = false;
     restore_rank(world);
 
     Build build{world, data, looks, assets.record<engine::AnimationLibrary>().controller("Character")};
@@ -535,6 +550,7 @@ void Build_Game_Scene(engine::World& world) {
     build_countdown(build);
     build_kill_label(build);
     Build_Round_Interface(world, round);
+    set_showdown(build);
     Build_Standings(world, round, build.rivals);
     Build_Crowd_Labels(world, build.rivals);
     Build_Rival_Markers(world, build.rivals);

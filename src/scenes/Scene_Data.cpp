@@ -198,6 +198,10 @@ Rival_Data read_rivals(const engine::AssetFields& fields) {
     rivals.start_followers = fields.integer("start_followers", START_CROWD);
     rivals.chase_range = fields.number("chase_range", {0.0, 200.0}); // beyond the arena's width it means "always"
     rivals.stray_range = fields.number_or("stray_range", 0.0, {0.0, 200.0});
+    rivals.hunt_range = fields.number_or("hunt_range", 0.0, {0.0, 200.0});
+    // Below 1, equal crowds would hunt each other.
+    rivals.hunt_margin = fields.number_or("hunt_margin", 1.5, {1.0, 10.0});
+    rivals.showdown_seconds = fields.number_or("showdown_seconds", 0.0, {0.0, 600.0});
     if (rivals.type_indexes.size() != 4 || rivals.starts.size() != 4 || rivals.patrol_loops.size() != 4) {
         fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
     }
@@ -278,6 +282,8 @@ Fight_Data read_fights(const engine::AssetFields& fields) {
     Fight_Data fights;
     fights.rival_punch_range = fields.number("rival_punch_range", {0.0, 50.0});
     fights.rival_trigger_radius = fields.number("rival_trigger_radius", {0.1, 10.0});
+    // At 1 or more, two crowds could overrun each other at once.
+    fights.overrun_share = fields.number_or("overrun_share", 0.0, {0.0, 0.9});
     const engine::AssetFields hit = fields.child("hit_effect");
     fights.hit_effect = read_effect(hit);
     fights.hit_effect_seconds = hit.number("seconds", {0.05, 10.0});

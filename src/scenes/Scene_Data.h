@@ -69,6 +69,10 @@ struct Rival_Data {
     int start_followers = 0;  ///< each rival's crowd when it is released
     float chase_range = 0.0f; ///< units: a larger rival goes after the player's leader this close
     float stray_range = 0.0f; ///< units: an idle rival heads for the nearest stray this close (0: it keeps to its loop)
+    float hunt_range = 0.0f;  ///< units: an idle rival goes after a rival leader it outnumbers this close (0: never)
+    float hunt_margin = 1.5f; ///< outnumbers: its crowd exceeds the other's times this
+    /// The round's last seconds: every rival goes after the player, beaten crowds fall (0: none).
+    float showdown_seconds = 0.0f;
 };
 
 struct Stray_Data {
@@ -98,6 +102,8 @@ struct Effect_Look {
 struct Fight_Data {
     float rival_punch_range = 10.0f;   ///< units, inclusive; never negative
     float rival_trigger_radius = 1.6f; ///< units: how near an opponent must come to touch a rival leader
+    /// In the showdown, a crowd at most this share of a touching crowd leaves its leader to fall (0: only empty).
+    float overrun_share = 0.0f;
     Effect_Look hit_effect, death_effect;
     float hit_effect_seconds = 0.4f, death_effect_seconds = 1.0f;
     std::vector<engine::Vec3> pits;

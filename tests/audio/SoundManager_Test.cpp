@@ -233,6 +233,36 @@ TEST_F(Sound_Manager_Test, Eleventh_Overlapping_Request_Grows_The_Pool_Or_Fails)
     }
 }
 
+// Hundreds of fighters punch in the same moments: a type with a limit plays no more than that many at once,
+// refuses the rest quietly (no warning, no player taken, nothing drawn) and plays again once one has ended in
+// game time. A type without a limit is not held back by it.
+TEST_F(Sound_Manager_Test, A_Type_With_A_Limit_Plays_No_More_Of_It_At_Once) {
+    Entity limited = Entry(GameSound::Punch_1, one_second);
+    limited.mostAtOnce = 3;
+    SoundManager& manager = Make_Manager({limited, Entry(GameSound::Punch_2, one_second)},
+                                         [](SoundManager& m) { m._checkUnassignedSounds = false; });
+    int played = 0;
+    for (int i = 0; i < 6; ++i) {
+        engine::Random untouched = world.random(); // copies: comparing their next values disturbs nothing
+        engine::AudioSource* emitter = manager.PlaySound(GameSound::Punch_1);
+        played += emitter != nullptr ? 1 : 0;
+        if (emitter == nullptr) {
+            engine::Random after = world.random();
+            EXPECT_EQ(after.next_u32(), untouched.next_u32()) << "a refused request draws nothing";
+        }
+    }
+    EXPECT_EQ(played, 3);
+    EXPECT_EQ(Playing_Emitters(manager), 3);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(manager.PlaySound(GameSound::Punch_2), nullptr) << "another type has its own count";
+    }
+    EXPECT_TRUE(Warnings().empty());
+    Step_For(0.5);
+    EXPECT_EQ(manager.PlaySound(GameSound::Punch_1), nullptr) << "still three playing";
+    Step_For(0.6);
+    EXPECT_NE(manager.PlaySound(GameSound::Punch_1), nullptr) << "the first three have ended";
+}
+
 TEST_F(Sound_Manager_Test, The_Player_Returned_Last_Is_Taken_First) {
     SoundManager& manager = Make_Manager({Entry(GameSound::Punch_1, blip), Entry(GameSound::Win_Bg, two_seconds)},
                                          [](SoundManager& m) { m._checkUnassignedSounds = false; });

@@ -90,13 +90,17 @@ TEST_F(StandingsFixture, AnEliminatedRivalIsMarkedAndCountedOnce) {
         for (size_t slot : c.removed) {
             world.remove(*rivals[slot - 1]);
         }
-        round.Crowd_Sizes = {0, 2, 2, 2, 2}; // an eliminated crowd keeps its last size in the table
+        round.Crowd_Sizes = {0, 2, 2, 2, 2}; // a leader gone with followers left: its crowd's last size
         step(120);
         EXPECT_EQ(sizes(), c.shown);
         EXPECT_EQ(eliminations(), static_cast<int>(c.removed.size()));
         for (size_t slot = 1; slot < 5; ++slot) {
             const bool removed = std::find(c.removed.begin(), c.removed.end(), slot) != c.removed.end();
-            EXPECT_EQ(rows[slot]->get_component<Crowd_Size_Checker>()->Eliminated(), removed);
+            const auto* checker = rows[slot]->get_component<Crowd_Size_Checker>();
+            EXPECT_EQ(checker->Eliminated(), removed);
+            // Leaderless followers are nobody's crowd: the gone rival must not outrank the player at the clock.
+            EXPECT_EQ(checker->Crowd_Size, removed ? 0 : 2) << "slot " << slot;
+            EXPECT_EQ(round.Crowd_Sizes[slot], removed ? 0 : 2) << "slot " << slot;
         }
     }
 }

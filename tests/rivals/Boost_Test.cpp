@@ -7,6 +7,7 @@
 #include "crowd/Crowd_Labels.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/navigation/Navigation.h"
 #include "rivals/Boost.h"
 #include "rivals/Boost_Distance.h"
 #include "rivals/Boost_Spawner.h"
@@ -261,6 +262,24 @@ TEST_F(BoostFixture, ARivalDrawnToAPickupSteersAgainWhenAnotherLeaderTakesIt) {
     again.Trigger_Players(player.object());
     EXPECT_TRUE(patrol.Bonus_State);
     EXPECT_EQ(patrol.agent->destination().x, 15.0f);
+}
+
+// A pickup off the street cannot be reached: the rival drawn to it walks to the nearest street point, and
+// once it stands there without the pickup it steers by itself again rather than wait for the round's end.
+TEST_F(BoostFixture, ARivalStandingWhereItWasDrawnWithoutThePickupSteersAgain) {
+    world.system<engine::Navigation>().bake({.ground = {{.centre = {0, -0.5f, 0}, .half_extents = {60, 0.5f, 60}}}});
+    start_round();
+    Enemy& rival = make_rival({50, 0, 0});
+    step();
+    Patrol& patrol = *rival.get_component<Patrol>();
+    Boost& beyond = make_pickup(Boost_Enum::Pit_2x, {90, 0, 0});
+    beyond.object().parent()->get_component_in_children<Boost_Distance>()->on_trigger_enter(
+        *rival.get_component<engine::CapsuleCollider>());
+    seconds(0.5);
+    EXPECT_TRUE(patrol.Bonus_State) << "still walking to it";
+    seconds(10.0);
+    EXPECT_FALSE(patrol.Bonus_State);
+    EXPECT_NE(beyond.object().parent(), nullptr) << "the pickup still lies there";
 }
 
 TEST_F(BoostFixture, TheSpawnerPutsAtMostOnePickupOnEachPoint) {

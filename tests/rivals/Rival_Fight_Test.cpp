@@ -1,4 +1,6 @@
 #include "../crowd/Fight_Fixture.h"
+#include "crowd/JoystickPlayerExample.h"
+#include "crowd/Stray.h"
 
 namespace {
 
@@ -76,7 +78,8 @@ struct Contact_Case {
     bool rival_removed;
     bool player_removed;
     std::vector<std::string> popups;
-    int gains; // 0 nobody, 1 the player, 2 the other rival, 3 the rival touched
+    int gains;                  // 0 nobody, 1 the player, 2 the other rival, 3 the rival touched
+    float overrun_share = 0.0f; // every leader's: a crowd this small against the toucher's leaves it to fall
 };
 
 class LeaderContacts : public FightFixture, public ::testing::WithParamInterface<Contact_Case> {};
@@ -90,6 +93,10 @@ TEST_P(LeaderContacts, Outcome) {
     Player& player = fighting_player({60, 0, -60}, c.player_followers);
     Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, c.rival_followers);
     Enemy& other = fighting_rival({40, 0, 40}, rival_crowd_2, 2, c.other_type, 2);
+    round.Showdown = true; // where an overrun counts
+    player.get_component<Player_Collision>()->Overrun_Share = c.overrun_share;
+    rival.get_component<Enemy_Collision>()->Overrun_Share = c.overrun_share;
+    other.get_component<Enemy_Collision>()->Overrun_Share = c.overrun_share;
     // Each crowd stands apart, far from everything, until one of them is moved in.
     for (engine::Object* member : rival_crowd.children()) {
         member->set_position({-40, 0, 40});
@@ -142,7 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
         Contact_Case{"RivalsOfOneCharacterIgnoreEachOthersLeaders", "other leader", 0, 1, 1, false, false, {}, 0},
         Contact_Case{"ThePlayerWithFollowersIsOnlyTurnedTowards", "player", 1, 2, 0, false, false, {}, 0},
         Contact_Case{"ThePlayerWithoutFollowersIsEliminated", "player", 1, 0, 0, false, true, {"Negative"}, 3},
-        Contact_Case{"ThePlayersBodyFinishesAnEmptiedRival", "player", 0, 2, 0, true, false, {"Positive"}, 1}),
+        Contact_Case{"ThePlayersBodyFinishesAnEmptiedRival", "player", 0, 2, 0, true, false, {"Positive"}, 1},
+        // A crowd at most the overrun share of the toucher's is beaten: its leader falls as an empty one does.
+        Contact_Case{
+            "APlayerFollowerFinishesAnOverrunRival", "player follower", 2, 8, 0, true, false, {"Positive"}, 1, 0.25f},
+        Contact_Case{
+            "APlayerFollowerSparesARivalAboveTheShare", "player follower", 3, 8, 0, false, false, {}, 0, 0.25f},
+        Contact_Case{
+            "AnOpposingRivalsFollowerFinishesAnOverrunRival", "other follower", 1, 1, 0, true, false, {}, 2, 0.5f},
+        Contact_Case{"ARivalLeaderFinishesAnOverrunRival", "other leader", 1, 1, 0, true, false, {}, 2, 0.5f},
+        Contact_Case{
+            "TheOverrunPlayerIsEliminatedByTheRivalLeader", "player", 8, 2, 0, false, true, {"Negative"}, 3, 0.25f},
+        Contact_Case{"ThePlayersBodyFinishesAnOverrunRival", "player", 1, 8, 0, true, false, {"Positive"}, 1, 0.25f},
+        Contact_Case{"WithoutAShareOnlyAnEmptyCrowdIsBeaten", "player follower", 1, 8, 0, false, false, {}, 0, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FightFixture, TwoDeathRequestsInOneFrameDieOnce) {
@@ -191,3 +210,97 @@ TEST_P(EmptiedRival, StopsItsOwnFightToo) {
 }
 INSTANTIATE_TEST_SUITE_P(FightingARivalOrThePlayer, EmptiedRival, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "AgainstARival" : "AgainstThePlayer"; });
+
+// Rivals thin each other out: an idle rival goes after a rival leader whose crowd it outnumbers by its hunt
+// margin within its hunt range, before any stray; a rival it does not outnumber, or one too far, is left.
+TEST_F(FightFixture, AnIdleRivalHuntsARivalItOutnumbersWithinItsRange) {
+    start_round();
+    fighting_player({-80, 0, -80}, 1);
+    Enemy& hunter = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 10);
+    Enemy& prey = fighting_rival({15, 0, 0}, rival_crowd_2, 2, 0, 6);
+    Patrol& patrol = *hunter.get_component<Patrol>();
+    patrol.Chase_Range = 0.0f; // the player plays no part here
+    patrol.Hunt_Range = 20.0f;
+    patrol.Hunt_Margin = 1.5f;
+    patrol.Stray_Range = 40.0f;
+    engine::Object& stray = world.create_object("Stray");
+    stray.set_position({0, 0, 8}); // nearer than the prey
+    stray.add_component<Stray>();
+    struct Case {
+        int hunter_followers, prey_followers;
+        float distance;
+        bool hunts;
+    };
+    for (const Case c :
+         {Case{10, 6, 15, true}, Case{10, 7, 15, false}, Case{10, 6, 25, false}, Case{16, 10, 19, true}}) {
+        SCOPED_TRACE(testing::Message() << c.hunter_followers << " vs " << c.prey_followers << " at " << c.distance);
+        set_crowd(rival_crowd, hunter.object(), c.hunter_followers, "Enemy_Stray");
+        set_crowd(rival_crowd_2, prey.object(), c.prey_followers, "Enemy_Stray");
+        hunter.object().set_position({0, 0, 0});
+        prey.object().set_position({c.distance, 0, 0});
+        for (engine::Object* member : rival_crowd_2.children()) {
+            member->set_position({c.distance, 0, 30}); // apart, so no fight starts
+        }
+        seconds(Patrol::STRAY_LOOK_SECONDS * 2.0);
+        const engine::Vec3 heading = patrol.agent->destination();
+        EXPECT_EQ(engine::distance(heading, prey.object().position()) < 1.0f, c.hunts);
+        EXPECT_EQ(engine::distance(heading, stray.position()) < 1.0f, !c.hunts) << "else it gathers";
+    }
+}
+
+// In the round's showdown every rival goes after the player's leader, however far and whatever the crowds;
+// before it only a larger rival near by does. And only in the showdown is a beaten crowd overrun.
+TEST_F(FightFixture, InTheShowdownEveryRivalGoesAfterThePlayerAndBeatenCrowdsFall) {
+    start_round();
+    Player& player = fighting_player({100, 0, 0}, 8);
+    player.get_component<JoystickPlayerExample>()->set_enabled(false);
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
+    Patrol& patrol = *rival.get_component<Patrol>();
+    auto& collision = *rival.get_component<Enemy_Collision>();
+    collision.Overrun_Share = 0.25f;
+    patrol.Player = player.object();
+    patrol.Chase_Range = 20.0f;
+    for (const bool showdown : {false, true}) {
+        SCOPED_TRACE(showdown ? "in the showdown" : "before it");
+        round.Showdown = showdown;
+        patrol.Follow_State = false;
+        step();
+        EXPECT_EQ(patrol.Follow_State, showdown);
+        if (showdown) {
+            EXPECT_LT(engine::distance(patrol.agent->destination(), player.object().position()), 1.0f);
+        }
+        EXPECT_EQ(collision.Beaten_By(8), showdown) << "two followers against eight";
+    }
+}
+
+// The opponent a rival walked to may fall to someone else. While its fight goes on it walks to the fight's
+// next opponent; once the fight has ended it stands down and walks on, rather than standing where its
+// opponent fell for the rest of the round.
+class OpponentFell : public FightFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpponentFell, TheRivalWalksToTheNextOrStandsDown) {
+    const bool fight_goes_on = GetParam();
+    start_round();
+    Player& player = fighting_player({30, 0, 0}, 3);
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 2);
+    auto& patrol = *rival.get_component<Patrol>();
+    auto& fight = *rival.get_component<Enemy_Fight>();
+    patrol.Player = player.object();
+    patrol.Fight_State = true;
+    rival.Fight_State = true;
+    fight.Fight_State = fight_goes_on;
+    fight.parent_Enemy = player_crowd;
+    fight.transformToFollow = *player_crowd.child(1);
+    player_crowd.child(1)->set_position({8, 0, 8});
+    patrol.transformToFollow = *player_crowd.child(0);
+    world.remove(*player_crowd.child(0)); // punched by someone else
+    step(2);
+    EXPECT_EQ(patrol.Fight_State, fight_goes_on);
+    EXPECT_EQ(rival.Fight_State, fight_goes_on);
+    if (fight_goes_on) {
+        EXPECT_EQ(patrol.transformToFollow.get(), fight.transformToFollow.get());
+        EXPECT_LT(engine::distance(patrol.agent->destination(), {8, 0, 8}), 1.0f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Rivals, OpponentFell, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TheFightGoesOn" : "TheFightHasEnded"; });

@@ -73,6 +73,21 @@ TEST_F(CrowdFixture, FourRivalsNeverShareANameWhileTheListLasts) {
     }
 }
 
+// The player's row reads its own name: a rival drawing it would make two rows alike.
+TEST_F(CrowdFixture, ARivalNeverDrawsThePlayersName) {
+    start_round();
+    const Player& player = make_player();
+    names.Player_Names = {player.Name, "Ayşe"};
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE(seed);
+        world.random().reseed(seed);
+        Enemy& rival = make_rival({0, 0, 0});
+        EXPECT_EQ(rival.Name, "Ayşe");
+        world.remove(rival.object());
+        step();
+    }
+}
+
 TEST_F(CrowdFixture, ARivalChasesOnlyAWeakerPlayerWithinTwentyUnits) {
     start_round();
     Player& player = make_player({0, 0, 0});

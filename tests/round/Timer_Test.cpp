@@ -100,6 +100,24 @@ TEST_F(TimerFixture, SwitchesToSecondsWhenThirtyRemain) {
     EXPECT_EQ(main_text(), "00:30");
 }
 
+// The round's last showdown seconds are announced in the round record as they begin, and stay announced;
+// a round without a showdown never announces one.
+TEST_F(TimerFixture, RaisesTheShowdownAsItsLastSecondsBegin) {
+    for (const float showdown : {45.0f, 0.0f}) {
+        SCOPED_TRACE(showdown);
+        reset_clock();
+        round.Showdown = false;
+        Timer& timer = start_clock(47.0f);
+        timer.Showdown_Seconds = showdown;
+        step(0.5f, 3); // 47 -> 45.5
+        EXPECT_FALSE(round.Showdown);
+        step(0.5f);
+        EXPECT_EQ(round.Showdown, showdown > 0.0f) << "45 s left";
+        step(0.5f, 100); // through the time-out
+        EXPECT_EQ(round.Showdown, showdown > 0.0f);
+    }
+}
+
 TEST_F(TimerFixture, WarnsOnceAtFiveSecondsThenTimesOut) {
     engine::LogCapture log;
     Timer& timer = start_clock(6.0f);
