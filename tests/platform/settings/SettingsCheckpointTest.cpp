@@ -21,7 +21,7 @@ using settings_test::TestFolder;
 constexpr int PAGE_KEYS = 8;
 constexpr size_t VALUE_BYTES = 1500;
 // Caps, not waits: a sound store meets each condition in a fraction of them.
-constexpr int MAX_FRAMES = 1000;
+constexpr int MAX_CYCLE_FRAMES = 1000;
 constexpr auto MAX_WAIT = std::chrono::seconds(60);
 
 std::string value_of(int32_t frame, int key) {
@@ -90,7 +90,7 @@ bool wait_until(const std::function<bool()>& condition) {
 // Returns the last frame committed (0 when the cap was reached first).
 int32_t commit_until_copied(Settings& settings, const std::filesystem::path& file, int32_t frame) {
     const int32_t first = frame + 1;
-    for (int count = 0; count < MAX_FRAMES; ++count) {
+    for (int count = 0; count < MAX_CYCLE_FRAMES; ++count) {
         if (!commit_frame(settings, ++frame)) {
             return 0;
         }
