@@ -139,8 +139,8 @@ function keep(name, bytes) {
 }
 
 // The moments of seed 4's first run from a fresh store: the menu under the first visit's name panel, the
-// round with a big crowd, the end screen with its claim on offer.
-const SHOTS = [['menu', 3.0], ['round', 110.0], ['end', 183.0]];
+// round with a big crowd, the end screen of the won round with its claim on offer.
+const SHOTS = [['menu', 3.0], ['round', 110.0], ['end', 159.0]];
 
 function checkShots(pictures) {
     const { menu, round, end } = pictures;
