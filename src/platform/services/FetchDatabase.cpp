@@ -86,17 +86,12 @@ std::string encoded_path(std::string_view path) {
     if (path.empty()) {
         return "/"; // the root: "<url>/.json"
     }
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out = "/";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || std::isalnum(byte) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0xF];
-        }
+    std::string out;
+    size_t begin = 0;
+    while (begin < path.size()) {
+        const size_t end = std::min(path.find('/', begin), path.size());
+        out += '/' + services_internal::percent_encoded(path.substr(begin, end - begin));
+        begin = end + 1;
     }
     return out;
 }

@@ -164,6 +164,9 @@ struct Contacts {
     template <class Visit>
     void visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
                            Visit&& visit, bool checked = false);
+    /// The settled slots whose cells meet AREA into `found`, in slot order (their poses checked first
+    /// unless CHECKED).
+    void find_settled_near(const Bounds& area, uint64_t pose_writes, bool checked);
 
     uint32_t add(Collider& collider, Object* body_object, bool moving, bool controller);
     void remove(uint32_t slot);
@@ -195,8 +198,7 @@ struct Contacts {
     [[nodiscard]] bool both_present(uint64_t key) const;
 };
 
-template <class Visit>
-void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked) {
+inline void Contacts::find_settled_near(const Bounds& area, uint64_t pose_writes, bool checked) {
     if (!checked) {
         check_settled(pose_writes);
     }
@@ -210,6 +212,11 @@ void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool trigger
         }
     });
     std::sort(found.begin(), found.end());
+}
+
+template <class Visit>
+void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool triggers, Visit&& visit, bool checked) {
+    find_settled_near(area, pose_writes, checked);
     // Both lists are in slot order: merged, hits at equal distances keep the order of a walk of all slots.
     const std::vector<uint32_t>& loose = triggers ? loose_slots : loose_solids;
     size_t i = 0;
@@ -226,19 +233,7 @@ void Contacts::visit_near(const Bounds& area, uint64_t pose_writes, bool trigger
 template <class Visit>
 void Contacts::visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
                                  Visit&& visit, bool checked) {
-    if (!checked) {
-        check_settled(pose_writes);
-    }
-    next_stamp();
-    found.clear();
-    settled_grid.visit(area, [&](uint32_t index) {
-        Slot& slot = slots[index];
-        if (slot.settled && slot.stamp != stamp_now) {
-            slot.stamp = stamp_now;
-            found.push_back(index);
-        }
-    });
-    std::sort(found.begin(), found.end());
+    find_settled_near(area, pose_writes, checked);
     // Settled slots of other layers are among those found: the query's own filter turns them away, as it
     // would any slot of another layer. Both lists are in slot order, so hits keep the order of LISTED.
     size_t i = 0;
