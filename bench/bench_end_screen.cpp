@@ -3,7 +3,7 @@
 // characters hidden at once), and the end screen's frames while a claim's coins fly. Each is held
 // against the round's frame budget (1.3 ms on one core, the same as bench_round's headline).
 
-#include "Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "Crowd_Growth.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"

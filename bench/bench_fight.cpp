@@ -9,7 +9,7 @@
 // median of the rounds is quoted, and the fight's worst frame over its mean frame (a spike's size against
 // the fight around it, which the machine's speed does not change), the median over the rounds.
 
-#include "Autopilot_Finger.h"
+#include "autopilot/Autopilot_Finger.h"
 #include "Crowd_Growth.h"
 #include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"

@@ -6,7 +6,7 @@
 // in the same process: the stock crowd library's update on 2,000 agents chasing five leaders through a city
 // (Stock_Crowd.h), and the round's frame per follower is set against its cost per agent.
 
-#include "Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "Crowd_Growth.h"
 #include "Stock_Crowd.h"
 #include "crowd/Player.h"

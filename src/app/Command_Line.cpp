@@ -1,12 +1,12 @@
-#include "Command_Line.h"
+#include "app/Command_Line.h"
 
-#include "Autopilot_Skill.h"
-#include "Database_Token.h"
-#include "Decimal_Text.h"
-#include "Prefs_Command.h"
-#include "Project_Settings.h"
-#include "Screenshot_Files.h"
+#include "app/Database_Token.h"
+#include "app/Prefs_Command.h"
+#include "app/Project_Settings.h"
+#include "app/Screenshot_Files.h"
+#include "autopilot/Autopilot_Skill.h"
 #include "platform/base/DataFolder.h"
+#include "platform/base/DecimalText.h"
 #include "platform/base/Log.h"
 #include "platform/services/RestDatabase.h"
 #include "platform/client/AppDataFolder.h"
@@ -40,7 +40,7 @@ std::string whole_number_problem(const std::string& text, uint64_t low, uint64_t
     }
     if (stop != end) {
         double decimal = 0.0;
-        const auto [decimal_stop, decimal_error] = read_decimal(text.data(), end, decimal);
+        const auto [decimal_stop, decimal_error] = engine::read_decimal(text.data(), end, decimal);
         return decimal_error == std::errc{} && decimal_stop == end ? "not a whole number" : "not a number";
     }
     if (error == std::errc::result_out_of_range || value < low || value > high) {
@@ -54,7 +54,7 @@ CLI::Validator seconds_value(const char* what) {
     return CLI::Validator(
         [what](std::string& text) -> std::string {
             double value = 0.0;
-            const auto [end, error] = read_decimal(text.data(), text.data() + text.size(), value);
+            const auto [end, error] = engine::read_decimal(text.data(), text.data() + text.size(), value);
             const bool parsed = error == std::errc{} && end == text.data() + text.size();
             const char* problem = !text.empty() && text.front() == '+' ? "no sign"
                                   : !parsed                          ? "not a number"

@@ -5,7 +5,7 @@
 // over when the command line is read. The page reads its query string into the same arguments
 // (web/kalabalik.js), so a page and the desktop take one set of options by one set of rules.
 
-#include "Launch_Options.h"
+#include "app/Launch_Options.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Database_Token.h"
+#include "app/Database_Token.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "Embedded_Database.h"
+#include "app/Embedded_Database.h"
 
 #include "Db_Server.h"
 #include "Sqlite_Leaf_Store.h"

@@ -1,14 +1,14 @@
-#include "Game_Session.h"
+#include "app/Game_Session.h"
 
-#include "Autopilot.h"
 #ifndef __EMSCRIPTEN__
-#include "Embedded_Database.h"
+#include "app/Embedded_Database.h"
 #endif
-#include "Project_Settings.h"
-#include "Round_Log.h"
-#include "Round_Report.h"
-#include "Screenshot_Files.h"
-#include "Window_Loop.h"
+#include "app/Project_Settings.h"
+#include "app/Round_Log.h"
+#include "app/Round_Report.h"
+#include "app/Screenshot_Files.h"
+#include "app/Window_Loop.h"
+#include "autopilot/Autopilot.h"
 #include "audio/Sound_Catalogue.h"
 #include "menus/Monetary_System_Class.h"
 #include "menus/My_Scriptable_Objects_Class.h"

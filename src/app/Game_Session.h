@@ -8,7 +8,7 @@
 // called once: before `play` returns on the desktop (and for every headless run), from the last frame
 // in a browser. A headless run steps the world in a loop of its own on every platform.
 
-#include "Launch_Options.h"
+#include "app/Launch_Options.h"
 
 #include <functional>
 #include <memory>

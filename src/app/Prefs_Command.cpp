@@ -1,7 +1,7 @@
 #include "app/Prefs_Command.h"
 
-#include "app/Decimal_Text.h"
 #include "app/Project_Settings.h"
+#include "platform/base/DecimalText.h"
 #include "platform/core/Assets.h"
 #include "platform/settings/Settings.h"
 #include "state/Stored_Keys.h"
@@ -51,7 +51,7 @@ std::optional<SettingValue> parse_value(SettingType type, const std::string& tex
     }
     if (type == SettingType::FLOAT) {
         float value = 0.0f;
-        const auto [stop, error] = read_decimal(text.data(), end, value);
+        const auto [stop, error] = engine::read_decimal(text.data(), end, value);
         return error == std::errc() && stop == end && !text.empty() && std::isfinite(value)
                    ? std::optional<SettingValue>(value)
                    : std::nullopt;
@@ -65,7 +65,7 @@ std::string format_value(const SettingValue& value) {
         return std::to_string(*integer);
     }
     if (const float* real = std::get_if<float>(&value)) {
-        return write_decimal(*real);
+        return engine::write_decimal(*real);
     }
     return std::get<std::string>(value);
 }

@@ -1,4 +1,4 @@
-#include "Project_Settings.h"
+#include "app/Project_Settings.h"
 
 #include "platform/core/Assets.h"
 

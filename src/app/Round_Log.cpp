@@ -1,4 +1,4 @@
-#include "Round_Log.h"
+#include "app/Round_Log.h"
 
 #include "crowd/Player.h"
 #include "menus/Monetary_System_Class.h"

@@ -1,4 +1,4 @@
-#include "Round_Report.h"
+#include "app/Round_Report.h"
 
 #include "crowd/Player.h"
 #include "platform/core/Assets.h"

@@ -1,4 +1,4 @@
-#include "Screenshot_Files.h"
+#include "app/Screenshot_Files.h"
 
 #include <cerrno>
 #include <cstdio>

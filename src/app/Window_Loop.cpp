@@ -1,4 +1,4 @@
-#include "Window_Loop.h"
+#include "app/Window_Loop.h"
 
 #include "platform/base/QuitSignal.h"
 #include "platform/client/Client.h"

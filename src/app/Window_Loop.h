@@ -18,7 +18,7 @@
 // over, a browser calls each frame from its animation callback; `Window_Loop` is the loop's state between
 // frames, for a caller whose frames outlive the call that starts them.
 
-#include "Launch_Options.h"
+#include "app/Launch_Options.h"
 
 #include "platform/base/QuitSignal.h"
 

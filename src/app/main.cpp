@@ -1,7 +1,7 @@
 // kalabalik: the game, its headless runner and the stored-settings tool.
 
-#include "Command_Line.h"
-#include "Game_Session.h"
+#include "app/Command_Line.h"
+#include "app/Game_Session.h"
 
 #ifndef KALABALIK_ASSET_DIR
 #define KALABALIK_ASSET_DIR "assets"

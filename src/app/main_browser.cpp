@@ -12,8 +12,8 @@
 // What a page lets a test read, and never change: the position of the player's leader
 // (Module.ccall('kalabalik_leader_position', 'string') gives "[x,y,z]", or "null" when there is none).
 
-#include "Command_Line.h"
-#include "Game_Session.h"
+#include "app/Command_Line.h"
+#include "app/Game_Session.h"
 #include "crowd/Player.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"

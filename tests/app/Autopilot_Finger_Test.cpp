@@ -1,7 +1,7 @@
 // The autopilot's finger and a player's mouse or finger take one path: the same events, made by the
 // autopilot in a headless world or by SDL in the client's window, move the joystick and click the
 // button the same way, frame by frame.
-#include "app/Autopilot_Finger.h"
+#include "autopilot/Autopilot_Finger.h"
 #include "platform/client/Client.h"
 #include "platform/client/Project_Font.h"
 #include "platform/core/World.h"

@@ -1,6 +1,6 @@
 // The autopilot meets the tournament name panel the first time: it types its name on the panel's
 // keyboard with taps, confirms it and closes the panel, as a player would.
-#include "app/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "online/FGLib.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"

@@ -1,6 +1,6 @@
 // The autopilot's skill: what the launch option accepts, that the normal level is the autopilot as it
 // always played, and that every habit gets no better from the good level down to the weak one.
-#include "app/Autopilot_Skill.h"
+#include "autopilot/Autopilot_Skill.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the autopilot does with its finger around fights: it lets go of the stick in a fight its crowd
 // holds (steering would break it off), steers out of one it is losing, walks towards a weaker rival and
 // stands still once it is among that rival's followers, so that the crowds meet with the stick let go.
-#include "app/Autopilot.h"
+#include "autopilot/Autopilot.h"
 #include "crowd/Crowd_Fixture.h"
 #include "crowd/Player_Fight.h"
 #include "platform/render/RenderSystem.h"

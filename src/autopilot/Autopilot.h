@@ -13,9 +13,9 @@
 // and then the doubled one) and continue; in the menu it follows a plan drawn for each visit
 // (Autopilot_Menu.h).
 
-#include "Autopilot_Finger.h"
-#include "Autopilot_Menu.h"
-#include "Autopilot_Skill.h"
+#include "autopilot/Autopilot_Finger.h"
+#include "autopilot/Autopilot_Menu.h"
+#include "autopilot/Autopilot_Skill.h"
 #include "platform/base/Math.h"
 #include "platform/base/Random.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -9,9 +9,13 @@
 #include <charconv>
 #include <string>
 
+namespace engine {
+
 /// As std::from_chars(FIRST, LAST, VALUE) for a double.
 std::from_chars_result read_decimal(const char* first, const char* last, double& value);
 /// As std::from_chars(FIRST, LAST, VALUE) for a float.
 std::from_chars_result read_decimal(const char* first, const char* last, float& value);
 /// The shortest text that reads back as VALUE.
 std::string write_decimal(float value);
+
+} // namespace engine

@@ -1,4 +1,4 @@
-#include "Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include "crowd/Player.h"
 #include "crowd/Player_Fight.h"

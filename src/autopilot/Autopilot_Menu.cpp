@@ -1,4 +1,4 @@
-#include "Autopilot_Menu.h"
+#include "autopilot/Autopilot_Menu.h"
 
 #include "menus/Monetary_System_Class.h"
 #include "menus/Shop_System_Class.h"

@@ -1,4 +1,4 @@
-#include "Autopilot_Finger.h"
+#include "autopilot/Autopilot_Finger.h"
 
 namespace {
 

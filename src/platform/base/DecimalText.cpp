@@ -1,4 +1,4 @@
-#include "Decimal_Text.h"
+#include "platform/base/DecimalText.h"
 
 #if !defined(__cpp_lib_to_chars)
 #include <cerrno>
@@ -41,6 +41,8 @@ std::from_chars_result read_with(const char* first, const char* last, Number& va
 
 } // namespace
 
+namespace engine {
+
 std::from_chars_result read_decimal(const char* first, const char* last, double& value) {
 #if defined(__cpp_lib_to_chars)
     return std::from_chars(first, last, value);
@@ -74,3 +76,5 @@ std::string write_decimal(float value) {
     return buffer;
 #endif
 }
+
+} // namespace engine

@@ -1,6 +1,6 @@
-#include "Autopilot_Skill.h"
+#include "autopilot/Autopilot_Skill.h"
 
-#include "Decimal_Text.h"
+#include "platform/base/DecimalText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -67,7 +67,7 @@ std::optional<double> Parse_Autopilot_Skill(const std::string& text) {
     }
     double level = 0.0;
     const char* end = text.data() + text.size();
-    const auto [stop, problem] = read_decimal(text.data(), end, level);
+    const auto [stop, problem] = engine::read_decimal(text.data(), end, level);
     if (text.empty() || problem != std::errc() || stop != end || !(level >= 0.0 && level <= 1.0)) {
         return std::nullopt;
     }
