@@ -12,6 +12,7 @@
 #include "round/Coin_Claim.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
@@ -72,7 +73,7 @@ int main() {
         const double frame = timed_step(world);
         (panels->Final_Shown() ? swap : last_seconds).push_back(frame);
     }
-    world.find("Canvas/End_Screen/Card/Button_Claim")->get_component<engine::Button>()->click();
+    world.find(END_CLAIM_BUTTON)->get_component<engine::Button>()->click();
     std::vector<double> burst;
     for (int i = 0; i < 90; ++i) {
         burst.push_back(timed_step(world));

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
+#include "scenes/Element_Paths.h"
 
 #include <array>
 #include <cmath>
@@ -27,15 +28,9 @@ constexpr int DOUBLED_CLAIM_IN = 4;      // one end screen in this many is claim
 
 // The panels' buttons, in the order a player meets them; the first shown is the one to press.
 // An advert is skipped (a reward that came in the middle of a round's line would make it vary).
-constexpr const char* ONE_TIME_BUTTONS[] = {"Canvas/Advert_Card/Advert_Overlay/Advert_Close",
-                                            "Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close",
-                                            "Canvas/First_Tutorial/Popup_Panel/Popup_Close",
-                                            "Canvas/Announcement_Popup/Dialog/Close_Button"};
-constexpr const char* CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_Claim";
-constexpr const char* DOUBLED_CLAIM_BUTTON = "Canvas/End_Screen/Card/Button_x2";
-constexpr const char* CONTINUE_BUTTON = "Canvas/End_Screen/Card/Continue_Button";
+constexpr const char* ONE_TIME_BUTTONS[] = {ADVERT_CLOSE, TUTORIAL_MAIN_CLOSE, TUTORIAL_POPUP_CLOSE,
+                                            MENU_ANNOUNCEMENT_CLOSE};
 // The tournament name panel, when it shows: the autopilot types its name key by key, confirms, closes.
-constexpr const char* NAME_PANEL = "Username_Panel";
 constexpr const char* AUTOPILOT_NAME[] = {"O", "T", "O", "P", "İ", "L", "O", "T"};
 constexpr size_t AUTOPILOT_NAME_KEYS = std::size(AUTOPILOT_NAME);
 
@@ -49,7 +44,7 @@ struct Panel_Roots {
     engine::Object* name_panel = nullptr;
 };
 
-constexpr std::string_view CANVAS = "Canvas";
+constexpr std::string_view CANVAS = CANVAS_PATH;
 
 void Find_Panel_Roots(const std::vector<engine::Object*>& nodes, Panel_Roots& found) {
     for (engine::Object* node : nodes) {
@@ -140,10 +135,10 @@ bool Autopilot::press_panel_button(engine::World& world) {
         shown = shown != nullptr ? shown : Find_On_Canvas(roots, path);
     }
     if (shown == nullptr) {
-        shown = Find_On_Canvas(roots, m_doubles_claim ? DOUBLED_CLAIM_BUTTON : CLAIM_BUTTON);
+        shown = Find_On_Canvas(roots, m_doubles_claim ? END_DOUBLED_CLAIM_BUTTON : END_CLAIM_BUTTON);
     }
     if (shown == nullptr) {
-        shown = Find_On_Canvas(roots, CONTINUE_BUTTON);
+        shown = Find_On_Canvas(roots, END_CONTINUE_BUTTON);
     }
     m_events.clear();
     if (shown == nullptr) {
@@ -189,9 +184,9 @@ engine::Object* Autopilot::name_panel_button(engine::Object* panel) const {
         return nullptr;
     }
     if (m_name_step < AUTOPILOT_NAME_KEYS) {
-        return Find_Under(panel, std::string("Username_Keys/Key_") + AUTOPILOT_NAME[m_name_step]);
+        return Find_Under(panel, std::string(NAME_PANEL_KEYS) + "/" + NAME_PANEL_KEY_PREFIX + AUTOPILOT_NAME[m_name_step]);
     }
-    return Find_Under(panel, m_name_step == AUTOPILOT_NAME_KEYS ? "Username_Confirm" : "Username_Close");
+    return Find_Under(panel, m_name_step == AUTOPILOT_NAME_KEYS ? NAME_PANEL_CONFIRM : NAME_PANEL_CLOSE);
 }
 
 std::optional<engine::Vec2> Autopilot::choose_direction(engine::World& world, engine::Object& leader) {

@@ -8,6 +8,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 
 #include <charconv>
 #include <string>
@@ -23,27 +24,9 @@ constexpr int TURN_WHEEL_IN = 4;         // one visit in this many turns the whe
 constexpr int WAITING_SCREEN_IN = 3;     // one round in this many is entered by the waiting screen
 constexpr int OPEN_WARDROBE_IN = 3;      // one visit in this many opens the wardrobe
 
-constexpr const char* CHARACTERS = "Canvas/Bottom_Bar/Character_Button";
-constexpr const char* MAIN_PAGE = "Canvas/Bottom_Bar/Main_Button";
-constexpr const char* NEXT = "Canvas/Panels/Character_Panel/Next_Button";
-constexpr const char* PREVIOUS = "Canvas/Panels/Character_Panel/Previous_Button";
-constexpr const char* SELECT = "Canvas/Panels/Character_Panel/State_Button/Select_Button";
-constexpr const char* BUY = "Canvas/Panels/Character_Panel/State_Button/Buy_Button";
-constexpr const char* WHEEL_BUTTON = "Canvas/Panels/Main_Page/Wheel_Button";
-constexpr const char* WHEEL = "Canvas/Wheel_Popup/Dialog/Wheel";
-constexpr const char* WHEEL_CLOSE = "Canvas/Wheel_Popup/Dialog/Close_Button";
-constexpr const char* PLAY = "Canvas/Panels/Main_Page/Play_Button";
-constexpr const char* WAITING = "Canvas/Panels/Main_Page/Waiting_Button";
-constexpr const char* WARDROBE = "Canvas/Bottom_Bar/Wardrobe_Button";
-constexpr const char* WARDROBE_PANEL = "Canvas/Panels/Wardrobe_Panel/";
-// The wardrobe's tabs, in strip order, and the colour panel's category each stands for.
-constexpr const char* WARDROBE_TABS[] = {"hat", "jacket", "shirt", "trousers", "shoes"};
-constexpr const char* COLOUR_CATEGORIES[] = {"Hats", "Jackets", "Tshirts", "Trousers", "Shoes"};
 constexpr int MAX_TILES = 8;
-// The menu's popups other than the waiting screen, each closed by its Dialog/Close_Button.
-constexpr const char* POPUP_CLOSE_BUTTONS[] = {"Canvas/Settings_Popup/Dialog/Close_Button",
-                                               "Canvas/Wheel_Popup/Dialog/Close_Button",
-                                               "Canvas/Announcement_Popup/Dialog/Close_Button"};
+// The menu's popups other than the waiting screen, each closed by its dialog's close button.
+constexpr const char* POPUP_CLOSE_BUTTONS[] = {MENU_SETTINGS_CLOSE, MENU_WHEEL_CLOSE, MENU_ANNOUNCEMENT_CLOSE};
 
 // The object at PATH when it is shown and its centre lies on the screen (a slid-away panel's does not).
 engine::Object* on_screen(engine::World& world, const char* path) {
@@ -90,11 +73,11 @@ void Autopilot_Menu::plan_visit(engine::Random& random) {
     const Step enter = random.range(0, WAITING_SCREEN_IN) == 0 ? Step::WAITING_SCREEN : Step::PLAY;
     m_variant = -1;
     if (random.range(0, OPEN_WARDROBE_IN) == 0) {
-        m_wardrobe_tab = static_cast<size_t>(random.range(0, 5));
+        m_wardrobe_tab = static_cast<size_t>(random.range(0, static_cast<int>(std::size(WARDROBE_TABS))));
         m_steps.insert(m_steps.end(), {Step::OPEN_WARDROBE, Step::WARDROBE_TAB, Step::BUY_VARIANT});
         // A T-shirt's tile puts its colour on. The other garments take theirs from the swatch while the
         // variant is owned and not yet marked worn, so the swatch comes before the tile's button.
-        if (std::string_view(COLOUR_CATEGORIES[m_wardrobe_tab]) != "Tshirts") {
+        if (WARDROBE_TABS[m_wardrobe_tab].type != Clothes_Type::Tshirts) {
             m_steps.insert(m_steps.end(), {Step::COLOUR_CATEGORY, Step::COLOUR_SWATCH});
         }
         m_steps.push_back(Step::WEAR_VARIANT);
@@ -106,53 +89,53 @@ void Autopilot_Menu::plan_visit(engine::Random& random) {
 engine::Object* Autopilot_Menu::button_for(engine::World& world, Step step) const {
     switch (step) {
     case Step::OPEN_CHARACTERS:
-        return on_screen(world, CHARACTERS);
+        return on_screen(world, MENU_CHARACTER_BUTTON);
     case Step::NEXT_CHARACTER:
-        return on_screen(world, NEXT);
+        return on_screen(world, MENU_NEXT_CHARACTER);
     case Step::PREVIOUS_CHARACTER:
-        return on_screen(world, PREVIOUS);
+        return on_screen(world, MENU_PREVIOUS_CHARACTER);
     case Step::BUY_OR_SELECT: {
-        if (engine::Object* select = on_screen(world, SELECT)) {
+        if (engine::Object* select = on_screen(world, MENU_CHARACTER_SELECT)) {
             return select;
         }
         const auto& shop = world.assets().record<Shop_System_Class>();
         const int centred = centred_character(shop);
         const bool affordable = centred >= 0 && world.assets().record<Monetary_System_Class>().Money >=
                                                     shop.Price[static_cast<size_t>(centred)];
-        return affordable ? on_screen(world, BUY) : nullptr;
+        return affordable ? on_screen(world, MENU_CHARACTER_BUY) : nullptr;
     }
     case Step::SELECT:
-        return on_screen(world, SELECT);
+        return on_screen(world, MENU_CHARACTER_SELECT);
     case Step::BACK_TO_MAIN:
-        return on_screen(world, MAIN_PAGE);
+        return on_screen(world, MENU_MAIN_BUTTON);
     case Step::OPEN_WHEEL:
-        return on_screen(world, WHEEL_BUTTON);
+        return on_screen(world, MENU_WHEEL_BUTTON);
     case Step::SPIN_WHEEL:
-        return on_screen(world, WHEEL);
+        return on_screen(world, MENU_WHEEL);
     case Step::CLOSE_WHEEL:
-        return wheel_spun(world) ? on_screen(world, WHEEL_CLOSE) : nullptr;
+        return wheel_spun(world) ? on_screen(world, MENU_WHEEL_CLOSE) : nullptr;
     case Step::PLAY:
-        return on_screen(world, PLAY);
+        return on_screen(world, MENU_PLAY_BUTTON);
     case Step::WAITING_SCREEN:
-        return on_screen(world, WAITING);
+        return on_screen(world, MENU_WAITING_BUTTON);
     default:
         return wardrobe_button_for(world, step);
     }
 }
 
 engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step step) const {
-    const std::string panel = WARDROBE_PANEL;
-    const std::string tiles = panel + "Page_" + WARDROBE_TABS[m_wardrobe_tab] + "/Tiles/Tile_";
+    const std::string tiles =
+        Wardrobe_Part(WARDROBE_PAGE_PREFIX, WARDROBE_TABS[m_wardrobe_tab].name) + "/" + WARDROBE_TILE_PREFIX;
     const int money = world.assets().record<Monetary_System_Class>().Money;
     switch (step) {
     case Step::OPEN_WARDROBE:
-        return on_screen(world, WARDROBE);
+        return on_screen(world, MENU_WARDROBE_BUTTON);
     case Step::WARDROBE_TAB:
-        return on_screen(world, (panel + "Tabs/Tab_" + WARDROBE_TABS[m_wardrobe_tab]).c_str());
+        return on_screen(world, Wardrobe_Part(WARDROBE_TAB_PREFIX, WARDROBE_TABS[m_wardrobe_tab].name).c_str());
     case Step::BUY_VARIANT:
         // The first variant on sale whose price the coins cover, read off its button as a player would.
         for (int i = 0; i < MAX_TILES; ++i) {
-            engine::Object* buy = on_screen(world, (tiles + std::to_string(i) + "/Buy_Button").c_str());
+            engine::Object* buy = on_screen(world, (tiles + std::to_string(i) + "/" + BUY_BUTTON).c_str());
             const engine::Object* price = buy != nullptr ? buy->find_child("Text") : nullptr;
             const auto* label = price != nullptr ? price->get_component<engine::TextLabel>() : nullptr;
             int price_value = 0;
@@ -170,7 +153,7 @@ engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step s
             if (m_variant >= 0 && i != m_variant) {
                 continue;
             }
-            if (engine::Object* wear = on_screen(world, (tiles + std::to_string(i) + "/Select_Button").c_str())) {
+            if (engine::Object* wear = on_screen(world, (tiles + std::to_string(i) + "/" + SELECT_BUTTON).c_str())) {
                 m_variant = i;
                 return wear;
             }
@@ -178,19 +161,17 @@ engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step s
         return nullptr;
     case Step::COLOUR_CATEGORY:
         return m_variant < 0 ? nullptr
-                             : on_screen(world, (panel + "Colour_Panel/Categories/Category_" +
-                                                 COLOUR_CATEGORIES[m_wardrobe_tab]).c_str());
+                             : on_screen(world, Wardrobe_Part(WARDROBE_CATEGORY_PREFIX, Clothes_Type_Name(WARDROBE_TABS[m_wardrobe_tab].type)).c_str());
     case Step::COLOUR_SWATCH:
         return m_variant < 0 ? nullptr
-                             : on_screen(world,
-                                         (panel + "Colour_Panel/Swatches/Swatch_" + std::to_string(m_variant)).c_str());
+                             : on_screen(world, Wardrobe_Part(WARDROBE_SWATCH_PREFIX, std::to_string(m_variant)).c_str());
     default:
         return nullptr;
     }
 }
 
 bool Autopilot_Menu::wheel_spun(engine::World& world) const {
-    const engine::Object* wheel = world.find(WHEEL);
+    const engine::Object* wheel = world.find(MENU_WHEEL);
     const auto* spin = wheel != nullptr ? wheel->get_component<Spin_Wheel>() : nullptr;
     return spin == nullptr || spin->isIdle;
 }

@@ -6,17 +6,18 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Online_Data.h"
 #include "scenes/Scene_Parts.h"
 
 Advert_Card& Build_Advert_Card(engine::World& world, engine::Object& canvas, const Online_Data& data,
                                const Scene_Look& style) {
-    engine::Object& holder = Add_Rect(world, "Advert_Card", canvas, {});
+    engine::Object& holder = Add_Rect(world, Element_Name(ADVERT_CARD), canvas, {});
     holder.get_component<engine::RectTransform>()->stretch_to_parent();
     Build_Panel_Elements(world, holder, data.advert_card, style);
     engine::Object& overlay = Panel_Part(holder, "Advert_Overlay", data.file);
     engine::Object& countdown = Panel_Part(holder, "Advert_Countdown", data.file);
-    engine::Object& close = Panel_Part(holder, "Advert_Close", data.file);
+    engine::Object& close = Panel_Part(holder, Element_Name(ADVERT_CLOSE), data.file);
     auto* label = countdown.get_component_in_children<engine::TextLabel>(true);
     auto* button = close.get_component<engine::Button>();
     if (label == nullptr || button == nullptr) {

@@ -19,6 +19,7 @@
 #include "round/In_Game_Data.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/End_Panels_Data.h"
 #include "scenes/Online_Builder.h"
 #include "scenes/Online_Data.h"
@@ -59,10 +60,10 @@ engine::Object& button(engine::Object& root, std::string_view name, const std::s
 
 engine::Object& build_tutorial(engine::World& world, engine::Object& canvas, engine::Object& countdown,
                                const End_Panels_Data& data, const Scene_Look& style) {
-    engine::Object& root = Add_Rect(world, "First_Tutorial", canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& root = Add_Rect(world, Element_Name(TUTORIAL), canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     Build_Panel_Elements(world, root, data.tutorial, style);
     engine::Object& popup_page = Panel_Part(root, "Popup_Panel", data.file);
-    engine::Object& close = button(popup_page, "Popup_Close", data.file);
+    engine::Object& close = button(popup_page, Element_Name(TUTORIAL_POPUP_CLOSE), data.file);
     if (close.parent() != &popup_page || popup_page.parent() != &root) {
         throw engine::AssetError(data.file, "tutorial.Popup_Panel", "the last close button must sit on the popup page");
     }
@@ -73,7 +74,7 @@ engine::Object& build_tutorial(engine::World& world, engine::Object& canvas, eng
     tutorial.Coundown = countdown;
     tutorial.First_Tutorial = root;
     engine::Ref<Tutorial> bound(tutorial);
-    on_click(button(root, "Main_Close", data.file), [bound] {
+    on_click(button(root, Element_Name(TUTORIAL_MAIN_CLOSE), data.file), [bound] {
         if (Tutorial* shown = bound.get()) {
             shown->Main_Tutorial_Close();
         }
@@ -119,7 +120,7 @@ void require_apart(engine::Object& screen, const std::string& file, std::initial
 
 void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager& scenes, const std::string& file) {
     engine::Ref<Coin_Claim> bound(claim);
-    on_click(button(screen, "Button_Claim", file), [bound] {
+    on_click(button(screen, Element_Name(END_CLAIM_BUTTON), file), [bound] {
         if (Coin_Claim* shown = bound.get()) {
             shown->Claim_It();
         }
@@ -131,7 +132,7 @@ void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager
     });
     // Continuing goes back to the menu, where the next round is one press away.
     engine::Ref<Scene_Manager> manager(scenes);
-    on_click(button(screen, "Continue_Button", file), [manager] {
+    on_click(button(screen, Element_Name(END_CONTINUE_BUTTON), file), [manager] {
         if (Scene_Manager* shown = manager.get()) {
             shown->Main_Menu();
         }
@@ -141,17 +142,17 @@ void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager
 engine::Object& build_end_screen(engine::World& world, engine::Object& canvas, engine::Object& templates,
                                  In_Game_Data_Class& round, const End_Panels_Data& data, const Scene_Look& style) {
     engine::Assets& assets = world.assets();
-    engine::Object& screen = Add_Rect(world, "End_Screen", canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& screen = Add_Rect(world, Element_Name(END_SCREEN), canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     screen.set_active(false); // shown by the referee when the round is over
     Build_Panel_Elements(world, screen, data.end_screen, style);
     auto& panel = screen.add_component<Final_Panel>();
     panel.in_Game_Data_Class = &round;
     panel.Completed_Titles = {Panel_Part(screen, "Won_Ribbon", data.file), Panel_Part(screen, "Point_Award", data.file)};
     panel.Failed_Title = {Panel_Part(screen, "Lost_Ribbon", data.file)};
-    panel.Continue_Button = button(screen, "Continue_Button", data.file);
-    panel.Button_Claim = button(screen, "Button_Claim", data.file);
+    panel.Continue_Button = button(screen, Element_Name(END_CONTINUE_BUTTON), data.file);
+    panel.Button_Claim = button(screen, Element_Name(END_CLAIM_BUTTON), data.file);
     panel.Button_x2 = button(screen, "Button_x2", data.file);
-    require_apart(screen, data.file, {"Button_Claim", "Button_x2", "Continue_Button"});
+    require_apart(screen, data.file, {Element_Name(END_CLAIM_BUTTON), Element_Name(END_DOUBLED_CLAIM_BUTTON), Element_Name(END_CONTINUE_BUTTON)});
     panel.rank_System = &assets.record<My_Scriptable_Objects_Class>();
     panel.sound_Manager = required_component<SoundManager>(world, "SoundManager").object();
     engine::Object& clock = required(canvas.find_child("Timer"), "Timer"); // held back until the release
@@ -190,7 +191,7 @@ void build_elimination_popups(engine::World& world, engine::Object& holder, Pane
 void Build_End_Panels(engine::World& world, In_Game_Data_Class& round, const End_Panels_Scene& scene) {
     const End_Panels_Data& data = world.assets().record<End_Panels_Data>();
     const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
-    engine::Object& canvas = required(world.find("Canvas"), "Canvas");
+    engine::Object& canvas = required(world.find(CANVAS_PATH), CANVAS_PATH);
     engine::Object& templates = world.create_template("End_Panel_Templates");
     engine::Object& screen = build_end_screen(world, canvas, templates, round, data, style);
     // Drawn over the end screen: the coins fly to its icon.

@@ -15,6 +15,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/Toggle.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Main_Menu_Parts.h"
 
 #include <chrono>
@@ -42,7 +43,7 @@ void open_on_click(engine::Object& button, engine::Object* popup) {
 }
 
 void add_close_button(Menu_Build& build, engine::Object& dialog, engine::Object& popup, const std::string& text) {
-    engine::Object& close = Add_Game_Button(build.world, "Close_Button", dialog, At({0.5f, 0}, {0, 50}, {420, 130}),
+    engine::Object& close = Add_Game_Button(build.world, POPUP_CLOSE_BUTTON, dialog, At({0.5f, 0}, {0, 50}, {420, 130}),
                                             build.data.colour("play"), build.data.colour("play_edge"), text,
                                             Menu_Text(build, "state_button"));
     engine::Ref<engine::Object> target(popup);
@@ -71,7 +72,7 @@ engine::Slider& add_slider_row(Menu_Build& build, engine::Object& dialog, const 
 
 void build_settings(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& dialog = popup_of(build, "Settings_Popup", {840, 900}, data.text("settings"));
+    engine::Object& dialog = popup_of(build, Element_Name(MENU_SETTINGS_POPUP), {840, 900}, data.text("settings"));
     engine::Object& popup = *dialog.parent();
     auto& settings = popup.add_component<Settings_System>();
     settings._Sound_System_Class = build.sound_settings;
@@ -100,14 +101,14 @@ void build_settings(Menu_Build& build) {
 void build_wheel(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
     engine::World& world = build.world;
-    engine::Object& dialog = popup_of(build, "Wheel_Popup", {900, 1250}, data.text("wheel"));
+    engine::Object& dialog = popup_of(build, Element_Name(MENU_WHEEL_POPUP), {900, 1250}, data.text("wheel"));
     engine::Object& popup = *dialog.parent();
     const float radius = 300.0f;
     Add_Shape(world, "Wheel_Rim", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 90, 2 * radius + 90}),
               data.colour("wheel_rim"), "circle");
     Add_Shape(world, "Wheel_Base", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 50, 2 * radius + 50}),
               data.colour("wheel_base"), "circle");
-    engine::Object& wheel = Add_Rect(world, "Wheel", dialog, At({0.5f, 0.5f}, {0, 90}, {0, 0}));
+    engine::Object& wheel = Add_Rect(world, Element_Name(MENU_WHEEL), dialog, At({0.5f, 0.5f}, {0, 90}, {0, 0}));
     for (int sector = 0; sector < 8; ++sector) {
         // Sector 0 stands under the pointer at angle 0; the wheel turns them all about its centre.
         const float angle = static_cast<float>(sector) * 45.0f * static_cast<float>(M_PI) / 180.0f;
@@ -152,7 +153,7 @@ void build_waiting(Menu_Build& build) {
 
 void build_announcement(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& dialog = popup_of(build, "Announcement_Popup", {880, 980}, data.text("announcement"));
+    engine::Object& dialog = popup_of(build, Element_Name(MENU_ANNOUNCEMENT_POPUP), {880, 980}, data.text("announcement"));
     engine::Object& popup = *dialog.parent();
     Add_Text(build.world, "Body", dialog, At({0.5f, 0.5f}, {0, 60}, {760, 560}), data.text("announcement_body"),
              Menu_Text(build, "body"));
@@ -279,7 +280,7 @@ engine::Object& add_bar_button(Menu_Build& build, engine::Object& bar, const cha
 
 void Build_Bottom_Bar(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& bar = Add_Rect(build.world, "Bottom_Bar", *build.canvas,
+    engine::Object& bar = Add_Rect(build.world, Element_Name(MENU_BOTTOM_BAR), *build.canvas,
                                    {.position = {},
                                     .size = {0, data.size("bottom_bar_height")},
                                     .anchor_min = {0, 0},
@@ -291,9 +292,9 @@ void Build_Bottom_Bar(Menu_Build& build) {
         const char* state;
         const char* text;
     };
-    const Entry entries[] = {{"Main_Button", MENU_STATE_MAIN, "home"},
-                             {"Character_Button", MENU_STATE_CHARACTER, "characters_tab"},
-                             {"Wardrobe_Button", MENU_STATE_ACCESSORY, "wardrobe_tab"}};
+    const Entry entries[] = {{Element_Name(MENU_MAIN_BUTTON), MENU_STATE_MAIN, "home"},
+                             {Element_Name(MENU_CHARACTER_BUTTON), MENU_STATE_CHARACTER, "characters_tab"},
+                             {Element_Name(MENU_WARDROBE_BUTTON), MENU_STATE_ACCESSORY, "wardrobe_tab"}};
     std::vector<engine::Object*> buttons;
     for (size_t i = 0; i < 3; ++i) {
         buttons.push_back(&add_bar_button(build, bar, entries[i].name, entries[i].text, i));
@@ -321,10 +322,10 @@ void Build_Menu_Popups(Menu_Build& build) {
     build_wheel(build);
     build_leaderboard(build);
     engine::Object& page = *build.main_page;
-    open_on_click(*page.find_child("Play_Button")->parent()->find_child("Waiting_Button"), build.waiting_popup);
-    open_on_click(*page.find_child("Wheel_Button"), build.wheel_popup);
+    open_on_click(*page.find_child(Element_Name(MENU_PLAY_BUTTON))->parent()->find_child(Element_Name(MENU_WAITING_BUTTON)), build.waiting_popup);
+    open_on_click(*page.find_child(Element_Name(MENU_WHEEL_BUTTON)), build.wheel_popup);
     open_on_click(*build.canvas->find_child("Top_Bar/Settings_Button"), build.settings_popup);
-    build.popups = {build.canvas->find_child("Announcement_Popup"), build.settings_popup, build.wheel_popup,
+    build.popups = {build.canvas->find_child(Element_Name(MENU_ANNOUNCEMENT_POPUP)), build.settings_popup, build.wheel_popup,
                     build.leaderboard_popup};
 }
 

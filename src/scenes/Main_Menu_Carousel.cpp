@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Scene_Data.h"
 
 namespace {
@@ -103,9 +104,9 @@ void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& button =
-        Add_Rect(world, "State_Button", panel, At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
-    add_state_child(build, button, "Select_Button", "select", data.text("select"));
-    engine::Object& buy = add_state_child(build, button, "Buy_Button", "buy", "");
+        Add_Rect(world, Element_Name(MENU_CHARACTER_STATE), panel, At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
+    add_state_child(build, button, SELECT_BUTTON, "select", data.text("select"));
+    engine::Object& buy = add_state_child(build, button, BUY_BUTTON, "buy", "");
     Add_Text(world, "Price", buy,
              {.position = {34, 0}, .size = {-100, 0}, .anchor_min = {0, 0.09f}, .anchor_max = {1, 1}}, "",
              Menu_Text(build, "state_button"));
@@ -127,7 +128,7 @@ void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object
     auto& state = button.add_component<Button_System>();
     state.shop_System_Class = build.shop;
     state._shop_System = shop;
-    for (const char* name : {"Select_Button", "Buy_Button", "Locked_Button"}) {
+    for (const char* name : {SELECT_BUTTON, BUY_BUTTON, "Locked_Button"}) {
         engine::Ref<Button_System> ref(state);
         button.find_child(name)->get_component<engine::Button>()->add_listener([ref] {
             if (Button_System* system = ref.get()) {
@@ -147,7 +148,7 @@ void build_arrows(Menu_Build& build, engine::Object& panel, Character_Select_Sys
         const char* symbol;
         bool next;
     };
-    for (const Arrow& arrow : {Arrow{"Previous_Button", -370, "<", false}, Arrow{"Next_Button", 370, ">", true}}) {
+    for (const Arrow& arrow : {Arrow{Element_Name(MENU_PREVIOUS_CHARACTER), -370, "<", false}, Arrow{Element_Name(MENU_NEXT_CHARACTER), 370, ">", true}}) {
         engine::Object& button =
             Add_Round_Button(build.world, arrow.name, panel, At({0.5f, 0.5f}, {arrow.x, y}, {150, 150}),
                              data.colour("arrow"), data.colour("arrow_edge"));
@@ -166,7 +167,7 @@ void build_arrows(Menu_Build& build, engine::Object& panel, Character_Select_Sys
 engine::Object& Build_Character_Panel(Menu_Build& build, engine::Object& panels) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& panel = Add_Rect(world, "Character_Panel", panels,
+    engine::Object& panel = Add_Rect(world, Element_Name(MENU_CHARACTER_PANEL), panels,
                                      {.position = {}, .size = {}, .anchor_min = {1, 0}, .anchor_max = {2, 1}});
     Add_Gradient(world, "Background", panel, Fill_Parent(), data.colour("characters_top"),
                  data.colour("characters_bottom"));

@@ -5,6 +5,7 @@
 #include "menus/Menu_Controller.h"
 #include "menus/Menu_Sound.h"
 #include "menus/Rank_System.h"
+#include "scenes/Element_Paths.h"
 #include "shop/Level_Unlocks.h"
 #include "online/GOManager.h"
 #include "menus/Scene_Manager.h"
@@ -194,7 +195,7 @@ void build_play_buttons(Menu_Build& build, engine::Object& page) {
     const Main_Menu_Data& data = build.data;
     const float y = data.size("play_button_bottom");
     engine::Object& play =
-        Add_Game_Button(world, "Play_Button", page, At({0.5f, 0}, {0, y}, {560, 170}), data.colour("play"),
+        Add_Game_Button(world, Element_Name(MENU_PLAY_BUTTON), page, At({0.5f, 0}, {0, y}, {560, 170}), data.colour("play"),
                         data.colour("play_edge"), data.text("play"), Menu_Text(build, "play_text"));
     engine::Ref<Scene_Manager> manager = world.find_component<Scene_Manager>();
     On_Click(play, [manager] {
@@ -202,9 +203,9 @@ void build_play_buttons(Menu_Build& build, engine::Object& page) {
             scenes->Game_Scene();
         }
     });
-    Add_Game_Button(world, "Waiting_Button", page, At({0.5f, 0}, {400, y + 10}, {200, 150}), data.colour("secondary"),
+    Add_Game_Button(world, Element_Name(MENU_WAITING_BUTTON), page, At({0.5f, 0}, {400, y + 10}, {200, 150}), data.colour("secondary"),
                     data.colour("secondary_edge"), data.text("find_rivals"), Menu_Text(build, "small_button"));
-    engine::Object& wheel = Add_Round_Button(world, "Wheel_Button", page, At({0.5f, 0}, {-410, y + 5}, {160, 160}),
+    engine::Object& wheel = Add_Round_Button(world, Element_Name(MENU_WHEEL_BUTTON), page, At({0.5f, 0}, {-410, y + 5}, {160, 160}),
                                              data.colour("wheel_button"), data.colour("wheel_button_edge"));
     Add_Text(world, "Text", wheel, Fill_Parent(), data.text("wheel_button"), Menu_Text(build, "small_button"));
 }
@@ -212,7 +213,7 @@ void build_play_buttons(Menu_Build& build, engine::Object& page) {
 engine::Object& build_main_page(Menu_Build& build, engine::Object& panels) {
     engine::World& world = build.world;
     engine::Object& page =
-        Add_Rect(world, "Main_Page", panels, {.position = {}, .size = {}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+        Add_Rect(world, Element_Name(MENU_MAIN_PAGE), panels, {.position = {}, .size = {}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     const Main_Menu_Data& data = build.data;
     Add_Gradient(world, "Top_Shade", page,
                  {.position = {}, .size = {0, 700}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1}},
@@ -231,7 +232,7 @@ engine::Object& build_main_page(Menu_Build& build, engine::Object& panels) {
 
 void Build_Menu_Panels(Menu_Build& build) {
     engine::World& world = build.world;
-    engine::Object& panels = Add_Rect(world, "Panels", *build.canvas, Fill_Parent());
+    engine::Object& panels = Add_Rect(world, Element_Name(MENU_PANELS), *build.canvas, Fill_Parent());
     auto& controller = panels.add_component<Menu_Controller>();
     controller.menu_Navigation_Class = build.navigation;
     build.menu_controller = &panels;

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Main_Menu_Parts.h"
 #include "shop/Accesories_System.h"
 #include "shop/Clothes_Manager.h"
@@ -25,11 +26,11 @@ struct Tab_Category {
     Clothes_Type type;
     const char* icon;
 };
-constexpr Tab_Category TABS[5] = {{"hat", Clothes_Type::Hats, "hat"},
-                                  {"jacket", Clothes_Type::Jackets, "jacket"},
-                                  {"shirt", Clothes_Type::Tshirts, "tshirt"},
-                                  {"trousers", Clothes_Type::Trousers, "trousers"},
-                                  {"shoes", Clothes_Type::Shoes, "shoes"}};
+constexpr Tab_Category TABS[5] = {{WARDROBE_TABS[0].name, WARDROBE_TABS[0].type, "hat"},
+                                  {WARDROBE_TABS[1].name, WARDROBE_TABS[1].type, "jacket"},
+                                  {WARDROBE_TABS[2].name, WARDROBE_TABS[2].type, "tshirt"},
+                                  {WARDROBE_TABS[3].name, WARDROBE_TABS[3].type, "trousers"},
+                                  {WARDROBE_TABS[4].name, WARDROBE_TABS[4].type, "shoes"}};
 constexpr float TILE_WIDTH = 215;
 constexpr float TILE_HEIGHT = 370;
 constexpr float SWATCH = 150;
@@ -69,13 +70,13 @@ void build_tile(Wardrobe_Build& wardrobe, engine::Object& row, Clothes_Type type
     const Main_Menu_Data& data = build.data;
     const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * (TILE_WIDTH + 14);
     engine::Object& tile =
-        Add_Rect(world, "Tile_" + std::to_string(i), row, At({0.5f, 0.5f}, {x, 0}, {TILE_WIDTH, TILE_HEIGHT}));
+        Add_Rect(world, Wardrobe_Part_Name(WARDROBE_TILE_PREFIX, std::to_string(i)), row, At({0.5f, 0.5f}, {x, 0}, {TILE_WIDTH, TILE_HEIGHT}));
     Add_Shape(world, "Background", tile, Fill_Parent(), data.colour("tile"));
     const Rect_Layout button_at = At({0.5f, 0}, {0, 14}, {TILE_WIDTH - 24, 96});
-    add_labelled_button(build, "Select_Button", tile, button_at, data.colour("select"), data.text("wear"));
+    add_labelled_button(build, SELECT_BUTTON, tile, button_at, data.colour("select"), data.text("wear"));
     add_labelled_button(build, "Selected_Marker", tile, button_at, data.colour("selected"), data.text("worn"));
     add_labelled_button(build, "Locked_Button", tile, button_at, data.colour("locked"), "");
-    add_labelled_button(build, "Buy_Button", tile, button_at, data.colour("buy"), "");
+    add_labelled_button(build, BUY_BUTTON, tile, button_at, data.colour("buy"), "");
     engine::Object& holder =
         Add_Rect(world, "Icon_Holder", tile, At({0.5f, 1}, {0, -16}, {TILE_WIDTH - 20, TILE_WIDTH - 20}));
     Add_Shape(world, "Icon", holder, Fill_Parent(), engine::Color::white(), "");
@@ -93,7 +94,7 @@ engine::Object& build_category_page(Wardrobe_Build& wardrobe, engine::Object& pa
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& page =
-        Add_Panel(world, std::string("Page_") + tab.tab, panel,
+        Add_Panel(world, Wardrobe_Part_Name(WARDROBE_PAGE_PREFIX, tab.tab), panel,
                   At({0.5f, 1}, {0, -data.size("panel_title_top") - 270}, {1040, 470}), data.colour("card"), 36);
     Add_Text(world, "Caption", page, At({0.5f, 1}, {0, -10}, {880, 60}), data.text(std::string("tab_") + tab.tab),
              Menu_Text(build, "tab"));
@@ -116,7 +117,7 @@ void build_tabs(Menu_Build& build, engine::Object& panel, const std::vector<engi
     Add_Panel(world, "Background", strip, Fill_Parent(), data.colour("card"), 30);
     for (size_t i = 0; i < 5; ++i) {
         engine::Object& tab = Add_Rect(
-            world, std::string("Tab_") + TABS[i].tab, strip,
+            world, Wardrobe_Part_Name(WARDROBE_TAB_PREFIX, TABS[i].tab), strip,
             {.position = {}, .size = {-10, -16}, .anchor_min = {0.2f * i, 0}, .anchor_max = {0.2f * (i + 1), 1}});
         tab.set_tag("Tab_Menu");
         auto& image = tab.add_component<engine::Image>();
@@ -156,7 +157,7 @@ void build_accessories(Wardrobe_Build& wardrobe, engine::Object& panel, Accesori
                  Menu_Text(build, "caption"))
             .horizontal_alignment = engine::HorizontalAlignment::LEFT;
         const Rect_Layout at = At({1, 0.5f}, {-10, 0}, {160, 86});
-        for (const auto& [name, colour] : {std::pair{"Select_Button", "select"}, std::pair{"Buy_Button", "buy"},
+        for (const auto& [name, colour] : {std::pair{SELECT_BUTTON, "select"}, std::pair{BUY_BUTTON, "buy"},
                                            std::pair{"Locked_Button", "locked"}}) {
             engine::Object& button = add_labelled_button(build, name, entry, at, data.colour(colour), "");
             button.get_component<engine::Button>()->add_listener(act);
@@ -187,7 +188,7 @@ void build_category_buttons(Menu_Build& build, engine::Object& box, Shop_Manager
     for (int t = 0; t < CLOTHES_TYPE_COUNT; ++t) {
         const std::string name(Clothes_Type_Name(static_cast<Clothes_Type>(t)));
         engine::Object& button =
-            add_round_control(build, "Category_" + name, categories,
+            add_round_control(build, Wardrobe_Part_Name(WARDROBE_CATEGORY_PREFIX, name), categories,
                               At({0.5f, 0.5f}, {(t - 2) * 190.0f, 0}, {150, 150}), build.data.colour("select"));
         Show_Garment_Icon(Add_Shape(world, "Icon", button, Fill_Parent(26), engine::Color::white(), ""), ICONS[t],
                           engine::Color::white());
@@ -212,7 +213,7 @@ void build_swatches(Wardrobe_Build& wardrobe, engine::Object& box, Shop_Manager&
     }
     for (size_t i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * 190.0f;
-        engine::Object& swatch = add_round_control(build, "Swatch_" + std::to_string(i), swatches,
+        engine::Object& swatch = add_round_control(build, Wardrobe_Part_Name(WARDROBE_SWATCH_PREFIX, std::to_string(i)), swatches,
                                                    At({0.5f, 0.5f}, {x, 0}, {SWATCH, SWATCH}), engine::Color::white());
         swatch.set_local_scale(engine::Vec3::one() * (i == 0 ? 1.0f : 0.64f));
         On_Click(swatch, [self] {
@@ -250,7 +251,7 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& box =
-        Add_Panel(world, "Colour_Panel", panel, At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1040, 560}),
+        Add_Panel(world, WARDROBE_COLOUR_PANEL, panel, At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1040, 560}),
                   data.colour("card"), 36);
     Add_Text(world, "Caption", box, At({0.5f, 1}, {0, -8}, {880, 56}), data.text("colours"), Menu_Text(build, "tab"));
     auto& manager = box.add_component<Shop_Manager>();
@@ -308,7 +309,7 @@ engine::Object& Build_Wardrobe_Panel(Menu_Build& build, engine::Object& panels) 
     for (Character_Class& character : wardrobe.wardrobes.Characters) {
         wardrobe.list.push_back(&character);
     }
-    engine::Object& panel = Add_Rect(world, "Wardrobe_Panel", panels,
+    engine::Object& panel = Add_Rect(world, Element_Name(MENU_WARDROBE_PANEL), panels,
                                      {.position = {}, .size = {}, .anchor_min = {2, 0}, .anchor_max = {3, 1}});
     auto& root = panel.add_component<Accesories_System>();
     root.Characters = wardrobe.list;

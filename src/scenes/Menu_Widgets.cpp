@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ engine::Object& Add_Popup(engine::World& world, const std::string& name, engine:
     shade.color = dim;
     shade.raycast_target = true; // what lies under a popup cannot be pressed
     Add_Panel(world, "Dialog_Shadow", popup, At({0.5f, 0.5f}, {0, -14}, size), body.scaled(0.6f), 40);
-    engine::Object& dialog = Add_Panel(world, "Dialog", popup, At({0.5f, 0.5f}, {0, 0}, size), body, 40);
+    engine::Object& dialog = Add_Panel(world, POPUP_DIALOG, popup, At({0.5f, 0.5f}, {0, 0}, size), body, 40);
     Add_Panel(
         world, "Header", dialog,
         {.position = {0, -16}, .size = {-32, 130}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1.0f}},

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Online_Data.h"
 #include "scenes/Scene_Parts.h"
 #include "state/Stored_Keys.h"
@@ -45,7 +46,7 @@ void build_keys(engine::World& world, engine::Object& keys, engine::TextLabel& f
         const std::string& character = data.keys[static_cast<size_t>(i)];
         const engine::Vec2 position{left + step_x * static_cast<float>(i % data.key_columns),
                                     top - step_y * static_cast<float>(i / data.key_columns)};
-        engine::Object& key = Add_Rect(world, "Key_" + character, keys, {.position = position, .size = data.key_size});
+        engine::Object& key = Add_Rect(world, NAME_PANEL_KEY_PREFIX + character, keys, {.position = position, .size = data.key_size});
         auto& image = key.add_component<engine::Image>();
         image.color = data.key_colour;
         image.picture = "rounded";
@@ -84,13 +85,13 @@ size_t Character_Count(const std::string& text) {
 Name_Panel Build_Name_Panel(engine::World& world, engine::Object& canvas, const Online_Data& data,
                             const Scene_Look& style) {
     Build_Panel_Elements(world, canvas, data.name_panel, style);
-    engine::Object& panel = Panel_Part(canvas, "Username_Panel", data.file);
+    engine::Object& panel = Panel_Part(canvas, NAME_PANEL, data.file);
     engine::TextLabel& field = label_of(Panel_Part(panel, "Username_Text", data.file), "Username_Text", data.file);
     field.text.clear();
-    engine::Button& confirm = button_of(Panel_Part(panel, "Username_Confirm", data.file), "Username_Confirm", data.file);
-    engine::Button& close = button_of(Panel_Part(panel, "Username_Close", data.file), "Username_Close", data.file);
+    engine::Button& confirm = button_of(Panel_Part(panel, NAME_PANEL_CONFIRM, data.file), NAME_PANEL_CONFIRM, data.file);
+    engine::Button& close = button_of(Panel_Part(panel, NAME_PANEL_CLOSE, data.file), NAME_PANEL_CLOSE, data.file);
     engine::Button& erase = button_of(Panel_Part(panel, "Username_Delete", data.file), "Username_Delete", data.file);
-    build_keys(world, Panel_Part(panel, "Username_Keys", data.file), field, data, style);
+    build_keys(world, Panel_Part(panel, NAME_PANEL_KEYS, data.file), field, data, style);
     const engine::Ref<engine::TextLabel> typed(field);
     erase.add_listener([typed] {
         if (engine::TextLabel* label = typed.get()) {

@@ -8,6 +8,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 
@@ -58,8 +59,8 @@ TEST_F(StillMenu, AViewWithNothingMovingDrawsNothingAndTheBreathingShowcaseDraws
         // Game time stops under the settings: the character holds its breath.
         {"settings", "Canvas/Top_Bar/Settings_Button", 0, 0},
         // Full-screen pages hide the character: its breath is no change.
-        {"characters", "Canvas/Bottom_Bar/Character_Button", 0, 0},
-        {"wardrobe", "Canvas/Bottom_Bar/Wardrobe_Button", 0, 0},
+        {"characters", MENU_CHARACTER_BUTTON, 0, 0},
+        {"wardrobe", MENU_WARDROBE_BUTTON, 0, 0},
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
@@ -83,7 +84,7 @@ TEST_F(StillMenu, AStillViewDrawsAgainWhenThePlayerChangesIt) {
     drawn_frames(60);
     ASSERT_EQ(drawn_frames(30), 0);
     // Closing the settings lets game time and the breath go on.
-    engine::Object* close = world.find("Canvas/Settings_Popup/Dialog/Close_Button");
+    engine::Object* close = world.find(MENU_SETTINGS_CLOSE);
     ASSERT_NE(close, nullptr);
     close->get_component<engine::Button>()->click();
     EXPECT_GT(drawn_frames(120), 0);

@@ -43,6 +43,7 @@
 #include "round/Coin_Claim.h"
 #include "round/In_Game_Data_Class.h"
 #include "round/Timer.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Game_Scene.h"
 #include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
@@ -807,10 +808,10 @@ TEST_F(GameScene, TheFirstRoundEverOpensWithTheTutorialWhoseButtonsStartTheCount
     EXPECT_EQ(world.find("Canvas/Count_Down"), nullptr);
     EXPECT_TRUE(world.find_all_with_tag("Enemy").empty()) << "nothing is released while the tutorial reads";
     EXPECT_EQ(state::Get(world.settings(), state::Keys::Tutorial_State), 1) << "shown once per installation";
-    click(world, "Canvas/First_Tutorial/Main_Tutorial_Panel/Main_Close");
+    click(world, TUTORIAL_MAIN_CLOSE);
     EXPECT_EQ(world.find("Canvas/First_Tutorial/Main_Tutorial_Panel"), nullptr);
-    click(world, "Canvas/First_Tutorial/Popup_Panel/Popup_Close");
-    EXPECT_EQ(world.find("Canvas/First_Tutorial"), nullptr);
+    click(world, TUTORIAL_POPUP_CLOSE);
+    EXPECT_EQ(world.find(TUTORIAL), nullptr);
     EXPECT_NE(world.find("Canvas/Count_Down"), nullptr);
     step_seconds(world, 5.0);
     EXPECT_EQ(world.find_all_with_tag("Enemy").size(), 4u) << "the countdown shown late still releases the round";
@@ -825,9 +826,9 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoes
     step_seconds(world, 1.5);
     const std::string result = assets.record<In_Game_Data_Class>().Game_State;
     ASSERT_TRUE(result == "Complete" || result == "Fail") << result;
-    EXPECT_EQ(world.find("Canvas/End_Screen"), nullptr) << "two seconds after both signals";
+    EXPECT_EQ(world.find(END_SCREEN), nullptr) << "two seconds after both signals";
     step_seconds(world, 2.1);
-    ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
+    ASSERT_NE(world.find(END_SCREEN), nullptr);
     EXPECT_EQ(world.find("Canvas/Variable_Joystick"), nullptr);
     EXPECT_EQ(world.find("Players"), nullptr) << "the characters give way to the end screen";
     const std::string title = world.find("Canvas/End_Screen/Card/Title_Text/Label")->get_component<engine::TextLabel>()->text;
@@ -836,14 +837,14 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoes
     EXPECT_EQ(state::Get(world.settings(), state::Keys::Current_Point), result == "Complete" ? 1 : 0);
     const int offered = state::Get(world.settings(), state::Keys::Claim_Size);
     ASSERT_GE(offered, CLAIM_LOWEST);
-    click(world, "Canvas/End_Screen/Card/Button_Claim");
-    EXPECT_EQ(world.find("Canvas/End_Screen/Card/Button_Claim"), nullptr);
-    EXPECT_EQ(world.find("Canvas/End_Screen/Card/Button_x2"), nullptr) << "one claim per end screen";
+    click(world, END_CLAIM_BUTTON);
+    EXPECT_EQ(world.find(END_CLAIM_BUTTON), nullptr);
+    EXPECT_EQ(world.find(END_DOUBLED_CLAIM_BUTTON), nullptr) << "one claim per end screen";
     EXPECT_EQ(state::Get(world.settings(), state::Keys::Coin), 50 + offered);
     world.step_fixed();
-    EXPECT_GT(world.find("Canvas/End_Screen")->child_count(), 3u) << "the coins fly";
+    EXPECT_GT(world.find(END_SCREEN)->child_count(), 3u) << "the coins fly";
     step_seconds(world, 5.1);
-    click(world, "Canvas/End_Screen/Card/Continue_Button");
+    click(world, END_CONTINUE_BUTTON);
     const uint64_t loads = world.scene_loads();
     world.step_fixed();
     EXPECT_EQ(world.scene_loads(), loads + 1);
@@ -911,30 +912,30 @@ TEST_F(GameScene, AClaimOutlivesTheAdvertAndTheEndScreensButtonsNeverCoverEachOt
     ASSERT_TRUE(ads->rewardedAd->is_loaded());
     step_seconds(world, 5.0);
     world.find_component<Timer>()->timeRemaining = 1.0f;
-    for (int frame = 0; frame < 10 * 60 && world.find("Canvas/End_Screen") == nullptr; ++frame) {
+    for (int frame = 0; frame < 10 * 60 && world.find(END_SCREEN) == nullptr; ++frame) {
         world.step_fixed();
     }
-    ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
+    ASSERT_NE(world.find(END_SCREEN), nullptr);
     expect_buttons_apart_and_reachable(world, "when the screen opens");
     step_seconds(world, 4.2);
     ASSERT_NE(world.find("Canvas/Advert_Card/Advert_Overlay"), nullptr) << "the advert at four seconds";
     step_seconds(world, 6.0); // the advert is still open when the nine seconds pass
-    tap(world, "Canvas/Advert_Card/Advert_Overlay/Advert_Close");
+    tap(world, ADVERT_CLOSE);
     EXPECT_EQ(world.find("Canvas/Advert_Card/Advert_Overlay"), nullptr);
-    EXPECT_NE(world.find("Canvas/End_Screen/Card/Button_Claim"), nullptr) << "the claim survives the advert";
-    EXPECT_NE(world.find("Canvas/End_Screen/Card/Button_x2"), nullptr);
-    EXPECT_NE(world.find("Canvas/End_Screen/Card/Continue_Button"), nullptr) << "declining is one press away";
+    EXPECT_NE(world.find(END_CLAIM_BUTTON), nullptr) << "the claim survives the advert";
+    EXPECT_NE(world.find(END_DOUBLED_CLAIM_BUTTON), nullptr);
+    EXPECT_NE(world.find(END_CONTINUE_BUTTON), nullptr) << "declining is one press away";
     expect_buttons_apart_and_reachable(world, "after nine seconds");
     const Monetary_System_Class& wallet = assets.record<Monetary_System_Class>();
     const int before = wallet.Money;
     const int offered = state::Get(world.settings(), state::Keys::Claim_Size);
-    tap(world, "Canvas/End_Screen/Card/Button_x2");
+    tap(world, END_DOUBLED_CLAIM_BUTTON);
     EXPECT_EQ(wallet.Money, before + 2 * offered);
-    EXPECT_EQ(shown_end_buttons(world), (std::vector<engine::Object*>{world.find("Canvas/End_Screen/Card/Continue_Button")}))
+    EXPECT_EQ(shown_end_buttons(world), (std::vector<engine::Object*>{world.find(END_CONTINUE_BUTTON)}))
         << "after the claim: the continue button alone, at once";
     expect_buttons_apart_and_reachable(world, "after the claim");
     const uint64_t loads = world.scene_loads();
-    tap(world, "Canvas/End_Screen/Card/Continue_Button");
+    tap(world, END_CONTINUE_BUTTON);
     EXPECT_EQ(world.scene_loads(), loads + 1);
 }
 

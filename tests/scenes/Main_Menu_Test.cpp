@@ -24,6 +24,7 @@
 #include "round/Game_Preparation.h"
 #include "menus/Menu_Notice.h"
 #include "menus/Progress_Keeper.h"
+#include "scenes/Element_Paths.h"
 #include "shop/Character_Class.h"
 #include "shop/Wardrobe_Keeper.h"
 #include "scenes/Menu_Records.h"
@@ -148,11 +149,11 @@ TEST_F(MainMenu, ThePlayerBuysSelectsAndPlaysTheNewCharacterThroughTheButtons) {
     Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
-    EXPECT_TRUE(launch.find("Canvas/Announcement_Popup").active_self()) << "the first visit shows the announcement";
-    launch.tap("Canvas/Announcement_Popup/Dialog/Close_Button");
-    EXPECT_FALSE(launch.find("Canvas/Announcement_Popup").active_self());
+    EXPECT_TRUE(launch.find(MENU_ANNOUNCEMENT_POPUP).active_self()) << "the first visit shows the announcement";
+    launch.tap(MENU_ANNOUNCEMENT_CLOSE);
+    EXPECT_FALSE(launch.find(MENU_ANNOUNCEMENT_POPUP).active_self());
 
-    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.tap(MENU_CHARACTER_BUTTON);
     EXPECT_TRUE(launch.playing("Button_Click"));
     launch.run_for(1.1);
     EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Character");
@@ -172,7 +173,7 @@ TEST_F(MainMenu, ThePlayerBuysSelectsAndPlaysTheNewCharacterThroughTheButtons) {
     launch.step();
     EXPECT_TRUE(launch.find(std::string(CHARACTERS) + "State_Button/Selected_Marker").active_self());
 
-    launch.tap("Canvas/Bottom_Bar/Main_Button");
+    launch.tap(MENU_MAIN_BUTTON);
     launch.run_for(1.1);
     const auto* group = launch.world.find_component<Character_Group>();
     ASSERT_NE(group, nullptr);
@@ -188,7 +189,7 @@ TEST_F(MainMenu, WhatThePlayerBoughtSurvivesARoundAndARestartAndTheRoundIsLedByI
         Menu_Launch launch(folder, KALABALIK_ASSET_DIR, false);
         ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
         launch.step();
-        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button"); // left on the wardrobe
+        launch.tap(MENU_WARDROBE_BUTTON); // left on the wardrobe
         launch.run_for(1.1);
         Shop_System_Class& shop = launch.shop();
         wanted = 1;
@@ -213,7 +214,7 @@ TEST_F(MainMenu, WhatThePlayerBoughtSurvivesARoundAndARestartAndTheRoundIsLedByI
     restarted.step();
     EXPECT_EQ(restarted.shop().Selected_Character(-1), wanted);
     EXPECT_EQ(restarted.wallet().Money, money);
-    EXPECT_FALSE(restarted.find("Canvas/Announcement_Popup").active_self()) << "the announcement came once";
+    EXPECT_FALSE(restarted.find(MENU_ANNOUNCEMENT_POPUP).active_self()) << "the announcement came once";
 }
 
 TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
@@ -224,7 +225,7 @@ TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
     EXPECT_TRUE(launch.playing("Main_Menu_Bg")) << "the menu's music starts with the bottom bar";
     launch.tap("Canvas/Top_Bar/Settings_Button");
     launch.step(); // the panel starts in the frame after it is shown
-    EXPECT_TRUE(launch.find("Canvas/Settings_Popup").active_self());
+    EXPECT_TRUE(launch.find(MENU_SETTINGS_POPUP).active_self());
     EXPECT_EQ(launch.world.time().time_scale, 0.0f) << "the settings freeze game time";
     auto& input = launch.world.system<engine::Input>();
     auto escape = [&] {
@@ -234,9 +235,9 @@ TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
         launch.step();
     };
     escape();
-    EXPECT_FALSE(launch.find("Canvas/Settings_Popup").active_self());
+    EXPECT_FALSE(launch.find(MENU_SETTINGS_POPUP).active_self());
     EXPECT_EQ(launch.world.time().time_scale, 1.0f);
-    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.tap(MENU_CHARACTER_BUTTON);
     escape();
     EXPECT_EQ(launch.assets.record<Menu_Navigation_Class>().Menu_State, "Main_Menu");
 
@@ -249,9 +250,9 @@ TEST_F(MainMenu, PopupsOpenFromTheirButtonsAndEscapeWalksBack) {
 TEST_F(MainMenu, EveryButtonStaysOnScreenAndClearOfTheBarsAtOtherWindowShapes) {
     Menu_Launch launch(folder, KALABALIK_ASSET_DIR);
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
-    const char* buttons[] = {"Canvas/Panels/Main_Page/Play_Button",
-                             "Canvas/Panels/Main_Page/Wheel_Button",
-                             "Canvas/Panels/Main_Page/Waiting_Button",
+    const char* buttons[] = {MENU_PLAY_BUTTON,
+                             MENU_WHEEL_BUTTON,
+                             MENU_WAITING_BUTTON,
                              "Canvas/Panels/Main_Page/Rank_Card",
                              "Canvas/Top_Bar/Settings_Button",
                              "Canvas/Top_Bar/Coin_Pill",
@@ -261,7 +262,7 @@ TEST_F(MainMenu, EveryButtonStaysOnScreenAndClearOfTheBarsAtOtherWindowShapes) {
         SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
         launch.find("Canvas").get_component<engine::Canvas>()->screen_size = screen;
         launch.step(2);
-        const engine::Rect bar = launch.find("Canvas/Bottom_Bar").get_component<engine::RectTransform>()->screen_rect();
+        const engine::Rect bar = launch.find(MENU_BOTTOM_BAR).get_component<engine::RectTransform>()->screen_rect();
         EXPECT_NEAR(bar.min.y, 0.0f, 0.5f);
         EXPECT_NEAR(bar.width(), screen.x, 0.5f);
         for (const char* path : buttons) {
@@ -334,7 +335,7 @@ TEST_F(MainMenu, ACarouselLeftTurnedOpensAgainOnItsStartingSlotsAndNamesTheCentr
     state::Set_Flag(*launch.store, state::Keys::Announcement_State);
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
-    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.tap(MENU_CHARACTER_BUTTON);
     launch.tap(std::string(CHARACTERS) + "Next_Button");
     launch.tap(std::string(CHARACTERS) + "Next_Button");
     launch.run_for(1.1);
@@ -374,7 +375,7 @@ TEST_F(MainMenu, TheWardrobesTabsShowTheirOwnPage) {
     state::Set_Flag(*launch.store, state::Keys::Announcement_State);
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
-    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.tap(MENU_WARDROBE_BUTTON);
     launch.run_for(1.1);
     const std::string panel = std::string(PANELS) + "Wardrobe_Panel/";
     launch.tap(panel + "Tabs/Tab_shirt");
@@ -423,7 +424,7 @@ TEST_F(MainMenu, AShirtBoughtAndPutOnInTheWardrobeIsWornAfterARestartByTheLeader
         ASSERT_EQ(zorvat.Tshirts_State[1], "Buy");
         bought = zorvat.Tshirts_Colors[1];
         launch.wallet().Money = zorvat.Tshirts_Price[1];
-        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+        launch.tap(MENU_WARDROBE_BUTTON);
         launch.run_for(1.1);
         launch.tap(std::string(PANELS) + "Wardrobe_Panel/Tabs/Tab_shirt");
         launch.step();
@@ -549,7 +550,7 @@ TEST_F(MainMenu, ThePointsOfALevelOpenItsCharactersAndGarmentsAndTheNextLevelsNa
         EXPECT_EQ(state::Get(*launch.store, state::Keys::Wardrobe_States), Join_Wardrobe_States(wardrobes)) << "stored";
 
         const std::string next = std::to_string(c.level + 1);
-        launch.tap("Canvas/Bottom_Bar/Character_Button");
+        launch.tap(MENU_CHARACTER_BUTTON);
         launch.run_for(1.1);
         centre_by_arrows(launch, c.next_character);
         EXPECT_EQ(text_at(launch, std::string(CHARACTERS) + "State_Button/Locked_Button/Level"), "SEVİYE <BR>" + next);
@@ -559,7 +560,7 @@ TEST_F(MainMenu, ThePointsOfALevelOpenItsCharactersAndGarmentsAndTheNextLevelsNa
             continue;
         }
         const std::string hat = std::string(PANELS) + "Wardrobe_Panel/Page_hat/Tiles/Tile_3/";
-        launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+        launch.tap(MENU_WARDROBE_BUTTON);
         launch.run_for(1.1);
         launch.tap(std::string(PANELS) + "Wardrobe_Panel/Tabs/Tab_hat");
         launch.step();
@@ -577,11 +578,11 @@ TEST_F(MainMenu, APurchaseTheCoinsDoNotCoverSaysSoAndChangesNothing) {
         std::vector<std::string> taps; ///< the last one is the buy press
     };
     const Case cases[] = {
-        {"a character", "Canvas/Bottom_Bar/Character_Button",
+        {"a character", MENU_CHARACTER_BUTTON,
          {std::string(CHARACTERS) + "Next_Button", std::string(CHARACTERS) + "State_Button/Buy_Button"}},
-        {"a wardrobe tile", "Canvas/Bottom_Bar/Wardrobe_Button",
+        {"a wardrobe tile", MENU_WARDROBE_BUTTON,
          {wardrobe + "Tabs/Tab_hat", wardrobe + "Page_hat/Tiles/Tile_2/Buy_Button"}},
-        {"a colour", "Canvas/Bottom_Bar/Wardrobe_Button",
+        {"a colour", MENU_WARDROBE_BUTTON,
          {wardrobe + "Colour_Panel/Categories/Category_Hats", wardrobe + "Colour_Panel/Swatches/Swatch_1",
           wardrobe + "Colour_Panel/Colour_Buy_Button"}},
     };
@@ -620,7 +621,7 @@ TEST_F(MainMenu, TheColourPanelSellsOnlyWhatIsForSaleAndTheModelAndPreviewWearTh
     zorvat.Hats_State[2] = "Selectable"; // owned, not worn
     launch.wallet().Money = 100000;
     const std::string colours = std::string(PANELS) + "Wardrobe_Panel/Colour_Panel/";
-    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.tap(MENU_WARDROBE_BUTTON);
     launch.run_for(1.1);
     launch.tap(colours + "Categories/Category_Hats");
     launch.tap(colours + "Swatches/Swatch_3"); // locked until level 5
@@ -650,7 +651,7 @@ TEST_F(MainMenu, AnotherCharacterChosenFillsTheWardrobeWithItsOwnClothes) {
     ASSERT_TRUE(launch.world.load_scene_now("Main_Menu"));
     launch.step();
     launch.wallet().Money = 100000;
-    launch.tap("Canvas/Bottom_Bar/Character_Button");
+    launch.tap(MENU_CHARACTER_BUTTON);
     launch.run_for(1.1);
     launch.tap(std::string(CHARACTERS) + "Next_Button");
     launch.run_for(1.1);
@@ -661,7 +662,7 @@ TEST_F(MainMenu, AnotherCharacterChosenFillsTheWardrobeWithItsOwnClothes) {
     ASSERT_EQ(launch.shop().Selected_Character(-1), chosen);
     Character_Class& wardrobe = launch.assets.record<Character_Classes>().Characters[static_cast<size_t>(chosen)];
     wardrobe.Hats_State[1] = "Selectable";
-    launch.tap("Canvas/Bottom_Bar/Wardrobe_Button");
+    launch.tap(MENU_WARDROBE_BUTTON);
     launch.run_for(1.1);
     const std::string panel = std::string(PANELS) + "Wardrobe_Panel/";
     launch.tap(panel + "Tabs/Tab_hat");

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "scenes/Advert_Card_Builder.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Name_Panel_Builder.h"
 #include "scenes/Online_Builder.h"
 #include "scenes/Online_Data.h"
@@ -106,7 +107,7 @@ TEST_F(OnlinePanels, TheAdvertCardOpensForAShownAdvertAndItsCloseEndsIt) {
     rew.UserChoseToWatchAd();
     ASSERT_TRUE(overlay.active_self());
     EXPECT_EQ(card.Countdown_Text->text, "Ödül için: 5 sn");
-    world.find("Canvas/Advert_Card/Advert_Overlay/Advert_Close")->get_component<engine::Button>()->click();
+    world.find(ADVERT_CLOSE)->get_component<engine::Button>()->click();
     EXPECT_FALSE(overlay.active_self());
     EXPECT_FALSE(card.Showing);
 }

@@ -25,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 
@@ -313,7 +314,7 @@ TEST_F(ScreenShapes, TheEndScreenFitsEveryScreen) {
         ASSERT_NE(clock, nullptr);
         clock->timeRemaining = 1.0f;
         step_seconds(6.0);
-        ASSERT_NE(world.find("Canvas/End_Screen"), nullptr);
+        ASSERT_NE(world.find(END_SCREEN), nullptr);
         draw();
         expect_laid_out(world, shape, "end screen");
         expect_readable(world, shape, "end screen");
@@ -347,15 +348,15 @@ TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
         bool full_board = false; ///< the leaderboard's every row filled with the widest texts it may show
     };
     const View views[] = {
-        {"announcement", nullptr, "Canvas/Announcement_Popup", true},
+        {"announcement", nullptr, MENU_ANNOUNCEMENT_POPUP, true},
         {"tournament name", nullptr, "Canvas/Username_Panel", false},
         {"main page", nullptr, nullptr, false},
-        {"settings", "Canvas/Top_Bar/Settings_Button", "Canvas/Settings_Popup", false},
-        {"wheel", "Canvas/Panels/Main_Page/Wheel_Button", "Canvas/Wheel_Popup", false},
-        {"waiting", "Canvas/Panels/Main_Page/Waiting_Button", "Canvas/Waiting_Popup", false},
+        {"settings", "Canvas/Top_Bar/Settings_Button", MENU_SETTINGS_POPUP, false},
+        {"wheel", MENU_WHEEL_BUTTON, MENU_WHEEL_POPUP, false},
+        {"waiting", MENU_WAITING_BUTTON, "Canvas/Waiting_Popup", false},
         {"leaderboard", "Canvas/Panels/Main_Page/Leaderboard_Button", "Canvas/Leaderboard_Popup", false, true},
-        {"characters", "Canvas/Bottom_Bar/Character_Button", nullptr, false},
-        {"wardrobe", "Canvas/Bottom_Bar/Wardrobe_Button", nullptr, false},
+        {"characters", MENU_CHARACTER_BUTTON, nullptr, false},
+        {"wardrobe", MENU_WARDROBE_BUTTON, nullptr, false},
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
