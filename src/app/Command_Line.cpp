@@ -187,18 +187,18 @@ bool pair_screenshots(Launch_Options& options, const std::vector<std::string>& f
         return false;
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        options.screenshots.push_back({files[i], at[i]});
+        options.window.screenshots.push_back({files[i], at[i]});
     }
     return true;
 }
 
 // A screenshot that could never be taken or written is refused before the run, not after it.
 bool check_screenshots(const Launch_Options& options) {
-    if (options.headless && !options.screenshots.empty()) {
+    if (options.headless && !options.window.screenshots.empty()) {
         std::cerr << "kalabalik: --headless draws nothing, so --screenshot needs --offscreen (or a window)\n";
         return false;
     }
-    for (const Screenshot_Request& shot : options.screenshots) {
+    for (const Screenshot_Request& shot : options.window.screenshots) {
         if (options.seconds && shot.at_seconds > *options.seconds) {
             std::cerr << "kalabalik: the screenshot " << shot.file.string() << " at " << shot.at_seconds
                       << " s would never be taken: the run ends at --seconds " << *options.seconds << "\n";
@@ -230,7 +230,7 @@ Command_Line read_command_line(int argc, char** argv, const std::filesystem::pat
     bool verbose = false;
 
     app.add_flag("--headless", options.headless, "No window: fixed step, as fast as possible");
-    app.add_flag("--offscreen", options.offscreen, "Draw without a display (with --screenshot)");
+    app.add_flag("--offscreen", options.window.offscreen, "Draw without a display (with --screenshot)");
     app.add_flag("--autoplay", options.autoplay, "The autopilot plays menus and rounds");
     app.add_option("--rounds", options.rounds, "Rounds for the autopilot to play")
         ->check(whole_value("a count of rounds", "of rounds", 1, MAX_ROUNDS));
@@ -276,7 +276,7 @@ Command_Line read_command_line(int argc, char** argv, const std::filesystem::pat
         ->check(window_size_value());
     app.add_option("--safe-area", safe_area, "Pixels at the left, top, right, bottom edges kept clear (a notch)")
         ->check(safe_area_value());
-    app.add_option("--density", options.pixels_per_inch,
+    app.add_option("--density", options.window.pixels_per_inch,
                    "The screen's pixels per inch, as a phone's (default: the display's own; offscreen: none)")
         ->check(whole_value("a screen density", "of pixels per inch", MIN_DENSITY, MAX_DENSITY));
     app.add_flag("--verbose", verbose, "Every log line on standard error too, not only warnings and errors");
@@ -302,11 +302,11 @@ Command_Line read_command_line(int argc, char** argv, const std::filesystem::pat
         options.asset_dir = asset_dir;
     }
     if (const std::vector<int> size = whole_numbers(window_size, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE); !size.empty()) {
-        options.window_width = size[0];
-        options.window_height = size[1];
+        options.window.width = size[0];
+        options.window.height = size[1];
     }
     if (const std::vector<int> edges = whole_numbers(safe_area, ',', 4, 0, MAX_WINDOW_SIDE); !edges.empty()) {
-        options.safe_area = {.left = edges[0], .top = edges[1], .right = edges[2], .bottom = edges[3]};
+        options.window.safe_area = {.left = edges[0], .top = edges[1], .right = edges[2], .bottom = edges[3]};
     }
     if (!skill.empty()) {
         options.autopilot_skill = *Parse_Autopilot_Skill(skill);

@@ -121,8 +121,8 @@ double session_seconds(const Launch_Options& options, const Project_Settings& pr
 bool screenshots_written(const Launch_Options& options, const std::vector<Screenshot_File_State>& before,
                          double game_time) {
     bool written = true;
-    for (size_t i = 0; i < options.screenshots.size(); ++i) {
-        const Screenshot_Request& shot = options.screenshots[i];
+    for (size_t i = 0; i < options.window.screenshots.size(); ++i) {
+        const Screenshot_Request& shot = options.window.screenshots[i];
         if (shot.at_seconds > game_time + 1e-9) {
             std::cerr << "kalabalik: the screenshot " << shot.file.string() << " at " << shot.at_seconds
                       << " s was not taken: the run stopped at " << game_time << " s\n";
@@ -153,7 +153,7 @@ bool print_report(const Launch_Options& options, engine::World& world, const Run
     const bool windowed = !options.headless;
     if (options.report == "json") {
         std::cout << Round_Report_Json(world, run) << "\n";
-    } else if (!windowed || options.offscreen) {
+    } else if (!windowed || options.window.offscreen) {
         std::cout << Round_Report_Text(world, run, options.headless ? "headless" : "offscreen") << "\n";
     }
     std::cout.flush();
@@ -183,35 +183,73 @@ struct Game_Session::State {
     std::optional<Autopilot> autopilot;
     Round_Watch rounds{options, {}};
     std::unique_ptr<Window_Loop> window;
+    bool window_open = false;
+    bool started = false; ///< past its first frame's preparation: a bad asset from here on commits first
     std::function<void(int)> ended;
 
-    /// Everything up to the first frame; 0, or the exit code that ends the run before it starts.
+    /// Runs PHASE, which returns an exit code; the one place a bad asset met anywhere in the run is caught:
+    /// the window closed, what the run stored committed once it has started, the error logged, exit code 2.
+    template <typename Phase> int guarded(Phase phase);
+    /// Everything up to the first frame, phase by phase; 0, or the exit code that ends the run before it starts.
     int prepare();
+    void read_project();
+    void open_world();
+    void connect_services();
+    [[nodiscard]] std::string first_scene() const;
+    int load_first_scene();
+    void watch_the_run();
     [[nodiscard]] Window_Loop_Options window_options();
-    /// The run's end after FRAMES frames, LOOP_CODE from the window loop (0 headless): the exit code.
-    int finish(uint64_t frames, int loop_code);
-    /// The run's end after a bad asset met mid-run: the exit code.
-    int stop_on_bad_asset(const engine::AssetError& error);
-    void play_headless();
-    void play_in_window();
+    int play_headless();
+    /// 0 once the window is open, or the exit code of a window that could not open.
+    int open_window();
     /// One window frame; false once the run is over (ENDED has been called then).
     bool window_frame();
+    /// The window run's end: the exit code.
+    int close_window();
+    /// The run's end after FRAMES frames, LOOP_CODE from the window loop (0 headless): the exit code.
+    int finish(uint64_t frames, int loop_code);
     void end(int exit_code);
 };
 
-int Game_Session::State::prepare() {
-    data_folder = engine::app_data_folder(options.data_dir);
-    assets = std::make_unique<engine::Assets>(options.asset_dir);
+template <typename Phase> int Game_Session::State::guarded(Phase phase) {
     try {
-        project = assets->record<Project_Settings>();
+        return phase();
     } catch (const engine::AssetError& error) {
+        if (window_open) {
+            window->close();
+            window_open = false;
+        }
+        if (started) {
+            settings->commit();
+        }
         engine::log_error(error.what());
         return 2;
     }
+}
+
+int Game_Session::State::prepare() {
+    read_project();
+    open_world();
+    connect_services();
+    if (const int failed = load_first_scene(); failed != 0) {
+        return failed;
+    }
+    watch_the_run();
+    engine::log_info("session started in " + first_scene()); // the scene is built, the first frame comes next
+    return 0;
+}
+
+// The project's own settings name the log and the store, so they come first.
+void Game_Session::State::read_project() {
+    data_folder = engine::app_data_folder(options.data_dir);
+    assets = std::make_unique<engine::Assets>(options.asset_dir);
+    project = assets->record<Project_Settings>();
     engine::log_to_file(data_folder / project.log_file);
     settings = engine::Settings::open(data_folder / project.settings_file);
     quit_signals = std::make_unique<engine::QuitSignalCatcher>();
+}
 
+void Game_Session::State::open_world() {
     world = std::make_unique<engine::World>(
         engine::WorldDesc{.seed = options.seed,
                           .settings = settings.get(),
@@ -219,6 +257,9 @@ int Game_Session::State::prepare() {
                           .cache_folder = data_folder / CACHE_FOLDER});
     world->time().fixed_step = project.fixed_step;
     world->time().max_delta = project.max_frame_time;
+}
+
+void Game_Session::State::connect_services() {
     engine::OnlineServices& services = world->system<engine::OnlineServices>();
     services.database_url = options.db_url;
 #ifndef __EMSCRIPTEN__
@@ -235,51 +276,44 @@ int Game_Session::State::prepare() {
         // No network to wait for: an advert loads at once, so the same seed plays the same on any machine.
         services.replace_adverts(std::make_unique<engine::DesktopAdverts>(engine::DesktopAdvertsDesc{.load_ms = 0}));
     }
+}
+
+std::string Game_Session::State::first_scene() const {
+    return options.scene.empty() ? std::string(SPLASH_SCENE_NAME) : options.scene;
+}
+
+int Game_Session::State::load_first_scene() {
     Register_Scenes(*world);
-    const std::string scene = options.scene.empty() ? std::string(SPLASH_SCENE_NAME) : options.scene;
+    const std::string scene = first_scene();
     if (!world->has_scene(scene)) {
         std::cerr << "kalabalik: no scene named '" << scene << "'\n";
         return 2;
     }
-    if (!options.headless && !options.offscreen) {
+    if (!options.headless && !options.window.offscreen) {
         world->system<engine::AudioSystem>().open_device(); // pictures offscreen need no sound
     }
-    try {
-        load_authored_data(*world);
-        world->load_scene_now(scene);
-    } catch (const engine::AssetError& error) {
-        engine::log_error(error.what());
-        return 2;
-    }
-    for (const Screenshot_Request& shot : options.screenshots) {
+    load_authored_data(*world);
+    world->load_scene_now(scene);
+    return 0;
+}
+
+void Game_Session::State::watch_the_run() {
+    for (const Screenshot_Request& shot : options.window.screenshots) {
         screenshots_before.push_back(Screenshot_File_Now(shot.file));
     }
     if (options.autoplay) {
         autopilot.emplace(options.seed, Autopilot_Skill::at(options.autopilot_skill));
     }
     rounds.log.keep_timeline(options.report_timeline);
-    engine::log_info("session started in " + scene); // the scene is built, the first frame comes next
-    return 0;
 }
 
 // An autopilot plays its rounds in a window as headless; without one an offscreen run ends after its
 // last screenshot.
 Window_Loop_Options Game_Session::State::window_options() {
-    const std::optional<double> end_seconds =
-        options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds;
-    Window_Loop_Options loop{.offscreen = options.offscreen,
-                             .fixed_steps = options.fixed_steps,
-                             .frame_budget_ms = options.frame_budget_ms,
-                             .screenshots = options.screenshots,
-                             .max_game_seconds = end_seconds,
-                             .fixed_step = project.fixed_step,
-                             .max_frame_time = project.max_frame_time,
-                             .frame_rate = project.frame_rate,
-                             .width = options.window_width,
-                             .height = options.window_height,
-                             .safe_area = options.safe_area,
-                             .pixels_per_inch = options.pixels_per_inch,
-                             .font = project.font};
+    Window_Loop_Options loop{
+        .window = options.window,
+        .max_game_seconds = options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds,
+        .project = project};
     if (autopilot) {
         loop.before_frame = [this](engine::World& w) { autopilot->feed(w); };
     }
@@ -287,58 +321,40 @@ Window_Loop_Options Game_Session::State::window_options() {
     return loop;
 }
 
-void Game_Session::State::play_headless() {
-    uint64_t frames = 0;
-    int code = 0;
-    // A scene loaded mid-run is built from assets too: a bad one stops the run as at launch.
-    try {
-        frames = run_headless(*world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
-        settings->commit();
-        code = finish(frames, 0);
-    } catch (const engine::AssetError& error) {
-        code = stop_on_bad_asset(error);
-    }
-    end(code);
+int Game_Session::State::play_headless() {
+    const uint64_t frames =
+        run_headless(*world, session_seconds(options, project), autopilot ? &*autopilot : nullptr, rounds);
+    settings->commit();
+    return finish(frames, 0);
 }
 
-void Game_Session::State::play_in_window() {
+int Game_Session::State::open_window() {
     window = std::make_unique<Window_Loop>(*world, window_options());
-    int failed = 0;
-    try {
-        failed = window->open(); // reads the font from the assets
-    } catch (const engine::AssetError& error) {
-        end(stop_on_bad_asset(error));
-        return;
-    }
-    if (failed != 0) {
+    if (const int failed = window->open(); failed != 0) { // reads the font from the assets
         settings->commit();
-        end(failed);
-        return;
+        return failed;
     }
-    world->system<engine::Client>().run_frames([this] { return window_frame(); });
+    window_open = true;
+    return 0;
 }
 
 bool Game_Session::State::window_frame() {
-    try {
-        if (window->frame()) {
-            return true;
-        }
-        const int loop_code = window->close();
-        settings->commit();
-        world->system<engine::Client>().store_data();
-        // A loop that reports 128 + N was stopped by signal N: it still gets its report.
-        end(loop_code != 0 && loop_code <= 128 ? loop_code : finish(world->time().frame, loop_code));
-    } catch (const engine::AssetError& error) {
-        window->close();
-        end(stop_on_bad_asset(error));
+    constexpr int GOING_ON = -1; // no exit code: the loop goes on
+    const int code = guarded([this] { return window->frame() ? GOING_ON : close_window(); });
+    if (code == GOING_ON) {
+        return true;
     }
+    end(code);
     return false;
 }
 
-int Game_Session::State::stop_on_bad_asset(const engine::AssetError& error) {
+int Game_Session::State::close_window() {
+    const int loop_code = window->close();
+    window_open = false;
     settings->commit();
-    engine::log_error(error.what());
-    return 2;
+    world->system<engine::Client>().store_data();
+    // A loop that reports 128 + N was stopped by signal N: it still gets its report.
+    return loop_code != 0 && loop_code <= 128 ? loop_code : finish(world->time().frame, loop_code);
 }
 
 int Game_Session::State::finish(uint64_t frames, int loop_code) {
@@ -380,15 +396,20 @@ engine::World* Game_Session::world() const { return m_state->world.get(); }
 void Game_Session::play(std::function<void(int exit_code)> ended) {
     State& state = *m_state;
     state.ended = std::move(ended);
-    if (const int failed = state.prepare(); failed != 0) {
+    if (const int failed = state.guarded([&state] { return state.prepare(); }); failed != 0) {
         state.end(failed);
         return;
     }
+    state.started = true;
     if (state.options.headless) {
-        state.play_headless();
-    } else {
-        state.play_in_window();
+        state.end(state.guarded([&state] { return state.play_headless(); }));
+        return;
     }
+    if (const int failed = state.guarded([&state] { return state.open_window(); }); failed != 0) {
+        state.end(failed);
+        return;
+    }
+    state.world->system<engine::Client>().run_frames([&state] { return state.window_frame(); });
 }
 
 int run_game_session(const Launch_Options& options) {

@@ -30,9 +30,27 @@ struct Safe_Area {
     int bottom = 0;
 };
 
+/// What the command line asks of the window (or the offscreen target) and its frames; the window loop
+/// takes it as it is.
+struct Window_Request {
+    bool offscreen = false;
+    int width = 540;         ///< --window-size: the window, or the offscreen target
+    int height = 960;
+    Safe_Area safe_area;     ///< --safe-area
+    int pixels_per_inch = 0; ///< --density: the screen's, for the smallest text (0: the display's own)
+    /// Each written after the first frame whose game time reaches its time.
+    std::vector<Screenshot_Request> screenshots;
+    /// A page's autoplay: a window that steps by the fixed step, so a seed plays the same every time, as
+    /// offscreen (which always does), ...
+    bool fixed_steps = false;
+    /// ... as fast as it can: a displayed frame keeps stepping, drawing nothing, until this many
+    /// milliseconds (or most of the time since the last frame, when the display is slower) have gone or a
+    /// database request is out, then draws and shows its last step (0: one step a frame).
+    double frame_budget_ms = 0.0;
+};
+
 struct Launch_Options {
     bool headless = false;
-    bool offscreen = false;
     bool autoplay = false;
     int rounds = 1;
     uint64_t seed = 1;
@@ -42,19 +60,10 @@ struct Launch_Options {
     std::string report;
     bool report_timeline = false; ///< --report-timeline: each round's line also has the crowds' sizes each second
     double autopilot_skill = 0.5; ///< --autopilot-skill: 0 weak, 0.5 normal, 1 good (Autopilot_Skill.h)
-    std::vector<Screenshot_Request> screenshots;
     std::filesystem::path asset_dir;
     std::string db_url; ///< the realtime database; empty: the local server's default address
     std::string db_auth_token; ///< --db-auth-file or --db-auth-env: sent as the protocol's auth; never logged
-    int window_width = 540;  ///< --window-size: the window, or the offscreen target
-    int window_height = 960;
-    Safe_Area safe_area;     ///< --safe-area
-    int pixels_per_inch = 0; ///< --density: the screen's, for the smallest text (0: the display's own)
-    /// A page's autoplay: a window that steps by the fixed step, so a seed plays the same every time, as
-    /// offscreen (which always does), ...
-    bool fixed_steps = false;
-    /// ... as fast as it can: steps for this many milliseconds each displayed frame, drawing the last (0: one a frame) ...
-    double frame_budget_ms = 0.0;
-    /// ... and adverts that load at once, as headless (no network to wait for).
+    Window_Request window;
+    /// Adverts that load at once, as headless (no network to wait for): a page's autoplay.
     bool adverts_load_at_once = false;
 };

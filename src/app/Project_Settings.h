@@ -11,13 +11,14 @@ inline constexpr double MAX_RUN_SECONDS = 86400.0;
 struct Project_Settings {
     static constexpr const char* ASSET_FILE = "project.json";
 
-    float fixed_step = 1.0f / 60.0f;
-    float max_frame_time = 0.1f;
-    int frame_rate = 60; ///< a window's frames a second when the display does not pace it
-    double headless_seconds = 3.0;
-    std::string settings_file = "settings.db";
-    std::string log_file = "kalabalik.log";
-    std::string font = "fonts/DejaVuSans-Bold.ttf"; ///< the interface's TrueType font, inside the assets
+    // Every field is required of the file: none has a value of its own here.
+    float fixed_step = 0.0f;      ///< game seconds per fixed step (headless, offscreen)
+    float max_frame_time = 0.0f;  ///< a window's measured frame time is clamped to this
+    int frame_rate = 0;           ///< a window's frames a second when the display does not pace it
+    double headless_seconds = 0.0;
+    std::string settings_file;
+    std::string log_file;
+    std::string font; ///< the interface's TrueType font, inside the assets
 
     static Project_Settings load(const engine::AssetFields& fields);
 };

@@ -43,7 +43,7 @@ bool should_stop(const Window_Loop_Options& options, const engine::World& world,
     if (options.max_game_seconds && world.time().time >= *options.max_game_seconds) {
         return true;
     }
-    return options.offscreen && !options.max_game_seconds && screenshots_left == 0;
+    return options.window.offscreen && !options.max_game_seconds && screenshots_left == 0;
 }
 
 /// The one line for a client that did not open; a bad font names its file, as every bad asset does.
@@ -62,29 +62,29 @@ std::string open_failure(const engine::ClientResult& opened, const std::string& 
 
 Window_Loop::Window_Loop(engine::World& world, Window_Loop_Options options)
     : m_world(world), m_client(world.system<engine::Client>()), m_options(std::move(options)) {
-    m_options.screenshots = by_time(std::move(m_options.screenshots));
-    m_screenshots_left = m_options.screenshots.size();
+    m_options.window.screenshots = by_time(std::move(m_options.window.screenshots));
+    m_screenshots_left = m_options.window.screenshots.size();
 }
 
 int Window_Loop::open() {
     engine::Assets& assets = m_world.assets();
-    const Window_Loop_Options& options = m_options;
-    const engine::ClientResult opened = m_client.open({.offscreen = options.offscreen,
-                                                       .width = options.width,
-                                                       .height = options.height,
-                                                       .title = options.title,
-                                                       .vsync = !options.offscreen,
-                                                       .frame_rate = options.offscreen ? 0 : options.frame_rate,
-                                                       .draw_only_changes = !options.offscreen,
-                                                       .safe_insets = {.left = float(options.safe_area.left),
-                                                                       .top = float(options.safe_area.top),
-                                                                       .right = float(options.safe_area.right),
-                                                                       .bottom = float(options.safe_area.bottom)},
-                                                       .pixels_per_inch = float(options.pixels_per_inch),
+    const Window_Request& window = m_options.window;
+    const engine::ClientResult opened = m_client.open({.offscreen = window.offscreen,
+                                                       .width = window.width,
+                                                       .height = window.height,
+                                                       .title = m_options.title,
+                                                       .vsync = !window.offscreen,
+                                                       .frame_rate = window.offscreen ? 0 : m_options.project.frame_rate,
+                                                       .draw_only_changes = !window.offscreen,
+                                                       .safe_insets = {.left = float(window.safe_area.left),
+                                                                       .top = float(window.safe_area.top),
+                                                                       .right = float(window.safe_area.right),
+                                                                       .bottom = float(window.safe_area.bottom)},
+                                                       .pixels_per_inch = float(window.pixels_per_inch),
                                                        .portrait_only = true,
-                                                       .font = assets.read(options.font)});
+                                                       .font = assets.read(m_options.project.font)});
     if (!opened.ok()) {
-        std::cerr << open_failure(opened, (assets.folder() / options.font).string()) << '\n';
+        std::cerr << open_failure(opened, (assets.folder() / m_options.project.font).string()) << '\n';
         return 2;
     }
     m_last = Clock::now();
@@ -110,9 +110,9 @@ bool Window_Loop::frame() {
     const double period_ms = std::chrono::duration<double, std::milli>(start - m_frame_start).count();
     m_frame_start = start;
     const auto budget = std::chrono::duration<double, std::milli>(
-        std::clamp(BUSY_SHARE * period_ms, m_options.frame_budget_ms, LONGEST_BUDGET_MS));
+        std::clamp(BUSY_SHARE * period_ms, m_options.window.frame_budget_ms, LONGEST_BUDGET_MS));
     for (;;) {
-        const bool last = m_options.frame_budget_ms <= 0.0 || Clock::now() - start >= budget || waits_on_network();
+        const bool last = m_options.window.frame_budget_ms <= 0.0 || Clock::now() - start >= budget || waits_on_network();
         m_client.set_drawing(last);
         const bool more = step(last);
         m_client.set_drawing(true);
@@ -136,14 +136,14 @@ bool Window_Loop::step(bool shown) {
     if (m_options.before_frame) {
         m_options.before_frame(m_world);
     }
-    float delta = m_options.fixed_step;
-    if (!m_options.offscreen && !m_options.fixed_steps) {
+    float delta = m_options.project.fixed_step;
+    if (!m_options.window.offscreen && !m_options.window.fixed_steps) {
         const Clock::time_point now = Clock::now();
-        delta = std::min(std::chrono::duration<float>(now - m_last).count(), m_options.max_frame_time);
+        delta = std::min(std::chrono::duration<float>(now - m_last).count(), m_options.project.max_frame_time);
         m_last = now;
     }
     m_world.step(delta);
-    m_screenshots_left = take_due_screenshots(m_client, m_options.screenshots, m_next_screenshot, m_world.time().time);
+    m_screenshots_left = take_due_screenshots(m_client, m_options.window.screenshots, m_next_screenshot, m_world.time().time);
     if (shown) {
         m_client.present();
     }

@@ -19,6 +19,7 @@
 // frames, for a caller whose frames outlive the call that starts them.
 
 #include "app/Launch_Options.h"
+#include "app/Project_Settings.h"
 
 #include "platform/base/QuitSignal.h"
 
@@ -34,23 +35,11 @@ class Client;
 }
 
 struct Window_Loop_Options {
-    bool offscreen = false;
-    bool fixed_steps = false;         ///< a window steps by `fixed_step` too, whatever the time (offscreen always does)
-    /// With fixed steps: a displayed frame keeps stepping, drawing nothing, until this many milliseconds
-    /// (or most of the time since the last frame, when the display is slower) have gone or a database
-    /// request is out, then draws and shows its last step (a page's autoplay, as fast as the page can);
-    /// 0: one step a frame.
-    double frame_budget_ms = 0.0;
-    std::vector<Screenshot_Request> screenshots;
+    Window_Request window;   ///< as the command line asked
     std::optional<double> max_game_seconds;
-    float fixed_step = 1.0f / 60.0f;  ///< game seconds per offscreen frame
-    float max_frame_time = 0.1f;      ///< a window's measured frame time is clamped to this
-    int frame_rate = 60;              ///< a window's frames a second when neither vsync nor the display paces it
-    int width = 540;
-    int height = 960;
-    Safe_Area safe_area;
-    int pixels_per_inch = 0;          ///< the screen's density; 0: the display's own (offscreen: none)
-    std::string font;                 ///< the interface font's name in the assets (project.json's "font")
+    /// Its fixed step (an offscreen frame's game seconds), the clamp on a window's measured frame time, a
+    /// window's frames a second when neither vsync nor the display paces it, and the interface's font.
+    Project_Settings project;
     std::string title = "Kalabalık";
     /// Called before every frame, after the window's events (the autopilot feeds its input here).
     std::function<void(engine::World&)> before_frame;

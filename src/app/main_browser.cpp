@@ -44,7 +44,7 @@ Game_Session* g_session = nullptr;
 
 /// Why a page cannot run OPTIONS, or "" when it can.
 std::string page_problem(const Launch_Options& options) {
-    if (options.offscreen) {
+    if (options.window.offscreen) {
         return "a page draws on its canvas: --offscreen is for the desktop program";
     }
     return {};
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.autoplay) {
-        options.fixed_steps = true;
-        options.frame_budget_ms = AUTOPLAY_FRAME_BUDGET_MS;
+        options.window.fixed_steps = true;
+        options.window.frame_budget_ms = AUTOPLAY_FRAME_BUDGET_MS;
         options.adverts_load_at_once = true;
     }
     const std::filesystem::path folder = engine::app_data_folder(options.data_dir);
