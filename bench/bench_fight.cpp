@@ -23,6 +23,7 @@
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
 #include "scenes/Game_Scene.h"
+#include "scenes/Scene_Data.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 
@@ -68,7 +69,8 @@ struct Round {
     /// Holds the stick towards DIRECTION (or lets go), then steps one frame; returns the frame's time.
     double step(std::optional<engine::Vec2> direction) {
         events.clear();
-        finger.hold_stick(world.system<engine::RenderSystem>().screen, direction, events);
+        const float stick_radius = assets.record<Game_Scene_Data>().joystick_background_size * 0.5f;
+        finger.hold_stick(world.system<engine::RenderSystem>().screen, stick_radius, direction, events);
         for (const engine::InputEvent& event : events) {
             world.system<engine::Input>().push(event);
         }

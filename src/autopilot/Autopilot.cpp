@@ -4,6 +4,7 @@
 #include "crowd/Player_Fight.h"
 #include "crowd/Stray.h"
 #include "menus/Scene_Manager.h"
+#include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -12,6 +13,7 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "scenes/Element_Paths.h"
+#include "scenes/Scene_Data.h"
 
 #include <array>
 #include <cmath>
@@ -75,6 +77,11 @@ engine::Object* Find_On_Canvas(const Panel_Roots& roots, std::string_view path) 
     return Find_Under(roots.canvas, path.substr(CANVAS.size() + 1));
 }
 
+
+/// The round's stick's radius in reference px: half its ring, as the round's data sizes it.
+float Stick_Radius(engine::World& world) {
+    return world.assets().record<Game_Scene_Data>().joystick_background_size * 0.5f;
+}
 
 engine::Vec2 normalised(engine::Vec2 v) {
     const float length = v.length();
@@ -166,7 +173,7 @@ bool Autopilot::press_panel_button(engine::World& world) {
             ++m_name_step;
         }
     } else {
-        m_finger.hold_stick(world.system<engine::RenderSystem>().screen, std::nullopt, m_events);
+        m_finger.hold_stick(world.system<engine::RenderSystem>().screen, Stick_Radius(world), std::nullopt, m_events);
     }
     push_events(world);
     return true;
@@ -392,6 +399,6 @@ engine::Vec2 Autopilot::unstick(engine::Vec2 wanted, engine::Vec3 position, doub
 
 void Autopilot::drag_stick(engine::World& world, std::optional<engine::Vec2> direction) {
     m_events.clear();
-    m_finger.hold_stick(world.system<engine::RenderSystem>().screen, direction, m_events);
+    m_finger.hold_stick(world.system<engine::RenderSystem>().screen, Stick_Radius(world), direction, m_events);
     push_events(world);
 }

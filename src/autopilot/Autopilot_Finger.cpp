@@ -2,9 +2,7 @@
 
 namespace {
 
-constexpr float REFERENCE_WIDTH = 1080.0f;
 constexpr float STICK_HEIGHT = 420.0f; // reference px above the bottom edge
-constexpr float STICK_REACH = 150.0f;  // reference px: the stick's radius on screen
 
 } // namespace
 
@@ -12,9 +10,9 @@ engine::InputEvent Autopilot_Finger::event_at(engine::InputEventKind kind, engin
     return {.kind = kind, .source = engine::PointerSource::FINGER, .finger = FINGER_ID, .position = position};
 }
 
-void Autopilot_Finger::hold_stick(const engine::Screen& screen, std::optional<engine::Vec2> direction,
-                                  std::vector<engine::InputEvent>& events) {
-    const float scale = static_cast<float>(screen.width) / REFERENCE_WIDTH;
+void Autopilot_Finger::hold_stick(const engine::Screen& screen, float stick_radius,
+                                  std::optional<engine::Vec2> direction, std::vector<engine::InputEvent>& events) {
+    const float scale = static_cast<float>(screen.width) / static_cast<float>(engine::Screen::REFERENCE_WIDTH);
     const engine::Vec2 anchor{static_cast<float>(screen.width) * 0.5f, STICK_HEIGHT * scale};
     if (!direction) {
         if (m_touching) {
@@ -29,7 +27,7 @@ void Autopilot_Finger::hold_stick(const engine::Screen& screen, std::optional<en
         m_at = anchor;
         return;
     }
-    const engine::Vec2 at = anchor + *direction * (STICK_REACH * scale);
+    const engine::Vec2 at = anchor + *direction * (stick_radius * scale);
     if (at != m_at) {
         events.push_back(event_at(engine::InputEventKind::POINTER_MOVE, at));
         m_at = at;

@@ -5,8 +5,9 @@
 // as the client's, and the interface does the rest.
 // It knows where the game's stick is played: a finger lands at the bottom centre of the screen (420 px
 // up on the 1080-wide reference canvas, scaled to the screen's width), where the floating stick then
-// appears, and full deflection is one stick radius (150 reference px) from there. Holding starts with
-// the touch alone and moves from the next frame on, as a thumb does.
+// appears, and full deflection is one stick radius from there (the caller's: half the size the round's
+// data gives the stick's ring). Holding starts with the touch alone and moves from the next frame on, as a
+// thumb does.
 
 #include "platform/base/Math.h"
 #include "platform/input/InputEvent.h"
@@ -22,8 +23,9 @@ class Autopilot_Finger {
     static constexpr int64_t FINGER_ID = 0x4155544f; // "AUTO"
 
     /// Appends to EVENTS this frame's part of holding the stick towards DIRECTION (screen x right, y up;
-    /// length 1 for full deflection), or of letting go when there is none.
-    void hold_stick(const engine::Screen& screen, std::optional<engine::Vec2> direction,
+    /// length 1 for full deflection, STICK_RADIUS reference px from the touch), or of letting go when
+    /// there is none.
+    void hold_stick(const engine::Screen& screen, float stick_radius, std::optional<engine::Vec2> direction,
                     std::vector<engine::InputEvent>& events);
     /// Appends a tap at POSITION (screen pixels): the stick is let go first. Input spreads the touch and
     /// the lift over two frames.

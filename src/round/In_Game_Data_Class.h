@@ -7,6 +7,8 @@
 #include <string>
 
 constexpr int CROWD_COUNT = 5;
+/// The rivals' crowds: slots 1 to CROWD_COUNT - 1.
+constexpr int RIVAL_COUNT = CROWD_COUNT - 1;
 
 struct In_Game_Data_Class {
     static constexpr const char* ASSET_FILE = "round.json";

@@ -541,7 +541,7 @@ void Build_Game_Scene(engine::World& world) {
     build_crowd_containers(build);
     build_leaders(build, shop, round);
     aim_camera_parts(build);
-    for (size_t slot = 0; slot < 4; ++slot) {
+    for (size_t slot = 0; slot < static_cast<size_t>(RIVAL_COUNT); ++slot) {
         build_rival(build, slot, round, names);
     }
     build_strays(build);

@@ -25,7 +25,7 @@ struct Popup_Look {
 
 struct Round_Interface_Data {
     static constexpr const char* ASSET_FILE = "round_interface.json";
-    float round_seconds = 90.0f; ///< the round's length on the clock
+    float round_seconds = 0.0f; ///< the round's length on the clock (the file must give it)
     Interface_Text_Look clock, last_seconds;
     engine::Color last_seconds_plate; ///< behind the seconds display, over the main clock it replaces
     engine::Vec2 popup_position, popup_size, popup_background_size;

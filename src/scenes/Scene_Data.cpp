@@ -2,6 +2,7 @@
 
 #include "menus/Shop_System_Class.h"
 #include "platform/core/Assets.h"
+#include "round/In_Game_Data_Class.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,8 @@ Rival_Data read_rivals(const engine::AssetFields& fields) {
     // Below 1, equal crowds would hunt each other.
     rivals.hunt_margin = fields.number_or("hunt_margin", 1.5, {1.0, 10.0});
     rivals.showdown_seconds = fields.number_or("showdown_seconds", 0.0, {0.0, 600.0});
-    if (rivals.type_indexes.size() != 4 || rivals.starts.size() != 4 || rivals.patrol_loops.size() != 4) {
+    constexpr auto RIVALS = static_cast<size_t>(RIVAL_COUNT);
+    if (rivals.type_indexes.size() != RIVALS || rivals.starts.size() != RIVALS || rivals.patrol_loops.size() != RIVALS) {
         fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
     }
     return rivals;

@@ -33,6 +33,7 @@ using engine::Vec2;
 constexpr int WIDTH = 270; // a quarter of the reference canvas
 constexpr int HEIGHT = 480;
 constexpr engine::Screen SCREEN{.width = WIDTH, .height = HEIGHT};
+constexpr float STICK_RADIUS = 150.0f; // reference px: the ring's half size, the finger's full reach
 
 /// What the interface showed after one frame.
 struct Seen {
@@ -63,7 +64,7 @@ struct Controls {
         engine::RectTransform& ring = rect(world, "Background", area.object());
         ring.anchor_min = ring.anchor_max = {0.5f, 0};
         ring.anchored_position = {0, 350};
-        ring.size_delta = {300, 300}; // radius 150: the finger's full reach
+        ring.size_delta = {2 * STICK_RADIUS, 2 * STICK_RADIUS};
         engine::RectTransform& knob = rect(world, "Handle", ring.object());
         knob.size_delta = {100, 100};
         joystick = &area.object().add_component<engine::VariableJoystick>();
@@ -161,7 +162,7 @@ std::vector<std::vector<InputEvent>> autopilot_script() {
     std::vector<std::vector<InputEvent>> script;
     for (const std::optional<Vec2>& hold : holds) {
         script.emplace_back();
-        finger.hold_stick(SCREEN, hold, script.back());
+        finger.hold_stick(SCREEN, STICK_RADIUS, hold, script.back());
     }
     script.emplace_back();
     finger.tap({WIDTH / 2.0f, HEIGHT / 2.0f + 150.0f}, script.back()); // the button, 600 reference px up

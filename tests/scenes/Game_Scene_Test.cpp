@@ -615,7 +615,7 @@ TEST_F(GameScene, TheCrowdsStartOnTheStreetsApartFromEachOther) {
         EXPECT_TRUE(streets.on_street(point)) << "stray spawn " << point.x << ", " << point.z;
         EXPECT_GT(engine::distance(point, player), data.strays.lure_radius + 4.0f) << point.x << ", " << point.z;
     }
-    for (size_t slot = 0; slot < 4; ++slot) {
+    for (size_t slot = 0; slot < static_cast<size_t>(RIVAL_COUNT); ++slot) {
         const engine::Vec3 start = data.rivals.starts[slot];
         EXPECT_TRUE(streets.on_street(start)) << "rival " << slot;
         EXPECT_GT(engine::distance(start, player), 40.0f) << "rival " << slot << " starts in the player's street";
