@@ -1,6 +1,8 @@
 #pragma once
 // What the command line asked the game to do.
 
+#include "autopilot/Autopilot_Skill.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -59,7 +61,7 @@ struct Launch_Options {
     std::optional<std::filesystem::path> data_dir;
     std::string report;
     bool report_timeline = false; ///< --report-timeline: each round's line also has the crowds' sizes each second
-    double autopilot_skill = 0.5; ///< --autopilot-skill: 0 weak, 0.5 normal, 1 good (Autopilot_Skill.h)
+    double autopilot_skill = AUTOPILOT_SKILL_NORMAL; ///< --autopilot-skill: 0 weak to 1 good (Autopilot_Skill.h)
     std::filesystem::path asset_dir;
     std::string db_url; ///< the realtime database; empty: the local server's default address
     std::string db_auth_token; ///< --db-auth-file or --db-auth-env: sent as the protocol's auth; never logged

@@ -4,8 +4,8 @@
 // `run_window_loop` opens the client (a window, or SDL's offscreen target with --offscreen), then
 // steps the world once per displayed frame until the window is closed, a stopping signal arrives
 // (QuitSignal.h), or the game time reaches `max_game_seconds`. A window steps by the measured frame time (clamped to
-// `max_frame_time`) and is paced by the client: vsync, or `frame_rate` frames a second when the swap
-// does not wait. While the window is hidden or the app is in the background, the world is not stepped
+// the project's `max_frame_time`) and is paced by the client: vsync, or `frame_rate` frames a second when the
+// swap does not wait. While the window is hidden or the app is in the background, the world is not stepped
 // and the loop sleeps until a window event (game time stands still). Offscreen steps by `fixed_step`,
 // as fast as it can, so its screenshots are the same every run, and stops after its last screenshot
 // when no end time is given.
