@@ -69,12 +69,13 @@ Window_Loop::Window_Loop(engine::World& world, Window_Loop_Options options)
 int Window_Loop::open() {
     engine::Assets& assets = m_world.assets();
     const Window_Request& window = m_options.window;
+    const int frame_rate = window.offscreen ? 0 : m_options.project.frame_rate;
     const engine::ClientResult opened = m_client.open({.offscreen = window.offscreen,
                                                        .width = window.width,
                                                        .height = window.height,
                                                        .title = m_options.title,
                                                        .vsync = !window.offscreen,
-                                                       .frame_rate = window.offscreen ? 0 : m_options.project.frame_rate,
+                                                       .frame_rate = frame_rate,
                                                        .draw_only_changes = !window.offscreen,
                                                        .safe_insets = {.left = float(window.safe_area.left),
                                                                        .top = float(window.safe_area.top),
@@ -112,7 +113,8 @@ bool Window_Loop::frame() {
     const auto budget = std::chrono::duration<double, std::milli>(
         std::clamp(BUSY_SHARE * period_ms, m_options.window.frame_budget_ms, LONGEST_BUDGET_MS));
     for (;;) {
-        const bool last = m_options.window.frame_budget_ms <= 0.0 || Clock::now() - start >= budget || waits_on_network();
+        const bool last =
+            m_options.window.frame_budget_ms <= 0.0 || Clock::now() - start >= budget || waits_on_network();
         m_client.set_drawing(last);
         const bool more = step(last);
         m_client.set_drawing(true);
@@ -143,7 +145,8 @@ bool Window_Loop::step(bool shown) {
         m_last = now;
     }
     m_world.step(delta);
-    m_screenshots_left = take_due_screenshots(m_client, m_options.window.screenshots, m_next_screenshot, m_world.time().time);
+    m_screenshots_left =
+        take_due_screenshots(m_client, m_options.window.screenshots, m_next_screenshot, m_world.time().time);
     if (shown) {
         m_client.present();
     }

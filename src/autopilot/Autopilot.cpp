@@ -191,7 +191,8 @@ engine::Object* Autopilot::name_panel_button(engine::Object* panel) const {
         return nullptr;
     }
     if (m_name_step < AUTOPILOT_NAME_KEYS) {
-        return Find_Under(panel, std::string(NAME_PANEL_KEYS) + "/" + NAME_PANEL_KEY_PREFIX + AUTOPILOT_NAME[m_name_step]);
+        return Find_Under(panel,
+                          std::string(NAME_PANEL_KEYS) + "/" + NAME_PANEL_KEY_PREFIX + AUTOPILOT_NAME[m_name_step]);
     }
     return Find_Under(panel, m_name_step == AUTOPILOT_NAME_KEYS ? NAME_PANEL_CONFIRM : NAME_PANEL_CLOSE);
 }

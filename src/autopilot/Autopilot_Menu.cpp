@@ -159,12 +159,15 @@ engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step s
             }
         }
         return nullptr;
-    case Step::COLOUR_CATEGORY:
-        return m_variant < 0 ? nullptr
-                             : on_screen(world, Wardrobe_Part(WARDROBE_CATEGORY_PREFIX, Clothes_Type_Name(WARDROBE_TABS[m_wardrobe_tab].type)).c_str());
+    case Step::COLOUR_CATEGORY: {
+        const std::string category =
+            Wardrobe_Part(WARDROBE_CATEGORY_PREFIX, Clothes_Type_Name(WARDROBE_TABS[m_wardrobe_tab].type));
+        return m_variant < 0 ? nullptr : on_screen(world, category.c_str());
+    }
     case Step::COLOUR_SWATCH:
-        return m_variant < 0 ? nullptr
-                             : on_screen(world, Wardrobe_Part(WARDROBE_SWATCH_PREFIX, std::to_string(m_variant)).c_str());
+        return m_variant < 0
+                   ? nullptr
+                   : on_screen(world, Wardrobe_Part(WARDROBE_SWATCH_PREFIX, std::to_string(m_variant)).c_str());
     default:
         return nullptr;
     }

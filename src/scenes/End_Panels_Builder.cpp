@@ -60,7 +60,8 @@ engine::Object& button(engine::Object& root, std::string_view name, const std::s
 
 engine::Object& build_tutorial(engine::World& world, engine::Object& canvas, engine::Object& countdown,
                                const End_Panels_Data& data, const Scene_Look& style) {
-    engine::Object& root = Add_Rect(world, Element_Name(TUTORIAL), canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& root =
+        Add_Rect(world, Element_Name(TUTORIAL), canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     Build_Panel_Elements(world, root, data.tutorial, style);
     engine::Object& popup_page = Panel_Part(root, "Popup_Panel", data.file);
     engine::Object& close = button(popup_page, Element_Name(TUTORIAL_POPUP_CLOSE), data.file);
@@ -142,7 +143,8 @@ void bind_claim_buttons(engine::Object& screen, Coin_Claim& claim, Scene_Manager
 engine::Object& build_end_screen(engine::World& world, engine::Object& canvas, engine::Object& templates,
                                  In_Game_Data_Class& round, const End_Panels_Data& data, const Scene_Look& style) {
     engine::Assets& assets = world.assets();
-    engine::Object& screen = Add_Rect(world, Element_Name(END_SCREEN), canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& screen =
+        Add_Rect(world, Element_Name(END_SCREEN), canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     screen.set_active(false); // shown by the referee when the round is over
     Build_Panel_Elements(world, screen, data.end_screen, style);
     auto& panel = screen.add_component<Final_Panel>();
@@ -152,7 +154,9 @@ engine::Object& build_end_screen(engine::World& world, engine::Object& canvas, e
     panel.Continue_Button = button(screen, Element_Name(END_CONTINUE_BUTTON), data.file);
     panel.Button_Claim = button(screen, Element_Name(END_CLAIM_BUTTON), data.file);
     panel.Button_x2 = button(screen, "Button_x2", data.file);
-    require_apart(screen, data.file, {Element_Name(END_CLAIM_BUTTON), Element_Name(END_DOUBLED_CLAIM_BUTTON), Element_Name(END_CONTINUE_BUTTON)});
+    require_apart(screen, data.file,
+                  {Element_Name(END_CLAIM_BUTTON), Element_Name(END_DOUBLED_CLAIM_BUTTON),
+                   Element_Name(END_CONTINUE_BUTTON)});
     panel.rank_System = &assets.record<My_Scriptable_Objects_Class>();
     panel.sound_Manager = required_component<SoundManager>(world, "SoundManager").object();
     engine::Object& clock = required(canvas.find_child("Timer"), "Timer"); // held back until the release

@@ -153,7 +153,8 @@ void build_waiting(Menu_Build& build) {
 
 void build_announcement(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& dialog = popup_of(build, Element_Name(MENU_ANNOUNCEMENT_POPUP), {880, 980}, data.text("announcement"));
+    engine::Object& dialog =
+        popup_of(build, Element_Name(MENU_ANNOUNCEMENT_POPUP), {880, 980}, data.text("announcement"));
     engine::Object& popup = *dialog.parent();
     Add_Text(build.world, "Body", dialog, At({0.5f, 0.5f}, {0, 60}, {760, 560}), data.text("announcement_body"),
              Menu_Text(build, "body"));
@@ -322,11 +323,12 @@ void Build_Menu_Popups(Menu_Build& build) {
     build_wheel(build);
     build_leaderboard(build);
     engine::Object& page = *build.main_page;
-    open_on_click(*page.find_child(Element_Name(MENU_PLAY_BUTTON))->parent()->find_child(Element_Name(MENU_WAITING_BUTTON)), build.waiting_popup);
+    open_on_click(*page.find_child(Element_Name(MENU_PLAY_BUTTON))->parent()->find_child(Element_Name(MENU_WAITING_BUTTON)),
+                  build.waiting_popup);
     open_on_click(*page.find_child(Element_Name(MENU_WHEEL_BUTTON)), build.wheel_popup);
     open_on_click(*build.canvas->find_child("Top_Bar/Settings_Button"), build.settings_popup);
-    build.popups = {build.canvas->find_child(Element_Name(MENU_ANNOUNCEMENT_POPUP)), build.settings_popup, build.wheel_popup,
-                    build.leaderboard_popup};
+    build.popups = {build.canvas->find_child(Element_Name(MENU_ANNOUNCEMENT_POPUP)), build.settings_popup,
+                    build.wheel_popup, build.leaderboard_popup};
 }
 
 void Build_Menu_Notice(Menu_Build& build) {

@@ -104,7 +104,8 @@ void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& button =
-        Add_Rect(world, Element_Name(MENU_CHARACTER_STATE), panel, At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
+        Add_Rect(world, Element_Name(MENU_CHARACTER_STATE), panel,
+                 At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
     add_state_child(build, button, SELECT_BUTTON, "select", data.text("select"));
     engine::Object& buy = add_state_child(build, button, BUY_BUTTON, "buy", "");
     Add_Text(world, "Price", buy,
@@ -148,7 +149,8 @@ void build_arrows(Menu_Build& build, engine::Object& panel, Character_Select_Sys
         const char* symbol;
         bool next;
     };
-    for (const Arrow& arrow : {Arrow{Element_Name(MENU_PREVIOUS_CHARACTER), -370, "<", false}, Arrow{Element_Name(MENU_NEXT_CHARACTER), 370, ">", true}}) {
+    for (const Arrow& arrow : {Arrow{Element_Name(MENU_PREVIOUS_CHARACTER), -370, "<", false},
+                               Arrow{Element_Name(MENU_NEXT_CHARACTER), 370, ">", true}}) {
         engine::Object& button =
             Add_Round_Button(build.world, arrow.name, panel, At({0.5f, 0.5f}, {arrow.x, y}, {150, 150}),
                              data.colour("arrow"), data.colour("arrow_edge"));
