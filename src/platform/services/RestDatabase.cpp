@@ -182,12 +182,12 @@ RestDatabase::RestDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_de
     init_curl_once();
     if (m_desc.url.empty()) {
         m_refusal = "no database is configured";
-        log_info("database: none configured; requests fail at once");
+        log_item(LogItem::DB_NONE_CONFIGURED, "database: none configured; requests fail at once");
         return;
     }
     m_refusal = database_url_problem(m_desc.url);
     if (!m_refusal.empty()) {
-        log_warning("database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
+        log_item(LogItem::DB_URL_REFUSED, "database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
         return;
     }
     if (!m_desc.auth_token.empty()) {

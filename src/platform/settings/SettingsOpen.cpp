@@ -183,7 +183,7 @@ void Settings::open_file(const fs::path& file) {
             m_reopen_when_unlocked = result.locked;
             m_commit_failing = result.locked; // this warning is the one for the failing commits too
             m_write_problem = result.reason;
-            log_warning("stored settings: cannot write " + file.string() + " (" + result.reason +
+            log_item(LogItem::SETTINGS_READ_ONLY, "stored settings: cannot write " + file.string() + " (" + result.reason +
                         (result.locked ? "); loaded its values, and changes are kept in memory until it is free"
                                        : "); loaded its values, and changes are kept in memory only this run"));
             warn_refused_rows(file);
@@ -191,7 +191,7 @@ void Settings::open_file(const fs::path& file) {
         }
         if (read.outcome == OpenOutcome::UNAVAILABLE) {
             m_write_problem = result.reason;
-            log_warning("stored settings: cannot open " + file.string() + " (" + result.reason +
+            log_item(LogItem::SETTINGS_MEMORY_ONLY, "stored settings: cannot open " + file.string() + " (" + result.reason +
                         "); settings are kept in memory only this run");
             return;
         }
@@ -210,17 +210,17 @@ void Settings::replace_damaged(const fs::path& file, const std::string& reason) 
     const std::optional<fs::path> moved = move_aside(file);
     if (!moved) {
         m_write_problem = "it is damaged and could not be moved aside";
-        log_warning(damaged + " and could not be moved aside" + memory_only);
+        log_item(LogItem::SETTINGS_DAMAGED_KEPT, damaged + " and could not be moved aside" + memory_only);
         return;
     }
     m_moved_aside = *moved;
     const OpenResult fresh = open_writable(file);
     if (fresh.outcome == OpenOutcome::OPENED) {
-        log_warning(damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
+        log_item(LogItem::SETTINGS_DAMAGED_MOVED, damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
         return;
     }
     m_write_problem = "a fresh file cannot be made: " + fresh.reason;
-    log_warning(damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
+    log_item(LogItem::SETTINGS_DAMAGED_NO_FRESH, damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
                 fresh.reason + ")" + memory_only);
 }
 
@@ -316,14 +316,14 @@ bool Settings::reopen_writable() {
     if (result.outcome == OpenOutcome::OPENED) {
         m_mode = SettingsMode::WRITABLE;
         m_reopen_when_unlocked = false;
-        log_info("stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
+        log_item(LogItem::SETTINGS_WRITABLE_AGAIN, "stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
         return true;
     }
     close_database();
     if (!result.locked) {
         m_reopen_when_unlocked = false;
         m_write_problem = result.reason;
-        log_warning("stored settings: cannot write " + m_file.string() + " (" + result.reason +
+        log_item(LogItem::SETTINGS_REOPEN_FAILED, "stored settings: cannot write " + m_file.string() + " (" + result.reason +
                     "); changes are kept in memory only this run");
     }
     return false;
@@ -407,7 +407,7 @@ void Settings::warn_refused_rows(const fs::path& file) const {
     for (const auto& [key, problem] : m_refused) {
         rows += (rows.empty() ? "\"" : ", \"") + key + "\" (" + problem + ")";
     }
-    log_warning("stored settings: " + file.string() +
+    log_item(LogItem::SETTINGS_UNREADABLE_ROWS, "stored settings: " + file.string() +
                 " holds values this game cannot read, which read as absent: " + rows);
 }
 

@@ -62,7 +62,7 @@ TEST_F(NavigationTest, BakeFailsWithoutGroundAndKeepsTheOldNavmesh) {
     const NavBakeResult result = navigation.bake(NavBakeInput{});
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.reason.empty());
-    EXPECT_EQ(capture.count(LogLevel::ERROR, "bake failed"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_BAKE_FAILED), 1);
     EXPECT_TRUE(navigation.has_navmesh());
     EXPECT_EQ(navigation.polygon_count(), polygons);
 }
@@ -206,7 +206,7 @@ TEST_F(NavigationTest, WithoutNavmeshAgentsStandStillWithOneWarningUntilABake) {
     EXPECT_EQ(first.velocity(), Vec3::zero());
     EXPECT_FALSE(first.is_on_navmesh());
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "no navmesh"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_NO_MESH), 1);
     ASSERT_TRUE(navigation.bake(open_ground()).ok);
     run(6.0f);
     EXPECT_LT(flat_distance(first.object().position(), {10, 0, 0}), 0.1f) << "the destination was kept";
@@ -251,7 +251,7 @@ TEST_F(NavigationTest, NonFiniteDestinationIsRefusedWithOneWarning) {
     LogCapture capture;
     EXPECT_FALSE(agent.set_destination({NAN, 0, 0}));
     EXPECT_FALSE(agent.set_destination({INFINITY, 0, 0}));
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "non-finite"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_AGENT_BAD_DESTINATION), 1);
     EXPECT_FALSE(agent.path_pending());
     run(0.5f);
     EXPECT_LT(flat_distance(agent.object().position(), {-10, 0, 0}), 0.01f);
@@ -268,7 +268,7 @@ TEST_F(NavigationTest, AgentsLeaveTheCrowdOnDisableAndRemovalAndRejoinOnEnable) 
         LogCapture capture;
         EXPECT_FALSE(agent.set_destination({5, 0, 0}));
         agent.reset_path();
-        EXPECT_EQ(capture.count(LogLevel::WARNING, "not enabled"), 1) << "one warning per agent";
+        EXPECT_EQ(capture.count(LogItem::NAV_AGENT_DISABLED), 1) << "one warning per agent";
     }
     agent.object().set_active(true);
     EXPECT_EQ(navigation.stats().agents_in_crowd, 2);
@@ -564,7 +564,7 @@ TEST_F(NavigationTest, AgentsBeyondMaxAgentsStandStillWithOneWarningUntilRoomIsF
         agents.push_back(&agent);
     }
     run(1.0f);
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "crowd is full"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_CROWD_FULL), 1);
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
     EXPECT_EQ(navigation.stats().agents_in_crowd, 6);
     EXPECT_EQ(navigation.stats().crowd_capacity, 6);
