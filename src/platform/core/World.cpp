@@ -121,31 +121,27 @@ Object& World::copy_subtree(const Object& original, Object* parent, RefRemap& re
     return copy;
 }
 
-Object& World::instantiate(const Object& original, Object* parent) {
+Object& World::copy_detached(const Object& original) {
     std::vector<Object*> made;
-    Object* root = nullptr;
-    {
-        RefRemap remap;
-        root = &copy_subtree(original, nullptr, remap, made);
-        remap.apply();
-    }
-    root->attach_to(parent);
-    root->refresh_activity();
-    return *root;
+    RefRemap remap;
+    Object& root = copy_subtree(original, nullptr, remap, made);
+    remap.apply();
+    return root;
+}
+
+Object& World::instantiate(const Object& original, Object* parent) {
+    Object& root = copy_detached(original);
+    root.attach_to(parent);
+    root.refresh_activity();
+    return root;
 }
 
 Object& World::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
-    std::vector<Object*> made;
-    Object* root = nullptr;
-    {
-        RefRemap remap;
-        root = &copy_subtree(original, nullptr, remap, made);
-        remap.apply();
-    }
-    root->attach_to(parent);
-    root->set_world_pose({position, rotation, root->world_pose().scale});
-    root->refresh_activity();
-    return *root;
+    Object& root = copy_detached(original);
+    root.attach_to(parent);
+    root.set_world_pose({position, rotation, root.world_pose().scale});
+    root.refresh_activity();
+    return root;
 }
 
 void World::remove(Object& object) {

@@ -235,6 +235,8 @@ class World {
     void note_first_frame();
 
     Object& copy_subtree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made);
+    /// A copy of ORIGINAL's subtree with its inner references remapped, not yet attached or refreshed.
+    Object& copy_detached(const Object& original);
     void wake_subtree(Object& root);
 
     Time m_time;

@@ -53,15 +53,15 @@ NavBakeResult Navigation::bake(const NavBakeInput& input) {
     detail::BakedNavMesh baked = cached_or_baked(input, m_world.cache_folder());
     if (!baked.mesh) {
         log_item(LogItem::NAV_BAKE_FAILED, "navigation: bake failed: " + baked.reason);
-        return {false, baked.reason, 0};
+        return {{NavBakeFailure::NO_MESH, baked.reason}, 0};
     }
     if (!m_state->adopt_mesh(std::move(baked.mesh), m_desc)) {
         log_item(LogItem::NAV_BAKE_FAILED, "navigation: bake failed: cannot set up path queries on the new navmesh");
-        return {false, "cannot set up path queries", 0};
+        return {{NavBakeFailure::QUERIES, "cannot set up path queries"}, 0};
     }
     m_state->polygon_count = baked.polygon_count;
     log_item(LogItem::NAV_MESH_BAKED, "navigation: navmesh baked, " + std::to_string(baked.polygon_count) + " polygons");
-    return {true, {}, baked.polygon_count};
+    return {{}, baked.polygon_count};
 }
 
 void Navigation::clear() { m_state->drop_mesh(); }

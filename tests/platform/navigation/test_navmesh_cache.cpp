@@ -51,7 +51,7 @@ Baked_Run bake_and_walk(const NavBakeInput& input, const std::filesystem::path& 
     Navigation& navigation = world.system<Navigation>();
     Baked_Run run;
     const NavBakeResult result = navigation.bake(input);
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(result.ok()) << result.reason;
     run.polygons = result.polygon_count;
     run.loaded = log.count(LogItem::NAV_MESH_FROM_CACHE);
     std::vector<NavAgent*> agents;
