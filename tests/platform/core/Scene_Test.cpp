@@ -128,12 +128,14 @@ TEST(Scenes, LoadingNowInsideAFrameOrABuilderIsRefused) {
         world.register_scene("Game_Scene", [](World& w) { w.create_object("Game_Root"); });
         ASSERT_TRUE(world.load_scene_now("Main_Menu"));
         engine::LogCapture log;
-        // A debug build stops at the misuse; a release build refuses it with one warning.
-        EXPECT_DEBUG_DEATH(c.misuse(world), "SCENE_LOAD_MID_FRAME") << c.where;
+        // A release build refuses the misuse with one warning; a debug build stops at it.
 #ifdef NDEBUG
+        c.misuse(world);
         EXPECT_EQ(log.count(engine::LogItem::SCENE_LOAD_MID_FRAME, "Game_Scene"), 1) << c.where;
         EXPECT_EQ(world.find("Game_Root"), nullptr) << c.where;
         EXPECT_NE(world.scene_name(), "Game_Scene") << c.where;
+#elif GTEST_HAS_DEATH_TEST
+        EXPECT_DEATH(c.misuse(world), "SCENE_LOAD_MID_FRAME") << c.where;
 #endif
         EXPECT_TRUE(world.load_scene_now("Game_Scene")) << c.where << ": between frames the call goes through";
         EXPECT_NE(world.find("Game_Root"), nullptr) << c.where;
