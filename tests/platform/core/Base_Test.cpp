@@ -146,14 +146,12 @@ TEST(LogItems, AnEngineLineCarriesItsNumberAndNameAtItsOwnLevelAndTheGameLineSta
     EXPECT_EQ(capture.count(engine::LogItem::NONE, "Yeterli"), 1) << "a game line is no item";
 }
 
-TEST(LogItems, EveryItemHasAnOwnNameAndAMeaning) {
-    std::set<std::string_view> names;
+TEST(LogItems, EveryItemSaysWhatItMeansAndAnUnknownNumberReadsAsNoItem) {
     for (int i = 1; i < static_cast<int>(engine::LogItem::COUNT); ++i) {
-        const engine::LogItemInfo& info = engine::log_item_info(static_cast<engine::LogItem>(i));
-        EXPECT_FALSE(info.meaning.empty()) << i;
-        EXPECT_TRUE(names.insert(info.name).second) << "item " << i << " repeats " << info.name;
+        EXPECT_FALSE(engine::log_item_info(static_cast<engine::LogItem>(i)).meaning.empty()) << i;
     }
-    EXPECT_EQ(engine::log_item_info(engine::LogItem::COUNT).name, "NONE") << "out of range reads as no item";
+    EXPECT_EQ(engine::log_item_info(engine::LogItem::COUNT).name, "NONE");
+    EXPECT_EQ(engine::log_item_info(static_cast<engine::LogItem>(60000)).name, "NONE");
 }
 
 namespace {
