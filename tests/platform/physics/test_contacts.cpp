@@ -1,6 +1,6 @@
 // Contact events: trigger enter and exit, body collisions, and what removal and deactivation do to them.
 
-#include "PhysicsTestScene.h"
+#include "Physics_Scene.h"
 
 #include "platform/base/Log.h"
 

@@ -1,6 +1,6 @@
 // Ray casts, sphere overlaps, the character controller and body movement.
 
-#include "PhysicsTestScene.h"
+#include "Physics_Scene.h"
 
 #include "platform/base/Log.h"
 

@@ -1,5 +1,5 @@
 // The store against real SQLite files: persistence, commits, and files that cannot be used.
-#include "SettingsTestFolder.h"
+#include "Settings_Folder.h"
 #include "platform/base/Log.h"
 #include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/settings/Settings.h"
