@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     const engine::ClientResult opened =
         client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .font = project_font()});
     if (!opened.ok()) {
-        std::fprintf(stderr, "bench_draw: %s\n", opened.error.c_str());
+        std::fprintf(stderr, "bench_draw: %s\n", opened.reason.c_str());
         return 2;
     }
     g_world = &world;

@@ -91,7 +91,7 @@ void time_arena_and_bake(double& arena_ms, double& bake_ms) {
     begin = Clock::now();
     const engine::NavBakeResult baked = world.system<engine::Navigation>().bake_from_scene();
     bake_ms = milliseconds_since(begin);
-    if (!baked.ok) {
+    if (!baked.ok()) {
         std::printf("  navmesh not baked: %s\n", baked.reason.c_str());
     }
 }

@@ -244,8 +244,8 @@ Command_Line read_command_line(int argc, char** argv, const std::filesystem::pat
     app.add_option("--db-url", options.db_url, "Realtime database URL (https, or http to loopback)")
         ->check(CLI::Validator(
             [](std::string& text) {
-                const std::string problem = engine::database_url_problem(text);
-                return problem.empty() ? std::string() : "'" + text + "': " + problem;
+                const engine::Outcome<> checked = engine::check_database_url(text);
+                return checked.ok() ? std::string() : "'" + text + "': " + checked.reason;
             },
             "URL"));
     std::string auth_file;

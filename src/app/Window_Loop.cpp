@@ -52,9 +52,9 @@ std::string open_failure(const engine::ClientResult& opened, const std::string& 
     case engine::ClientFailure::NO_DISPLAY:
         return NO_DISPLAY_MESSAGE;
     case engine::ClientFailure::FONT:
-        return "kalabalik: " + font_file + ": " + opened.error;
+        return "kalabalik: " + font_file + ": " + opened.reason;
     default:
-        return "kalabalik: " + opened.error;
+        return "kalabalik: " + opened.reason;
     }
 }
 

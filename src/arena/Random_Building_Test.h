@@ -17,6 +17,7 @@
 
 #include <vector>
 
+// Production code despite its name: every building of the arena is one of these (the name is the game's own).
 class Random_Building_Test : public engine::ComponentBase<Random_Building_Test> {
   public:
     ENGINE_COMPONENT(Random_Building_Test)

@@ -70,22 +70,20 @@ double SoundPlayer::Play_Internal(const SoundEntity& entry, float volumeMultipli
     return std::fabs(length / engine::AudioSource::effective_pitch(emitter->pitch));
 }
 
-engine::Routine SoundPlayer::PlaybackWaiter(double delay) {
-    _isWaiting = true;
-    co_await engine::wait_real_seconds(delay + RELEASE_MARGIN);
-    int extraWaits = 0;
-    while (Needs_Extra_Wait(extraWaits)) {
-        co_await engine::wait_seconds(RETRYRELEASE_WAIT);
-    }
-    _isWaiting = false;
-    DoStopped();
-}
+engine::Routine SoundPlayer::PlaybackWaiter(double delay) { return Release_After(delay, std::nullopt); }
 
 engine::Routine SoundPlayer::PlaybackWaiter_Positioned(double delay, engine::Vec3 position) {
-    const engine::Object* node = _emitterNode.get();
-    const engine::Vec3 former = node != nullptr ? node->position() : engine::Vec3{};
-    if (engine::Object* moved = _emitterNode.get()) {
-        moved->set_position(position);
+    return Release_After(delay, position);
+}
+
+engine::Routine SoundPlayer::Release_After(double delay, std::optional<engine::Vec3> position) {
+    std::optional<engine::Vec3> former;
+    if (position) {
+        const engine::Object* node = _emitterNode.get();
+        former = node != nullptr ? node->position() : engine::Vec3{};
+        if (engine::Object* moved = _emitterNode.get()) {
+            moved->set_position(*position);
+        }
     }
     _isWaiting = true;
     co_await engine::wait_real_seconds(delay + RELEASE_MARGIN);
@@ -95,8 +93,8 @@ engine::Routine SoundPlayer::PlaybackWaiter_Positioned(double delay, engine::Vec
     }
     _isWaiting = false;
     // Back in place before the release: a completion callback may take this player again at once.
-    if (engine::Object* moved = _emitterNode.get()) {
-        moved->set_position(former);
+    if (engine::Object* moved = _emitterNode.get(); moved != nullptr && former) {
+        moved->set_position(*former);
     }
     DoStopped();
 }

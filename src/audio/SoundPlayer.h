@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -81,6 +82,9 @@ class SoundPlayer {
     engine::Routine PlaybackWaiter(double delay);
     engine::Routine PlaybackWaiter_Positioned(double delay, engine::Vec3 position);
     engine::Routine PlaybackWaiter_Tracking(double delay, engine::Ref<engine::Object> targetNode);
+    /// The release wait of PlaybackWaiter and PlaybackWaiter_Positioned: with a POSITION, the node stands
+    /// there while the sound plays and is put back before the release.
+    engine::Routine Release_After(double delay, std::optional<engine::Vec3> position);
     /// True while the emitter still plays (one more extra wait, logged); false when it may be released.
     bool Needs_Extra_Wait(int& extraWaits) const;
     void DoStopped();

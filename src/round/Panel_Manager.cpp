@@ -37,6 +37,8 @@ void Panel_Manager::awake() {
 
 void Panel_Manager::update() {
     if (state::Get(world().settings(), state::Keys::Finish_State) == 1 && decided(in_Game_Data_Class)) {
+        // On purpose every frame: each frame queues one more call, so the end screen shows two seconds after
+        // the first and is shown again each frame after (Final_It only hides and shows; it logs once).
         invoke("Final_It", 2.0);
     }
 }

@@ -136,7 +136,7 @@ std::vector<Seen> play_in_client(const std::vector<std::vector<InputEvent>>& scr
     engine::Client& client = world.system<engine::Client>();
     const engine::ClientResult opened = client.open(
         {.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
-    EXPECT_TRUE(opened.ok()) << opened.error;
+    EXPECT_TRUE(opened.ok()) << opened.reason;
     Controls controls;
     controls.build(world);
     std::vector<Seen> seen;

@@ -32,7 +32,7 @@ class StillMenu : public ::testing::Test {
         const engine::ClientResult opened =
             client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .draw_only_changes = true,
                          .font = project_font()});
-        ASSERT_TRUE(opened.ok()) << opened.error;
+        ASSERT_TRUE(opened.ok()) << opened.reason;
         ASSERT_TRUE(world.load_scene_now(MAIN_MENU_SCENE_NAME));
     }
     /// Steps FRAMES at the fixed step; returns how many of them drew.

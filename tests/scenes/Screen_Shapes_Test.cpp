@@ -245,7 +245,7 @@ class ScreenShapes : public ::testing::Test {
              .safe_insets = shape.safe,
              .pixels_per_inch = shape.pixels_per_inch,
              .font = project_font()});
-        ASSERT_TRUE(opened.ok()) << opened.error;
+        ASSERT_TRUE(opened.ok()) << opened.reason;
         world.step_fixed();
         client.close();
     }

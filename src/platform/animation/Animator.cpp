@@ -55,7 +55,7 @@ void Animator::set_controller(std::shared_ptr<const AnimatorController> controll
 void Animator::warn_without_controller() const {
     if (!m_warned_without_controller) {
         m_warned_without_controller = true;
-        log_warning("an Animator without a controller ignores its requests");
+        log_item(LogItem::ANIMATOR_NO_CONTROLLER, "an Animator without a controller ignores its requests");
     }
 }
 

@@ -219,7 +219,7 @@ int AnimatorController::find_state(int layer, std::string_view state) const {
 void AnimatorController::warn_once(std::string_view key, std::string_view text) const {
     if (m_warned.find(key) == m_warned.end()) {
         m_warned.emplace(key);
-        log_warning(text);
+        log_item(LogItem::ANIMATOR_REQUEST_REFUSED, text);
     }
 }
 
@@ -238,7 +238,7 @@ AnimationLibrary AnimationLibrary::load(const AssetFields& fields) {
 std::shared_ptr<const AnimatorController> AnimationLibrary::controller(std::string_view name) const {
     const auto found = controllers.find(name);
     if (found == controllers.end()) {
-        log_warning("no animator controller named '" + std::string(name) + "'");
+        log_item(LogItem::ANIMATOR_CONTROLLER_UNKNOWN, "no animator controller named '" + std::string(name) + "'");
         return nullptr;
     }
     return found->second;

@@ -27,7 +27,7 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::open_device(const std::string& device_name) {
     if (m_backend != nullptr) {
-        log_warning("audio: open_device called after the output was already in use (" + m_backend->name() +
+        log_item(LogItem::AUDIO_DEVICE_IN_USE, "audio: open_device called after the output was already in use (" + m_backend->name() +
                     "); kept it");
         return false;
     }
@@ -35,17 +35,17 @@ bool AudioSystem::open_device(const std::string& device_name) {
     m_backend = audio_internal::make_openal_backend(device_name, reason);
     if (m_backend == nullptr) {
         m_backend = audio_internal::make_null_backend();
-        log_info("audio: no sound device (" + reason + "); sounds play silently on the null backend");
+        log_item(LogItem::AUDIO_NO_DEVICE, "audio: no sound device (" + reason + "); sounds play silently on the null backend");
         return false;
     }
-    log_info("audio: playing through " + m_backend->name());
+    log_item(LogItem::AUDIO_PLAYING_THROUGH, "audio: playing through " + m_backend->name());
     return true;
 }
 
 AudioBackend& AudioSystem::backend() {
     if (m_backend == nullptr) {
         m_backend = audio_internal::make_null_backend();
-        log_info("audio: no sound device opened; sounds play silently on the null backend");
+        log_item(LogItem::AUDIO_NO_DEVICE_OPENED, "audio: no sound device opened; sounds play silently on the null backend");
     }
     return *m_backend;
 }
@@ -96,12 +96,12 @@ std::vector<std::vector<int16_t>> cached_or_rendered(const SoundBook& book, cons
     const uint64_t key = audio_internal::sound_bank_key(file.json());
     audio_internal::CachedBank cached = audio_internal::load_cached_bank(folder, key, book);
     if (cached.status == CacheStatus::HIT) {
-        log_info("audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)");
+        log_item(LogItem::AUDIO_BANK_FROM_CACHE, "audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)");
         return std::move(cached.clips);
     }
     std::vector<std::vector<int16_t>> rendered = render_all(book);
     const bool stored = audio_internal::store_cached_bank(folder, key, book, rendered);
-    log_info("audio: sound bank synthesised (" + std::to_string(book.recipes.size()) + " clips; the cache was " +
+    log_item(LogItem::AUDIO_BANK_SYNTHESISED, "audio: sound bank synthesised (" + std::to_string(book.recipes.size()) + " clips; the cache was " +
              std::string(cache_status_name(cached.status)) + (stored ? ", now kept)" : ", and cannot be written)"));
     return rendered;
 }
@@ -119,7 +119,7 @@ size_t AudioSystem::load_sound_bank(const AssetFields& file) {
 
 AudioClipId AudioSystem::add_clip(std::string name, std::vector<int16_t> samples, int sample_rate) {
     if (const AudioClipId existing = find_clip(name)) {
-        log_warning("audio: a clip named '" + name + "' already exists; kept the first one");
+        log_item(LogItem::AUDIO_CLIP_DUPLICATE, "audio: a clip named '" + name + "' already exists; kept the first one");
         return existing;
     }
     AudioClip& clip = m_clips.emplace_back(
@@ -127,7 +127,7 @@ AudioClipId AudioSystem::add_clip(std::string name, std::vector<int16_t> samples
     clip.backend_buffer = backend().create_buffer(clip.samples, sample_rate);
     if (clip.backend_buffer == 0 && backend().is_device() && !m_buffer_failure_logged) {
         m_buffer_failure_logged = true;
-        log_warning("audio: the device refused the clip '" + clip.name +
+        log_item(LogItem::AUDIO_CLIP_REFUSED, "audio: the device refused the clip '" + clip.name +
                     "'; it and any later refused clip play silently");
     }
     return AudioClipId{static_cast<uint32_t>(m_clips.size())};
@@ -148,7 +148,7 @@ const AudioClip* AudioSystem::clip(AudioClipId id) const {
 
 void AudioSystem::set_master_volume(float volume) {
     if (std::isnan(volume)) {
-        log_warning("audio: ignored a NaN master volume");
+        log_item(LogItem::AUDIO_BAD_MASTER_VOLUME, "audio: ignored a NaN master volume");
         return;
     }
     m_master_volume = clamp(volume, 0.0f, 1.0f);
@@ -192,7 +192,7 @@ void AudioSystem::register_source(AudioSource& source) {
     source.m_playback.voice = backend().create_voice();
     if (source.m_playback.voice == 0 && !m_voice_shortage_logged) {
         m_voice_shortage_logged = true;
-        log_warning("audio: the device has no more voices; '" + source.object().name +
+        log_item(LogItem::AUDIO_NO_VOICES, "audio: the device has no more voices; '" + source.object().name +
                     "' and any later emitter without one play silently");
     }
 }
@@ -211,7 +211,7 @@ void AudioSystem::unregister_source(AudioSource& source) {
 void AudioSystem::start(AudioSource& source) {
     const AudioClip* chosen = clip(source.clip);
     if (chosen == nullptr) {
-        log_warning("audio: '" + source.object().name + "' has no clip to play" +
+        log_item(LogItem::AUDIO_NO_CLIP, "audio: '" + source.object().name + "' has no clip to play" +
                     (source.clip ? " (unknown clip id " + std::to_string(source.clip.index) + ")" : ""));
         return;
     }

@@ -20,9 +20,9 @@ template <class Call, class Describe> bool call_guarded(Call&& call, Describe&& 
         std::forward<Call>(call)();
         return true;
     } catch (const std::exception& error) {
-        log_error(std::string(describe()) + " threw: " + error.what());
+        log_item(LogItem::CALL_THREW, std::string(describe()) + " threw: " + error.what());
     } catch (...) {
-        log_error(std::string(describe()) + " threw an unknown exception");
+        log_item(LogItem::CALL_THREW, std::string(describe()) + " threw an unknown exception");
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -57,25 +58,43 @@ const char* prefix(LogLevel level) {
     return "";
 }
 
-} // namespace
-
-void log(LogLevel level, std::string_view text) {
+/// Writes LINE (its level prefix included) to standard error, the file and the captures.
+void write_line(LogLevel level, std::string_view line, std::string_view text, LogItem item) {
     LogState& s = state();
     if (level >= s.stderr_level) {
-        std::cerr << prefix(level) << text << '\n';
+        std::cerr << line << '\n';
     }
     if (s.file.is_open()) {
-        const std::uintmax_t line_bytes = std::char_traits<char>::length(prefix(level)) + text.size() + 1;
+        const std::uintmax_t line_bytes = line.size() + 1;
         if (s.file_bytes > 0 && s.file_bytes + line_bytes > LOG_FILE_MAX_BYTES) {
             rotate(s);
         }
-        s.file << prefix(level) << text << '\n';
+        s.file << line << '\n';
         s.file.flush();
         s.file_bytes += line_bytes;
     }
     for (LogCapture* capture : s.captures) {
-        capture->entries.push_back({level, std::string(text)});
+        capture->entries.push_back({level, std::string(text), item});
     }
+}
+
+} // namespace
+
+void log(LogLevel level, std::string_view text) {
+    write_line(level, std::string(prefix(level)).append(text), text, LogItem::NONE);
+}
+
+void log_item(LogItem item, std::string_view text) {
+    const LogItemInfo& info = log_item_info(item);
+    std::string line = prefix(info.level);
+    line.append("[#").append(std::to_string(static_cast<int>(item))).append(" ").append(info.name).append("] ");
+    line.append(text);
+    write_line(info.level, line, text, item);
+}
+
+void log_misuse(LogItem item, std::string_view text) {
+    log_item(item, text);
+    assert(false && "engine misuse: see the line above");
 }
 
 bool log_to_file(const std::filesystem::path& file) {
@@ -111,6 +130,12 @@ LogCapture::~LogCapture() {
 int LogCapture::count(LogLevel level, std::string_view text) const {
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const LogEntry& entry) {
         return entry.level == level && entry.text.find(text) != std::string::npos;
+    }));
+}
+
+int LogCapture::count(LogItem item, std::string_view text) const {
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const LogEntry& entry) {
+        return entry.item == item && entry.text.find(text) != std::string::npos;
     }));
 }
 

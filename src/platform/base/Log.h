@@ -3,9 +3,12 @@
 // The file is bounded: one file of at most `LOG_FILE_MAX_BYTES` and the one before it.
 //
 // Game code writes its own lines exactly as the game defines them; the log adds only a level prefix.
+// The engine writes numbered items (LogItem.h) instead, so a line also carries its item.
 // Tests capture entries with `LogCapture` to check which line fired and how often.
 // The log is process-wide and used on the main thread; posting from other threads goes through the
 // main-thread queue.
+
+#include "platform/base/LogItem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,11 +18,10 @@
 
 namespace engine {
 
-enum class LogLevel { INFO, WARNING, ERROR };
-
 struct LogEntry {
     LogLevel level;
     std::string text;
+    LogItem item = LogItem::NONE; ///< the engine item the line is, or NONE for the game's own lines
 };
 
 /// Writes one line at the level. Never throws.
@@ -27,6 +29,11 @@ void log(LogLevel level, std::string_view text);
 inline void log_info(std::string_view text) { log(LogLevel::INFO, text); }
 inline void log_warning(std::string_view text) { log(LogLevel::WARNING, text); }
 inline void log_error(std::string_view text) { log(LogLevel::ERROR, text); }
+/// Writes one engine item at its level: "[level] [#N NAME] TEXT". Never throws.
+void log_item(LogItem item, std::string_view text);
+/// Our own misuse of an engine call (a call made while it is locked, say): stops a debug build at an
+/// assert after writing ITEM; a release build writes ITEM and the caller refuses the call.
+void log_misuse(LogItem item, std::string_view text);
 
 /// The most bytes a log file holds: past it the file is moved aside to `<name>.1` (replacing an older one)
 /// and a new one begins, so the log keeps at most twice this on a device.
@@ -52,6 +59,8 @@ class LogCapture {
     /// How many entries at LEVEL contain TEXT.
     [[nodiscard]] int count(LogLevel level, std::string_view text) const;
     [[nodiscard]] int count(LogLevel level) const;
+    /// How many entries are ITEM (and, when TEXT is given, contain it).
+    [[nodiscard]] int count(LogItem item, std::string_view text = {}) const;
 };
 
 } // namespace engine

@@ -82,7 +82,7 @@ void store_browser_data_folder() { data_folder_copy_out(); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kalabalik_data_folder_ready(int lasting) {
     if (!lasting) {
-        engine::log_warning("data folder: this page has no persistent storage; progress lives in memory only");
+        engine::log_item(engine::LogItem::BROWSER_NO_PERSISTENT_STORAGE, "data folder: this page has no persistent storage; progress lives in memory only");
         engine::show_page_notice("Bu pencerede kalıcı depolama yok: ilerlemen yalnızca sayfa açıkken tutulur.");
     }
     std::function<void(bool)> ready = std::move(engine::pending_ready());

@@ -219,7 +219,7 @@ void BrowserPlatform::read_density() {
                             ? m_asked_pixels_per_inch
                             : css_pixels_per_inch * float(emscripten_get_device_pixel_ratio());
     if (m_pixels_per_inch != was && m_pixels_per_inch > 0.0f) {
-        log_info("client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
+        log_item(LogItem::CLIENT_SCREEN_DENSITY, "client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
     }
 }
 

@@ -41,7 +41,7 @@ int Client::context_creations() { return g_context_creations.load(); }
 
 ClientResult Client::open(const ClientDesc& desc) {
     if (is_open()) {
-        log_warning("the client is already open; open() ignored");
+        log_item(LogItem::CLIENT_ALREADY_OPEN, "the client is already open; open() ignored");
         return {};
     }
     m_safe_insets = desc.safe_insets;
@@ -209,11 +209,11 @@ std::vector<uint8_t> Client::read_pixels() {
 bool Client::save_screenshot(const std::filesystem::path& file) {
     const std::vector<uint8_t> pixels = read_pixels();
     if (pixels.empty()) {
-        log_error("cannot write the screenshot " + file.string() + ": nothing has been drawn");
+        log_item(LogItem::CLIENT_SCREENSHOT_FAILED, "cannot write the screenshot " + file.string() + ": nothing has been drawn");
         return false;
     }
     if (!client_internal::write_png(file, pixels, m_width, m_height)) {
-        log_error("cannot write the screenshot " + file.string());
+        log_item(LogItem::CLIENT_SCREENSHOT_FAILED, "cannot write the screenshot " + file.string());
         return false;
     }
     return true;
@@ -295,13 +295,13 @@ void Client::follow_lifecycle() {
             audio->silence();
         }
         m_world.system<Input>().push({.kind = InputEventKind::FOCUS_LOST});
-        log_info("client: suspended (settings committed, sound off)");
+        log_item(LogItem::CLIENT_SUSPENDED, "client: suspended (settings committed, sound off)");
     } else {
         m_redraw_needed = true;
         if (audio != nullptr) {
             audio->resume();
         }
-        log_info("client: resumed");
+        log_item(LogItem::CLIENT_RESUMED, "client: resumed");
     }
 }
 

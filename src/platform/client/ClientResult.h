@@ -4,19 +4,14 @@
 // failure travels up unchanged to `Client::open` and the caller sees its kind and one readable line.
 // Misuse of the client (opening twice) is not a failure: it is a warning and a no-op.
 
-#include <string>
+#include "platform/base/Outcome.h"
 
 namespace engine {
 
 /// What kind of outside failure stopped a creation step.
 enum class ClientFailure { NONE, NO_DISPLAY, VIDEO, WINDOW, CONTEXT, SHADER, FONT };
 
-/// The outcome of a creation step: ok, or the failure and one line saying what failed.
-struct ClientResult {
-    ClientFailure failure = ClientFailure::NONE;
-    std::string error; ///< empty when ok; otherwise names what failed (the file, the shader) and why
-
-    [[nodiscard]] bool ok() const { return failure == ClientFailure::NONE; }
-};
+/// The outcome of a creation step: ok, or the failure and one line (`reason`) naming what failed and why.
+using ClientResult = Outcome<ClientFailure>;
 
 } // namespace engine

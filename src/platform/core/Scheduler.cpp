@@ -34,7 +34,7 @@ RoutineId Scheduler::start(Component& host, Routine routine, const Time& time) {
         return 0;
     }
     if (!host.object().active_in_hierarchy()) {
-        log_warning(std::string("routine not started: '") + host.object().name + "' is inactive");
+        log_item(LogItem::ROUTINE_HOST_INACTIVE, std::string("routine not started: '") + host.object().name + "' is inactive");
         return 0;
     }
     RunningRoutine running{Ref<Component>(host), routine.release(), m_next_routine++, false};
@@ -96,7 +96,7 @@ void Scheduler::run_calls(const Time& time) {
         const std::string operation = m_calls[index].operation;
         Component* target = m_calls[index].target.get();
         if (target != nullptr && !target->call(operation)) {
-            log_warning("timed call: " + std::string(target->type_name()) + " has no operation '" + operation + "'");
+            log_item(LogItem::TIMED_CALL_NO_OPERATION, "timed call: " + std::string(target->type_name()) + " has no operation '" + operation + "'");
         }
     }
     std::erase_if(m_calls, [](const TimedCall& call) { return call.cancelled || !call.target.alive(); });

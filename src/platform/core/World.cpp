@@ -57,7 +57,7 @@ World::~World() {
 
 Assets& World::assets() {
     if (m_assets == nullptr) {
-        log_error("the world was made without data assets");
+        log_item(LogItem::WORLD_WITHOUT_ASSETS, "the world was made without data assets");
         std::abort();
     }
     return *m_assets;
@@ -121,31 +121,27 @@ Object& World::copy_subtree(const Object& original, Object* parent, RefRemap& re
     return copy;
 }
 
-Object& World::instantiate(const Object& original, Object* parent) {
+Object& World::copy_detached(const Object& original) {
     std::vector<Object*> made;
-    Object* root = nullptr;
-    {
-        RefRemap remap;
-        root = &copy_subtree(original, nullptr, remap, made);
-        remap.apply();
-    }
-    root->attach_to(parent);
-    root->refresh_activity();
-    return *root;
+    RefRemap remap;
+    Object& root = copy_subtree(original, nullptr, remap, made);
+    remap.apply();
+    return root;
+}
+
+Object& World::instantiate(const Object& original, Object* parent) {
+    Object& root = copy_detached(original);
+    root.attach_to(parent);
+    root.refresh_activity();
+    return root;
 }
 
 Object& World::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
-    std::vector<Object*> made;
-    Object* root = nullptr;
-    {
-        RefRemap remap;
-        root = &copy_subtree(original, nullptr, remap, made);
-        remap.apply();
-    }
-    root->attach_to(parent);
-    root->set_world_pose({position, rotation, root->world_pose().scale});
-    root->refresh_activity();
-    return *root;
+    Object& root = copy_detached(original);
+    root.attach_to(parent);
+    root.set_world_pose({position, rotation, root.world_pose().scale});
+    root.refresh_activity();
+    return root;
 }
 
 void World::remove(Object& object) {
@@ -388,7 +384,7 @@ void World::note_first_frame() {
     }
     const double since_load = microseconds_since(*m_scene_load_began) / 1000.0;
     m_scene_load_began.reset();
-    log_info("first frame of " + m_scene_name + " done " + std::to_string(std::lround(since_launch)) +
+    log_item(LogItem::SCENE_FIRST_FRAME, "first frame of " + m_scene_name + " done " + std::to_string(std::lround(since_launch)) +
              " ms after launch, " + std::to_string(std::lround(since_load)) + " ms after its load began");
 }
 
@@ -560,7 +556,7 @@ bool World::has_scene(std::string_view name) const { return m_scenes.find(name) 
 
 bool World::request_scene(std::string_view name) {
     if (!has_scene(name)) {
-        log_warning("scene '" + std::string(name) + "' is not registered");
+        log_item(LogItem::SCENE_NOT_REGISTERED, "scene '" + std::string(name) + "' is not registered");
         return false;
     }
     m_requested_scene = std::string(name);
@@ -568,8 +564,13 @@ bool World::request_scene(std::string_view name) {
 }
 
 bool World::load_scene_now(std::string_view name) {
+    if (is_locked()) {
+        log_misuse(LogItem::SCENE_LOAD_MID_FRAME,
+                   "load_scene_now('" + std::string(name) + "') inside a frame refused; request_scene loads it at its end");
+        return false;
+    }
     if (!has_scene(name)) {
-        log_warning("scene '" + std::string(name) + "' is not registered");
+        log_item(LogItem::SCENE_NOT_REGISTERED, "scene '" + std::string(name) + "' is not registered");
         return false;
     }
     replace_scene(std::string(name));
@@ -592,7 +593,15 @@ void World::replace_scene(const std::string& name) {
     m_scene_name = name;
     ++m_scene_loads;
     m_time.scene_time = 0.0;
-    m_scenes.find(name)->second(*this);
+    struct Building {
+        bool& flag;
+        explicit Building(bool& f) : flag(f) { flag = true; }
+        ~Building() { flag = false; }
+    };
+    {
+        const Building building(m_building_scene); // a builder that throws must not leave the world locked
+        m_scenes.find(name)->second(*this);
+    }
     m_in_frame = was_in_frame;
     m_scene_load_began = began;
 }

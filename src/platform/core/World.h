@@ -113,7 +113,8 @@ class World {
     [[nodiscard]] bool has_scene(std::string_view name) const;
     /// Loads the scene at the end of this frame; false (one warning) if no such scene is registered.
     bool request_scene(std::string_view name);
-    /// Replaces the scene now (launch, tests); never call it from a component.
+    /// Replaces the scene now (launch, tests); never inside a frame (from a component, a callback or a
+    /// builder): there it asserts in a debug build and, in release, refuses with one warning and false.
     bool load_scene_now(std::string_view name);
     [[nodiscard]] const std::string& scene_name() const { return m_scene_name; }
     /// How many scenes have been loaded so far: a change tells a watcher that the scene was replaced.
@@ -136,6 +137,10 @@ class World {
     [[nodiscard]] size_t late_update_list_size() const { return m_late_update_list.size(); }
     /// True while the frame's phases run (between drain and end of frame).
     [[nodiscard]] bool in_frame() const { return m_in_frame; }
+    /// True while a frame, a callback, a removal pass or a scene build runs: the scene must not be replaced.
+    [[nodiscard]] bool is_locked() const {
+        return m_in_frame || m_callback_depth > 0 || m_applying_removals || m_building_scene;
+    }
 
     // Services.
     [[nodiscard]] Random& random() { return m_random; }
@@ -230,6 +235,8 @@ class World {
     void note_first_frame();
 
     Object& copy_subtree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made);
+    /// A copy of ORIGINAL's subtree with its inner references remapped, not yet attached or refreshed.
+    Object& copy_detached(const Object& original);
     void wake_subtree(Object& root);
 
     Time m_time;
@@ -269,6 +276,7 @@ class World {
     bool m_lists_dirty = false;
     bool m_in_frame = false;
     bool m_applying_removals = false;
+    bool m_building_scene = false; // a scene builder runs (replace_scene clears m_in_frame around it)
     int m_callback_depth = 0;
 
     std::map<std::string, SceneBuilder, std::less<>> m_scenes;

@@ -17,7 +17,7 @@ namespace {
 std::optional<std::filesystem::path> phone_folder() {
     char* path = SDL_GetPrefPath("kalabalik", "kalabalik");
     if (path == nullptr) {
-        log_error(std::string("no data folder from the platform: ") + SDL_GetError());
+        log_item(LogItem::CLIENT_NO_DATA_FOLDER, std::string("no data folder from the platform: ") + SDL_GetError());
         return std::nullopt;
     }
     std::filesystem::path folder(path);

@@ -136,7 +136,7 @@ void DesktopPlatform::update_density() {
     const float was = m_pixels_per_inch;
     m_pixels_per_inch = m_asked_pixels_per_inch > 0.0f || m_offscreen ? m_asked_pixels_per_inch : display_density();
     if (m_pixels_per_inch != was && m_pixels_per_inch > 0.0f) {
-        log_info("client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
+        log_item(LogItem::CLIENT_SCREEN_DENSITY, "client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
     }
 }
 

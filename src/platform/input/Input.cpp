@@ -17,7 +17,7 @@ Input::Input(World& world) : m_world(world) {
 
 void Input::set_key(Key key, bool down) {
     if (key == Key::COUNT) {
-        log_warning("Input.set_key: Key::COUNT is not a key; ignored");
+        log_item(LogItem::INPUT_NOT_A_KEY, "Input.set_key: Key::COUNT is not a key; ignored");
         return;
     }
     queue({.kind = EventKind::KEY, .key = key, .down = down, .id = 0, .position = {}});
@@ -125,7 +125,7 @@ void Input::queue_move(const Event& event) {
 void Input::queue(const Event& event) {
     if (m_pending.size() >= MAX_PENDING) {
         if (!m_warned_overflow) {
-            log_warning("Input: more than " + std::to_string(MAX_PENDING) + " events queued; dropping new ones");
+            log_item(LogItem::INPUT_QUEUE_FULL, "Input: more than " + std::to_string(MAX_PENDING) + " events queued; dropping new ones");
             m_warned_overflow = true;
         }
         return;
@@ -213,14 +213,14 @@ bool Input::apply_touch(const Event& event) {
             return false;
         }
         if (touch != nullptr) {
-            log_warning("Input.touch_began: touch " + std::to_string(event.id) + " is already down; treated as a move");
+            log_item(LogItem::INPUT_TOUCH_ALREADY_DOWN, "Input.touch_began: touch " + std::to_string(event.id) + " is already down; treated as a move");
         } else {
             m_touches.push_back({.id = event.id, .position = event.position, .delta = {}, .phase = TouchPhase::BEGAN});
             return true;
         }
     }
     if (touch == nullptr || touch->phase == TouchPhase::ENDED) {
-        log_warning("Input: touch " + std::to_string(event.id) + " is not down; event ignored");
+        log_item(LogItem::INPUT_TOUCH_NOT_DOWN, "Input: touch " + std::to_string(event.id) + " is not down; event ignored");
         return true;
     }
     if (event.kind == EventKind::TOUCH_ENDED && touch->phase == TouchPhase::BEGAN) {
@@ -301,7 +301,7 @@ InputAxis* Input::find_axis(std::string_view name) {
         }
     }
     if (m_warned_names.insert(std::string(name)).second) {
-        log_warning("Input: no axis or button named '" + std::string(name) + "'");
+        log_item(LogItem::INPUT_NO_AXIS, "Input: no axis or button named '" + std::string(name) + "'");
     }
     return nullptr;
 }

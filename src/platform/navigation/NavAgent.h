@@ -24,13 +24,18 @@ class NavAgent : public ComponentBase<NavAgent> {
   public:
     ENGINE_COMPONENT(NavAgent)
 
-    float speed = 3.5f;             ///< top speed, units per second
-    float acceleration = 8.0f;      ///< units per second squared, speeding up and braking
-    float angular_speed = 120.0f;   ///< degrees per second the object turns to face its velocity
-    float stopping_distance = 0.0f; ///< the agent stops this far (along its path) from the destination
+    // Limits: each field is read where the crowd takes it in, every navigation step; a value below its
+    // range is clamped as stated (no warning: a crowd sets these every frame). Non-finite values are not
+    // checked: keep them finite.
+    float speed = 3.5f;             ///< top speed, units per second; >= 0 (below 0 walks at 0)
+    float acceleration = 8.0f;      ///< units per second squared, speeding up and braking; >= 0 (below: 0)
+    float angular_speed = 120.0f;   ///< degrees per second the object turns to face its velocity; >= 0 (below: 0)
+    float stopping_distance = 0.0f; ///< units along the path short of the destination where it stops; >= 0
+                                    ///< (below, and under 0.05, the arrival tolerance of 0.05 is used)
     bool auto_braking = true;       ///< slow down on approach so as to stop at the stopping distance
-    float radius = 0.5f;            ///< for keeping agents apart (the navmesh clearance is a bake setting)
-    float height = 2.0f;
+    float radius = 0.5f;            ///< units, for keeping agents apart; clamped to 0.01 to
+                                    ///< NavigationDesc::max_agent_radius (the navmesh clearance is a bake setting)
+    float height = 2.0f;            ///< units; at least 0.01 (below: 0.01)
     bool update_rotation = true;    ///< the step turns the object (off: game code calls turn_to_velocity)
 
     void on_enable() override;

@@ -10,6 +10,7 @@
 // Units are world units (metres) and degrees.
 
 #include "platform/base/Math.h"
+#include "platform/base/Outcome.h"
 
 #include <string>
 #include <vector>
@@ -46,11 +47,16 @@ struct NavBakeInput {
     NavBakeSettings settings;
 };
 
+/// Why a bake failed.
+enum class NavBakeFailure {
+    NONE,
+    NO_MESH, ///< Recast made no navmesh of the input (no walkable ground, a bad setting)
+    QUERIES, ///< the navmesh was made, but path queries cannot be set up on it
+};
+
 /// The outcome of a bake; on failure the previous navmesh (if any) stays in use.
-struct NavBakeResult {
-    bool ok = false;
-    std::string reason;                 ///< why it failed (empty on success)
-    int polygon_count = 0;              ///< polygons in the new navmesh
+struct NavBakeResult : Outcome<NavBakeFailure> {
+    int polygon_count = 0; ///< polygons in the new navmesh
 };
 
 } // namespace engine

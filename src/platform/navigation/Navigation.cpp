@@ -37,12 +37,12 @@ detail::BakedNavMesh cached_or_baked(const NavBakeInput& input, const std::files
     const uint64_t key = detail::navmesh_key(input);
     detail::CachedNavMesh cached = detail::load_cached_navmesh(folder, key);
     if (cached.status == CacheStatus::HIT) {
-        log_info("navigation: navmesh loaded from the cache");
+        log_item(LogItem::NAV_MESH_FROM_CACHE, "navigation: navmesh loaded from the cache");
         return std::move(cached.baked);
     }
     detail::BakedNavMesh baked = detail::bake_navmesh(input);
     if (baked.mesh && !detail::store_cached_navmesh(folder, key, baked)) {
-        log_warning("navigation: the baked navmesh cannot be kept in " + folder.string());
+        log_item(LogItem::NAV_MESH_NOT_KEPT, "navigation: the baked navmesh cannot be kept in " + folder.string());
     }
     return baked;
 }
@@ -52,16 +52,16 @@ detail::BakedNavMesh cached_or_baked(const NavBakeInput& input, const std::files
 NavBakeResult Navigation::bake(const NavBakeInput& input) {
     detail::BakedNavMesh baked = cached_or_baked(input, m_world.cache_folder());
     if (!baked.mesh) {
-        log_error("navigation: bake failed: " + baked.reason);
-        return {false, baked.reason, 0};
+        log_item(LogItem::NAV_BAKE_FAILED, "navigation: bake failed: " + baked.reason);
+        return {{NavBakeFailure::NO_MESH, baked.reason}, 0};
     }
     if (!m_state->adopt_mesh(std::move(baked.mesh), m_desc)) {
-        log_error("navigation: bake failed: cannot set up path queries on the new navmesh");
-        return {false, "cannot set up path queries", 0};
+        log_item(LogItem::NAV_BAKE_FAILED, "navigation: bake failed: cannot set up path queries on the new navmesh");
+        return {{NavBakeFailure::QUERIES, "cannot set up path queries"}, 0};
     }
     m_state->polygon_count = baked.polygon_count;
-    log_info("navigation: navmesh baked, " + std::to_string(baked.polygon_count) + " polygons");
-    return {true, {}, baked.polygon_count};
+    log_item(LogItem::NAV_MESH_BAKED, "navigation: navmesh baked, " + std::to_string(baked.polygon_count) + " polygons");
+    return {{}, baked.polygon_count};
 }
 
 void Navigation::clear() { m_state->drop_mesh(); }
@@ -101,7 +101,7 @@ void Navigation::run_phase(Phase phase) {
     if (!m_state->mesh) {
         if (!m_state->warned_no_navmesh && m_state->agent_count() > 0) {
             m_state->warned_no_navmesh = true;
-            log_warning("navigation: no navmesh has been baked; agents stand still");
+            log_item(LogItem::NAV_NO_MESH, "navigation: no navmesh has been baked; agents stand still");
         }
         return;
     }

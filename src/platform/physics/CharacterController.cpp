@@ -160,7 +160,7 @@ uint8_t PhysicsWorld::move_controller(CharacterController& controller, Vec3 moti
     if (controller.m_slot == UINT32_MAX || !motion.is_finite()) {
         if (!controller.m_warned_motion) {
             controller.m_warned_motion = true;
-            log_warning("physics: CharacterController on '" + controller.object().name +
+            log_item(LogItem::PHYSICS_CONTROLLER_REFUSED, "physics: CharacterController on '" + controller.object().name +
                         "' asked to move while inactive or by a non-finite motion; it stays");
         }
         return controller.m_flags;

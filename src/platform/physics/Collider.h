@@ -67,7 +67,7 @@ class TriggerFlag {
 /// Base of every collision volume; `other.object()` in a contact callback is the other collider's object.
 class Collider : public Component {
   public:
-    Vec3 centre;              ///< offset of the shape's centre in the object's space
+    Vec3 centre;              ///< offset of the shape's centre in the object's space, units; finite
     TriggerFlag is_trigger;   ///< triggers report enter and exit and never block movement
 
     explicit Collider(ShapeKind kind);
@@ -111,9 +111,13 @@ template <class T> class ColliderBase : public Collider {
     [[nodiscard]] std::string_view type_name() const override { return T::TYPE_NAME; }
 };
 
+// Limits of every collider size and offset below: finite, and sizes >= 0 (0 is a point or a flat box).
+// A collider outside them is taken in but left out of contacts and queries, with one warning
+// (PHYSICS_BAD_COLLIDER), until its sizes are valid again.
+
 struct SphereColliderDesc {
-    Vec3 centre;
-    float radius = 0.5f;
+    Vec3 centre;          ///< offset in the object's space, units; finite
+    float radius = 0.5f;  ///< units before scale; >= 0
     bool is_trigger = false;
 };
 
@@ -121,7 +125,7 @@ struct SphereColliderDesc {
 class SphereCollider final : public ColliderBase<SphereCollider> {
   public:
     ENGINE_COMPONENT(SphereCollider)
-    float radius = 0.5f;
+    float radius = 0.5f; ///< units; >= 0 (see the limits above)
 
     SphereCollider() : ColliderBase(ShapeKind::SPHERE) {}
     explicit SphereCollider(const SphereColliderDesc& desc);
@@ -130,9 +134,9 @@ class SphereCollider final : public ColliderBase<SphereCollider> {
 };
 
 struct CapsuleColliderDesc {
-    Vec3 centre;
-    float radius = 0.5f;
-    float height = 2.0f;  ///< full height, end caps included (at least twice the radius)
+    Vec3 centre;          ///< offset in the object's space, units; finite
+    float radius = 0.5f;  ///< units before scale; >= 0
+    float height = 2.0f;  ///< full height, end caps included, units; >= 0 (under twice the radius: a sphere)
     bool is_trigger = false;
 };
 
@@ -140,8 +144,8 @@ struct CapsuleColliderDesc {
 class CapsuleCollider final : public ColliderBase<CapsuleCollider> {
   public:
     ENGINE_COMPONENT(CapsuleCollider)
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius = 0.5f; ///< units; >= 0
+    float height = 2.0f; ///< full height, units; >= 0 (under twice the radius: a sphere)
 
     CapsuleCollider() : ColliderBase(ShapeKind::CAPSULE) {}
     explicit CapsuleCollider(const CapsuleColliderDesc& desc);
@@ -150,8 +154,8 @@ class CapsuleCollider final : public ColliderBase<CapsuleCollider> {
 };
 
 struct BoxColliderDesc {
-    Vec3 centre;
-    Vec3 size = Vec3::one();  ///< full sizes along the object's axes
+    Vec3 centre;              ///< offset in the object's space, units; finite
+    Vec3 size = Vec3::one();  ///< full sizes along the object's axes, units before scale; each >= 0
     bool is_trigger = false;
 };
 
@@ -159,7 +163,7 @@ struct BoxColliderDesc {
 class BoxCollider final : public ColliderBase<BoxCollider> {
   public:
     ENGINE_COMPONENT(BoxCollider)
-    Vec3 size = Vec3::one();
+    Vec3 size = Vec3::one(); ///< full sizes, units; each >= 0
 
     BoxCollider() : ColliderBase(ShapeKind::BOX) {}
     explicit BoxCollider(const BoxColliderDesc& desc);

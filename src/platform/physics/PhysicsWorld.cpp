@@ -43,7 +43,7 @@ void PhysicsWorld::run_phase(Phase phase) {
 
 void PhysicsWorld::step(float dt) {
     if (m_stepping) {
-        log_warning("physics: step called from a contact callback; ignored");
+        log_item(LogItem::PHYSICS_STEP_IN_CALLBACK, "physics: step called from a contact callback; ignored");
         return;
     }
     m_stepping = true;
@@ -149,7 +149,7 @@ void PhysicsWorld::refresh_body_links() {
 
 void PhysicsWorld::set_cell_size(float size) {
     if (!(size > 0.0f) || !std::isfinite(size)) {
-        log_warning("physics: cell size must be positive and finite; kept " + std::to_string(cell_size()));
+        log_item(LogItem::PHYSICS_BAD_CELL_SIZE, "physics: cell size must be positive and finite; kept " + std::to_string(cell_size()));
         return;
     }
     m_contacts->cell_size = size;
@@ -167,7 +167,7 @@ size_t PhysicsWorld::contact_count() const { return m_contacts->previous.size();
 
 void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        log_warning("physics: layers run from 0 to 31; set_layer_collision(" + std::to_string(a) + ", " +
+        log_item(LogItem::PHYSICS_BAD_LAYER, "physics: layers run from 0 to 31; set_layer_collision(" + std::to_string(a) + ", " +
                     std::to_string(b) + ") ignored");
         return;
     }

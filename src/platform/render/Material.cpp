@@ -38,7 +38,7 @@ float Material::parameter(std::string_view name, float fallback) const {
 
 std::shared_ptr<Material> MaterialLibrary::create(std::string_view name, const MaterialDesc& desc) {
     if (auto existing = find(name)) {
-        log_warning("MaterialLibrary: a material named '" + std::string(name) + "' already exists; kept it");
+        log_item(LogItem::MATERIAL_DUPLICATE, "MaterialLibrary: a material named '" + std::string(name) + "' already exists; kept it");
         return existing;
     }
     auto made = std::make_shared<Material>(std::string(name), next_material_id(), desc);

@@ -35,7 +35,7 @@ Mesh make_shape(MeshKind kind) {
 std::shared_ptr<const Mesh> MeshLibrary::get(MeshKind kind) {
     const auto index = size_t(kind);
     if (index >= MESH_KIND_COUNT) {
-        log_warning("MeshLibrary: no mesh kind " + std::to_string(index) + "; gave a box");
+        log_item(LogItem::MESH_NO_KIND, "MeshLibrary: no mesh kind " + std::to_string(index) + "; gave a box");
         return get(MeshKind::BOX);
     }
     if (!m_shapes[index]) {
@@ -57,7 +57,7 @@ std::shared_ptr<const Mesh> MeshLibrary::character(const CharacterProportions& p
 
 std::shared_ptr<const Mesh> MeshLibrary::add(Mesh mesh) {
     if (auto existing = find(mesh.name)) {
-        log_warning("MeshLibrary: a mesh named '" + mesh.name + "' already exists; kept it");
+        log_item(LogItem::MESH_DUPLICATE, "MeshLibrary: a mesh named '" + mesh.name + "' already exists; kept it");
         return existing;
     }
     if (mesh.id == 0) {

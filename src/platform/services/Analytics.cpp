@@ -28,7 +28,7 @@ void JsonLinesAnalytics::initialize(std::function<void()> done, std::function<vo
         std::filesystem::create_directories(m_file.parent_path(), ignored);
         m_fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (m_fd < 0) {
-            log_warning("analytics: cannot open " + m_file.string() + ": " + std::strerror(errno));
+            log_item(LogItem::ANALYTICS_CANNOT_OPEN, "analytics: cannot open " + m_file.string() + ": " + std::strerror(errno));
         } else {
             drop_cut_line();
         }
@@ -101,7 +101,7 @@ void JsonLinesAnalytics::drop_cut_line() {
     }
     if (keep != end) {
         if (::ftruncate(m_fd, keep) == 0) {
-            log_warning("analytics: dropped a cut line at the end of " + m_file.string());
+            log_item(LogItem::ANALYTICS_CUT_LINE_DROPPED, "analytics: dropped a cut line at the end of " + m_file.string());
         }
     }
 }
@@ -113,9 +113,9 @@ void JsonLinesAnalytics::append_line(const std::string& line) {
     const ssize_t written = ::write(m_fd, line.data(), line.size());
     if (written != static_cast<ssize_t>(line.size())) {
         if (written > 0 && before >= 0 && ::ftruncate(m_fd, before) != 0) {
-            log_warning("analytics: " + m_file.string() + " ends on a cut line");
+            log_item(LogItem::ANALYTICS_CUT_LINE_LEFT, "analytics: " + m_file.string() + " ends on a cut line");
         }
-        log_warning("analytics: could not append to " + m_file.string());
+        log_item(LogItem::ANALYTICS_APPEND_FAILED, "analytics: could not append to " + m_file.string());
     }
 }
 

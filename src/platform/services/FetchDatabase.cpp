@@ -126,24 +126,24 @@ void on_fetch_done(emscripten_fetch_t* fetch) { static_cast<FetchDatabase*>(fetc
 
 } // namespace
 
-std::string database_url_problem(std::string_view url) {
+Outcome<> check_database_url(std::string_view url) {
     const UrlParts parts = parse_url(url);
     if (!parts.parsed || parts.host.empty()) {
-        return "not a URL";
+        return Outcome<>::failed(Failure::FAILED, "not a URL");
     }
     if (parts.has_user) {
-        return "the URL must not carry a user or password";
+        return Outcome<>::failed(Failure::FAILED, "the URL must not carry a user or password");
     }
     if (parts.has_query || parts.has_fragment) {
-        return "the URL must not carry a query or fragment";
+        return Outcome<>::failed(Failure::FAILED, "the URL must not carry a query or fragment");
     }
     if (parts.scheme == "https") {
         return {};
     }
     if (parts.scheme == "http") {
-        return is_loopback_host(parts.host) ? std::string() : "plain HTTP is refused for a host that is not loopback";
+        return is_loopback_host(parts.host) ? Outcome<>{} : Outcome<>::failed(Failure::FAILED, "plain HTTP is refused for a host that is not loopback");
     }
-    return "the URL must be https (or http to a loopback host)";
+    return Outcome<>::failed(Failure::FAILED, "the URL must be https (or http to a loopback host)");
 }
 
 std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, MainThreadQueue& queue) {
@@ -151,9 +151,9 @@ std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, Main
 }
 
 FetchDatabase::FetchDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_desc(std::move(desc)), m_queue(queue) {
-    m_refusal = database_url_problem(m_desc.url);
+    m_refusal = check_database_url(m_desc.url).reason;
     if (!m_refusal.empty()) {
-        log_warning("database: " + m_desc.url + " refused: " + m_refusal);
+        log_item(LogItem::DB_URL_REFUSED, "database: " + m_desc.url + " refused: " + m_refusal);
         return;
     }
     m_root = m_desc.url;

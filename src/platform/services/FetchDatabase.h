@@ -7,7 +7,7 @@
 // queries), PUT, PATCH and DELETE, each with a whole-request timeout and a cap on the answer's size.
 // Completions are posted to the main-thread queue given at construction (which must outlive this
 // object), as RestDatabase posts them, so the game sees them at the same point of a frame. The URL rules are RestDatabase's
-// (`database_url_problem`): plain HTTP only to loopback hosts. A page reaches a server of another origin
+// (`check_database_url`): plain HTTP only to loopback hosts. A page reaches a server of another origin
 // only where that server allows the page's origin (CORS, the local server does for loopback pages), and
 // reads the location's ETag only where the server exposes the header; a request the browser refuses
 // fails with status 0. Destruction aborts the request under way and fails those still queued (their

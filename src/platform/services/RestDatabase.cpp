@@ -142,25 +142,25 @@ std::string encoded_path(CURL* curl, std::string_view path) {
 
 } // namespace
 
-std::string database_url_problem(std::string_view url) {
+Outcome<> check_database_url(std::string_view url) {
     init_curl_once();
     const UrlParts parts = parse_url(url);
     if (!parts.parsed || parts.host.empty()) {
-        return "not a URL";
+        return Outcome<>::failed(Failure::FAILED, "not a URL");
     }
     if (!parts.user.empty() || !parts.password.empty()) {
-        return "the URL must not carry a user or password";
+        return Outcome<>::failed(Failure::FAILED, "the URL must not carry a user or password");
     }
     if (!parts.query.empty() || !parts.fragment.empty()) {
-        return "the URL must not carry a query or fragment";
+        return Outcome<>::failed(Failure::FAILED, "the URL must not carry a query or fragment");
     }
     if (parts.scheme == "https") {
         return {};
     }
     if (parts.scheme == "http") {
-        return is_loopback_host(parts.host) ? std::string() : "plain HTTP is refused for a host that is not loopback";
+        return is_loopback_host(parts.host) ? Outcome<>{} : Outcome<>::failed(Failure::FAILED, "plain HTTP is refused for a host that is not loopback");
     }
-    return "the URL must be https (or http to a loopback host)";
+    return Outcome<>::failed(Failure::FAILED, "the URL must be https (or http to a loopback host)");
 }
 
 std::string redacted_url(std::string_view url) {
@@ -182,12 +182,12 @@ RestDatabase::RestDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_de
     init_curl_once();
     if (m_desc.url.empty()) {
         m_refusal = "no database is configured";
-        log_info("database: none configured; requests fail at once");
+        log_item(LogItem::DB_NONE_CONFIGURED, "database: none configured; requests fail at once");
         return;
     }
-    m_refusal = database_url_problem(m_desc.url);
+    m_refusal = check_database_url(m_desc.url).reason;
     if (!m_refusal.empty()) {
-        log_warning("database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
+        log_item(LogItem::DB_URL_REFUSED, "database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
         return;
     }
     if (!m_desc.auth_token.empty()) {

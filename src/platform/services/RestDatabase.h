@@ -15,6 +15,7 @@
 // Destruction gives queued requests up to `shutdown_grace_ms` to finish, then aborts the rest (their
 // completions still run, reporting the failure, if the queue is drained again). Not copyable.
 
+#include "platform/base/Outcome.h"
 #include "platform/services/RealtimeDatabase.h"
 
 #include <atomic>
@@ -37,8 +38,8 @@ struct RestDatabaseDesc {
     std::string auth_token;                ///< sent as "?auth=..." with every request; empty: none
 };
 
-/// Why URL cannot be used as a database root, or "" when it can.
-[[nodiscard]] std::string database_url_problem(std::string_view url);
+/// Whether URL can be used as a database root; when it cannot, the reason says why.
+[[nodiscard]] Outcome<> check_database_url(std::string_view url);
 /// URL with the value of any "auth" query parameter replaced by "***", for logs.
 [[nodiscard]] std::string redacted_url(std::string_view url);
 

@@ -90,7 +90,7 @@ class DesktopAdvert final : public RewardedAdvert {
         };
         auto close = showing.close;
         if (!provider.present(std::move(showing))) {
-            log_warning("advert: no advert card to show " + m_shared->unit_id + " on; closed unwatched");
+            log_item(LogItem::ADVERT_NO_CARD, "advert: no advert card to show " + m_shared->unit_id + " on; closed unwatched");
             close();
         }
     }

@@ -102,7 +102,7 @@ void Settings::set_float(std::string_view key, float value) {
     if (!std::isfinite(value)) {
         // SQLite would store a NaN as NULL, which no later launch could read back; and loading refuses an
         // infinity, so storing one would only lose it at the next launch.
-        log_warning("stored settings: ignored a float that is not finite written to \"" + std::string(key) + "\"");
+        log_item(LogItem::SETTINGS_NON_FINITE_FLOAT, "stored settings: ignored a float that is not finite written to \"" + std::string(key) + "\"");
         return;
     }
     set_value(key, value);
@@ -179,7 +179,7 @@ bool Settings::commit() {
     std::string reason;
     if (!write_changes(reason)) {
         if (!m_commit_failing) {
-            log_warning("stored settings: could not write " + m_file.string() + " (" + reason +
+            log_item(LogItem::SETTINGS_COMMIT_FAILED, "stored settings: could not write " + m_file.string() + " (" + reason +
                         "); the changes stay pending");
         }
         m_commit_failing = true;

@@ -20,6 +20,8 @@
 // Main thread only. The destructor commits what is still pending, so a clean exit keeps the last
 // frame's writes. A failing commit warns once per run of failures, not every frame.
 
+#include "platform/base/Outcome.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -113,9 +115,7 @@ class Settings {
   private:
     /// How an attempt to open the file ended.
     enum class OpenOutcome { OPENED, FILE_DAMAGED, UNAVAILABLE };
-    struct OpenResult {
-        OpenOutcome outcome = OpenOutcome::OPENED;
-        std::string reason;
+    struct OpenResult : Outcome<OpenOutcome> {
         bool locked = false; ///< another connection held a lock the attempt needed
     };
 

@@ -175,29 +175,29 @@ void Settings::open_file(const fs::path& file) {
         fs::create_directories(file.parent_path(), error);
     }
     OpenResult result = open_writable(file);
-    if (result.outcome == OpenOutcome::UNAVAILABLE) {
+    if (result.failure == OpenOutcome::UNAVAILABLE) {
         // Not writable now says nothing about the values in it: read them, and leave the file as it is.
         const OpenResult read = open_read_only(file);
-        if (read.outcome == OpenOutcome::OPENED) {
+        if (read.failure == OpenOutcome::OPENED) {
             // A lock is another process's passing write: the commits try again. Anything else lasts.
             m_reopen_when_unlocked = result.locked;
             m_commit_failing = result.locked; // this warning is the one for the failing commits too
             m_write_problem = result.reason;
-            log_warning("stored settings: cannot write " + file.string() + " (" + result.reason +
+            log_item(LogItem::SETTINGS_READ_ONLY, "stored settings: cannot write " + file.string() + " (" + result.reason +
                         (result.locked ? "); loaded its values, and changes are kept in memory until it is free"
                                        : "); loaded its values, and changes are kept in memory only this run"));
             warn_refused_rows(file);
             return;
         }
-        if (read.outcome == OpenOutcome::UNAVAILABLE) {
+        if (read.failure == OpenOutcome::UNAVAILABLE) {
             m_write_problem = result.reason;
-            log_warning("stored settings: cannot open " + file.string() + " (" + result.reason +
+            log_item(LogItem::SETTINGS_MEMORY_ONLY, "stored settings: cannot open " + file.string() + " (" + result.reason +
                         "); settings are kept in memory only this run");
             return;
         }
         result = read;
     }
-    if (result.outcome == OpenOutcome::OPENED) {
+    if (result.failure == OpenOutcome::OPENED) {
         warn_refused_rows(file);
         return;
     }
@@ -210,17 +210,17 @@ void Settings::replace_damaged(const fs::path& file, const std::string& reason) 
     const std::optional<fs::path> moved = move_aside(file);
     if (!moved) {
         m_write_problem = "it is damaged and could not be moved aside";
-        log_warning(damaged + " and could not be moved aside" + memory_only);
+        log_item(LogItem::SETTINGS_DAMAGED_KEPT, damaged + " and could not be moved aside" + memory_only);
         return;
     }
     m_moved_aside = *moved;
     const OpenResult fresh = open_writable(file);
-    if (fresh.outcome == OpenOutcome::OPENED) {
-        log_warning(damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
+    if (fresh.failure == OpenOutcome::OPENED) {
+        log_item(LogItem::SETTINGS_DAMAGED_MOVED, damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
         return;
     }
     m_write_problem = "a fresh file cannot be made: " + fresh.reason;
-    log_warning(damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
+    log_item(LogItem::SETTINGS_DAMAGED_NO_FRESH, damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
                 fresh.reason + ")" + memory_only);
 }
 
@@ -228,7 +228,7 @@ Settings::OpenResult Settings::open_writable(const fs::path& file) {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(file.c_str(), &m_database, flags, nullptr);
     OpenResult result = code == SQLITE_OK ? prepare_database(file) : failure(code, "open", file);
-    if (result.outcome == OpenOutcome::OPENED) {
+    if (result.failure == OpenOutcome::OPENED) {
         m_file = file;
         m_mode = SettingsMode::WRITABLE;
     } else {
@@ -241,17 +241,17 @@ Settings::OpenResult Settings::open_writable(const fs::path& file) {
 
 Settings::OpenResult Settings::open_read_only(const fs::path& file) {
     OpenResult result = read_database(file, file.string(), SQLITE_OPEN_READONLY);
-    if (result.outcome == OpenOutcome::UNAVAILABLE && !has_journal_content(file)) {
+    if (result.failure == OpenOutcome::UNAVAILABLE && !has_journal_content(file)) {
         // A WAL file cannot even be read where its shared-memory file cannot be made (a full disk, a
         // read-only folder). With no journal content the file alone holds every value, so read it as
         // immutable: no locks, no side files.
         result = read_database(file, immutable_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-        if (result.outcome == OpenOutcome::FILE_DAMAGED) {
+        if (result.failure == OpenOutcome::FILE_DAMAGED) {
             // Without locks a writer elsewhere could have torn what was read: no verdict on the file.
-            result.outcome = OpenOutcome::UNAVAILABLE;
+            result.failure = OpenOutcome::UNAVAILABLE;
         }
     }
-    if (result.outcome == OpenOutcome::OPENED) {
+    if (result.failure == OpenOutcome::OPENED) {
         m_file = file;
         m_mode = SettingsMode::READ_ONLY;
     }
@@ -262,7 +262,7 @@ Settings::OpenResult Settings::read_database(const fs::path& file, const std::st
     const int code = sqlite3_open_v2(name.c_str(), &m_database, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     OpenResult result = code == SQLITE_OK ? check_and_load(file, false) : failure(code, "open", file);
     close_database();
-    if (result.outcome != OpenOutcome::OPENED) {
+    if (result.failure != OpenOutcome::OPENED) {
         m_values.clear();
         m_refused.clear();
     }
@@ -272,7 +272,7 @@ Settings::OpenResult Settings::read_database(const fs::path& file, const std::st
 Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_values) {
     if (sqlite3_db_readonly(m_database, "main") == 1) {
         // SQLite fell back to reading (the file's permissions): no commit could ever succeed.
-        return {OpenOutcome::UNAVAILABLE, "the file is read-only"};
+        return {{OpenOutcome::UNAVAILABLE, "the file is read-only"}, false};
     }
     // A retry runs inside a frame's commit: a lock still held fails it at once rather than stalling the frame.
     sqlite3_busy_timeout(m_database, load_values ? BUSY_TIMEOUT_MS : 0);
@@ -285,7 +285,7 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
         return failure(sqlite3_errcode(m_database), "synchronous", file);
     }
     if (OpenResult loaded = load_values ? check_and_load(file, true) : check_table(file);
-        loaded.outcome != OpenOutcome::OPENED) {
+        loaded.failure != OpenOutcome::OPENED) {
         return loaded;
     }
     m_upsert = prepare(m_database, UPSERT, SQLITE_PREPARE_PERSISTENT).release();
@@ -313,17 +313,17 @@ bool Settings::reopen_writable() {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(m_file.c_str(), &m_database, flags, nullptr);
     const OpenResult result = code == SQLITE_OK ? prepare_database(m_file, false) : failure(code, "open", m_file);
-    if (result.outcome == OpenOutcome::OPENED) {
+    if (result.failure == OpenOutcome::OPENED) {
         m_mode = SettingsMode::WRITABLE;
         m_reopen_when_unlocked = false;
-        log_info("stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
+        log_item(LogItem::SETTINGS_WRITABLE_AGAIN, "stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
         return true;
     }
     close_database();
     if (!result.locked) {
         m_reopen_when_unlocked = false;
         m_write_problem = result.reason;
-        log_warning("stored settings: cannot write " + m_file.string() + " (" + result.reason +
+        log_item(LogItem::SETTINGS_REOPEN_FAILED, "stored settings: cannot write " + m_file.string() + " (" + result.reason +
                     "); changes are kept in memory only this run");
     }
     return false;
@@ -340,13 +340,13 @@ Settings::OpenResult Settings::check_and_load(const fs::path& file, bool writabl
         return failure(code, "check", file);
     }
     if (const std::string verdict = column_text(check.get(), 0); verdict != "ok") {
-        return {OpenOutcome::FILE_DAMAGED, "check: " + first_finding(verdict)};
+        return {{OpenOutcome::FILE_DAMAGED, "check: " + first_finding(verdict)}, false};
     }
     if (writable && !exec(CREATE_TABLE)) {
         return failure(sqlite3_errcode(m_database), "create table", file);
     }
     bool has_table = false;
-    if (OpenResult schema = check_schema(file, has_table); schema.outcome != OpenOutcome::OPENED) {
+    if (OpenResult schema = check_schema(file, has_table); schema.failure != OpenOutcome::OPENED) {
         return schema;
     }
     return has_table ? load_all(file) : OpenResult{};
@@ -372,7 +372,7 @@ Settings::OpenResult Settings::check_schema(const fs::path& file, bool& has_tabl
         return {};
     }
     if (columns != std::vector<std::string>{"key", "type", "value"} || !key_is_primary) {
-        return {OpenOutcome::FILE_DAMAGED, "the settings table has another layout"};
+        return {{OpenOutcome::FILE_DAMAGED, "the settings table has another layout"}, false};
     }
     return {};
 }
@@ -407,7 +407,7 @@ void Settings::warn_refused_rows(const fs::path& file) const {
     for (const auto& [key, problem] : m_refused) {
         rows += (rows.empty() ? "\"" : ", \"") + key + "\" (" + problem + ")";
     }
-    log_warning("stored settings: " + file.string() +
+    log_item(LogItem::SETTINGS_UNREADABLE_ROWS, "stored settings: " + file.string() +
                 " holds values this game cannot read, which read as absent: " + rows);
 }
 
@@ -420,7 +420,7 @@ Settings::OpenResult Settings::failure(int code, std::string_view what, const fs
     const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::error_code error;
     const bool regular_file = fs::is_regular_file(file, error);
-    return {damaged && regular_file ? OpenOutcome::FILE_DAMAGED : OpenOutcome::UNAVAILABLE, std::move(reason),
+    return {{damaged && regular_file ? OpenOutcome::FILE_DAMAGED : OpenOutcome::UNAVAILABLE, std::move(reason)},
             primary == SQLITE_BUSY || primary == SQLITE_LOCKED};
 }
 

@@ -173,7 +173,7 @@ void warn_unknown(std::string_view name) {
     static std::set<std::string, std::less<>> warned;
     if (warned.find(name) == warned.end()) {
         warned.emplace(name);
-        log_warning("unknown easing '" + std::string(name) + "', using Linear");
+        log_item(LogItem::EASING_UNKNOWN, "unknown easing '" + std::string(name) + "', using Linear");
     }
 }
 

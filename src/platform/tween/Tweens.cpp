@@ -29,7 +29,7 @@ bool Tweens::rotate_to(Ref<Object> node, Vec3 euler_degrees, float seconds, Twee
 
 bool Tweens::rotate_by(Ref<Object> node, float degrees, Vec3 axis, float seconds, TweenDesc desc) {
     if (axis.length_squared() < 1e-12f) {
-        log_warning("rotate_by with a zero axis ignored");
+        log_item(LogItem::TWEEN_ZERO_AXIS, "rotate_by with a zero axis ignored");
         return false;
     }
     return request(node, {Operation::ROTATE_BY, axis.normalized(), degrees, seconds}, std::move(desc));
@@ -57,16 +57,16 @@ bool Tweens::same_settings(const Tween& tween, const Request& request, const Twe
 
 bool Tweens::request(const Ref<Object>& node, const Request& request, TweenDesc&& desc) {
     if (!node) {
-        log_warning("tween requested on a removed node; ignored");
+        log_item(LogItem::TWEEN_REMOVED_NODE, "tween requested on a removed node; ignored");
         return false;
     }
     if (!(request.seconds >= 0.0f) || !std::isfinite(request.seconds) || !std::isfinite(desc.delay) ||
         !request.value.is_finite() || !std::isfinite(request.angle)) {
-        log_warning("tween on '" + node->name + "' with a bad time or value; ignored");
+        log_item(LogItem::TWEEN_BAD_VALUE, "tween on '" + node->name + "' with a bad time or value; ignored");
         return false;
     }
     if (desc.loops == 0 || desc.loops < -1 || (desc.loops == -1 && request.seconds <= 0.0f)) {
-        log_warning("tween on '" + node->name + "' with loops " + std::to_string(desc.loops) + " plays once instead");
+        log_item(LogItem::TWEEN_BAD_LOOPS, "tween on '" + node->name + "' with loops " + std::to_string(desc.loops) + " plays once instead");
         desc.loops = 1;
     }
     const auto kind = static_cast<size_t>(kind_of(request.operation));

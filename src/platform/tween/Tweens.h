@@ -34,12 +34,17 @@ enum class TweenLoop : uint8_t {
     YOYO,    ///< plays back towards the start value, then forwards again
 };
 
-/// How a tween plays; not kept beyond the request except as the tween's own settings.
+/// How a tween plays; not kept beyond the request except as the tween's own settings. Limits are checked
+/// at the request: a value outside them is stated below with what the request does then.
 struct TweenDesc {
-    Easing ease = Ease::OUT_EXPO;                ///< the curve; exponential ease-out by default
-    float delay = 0.0f;                          ///< seconds before the tween starts
+    Easing ease = Ease::OUT_EXPO;                ///< the curve; exponential ease-out by default (an unknown
+                                                 ///< name reads as linear, one warning)
+    float delay = 0.0f;                          ///< seconds before the tween starts; finite (else the request is
+                                                 ///< refused, one warning); 0 or less starts at once
     TweenLoop loop = TweenLoop::RESTART;         ///< what a leg's end does when more legs follow
-    int loops = 1;                               ///< legs to play (-1: for ever); YOYO with 2 goes there and back
+    int loops = 1;                               ///< legs to play: 1 or more, or -1 for ever (only with a time above
+                                                 ///< 0); any other count plays once, one warning. YOYO with 2 goes
+                                                 ///< there and back
     bool local = false;                          ///< move and rotate in the parent's space instead of the world's
     bool unscaled = false;                       ///< advance with real time, so it runs while the time scale is 0
     std::function<void()> on_complete = nullptr; ///< run once after the last leg (never for endless tweens)
@@ -48,6 +53,10 @@ struct TweenDesc {
 class Tweens : public System {
   public:
     explicit Tweens(World& world);
+
+    // Every request: SECONDS is game (or real) seconds, finite and >= 0 (0 jumps at the next advance), and
+    // targets, offsets, angles and axes are finite; otherwise, or on a removed NODE, it is refused: false
+    // and one warning.
 
     /// Moves NODE to TARGET (world, or local with `desc.local`) over SECONDS; false if refused.
     bool move(Ref<Object> node, Vec3 target, float seconds, TweenDesc desc = {});
@@ -58,6 +67,7 @@ class Tweens : public System {
     /// Turns NODE to the Euler angles EULER_DEGREES along the shorter arc.
     bool rotate_to(Ref<Object> node, Vec3 euler_degrees, float seconds, TweenDesc desc = {});
     /// Turns NODE by DEGREES about AXIS (world axis, or the node's own axis with `desc.local`); may exceed 180.
+    /// AXIS need not be of unit length, but not zero (refused, one warning).
     bool rotate_by(Ref<Object> node, float degrees, Vec3 axis, float seconds, TweenDesc desc = {});
     /// Ends NODE's tweens where they stand, without their completion actions.
     void kill(const Ref<Object>& node);

@@ -40,7 +40,7 @@ float VariableJoystick::snapped(float value, AxisOptions axis) const {
 
 void VariableJoystick::start() {
     if (!background) {
-        log_warning("VariableJoystick on '" + object().name + "' has no background; it reads 0");
+        log_item(LogItem::JOYSTICK_NO_BACKGROUND, "VariableJoystick on '" + object().name + "' has no background; it reads 0");
     }
     reset();
 }

@@ -185,11 +185,11 @@ TEST_F(AnimationTest, BadRequestsWarnOncePerNameAndChangeNothing) {
     animator.set_float("Fight", 1.0f);
     animator.play("Idle", 3);
     EXPECT_FALSE(animator.get_bool("Speed"));
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "'Dance'"), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "'Sped'"), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "is a trigger, not a float"), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "no layer 3"), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "is a float, not a bool"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "'Dance'"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "'Sped'"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "is a trigger, not a float"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "no layer 3"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "is a float, not a bool"), 1);
     EXPECT_EQ(animator.current_state_name(), "Idle");
     EXPECT_FALSE(animator.get_bool("Fight"));
 }
@@ -201,7 +201,7 @@ TEST_F(AnimationTest, AnimatorWithoutAControllerWarnsOnceAndStaysStill) {
     animator.play("Idle");
     run_for(0.5f);
     EXPECT_EQ(animator.current_state_name(), "");
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "without a controller"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_NO_CONTROLLER), 1);
 }
 
 TEST_F(AnimationTest, EventWithoutAnAnsweringComponentWarnsOnce) {
@@ -209,7 +209,7 @@ TEST_F(AnimationTest, EventWithoutAnAnsweringComponentWarnsOnce) {
     engine::LogCapture log;
     animator.play("Mystery");
     run_for(2.5f);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "animation event 'Dance'"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "animation event 'Dance'"), 1);
 }
 
 TEST_F(AnimationTest, EventsSkipDisabledComponents) {
@@ -218,7 +218,7 @@ TEST_F(AnimationTest, EventsSkipDisabledComponents) {
     engine::LogCapture log;
     run_for(0.6f);
     EXPECT_EQ(counter->Hits, 0);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "'Sparkle_It'"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANIMATOR_REQUEST_REFUSED, "'Sparkle_It'"), 1);
 }
 
 TEST_F(AnimationTest, DisabledAndRemovedAnimatorsStopAdvancing) {

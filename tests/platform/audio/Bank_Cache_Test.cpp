@@ -44,8 +44,8 @@ Loaded load(const nlohmann::json& sounds, const std::filesystem::path& folder) {
         const engine::AudioClip* clip = audio.clip(audio.find_clip(name));
         loaded.clips.push_back(clip != nullptr ? clip->samples : std::vector<int16_t>{});
     }
-    loaded.from_cache = log.count(engine::LogLevel::INFO, "loaded from the cache");
-    loaded.synthesised = log.count(engine::LogLevel::INFO, "synthesised");
+    loaded.from_cache = log.count(engine::LogItem::AUDIO_BANK_FROM_CACHE);
+    loaded.synthesised = log.count(engine::LogItem::AUDIO_BANK_SYNTHESISED);
     return loaded;
 }
 

@@ -140,7 +140,7 @@ TEST_F(WaveDevice, OpensThroughOpenAlWithOneInfoLine) {
         EXPECT_FALSE(audio.open_device()) << "a second open is refused";
     }
     EXPECT_EQ(log.count(engine::LogLevel::INFO), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "already"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::AUDIO_DEVICE_IN_USE), 1);
 }
 
 TEST_F(WaveDevice, PitchTwoPlaysForHalfTheTime) {

@@ -14,6 +14,7 @@ namespace {
 
 using engine::AudioSource;
 using engine::AudioSystem;
+using engine::LogItem;
 using engine::LogLevel;
 
 constexpr float STEP = 1.0f / 60.0f;
@@ -140,20 +141,20 @@ TEST_F(Playback, DisablingOrRemovingTheNodeEndsThePlayback) {
 
 TEST_F(Playback, UnknownOrMissingClipsWarnAndPlayNothing) {
     source.play("No_Such_Sound");
-    EXPECT_EQ(log.count(LogLevel::WARNING, "No_Such_Sound"), 1);
+    EXPECT_EQ(log.count(LogItem::AUDIO_UNKNOWN_CLIP, "No_Such_Sound"), 1);
     EXPECT_FALSE(source.is_playing());
 
     source.play(); // no clip chosen yet
-    EXPECT_EQ(log.count(LogLevel::WARNING, "no clip"), 1);
+    EXPECT_EQ(log.count(LogItem::AUDIO_NO_CLIP), 1);
     source.clip = engine::AudioClipId{999};
     source.play();
-    EXPECT_EQ(log.count(LogLevel::WARNING, "unknown clip id 999"), 1);
+    EXPECT_EQ(log.count(LogItem::AUDIO_NO_CLIP, "unknown clip id 999"), 1);
     EXPECT_FALSE(source.is_playing());
 
     source.object().set_active(false);
     source.clip = one_second;
     source.play();
-    EXPECT_EQ(log.count(LogLevel::WARNING, "inactive"), 1);
+    EXPECT_EQ(log.count(LogItem::AUDIO_SOURCE_INACTIVE), 1);
     EXPECT_EQ(log.count(LogLevel::ERROR), 0);
 }
 
@@ -171,7 +172,7 @@ TEST_F(Playback, MasterVolumeIsTheOutputGainKeptInRange) {
     audio.set_master_volume(0.5f);
     audio.set_master_volume(std::nanf(""));
     EXPECT_FLOAT_EQ(audio.output_gain(), 0.5f);
-    EXPECT_EQ(log.count(LogLevel::WARNING, "NaN"), 1);
+    EXPECT_EQ(log.count(LogItem::AUDIO_BAD_MASTER_VOLUME), 1);
 }
 
 TEST_F(Playback, ListenerFollowsTheMarkedNodeAfterMovement) {
@@ -216,7 +217,7 @@ TEST(NullBackend, HeadlessRunLogsExactlyOneInfoLine) {
         EXPECT_FALSE(audio.has_device());
     }
     EXPECT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.count(LogLevel::INFO, "null backend"), 1);
+    EXPECT_EQ(log.count(LogItem::AUDIO_NO_DEVICE_OPENED), 1);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ class ClientTest : public ::testing::Test {
         camera.clear_color = CLEAR;
         const engine::ClientResult opened = client.open(
             {.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
-        ASSERT_TRUE(opened.ok()) << opened.error;
+        ASSERT_TRUE(opened.ok()) << opened.reason;
     }
 
     engine::MaterialLibrary& materials() { return world.system<engine::RenderSystem>().materials(); }

@@ -18,7 +18,7 @@ class DensityTest : public ClientTest {
              .vsync = false,
              .pixels_per_inch = pixels_per_inch,
              .font = project_font()});
-        ASSERT_TRUE(opened.ok()) << opened.error;
+        ASSERT_TRUE(opened.ok()) << opened.reason;
     }
 };
 

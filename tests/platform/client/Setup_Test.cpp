@@ -60,7 +60,7 @@ TEST(ClientSetup, ContextThatCannotBeMadeNamesTheVersionAndLeavesNothingOpen) {
     engine::Client& client = world.system<engine::Client>();
     const engine::ClientResult result = client.open({.offscreen = true, .gl_major_version = 9, .font = project_font()});
     EXPECT_EQ(result.failure, engine::ClientFailure::CONTEXT);
-    EXPECT_NE(result.error.find("OpenGL ES 9.0"), std::string::npos) << result.error;
+    EXPECT_NE(result.reason.find("OpenGL ES 9.0"), std::string::npos) << result.reason;
     EXPECT_FALSE(client.is_open());
     world.step_fixed(); // a closed client draws nothing and does not fail
     // The same client opens fine afterwards.
@@ -84,7 +84,7 @@ TEST(ClientSetup, AFontThatIsNotAFontIsAFontFailureAndLeavesNothingOpen) {
         engine::Client& client = world.system<engine::Client>();
         const engine::ClientResult result = client.open({.offscreen = true, .font = c.bytes});
         EXPECT_EQ(result.failure, engine::ClientFailure::FONT) << c.what;
-        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(result.reason, c.error) << c.what;
         EXPECT_FALSE(client.is_open()) << c.what;
         // The shipped font opens the same client afterwards.
         EXPECT_TRUE(client.open({.offscreen = true, .width = 64, .height = 64, .font = project_font()}).ok()) << c.what;
@@ -101,8 +101,8 @@ TEST(ClientSetup, ShaderThatDoesNotCompileNamesTheShaderAndTheReason) {
     const engine::ClientResult made = engine::client_internal::make_program("outline", vertex, fragment, program);
     EXPECT_EQ(made.failure, engine::ClientFailure::SHADER);
     EXPECT_EQ(program, 0u);
-    EXPECT_NE(made.error.find("the outline vertex shader does not compile"), std::string::npos) << made.error;
-    EXPECT_NE(made.error.find("undefined_thing"), std::string::npos) << made.error;
+    EXPECT_NE(made.reason.find("the outline vertex shader does not compile"), std::string::npos) << made.reason;
+    EXPECT_NE(made.reason.find("undefined_thing"), std::string::npos) << made.reason;
 }
 
 } // namespace

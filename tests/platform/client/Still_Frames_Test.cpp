@@ -24,7 +24,7 @@ class StillFramesTest : public ClientTest {
         const engine::ClientResult opened =
             client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .draw_only_changes = true,
                          .font = project_font()});
-        ASSERT_TRUE(opened.ok()) << opened.error;
+        ASSERT_TRUE(opened.ok()) << opened.reason;
     }
     bool step_draws() {
         world.step(1.0f / 60.0f);

@@ -120,6 +120,40 @@ TEST(DataFolderAndLog, FolderChoiceAndLogFile) {
     EXPECT_EQ(line, "[warning] Yeterli miktarda paranız bulunmamaktadır!");
 }
 
+TEST(LogItems, AnEngineLineCarriesItsNumberAndNameAtItsOwnLevelAndTheGameLineStaysAsWritten) {
+    const engine::TemporaryFolder temporary("kalabalik-log-items");
+    ASSERT_TRUE(engine::log_to_file(temporary / "kalabalik.log"));
+    engine::LogCapture capture;
+    engine::log_item(engine::LogItem::NAV_CROWD_FULL, "navigation: the crowd is full (4 agents)");
+    engine::log_item(engine::LogItem::NAV_MESH_BAKED, "navigation: navmesh baked, 12 polygons");
+    engine::log_warning("Yeterli miktarda paranız bulunmamaktadır!");
+    engine::log_close_file();
+    std::ifstream file(temporary / "kalabalik.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    const int full = static_cast<int>(engine::LogItem::NAV_CROWD_FULL);
+    const int baked = static_cast<int>(engine::LogItem::NAV_MESH_BAKED);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[warning] [#" + std::to_string(full) + " NAV_CROWD_FULL] navigation: the crowd is full (4 agents)",
+                         "[info] [#" + std::to_string(baked) + " NAV_MESH_BAKED] navigation: navmesh baked, 12 polygons",
+                         "[warning] Yeterli miktarda paranız bulunmamaktadır!",
+                     }));
+    EXPECT_EQ(capture.count(engine::LogItem::NAV_CROWD_FULL, "4 agents"), 1);
+    EXPECT_EQ(capture.count(engine::LogItem::NAV_CROWD_FULL, "5 agents"), 0);
+    EXPECT_EQ(capture.count(engine::LogLevel::WARNING, "crowd is full"), 1) << "the text is kept without the tag";
+    EXPECT_EQ(capture.count(engine::LogItem::NONE, "Yeterli"), 1) << "a game line is no item";
+}
+
+TEST(LogItems, EveryItemSaysWhatItMeansAndAnUnknownNumberReadsAsNoItem) {
+    for (int i = 1; i < static_cast<int>(engine::LogItem::COUNT); ++i) {
+        EXPECT_FALSE(engine::log_item_info(static_cast<engine::LogItem>(i)).meaning.empty()) << i;
+    }
+    EXPECT_EQ(engine::log_item_info(engine::LogItem::COUNT).name, "NONE");
+    EXPECT_EQ(engine::log_item_info(static_cast<engine::LogItem>(60000)).name, "NONE");
+}
+
 namespace {
 
 /// Every line of FILE (none when it is missing).

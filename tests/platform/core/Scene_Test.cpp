@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using engine::Object;
 using engine::Ref;
 using engine::World;
@@ -96,7 +98,48 @@ TEST(Scenes, LoadByNameAtTheEndOfTheFrameKeepingSurvivors) {
 
     engine::LogCapture log;
     EXPECT_FALSE(world.request_scene("Nowhere"));
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Nowhere"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::SCENE_NOT_REGISTERED, "Nowhere"), 1);
+}
+
+namespace {
+/// Replaces the scene from inside the frame, which the world refuses.
+struct Now_Loader : engine::ComponentBase<Now_Loader> {
+    ENGINE_COMPONENT(Now_Loader)
+    void update() override { world().load_scene_now("Game_Scene"); }
+};
+} // namespace
+
+TEST(Scenes, LoadingNowInsideAFrameOrABuilderIsRefused) {
+    struct Case {
+        const char* where;
+        std::function<void(World&)> misuse;
+    };
+    const Case cases[] = {
+        {"from an update", [](World& w) { w.step_fixed(); }},
+        {"from a scene builder", [](World& w) { w.load_scene_now("Nested"); }},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.register_scene("Main_Menu", [](World& w) { w.create_object("Menu_Root").add_component<Now_Loader>(); });
+        world.register_scene("Nested", [](World& w) {
+            w.create_object("Nested_Root");
+            w.load_scene_now("Game_Scene");
+        });
+        world.register_scene("Game_Scene", [](World& w) { w.create_object("Game_Root"); });
+        ASSERT_TRUE(world.load_scene_now("Main_Menu"));
+        engine::LogCapture log;
+        // A release build refuses the misuse with one warning; a debug build stops at it.
+#ifdef NDEBUG
+        c.misuse(world);
+        EXPECT_EQ(log.count(engine::LogItem::SCENE_LOAD_MID_FRAME, "Game_Scene"), 1) << c.where;
+        EXPECT_EQ(world.find("Game_Root"), nullptr) << c.where;
+        EXPECT_NE(world.scene_name(), "Game_Scene") << c.where;
+#elif GTEST_HAS_DEATH_TEST
+        EXPECT_DEATH(c.misuse(world), "SCENE_LOAD_MID_FRAME") << c.where;
+#endif
+        EXPECT_TRUE(world.load_scene_now("Game_Scene")) << c.where << ": between frames the call goes through";
+        EXPECT_NE(world.find("Game_Root"), nullptr) << c.where;
+    }
 }
 
 namespace {
@@ -111,7 +154,7 @@ TEST(Frame, ExceptionsFromComponentsAreLoggedNotPassedOn) {
     world.create_object("bad").add_component<Thrower>();
     engine::LogCapture log;
     EXPECT_NO_THROW(world.step_fixed());
-    EXPECT_EQ(log.count(engine::LogLevel::ERROR, "Thrower.update on 'bad' threw: boom"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::CALL_THREW, "Thrower.update on 'bad' threw: boom"), 1);
 }
 
 TEST(Frame, TimeScaleAndUnscaledTime) {

@@ -91,7 +91,7 @@ TEST(TimedCalls, CancelAndUnknownOperation) {
     clock.invoke("Nope", 0.1);
     step_frames(world, 2);
     EXPECT_EQ(clock.events, (std::vector<std::string>{"chime"}));
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "has no operation 'Nope'"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::TIMED_CALL_NO_OPERATION, "'Nope'"), 1);
 }
 
 TEST(Routines, WaitGameRealFrameAndCondition) {

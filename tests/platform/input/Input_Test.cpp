@@ -165,10 +165,10 @@ TEST_F(InputTest, UnknownNamesWarnOnceAndReadZero) {
         EXPECT_FALSE(input.get_button_down("Fire1"));
         step();
     }
-    EXPECT_EQ(capture.count(engine::LogLevel::WARNING, "Fire1"), 1);
+    EXPECT_EQ(capture.count(engine::LogItem::INPUT_NO_AXIS, "Fire1"), 1);
     input.touch_moved(99, {1, 1});
     step();
-    EXPECT_EQ(capture.count(engine::LogLevel::WARNING, "touch 99"), 1);
+    EXPECT_EQ(capture.count(engine::LogItem::INPUT_TOUCH_NOT_DOWN, "touch 99"), 1);
     EXPECT_EQ(input.touch_count(), 0u);
 }
 

@@ -72,7 +72,7 @@ TEST(MaterialLibrary, NamesFindsAndRefusesDuplicates) {
     auto duplicate = library.create("Hat", {.color = Color::black()});
     EXPECT_EQ(duplicate, hat);
     EXPECT_EQ(hat->color, Color::from_rgba32(0x336699ff)) << "the existing material is left as it was";
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Hat"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::MATERIAL_DUPLICATE, "Hat"), 1);
 
     hat->set_parameter("rim", 0.25f);
     auto faded_hat = library.create_copy("Hat_Fade", *hat);

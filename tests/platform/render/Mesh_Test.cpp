@@ -401,6 +401,6 @@ TEST(MeshLibrary, HandsOutOneSharedMeshPerKindAndBuild) {
     Mesh again = engine::make_sphere();
     again.name = "storey";
     EXPECT_EQ(library.add(std::move(again)), added) << "a taken name keeps the first mesh";
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "storey"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::MESH_DUPLICATE, "storey"), 1);
     EXPECT_EQ(library.find("nothing"), nullptr);
 }

@@ -80,7 +80,7 @@ TEST(JsonLinesAnalytics, AnUnfinishedLastLineIsCutOffBeforeTheNextEvent) {
     engine::JsonLinesAnalytics analytics(file);
     analytics.initialize({}, {});
     analytics.log_event("c", std::nullopt, {});
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "dropped a cut line"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::ANALYTICS_CUT_LINE_DROPPED), 1);
     bool whole = false;
     const auto lines = lines_of(file, whole);
     ASSERT_EQ(lines.size(), 2u);

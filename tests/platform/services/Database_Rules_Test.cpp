@@ -91,7 +91,7 @@ TEST(DatabaseUrls, PlainHttpOnlyReachesLoopback) {
         {"", false},
     };
     for (const Case& entry : cases) {
-        EXPECT_EQ(engine::database_url_problem(entry.url).empty(), entry.accepted) << entry.url;
+        EXPECT_EQ(engine::check_database_url(entry.url).ok(), entry.accepted) << entry.url;
     }
 }
 

@@ -77,7 +77,7 @@ TEST(Easing, UnknownNameIsLinearWithOneWarning) {
     EXPECT_EQ(engine::ease_named("EaseOutWobble"), Ease::LINEAR);
     EXPECT_EQ(engine::Easing("EaseOutWobble").ease(), Ease::LINEAR);
     EXPECT_EQ(engine::ease_named("outsine"), Ease::LINEAR) << "names are exact";
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "EaseOutWobble"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::EASING_UNKNOWN, "EaseOutWobble"), 1);
     EXPECT_EQ(engine::Easing().ease(), Ease::OUT_EXPO) << "the default easing";
 }
 

@@ -190,7 +190,7 @@ TEST_F(TweensTest, RemovingANodeEndsItsTweensSilently) {
     EXPECT_FALSE(completed);
 
     EXPECT_FALSE(tweens.move(gone, {1, 1, 1}, 1.0f));
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "removed node"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::TWEEN_REMOVED_NODE), 1);
     EXPECT_TRUE(tweens.is_tweening(node));
 }
 

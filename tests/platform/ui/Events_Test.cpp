@@ -240,7 +240,7 @@ TEST_F(EventsTest, ThrowingListenerIsLoggedAndTheOthersStillRun) {
     });
     tap(CENTRE);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Play_Button"}));
-    EXPECT_EQ(capture.count(engine::LogLevel::ERROR, "boom"), 1);
+    EXPECT_EQ(capture.count(engine::LogItem::CALL_THREW, "boom"), 1);
     EXPECT_EQ(world.find("Canvas/Other"), nullptr);
 }
 

@@ -209,7 +209,7 @@ const Glyph& TextAtlas::glyph(char32_t code_point) {
     }
     if (font_has(code_point) && !m_warned_full) {
         m_warned_full = true;
-        log_warning("the glyph atlas is full; further new letters are drawn as '?'");
+        log_item(LogItem::CLIENT_GLYPH_ATLAS_FULL, "the glyph atlas is full; further new letters are drawn as '?'");
     }
     static const Glyph NONE;
     auto fallback = m_glyphs.find(FALLBACK);

@@ -213,7 +213,7 @@ void UiPainter::paint_image(const Image& image, const Rect& rect, const Selectab
         m_quads.add_rect(rect.min.x, rect.min.y, rect.max.x, rect.max.y, color, shorter * ROUNDED_FRACTION);
     } else {
         if (!image.picture.empty() && m_warned_pictures.insert(image.picture).second) {
-            log_warning("no picture named '" + image.picture + "'; drawn as a plain rectangle");
+            log_item(LogItem::CLIENT_PICTURE_UNKNOWN, "no picture named '" + image.picture + "'; drawn as a plain rectangle");
         }
         m_quads.add_rect(rect.min.x, rect.min.y, rect.max.x, rect.max.y, color);
     }

@@ -123,7 +123,7 @@ bool Navigation::State::grow_crowd(const NavigationDesc& desc) {
     if (crowd_capacity >= crowd_limit) {
         if (!warned_full) {
             warned_full = true;
-            log_warning("navigation: the crowd is full (" + std::to_string(crowd_limit) +
+            log_item(LogItem::NAV_CROWD_FULL, "navigation: the crowd is full (" + std::to_string(crowd_limit) +
                         " agents); further agents stand still");
         }
         return false;
@@ -132,7 +132,7 @@ bool Navigation::State::grow_crowd(const NavigationDesc& desc) {
     detail::CrowdPtr bigger(dtAllocCrowd());
     if (!bigger || !bigger->init(capacity, desc.max_agent_radius, mesh.get())) {
         crowd_limit = crowd_capacity;  // no more room to be had: the next attempt warns that the crowd is full
-        log_error("navigation: cannot make room for " + std::to_string(capacity) + " agents");
+        log_item(LogItem::NAV_CROWD_NO_ROOM, "navigation: cannot make room for " + std::to_string(capacity) + " agents");
         return grow_crowd(desc);
     }
     configure_avoidance(*bigger);

@@ -37,7 +37,7 @@ Vec3 sizes_of(const ShapeSource& source) {
 }
 
 void warn_bad_shape(const Collider& collider) {
-    log_warning("physics: " + std::string(collider.type_name()) + " on '" + collider.object().name +
+    log_item(LogItem::PHYSICS_BAD_COLLIDER, "physics: " + std::string(collider.type_name()) + " on '" + collider.object().name +
                 "' has a negative or non-finite size or position; it is left out of contacts and queries");
 }
 

@@ -4,7 +4,7 @@
 // Each case runs the launch in a child process, because the conditions belong to a process: a mount
 // namespace with a tiny full tmpfs over the test folder, a file size limit, or another user for whom the
 // file permissions hold (root ignores them). The child reports what it saw as lines on a pipe.
-#include "SettingsTestFolder.h"
+#include "Settings_Folder.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Log.h"
 #include "platform/base/PlainUser.h"

@@ -1,6 +1,6 @@
 // Contact events: trigger enter and exit, body collisions, and what removal and deactivation do to them.
 
-#include "PhysicsTestScene.h"
+#include "Physics_Scene.h"
 
 #include "platform/base/Log.h"
 
@@ -205,9 +205,9 @@ TEST_F(Contacts, BadSizesAndPositionsAreWarnedOnceAndLeftOut) {
         step();
     }
     EXPECT_EQ(events(zone), Strings{"enter Fine"});
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Negative"), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Flat"), 1);
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "Lost"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::PHYSICS_BAD_COLLIDER, "Negative"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::PHYSICS_BAD_COLLIDER, "Flat"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::PHYSICS_BAD_COLLIDER, "Lost"), 1);
     EXPECT_EQ(log.count(engine::LogLevel::WARNING), 3);
 
     // Far away and back, the bad colliders never take part and raise no new warnings.

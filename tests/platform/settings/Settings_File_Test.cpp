@@ -1,5 +1,5 @@
 // The store against real SQLite files: persistence, commits, and files that cannot be used.
-#include "SettingsTestFolder.h"
+#include "Settings_Folder.h"
 #include "platform/base/Log.h"
 #include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/settings/Settings.h"
@@ -10,6 +10,7 @@
 namespace {
 
 using engine::LogCapture;
+using engine::LogItem;
 using engine::LogLevel;
 using engine::Settings;
 using settings_test::RawDatabase;
@@ -311,7 +312,7 @@ TEST_P(SettingsUnreadableRow, ReadsAsAbsentWithOneWarningAndTheRestLoads) {
         LogCapture capture;
         const auto settings = Settings::open(file);
         ASSERT_EQ(capture.count(LogLevel::WARNING), 1);
-        EXPECT_EQ(capture.count(LogLevel::WARNING, "\"Bad_Row\" ("), 1) << capture.entries[0].text;
+        EXPECT_EQ(capture.count(LogItem::SETTINGS_UNREADABLE_ROWS, "\"Bad_Row\" ("), 1) << capture.entries[0].text;
         EXPECT_EQ(capture.count(LogLevel::WARNING, GetParam().problem), 1) << capture.entries[0].text;
         EXPECT_EQ(settings->mode(), engine::SettingsMode::WRITABLE);
         EXPECT_TRUE(settings->moved_aside().empty());

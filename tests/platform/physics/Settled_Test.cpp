@@ -1,7 +1,7 @@
 // Kept shapes and the settled grid: every query and contact answers as a fresh walk over all colliders
 // would, whatever changed since the storeys settled.
 
-#include "PhysicsTestScene.h"
+#include "Physics_Scene.h"
 
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"

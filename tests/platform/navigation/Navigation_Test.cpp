@@ -56,19 +56,19 @@ class NavigationTest : public ::testing::Test {
 } // namespace
 
 TEST_F(NavigationTest, BakeFailsWithoutGroundAndKeepsTheOldNavmesh) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     const int polygons = navigation.polygon_count();
     LogCapture capture;
     const NavBakeResult result = navigation.bake(NavBakeInput{});
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.reason.empty());
-    EXPECT_EQ(capture.count(LogLevel::ERROR, "bake failed"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_BAKE_FAILED), 1);
     EXPECT_TRUE(navigation.has_navmesh());
     EXPECT_EQ(navigation.polygon_count(), polygons);
 }
 
 TEST_F(NavigationTest, BuildingIsCarvedOutWithAgentClearance) {
-    ASSERT_TRUE(navigation.bake(ground_with_building()).ok);
+    ASSERT_TRUE(navigation.bake(ground_with_building()).ok());
     const std::optional<Vec3> inside = navigation.find_nearest_point({0.5f, 0, 1.0f});
     ASSERT_TRUE(inside.has_value());
     // The nearest walkable point lies outside the building grown by the agent radius (0.5).
@@ -78,7 +78,7 @@ TEST_F(NavigationTest, BuildingIsCarvedOutWithAgentClearance) {
 TEST_F(NavigationTest, TurnedObstacleIsCarvedAlongItsYaw) {
     NavBakeInput input = open_ground();
     input.obstacles.push_back({{0, 5, 0}, {4, 5, 4}, 45.0f});  // its corner now reaches x = 5.66
-    ASSERT_TRUE(navigation.bake(input).ok);
+    ASSERT_TRUE(navigation.bake(input).ok());
     const std::optional<Vec3> nearest = navigation.find_nearest_point({4.5f, 0, 0});
     ASSERT_TRUE(nearest.has_value());
     EXPECT_GT(flat_distance(*nearest, {4.5f, 0, 0}), 1.0f) << "(4.5, 0) lies inside the turned building";
@@ -93,7 +93,7 @@ struct StopCase {
 class StoppingTest : public NavigationTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StoppingTest, AgentReachesDestinationAndStopsAtStoppingDistance) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({-10, 0, 0});
     agent.stopping_distance = GetParam().stopping_distance;
     agent.auto_braking = GetParam().auto_braking;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoppingTest,
                                            StopCase{5.0f, true, 0.15f}, StopCase{2.0f, false, 0.8f}));
 
 TEST_F(NavigationTest, AutoBrakingSlowsTheApproachAndItsAbsenceDoesNot) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& braking = make_agent({-10, 0, -5}, "braking");
     NavAgent& rushing = make_agent({-10, 0, 5}, "rushing");
     rushing.auto_braking = false;
@@ -140,7 +140,7 @@ TEST_F(NavigationTest, AutoBrakingSlowsTheApproachAndItsAbsenceDoesNot) {
 }
 
 TEST_F(NavigationTest, SettingVelocityToZeroStopsTheAgentInThatFrame) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({-10, 0, 0});
     agent.set_destination({10, 0, 0});
     run(1.0f);
@@ -157,7 +157,7 @@ TEST_F(NavigationTest, SettingVelocityToZeroStopsTheAgentInThatFrame) {
 }
 
 TEST_F(NavigationTest, ResetPathForgetsTheDestinationAndTheAgentComesToRest) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({-10, 0, 0});
     agent.set_destination({10, 0, 0});
     run(1.0f);
@@ -182,7 +182,7 @@ struct OffMeshCase {
 class OffMeshTest : public NavigationTest, public ::testing::WithParamInterface<OffMeshCase> {};
 
 TEST_P(OffMeshTest, DestinationOffTheNavmeshGoesToItsNearestPoint) {
-    ASSERT_TRUE(navigation.bake(ground_with_building()).ok);
+    ASSERT_TRUE(navigation.bake(ground_with_building()).ok());
     NavAgent& agent = make_agent({-12, 0, -12});
     agent.set_destination(GetParam().asked);
     EXPECT_LT(flat_distance(agent.destination(), GetParam().expected), 0.3f) << GetParam().what;
@@ -206,14 +206,14 @@ TEST_F(NavigationTest, WithoutNavmeshAgentsStandStillWithOneWarningUntilABake) {
     EXPECT_EQ(first.velocity(), Vec3::zero());
     EXPECT_FALSE(first.is_on_navmesh());
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "no navmesh"), 1);
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    EXPECT_EQ(capture.count(LogItem::NAV_NO_MESH), 1);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     run(6.0f);
     EXPECT_LT(flat_distance(first.object().position(), {10, 0, 0}), 0.1f) << "the destination was kept";
 }
 
 TEST_F(NavigationTest, AgentWalksAroundTheBuilding) {
-    ASSERT_TRUE(navigation.bake(ground_with_building()).ok);
+    ASSERT_TRUE(navigation.bake(ground_with_building()).ok());
     NavAgent& agent = make_agent({-10, 0, 0.5f});
     agent.set_destination({10, 0, 0.5f});
     float walked = 0.0f;
@@ -231,7 +231,7 @@ TEST_F(NavigationTest, AgentWalksAroundTheBuilding) {
 }
 
 TEST_F(NavigationTest, TeleportedAgentIsWarpedToTheNavmeshAndWalksOn) {
-    ASSERT_TRUE(navigation.bake(ground_with_building()).ok);
+    ASSERT_TRUE(navigation.bake(ground_with_building()).ok());
     NavAgent& agent = make_agent({-10, 0, -10});
     agent.set_destination({10, 0, -10});
     run(0.5f);
@@ -246,19 +246,19 @@ TEST_F(NavigationTest, TeleportedAgentIsWarpedToTheNavmeshAndWalksOn) {
 }
 
 TEST_F(NavigationTest, NonFiniteDestinationIsRefusedWithOneWarning) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({-10, 0, 0});
     LogCapture capture;
     EXPECT_FALSE(agent.set_destination({NAN, 0, 0}));
     EXPECT_FALSE(agent.set_destination({INFINITY, 0, 0}));
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "non-finite"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_AGENT_BAD_DESTINATION), 1);
     EXPECT_FALSE(agent.path_pending());
     run(0.5f);
     EXPECT_LT(flat_distance(agent.object().position(), {-10, 0, 0}), 0.01f);
 }
 
 TEST_F(NavigationTest, AgentsLeaveTheCrowdOnDisableAndRemovalAndRejoinOnEnable) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({-10, 0, 0});
     NavAgent& other = make_agent({-10, 0, 2});
     EXPECT_EQ(navigation.stats().agents_in_crowd, 2);
@@ -268,7 +268,7 @@ TEST_F(NavigationTest, AgentsLeaveTheCrowdOnDisableAndRemovalAndRejoinOnEnable) 
         LogCapture capture;
         EXPECT_FALSE(agent.set_destination({5, 0, 0}));
         agent.reset_path();
-        EXPECT_EQ(capture.count(LogLevel::WARNING, "not enabled"), 1) << "one warning per agent";
+        EXPECT_EQ(capture.count(LogItem::NAV_AGENT_DISABLED), 1) << "one warning per agent";
     }
     agent.object().set_active(true);
     EXPECT_EQ(navigation.stats().agents_in_crowd, 2);
@@ -280,7 +280,7 @@ TEST_F(NavigationTest, AgentsLeaveTheCrowdOnDisableAndRemovalAndRejoinOnEnable) 
 }
 
 TEST_F(NavigationTest, ArrivedAgentRestsAndWakesWhenItsDestinationMovesAway) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({-10, 0, 0});
     agent.stopping_distance = 1.0f;
     agent.set_destination({0, 0, 0});
@@ -292,7 +292,7 @@ TEST_F(NavigationTest, ArrivedAgentRestsAndWakesWhenItsDestinationMovesAway) {
 }
 
 TEST_F(NavigationTest, WalkerGetsPastAnAgentRestingInItsWay) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& sitter = make_agent({0, 0, 0.2f}, "sitter");
     sitter.set_destination({0, 0, 0.2f});
     run(1.0f);
@@ -305,7 +305,7 @@ TEST_F(NavigationTest, WalkerGetsPastAnAgentRestingInItsWay) {
 }
 
 TEST_F(NavigationTest, DestinationMovingEveryFrameSlidesThePathInsteadOfReplanning) {
-    ASSERT_TRUE(navigation.bake(ground_with_building()).ok);
+    ASSERT_TRUE(navigation.bake(ground_with_building()).ok());
     Object& leader = world.create_object("leader");
     leader.set_position({-12, 0, -12});
     std::vector<NavAgent*> followers;
@@ -336,7 +336,7 @@ TEST_F(NavigationTest, PathsWaitForThePlannerBudget) {
     desc.path_iterations_per_frame = 1;
     desc.shared_paths = 0;
     navigation.configure(desc);
-    ASSERT_TRUE(navigation.bake(ground_with_building()).ok);
+    ASSERT_TRUE(navigation.bake(ground_with_building()).ok());
     NavAgent& agent = make_agent({-10, 0, 0.5f});
     agent.set_destination({10, 0, 0.5f});
     EXPECT_TRUE(agent.path_pending());
@@ -353,7 +353,7 @@ TEST_F(NavigationTest, PathsWaitForThePlannerBudget) {
 }
 
 TEST_F(NavigationTest, AgentTurnsTowardsItsVelocityAtItsAngularSpeed) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({0, 0, -5});
     agent.angular_speed = 90.0f;
     agent.object().set_rotation(Quat::angle_axis(180.0f, Vec3::up()));  // facing -z
@@ -368,7 +368,7 @@ TEST_F(NavigationTest, AgentTurnsTowardsItsVelocityAtItsAngularSpeed) {
 TEST_F(NavigationTest, SameInputsGiveTheSameWalk) {
     auto walk = [](World& world) {
         Navigation& navigation = world.system<Navigation>();
-        EXPECT_TRUE(navigation.bake(ground_with_building()).ok);
+        EXPECT_TRUE(navigation.bake(ground_with_building()).ok());
         std::vector<NavAgent*> agents;
         for (int i = 0; i < 40; ++i) {
             Object& object = world.create_object("a");
@@ -420,7 +420,7 @@ TEST_P(PileTest, AgentsCreatedOnOneSpotSpreadIntoACrowd) {
     constexpr int COUNT = 40;
     constexpr float RADIUS = 0.5f;
     const Vec3 spot{3, 0, 2};
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     std::vector<NavAgent*> agents;
     for (int i = 0; i < COUNT; ++i) {
         NavAgent& agent = make_agent(spot);
@@ -473,7 +473,7 @@ TEST_F(NavigationTest, AHeldAgentCreepsAsFarAsInTheUsualTurnsAndWalksOnWhenLetGo
         NavigationDesc desc = navigation.desc();
         desc.held_steering_groups = held_groups;
         navigation.configure(desc);
-        EXPECT_TRUE(navigation.bake(open_ground()).ok);
+        EXPECT_TRUE(navigation.bake(open_ground()).ok());
         Object& object = world.create_object("held");
         object.set_position({-10, 0, 0});
         NavAgent& agent = object.add_component<NavAgent>();
@@ -501,7 +501,7 @@ TEST_F(NavigationTest, AHeldAgentCreepsAsFarAsInTheUsualTurnsAndWalksOnWhenLetGo
 }
 
 TEST_F(NavigationTest, AnAgentOnTheSpotOfARestingOneWakesItAndBothMoveApart) {
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& sitter = make_agent({2, 0, 2}, "sitter");
     run(1.0f);
     ASSERT_EQ(navigation.stats().agents_resting, 1);
@@ -514,7 +514,7 @@ TEST_F(NavigationTest, AnAgentOnTheSpotOfARestingOneWakesItAndBothMoveApart) {
 
 TEST_F(NavigationTest, MoreAgentsThanTheRoomMadeAtTheBakeAllWalk) {
     navigation.configure(NavigationDesc{.initial_capacity = 4});
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     EXPECT_EQ(navigation.stats().crowd_capacity, 4);
     std::vector<NavAgent*> agents;
     const auto add_walkers = [&](int count) {
@@ -548,14 +548,14 @@ TEST_F(NavigationTest, TheRoomMadeAtABakeFitsTheAgentsAlreadyThere) {
     for (int i = 0; i < 20; ++i) {
         make_agent({-15, 0, -15.0f + static_cast<float>(i)});
     }
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     EXPECT_EQ(navigation.stats().agents_in_crowd, 20);
     EXPECT_EQ(navigation.stats().crowd_capacity, 32);
 }
 
 TEST_F(NavigationTest, AgentsBeyondMaxAgentsStandStillWithOneWarningUntilRoomIsFreed) {
     navigation.configure(NavigationDesc{.initial_capacity = 2, .max_agents = 6});
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     LogCapture capture;
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 9; ++i) {
@@ -564,7 +564,7 @@ TEST_F(NavigationTest, AgentsBeyondMaxAgentsStandStillWithOneWarningUntilRoomIsF
         agents.push_back(&agent);
     }
     run(1.0f);
-    EXPECT_EQ(capture.count(LogLevel::WARNING, "crowd is full"), 1);
+    EXPECT_EQ(capture.count(LogItem::NAV_CROWD_FULL), 1);
     EXPECT_EQ(capture.count(LogLevel::WARNING), 1);
     EXPECT_EQ(navigation.stats().agents_in_crowd, 6);
     EXPECT_EQ(navigation.stats().crowd_capacity, 6);
@@ -613,7 +613,7 @@ class FarTurnsTest : public NavigationTest, public ::testing::WithParamInterface
 TEST_P(FarTurnsTest, FollowersReachTheirLeaderAndKeepApart) {
     constexpr int FOLLOWERS = 30;
     constexpr float RADIUS = 0.4f;
-    ASSERT_TRUE(navigation.bake(open_ground()).ok);
+    ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavigationDesc desc = navigation.desc();
     desc.far_after_agents = GetParam().far_after_agents;
     desc.far_distance = 20.0f;
@@ -681,7 +681,7 @@ TEST(NavAgentTurn, TurningInLateUpdateMatchesTheStepsOwnTurn) {
         World world;
         NavAgent* agent = nullptr;
         explicit Walk(bool turns_itself, bool asks_for_the_turn) {
-            EXPECT_TRUE(world.system<Navigation>().bake(ground_with_building()).ok);
+            EXPECT_TRUE(world.system<Navigation>().bake(ground_with_building()).ok());
             Object& object = world.create_object("walker");
             object.set_position({-10, 0, -10});
             agent = &object.add_component<NavAgent>();

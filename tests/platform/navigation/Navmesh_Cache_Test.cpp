@@ -51,9 +51,9 @@ Baked_Run bake_and_walk(const NavBakeInput& input, const std::filesystem::path& 
     Navigation& navigation = world.system<Navigation>();
     Baked_Run run;
     const NavBakeResult result = navigation.bake(input);
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(result.ok()) << result.reason;
     run.polygons = result.polygon_count;
-    run.loaded = log.count(LogLevel::INFO, "loaded from the cache");
+    run.loaded = log.count(LogItem::NAV_MESH_FROM_CACHE);
     std::vector<NavAgent*> agents;
     for (int i = 0; i < 4; ++i) {
         Object& object = world.create_object("agent" + std::to_string(i));

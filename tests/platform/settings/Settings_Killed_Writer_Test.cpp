@@ -1,6 +1,6 @@
 // A writer killed at a random moment loses no committed frame and leaves a sound file, also while a worker
 // copies its log back into the file.
-#include "SettingsTestFolder.h"
+#include "Settings_Folder.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"

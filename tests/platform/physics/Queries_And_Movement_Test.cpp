@@ -1,6 +1,6 @@
 // Ray casts, sphere overlaps, the character controller and body movement.
 
-#include "PhysicsTestScene.h"
+#include "Physics_Scene.h"
 
 #include "platform/base/Log.h"
 
@@ -269,7 +269,7 @@ TEST_F(Movement, ControllerMisuseIsWarnedOnceAndIgnored) {
     controller.move({std::nanf(""), 0, 0});
     controller.move({0, std::numeric_limits<float>::infinity(), 0});
     EXPECT_EQ(hero.position(), (Vec3{0, 0, 0}));
-    EXPECT_EQ(log.count(engine::LogLevel::WARNING, "CharacterController"), 1);
+    EXPECT_EQ(log.count(engine::LogItem::PHYSICS_CONTROLLER_REFUSED), 1);
 }
 
 TEST_F(Movement, BodiesMoveByVelocityFallWithGravityAndRestOnStaticSolids) {

@@ -1,6 +1,6 @@
 // Every pairing of shapes touching and apart, through the contact step; static collider listing.
 
-#include "PhysicsTestScene.h"
+#include "Physics_Scene.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The write-ahead log is copied back into the file off the main thread while the game keeps committing,
 // the log then starts over instead of growing, and closing the store leaves the whole store in the file.
-// (A writer killed while its log is copied: SettingsKilledWriterTest.)
-#include "SettingsTestFolder.h"
+// (A writer killed while its log is copied: Settings_Killed_Writer_Test.)
+#include "Settings_Folder.h"
 #include "platform/settings/Settings.h"
 
 #include <chrono>

@@ -10,6 +10,7 @@
 namespace {
 
 using engine::LogCapture;
+using engine::LogItem;
 using engine::LogLevel;
 using engine::Settings;
 using engine::SettingType;
@@ -137,7 +138,7 @@ TEST(SettingsValues, FloatsThatAreNotFiniteAreRefusedWithOneWarningAndTheOldValu
         LogCapture capture;
         settings->set_float("Sound_Level", refused);
         settings->set_float("Music_Level", refused);
-        EXPECT_EQ(capture.count(LogLevel::WARNING, "Sound_Level"), 1) << refused;
+        EXPECT_EQ(capture.count(LogItem::SETTINGS_NON_FINITE_FLOAT, "Sound_Level"), 1) << refused;
         EXPECT_EQ(settings->get_float("Sound_Level"), 0.5f) << refused;
         EXPECT_FALSE(settings->has_key("Music_Level")) << refused;
         EXPECT_FALSE(settings->has_pending_changes()) << refused;

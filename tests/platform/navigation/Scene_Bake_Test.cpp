@@ -72,7 +72,7 @@ TEST(SceneBakeTest, AgentWalksAroundABuildingBakedFromColliders) {
     Object& building = add_box(world, {0, 5, 0}, {8, 10, 8}, "building");
     building.set_rotation(Quat::angle_axis(30.0f, Vec3::up()));
     Navigation& navigation = world.system<Navigation>();
-    ASSERT_TRUE(navigation.bake_from_scene().ok);
+    ASSERT_TRUE(navigation.bake_from_scene().ok());
 
     Object& walker = world.create_object("walker");
     walker.set_position({-10, 0, 0});
