@@ -24,6 +24,7 @@ class RoundLogTest : public ::testing::Test {
     engine::World world{{.seed = 3, .assets = &assets}};
     Round_Log log;
     std::vector<std::string> lines;
+    int coin_when_written = -1; ///< the stored coins as the last line came: an advert may pay after it
 
     void SetUp() override {
         // An advert that loads at once, as in a headless run: the same frames each time, on any machine.
@@ -48,6 +49,7 @@ class RoundLogTest : public ::testing::Test {
                 for (std::string& line : log.take_lines()) {
                     lines.push_back(std::move(line));
                 }
+                coin_when_written = state::Get_Amount(world.settings(), state::Keys::Coin);
             }
         }
     }
@@ -75,8 +77,10 @@ TEST_F(RoundLogTest, LeavingWithTheClaimOnOfferWritesTheLineThen) {
     press(world.find_component<Final_Panel>()->Continue_Button);
     step(0.5);
     ASSERT_EQ(lines.size(), 1u);
-    // The end screen's claim was never taken (an advert's reward, paid on its own clock, may be).
-    EXPECT_EQ(nlohmann::json::parse(lines[0])["coin"], state::Get_Amount(world.settings(), state::Keys::Coin));
+    // The end screen's claim was never taken; the line holds the stored coins as it was written (the
+    // advert's reward comes when its load, on a worker, is done: it may be paid before the line or after).
+    const nlohmann::json line = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(line["coin"], coin_when_written) << line.dump();
     EXPECT_EQ(log.last_finished_scene(), round_scene) << "the round's own scene, which is now left";
     EXPECT_NE(world.scene_loads(), round_scene);
 }

@@ -97,8 +97,11 @@ Game_Run run_game(const std::vector<std::string>& arguments, bool errors = false
 std::string run(const std::vector<std::string>& arguments) { return run_game(arguments).output; }
 
 /// A run's report without the summary's "first_frame_ms", the one figure that is the machine's, not the seed's.
+// What a seed decides: not the launch's timing, nor how far the tournament's first request had come when
+// a round ended (the local server answers on its own clock).
 std::string seeded_part(std::string report) {
-    return std::regex_replace(report, std::regex(R"("first_frame_ms":[0-9]+,)"), "");
+    report = std::regex_replace(report, std::regex(R"("first_frame_ms":[0-9]+,)"), "");
+    return std::regex_replace(report, std::regex(R"("db_status":[^,}]*,?)"), "");
 }
 
 /// Where a crowd may stand: inside the walls and outside every building's cell, its paved apron included.
