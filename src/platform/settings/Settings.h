@@ -28,7 +28,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -150,6 +152,11 @@ class Settings {
     OpenResult load_all(const std::filesystem::path& file);
     /// One warning naming the rows `load_all` left out (none when it left out none).
     void warn_refused_rows(const std::filesystem::path& file) const;
+    /// Every pending change with its value (none for a deleted key), for the frame log.
+    [[nodiscard]] std::vector<std::pair<std::string, std::optional<SettingValue>>> pending_changes() const;
+    /// Applies what the frame log beside FILE holds (frames a killed process had not written into SQLite);
+    /// when WRITABLE, writes them and removes the frame log. False when they are still to be written.
+    bool replay_frame_log(const std::filesystem::path& file, bool writable);
     /// One transaction with every pending change; on failure rolls back and gives the REASON.
     bool write_changes(std::string& reason);
     /// Upserts or deletes KEY with the kept prepared statements.

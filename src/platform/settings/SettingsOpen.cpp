@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/settings/internal/SettingsCheckpointer.h"
+#include "platform/settings/internal/SettingsFrameLog.h"
 #include "platform/settings/internal/SettingsTable.h"
 
 #include <array>
@@ -123,7 +124,7 @@ std::optional<fs::path> move_aside(const fs::path& file) {
     if (error) {
         return std::nullopt;
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", "-frames"}) {
         const fs::path side = with_suffix(file, suffix);
         if (!fs::exists(side, error)) {
             continue;
@@ -254,6 +255,7 @@ Settings::OpenResult Settings::open_read_only(const fs::path& file) {
     if (result.outcome == OpenOutcome::OPENED) {
         m_file = file;
         m_mode = SettingsMode::READ_ONLY;
+        replay_frame_log(file, false);
     }
     return result;
 }
@@ -295,9 +297,41 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
     if (m_upsert == nullptr || m_delete == nullptr || m_begin == nullptr || m_finish == nullptr) {
         return failure(sqlite3_errcode(m_database), "prepare", file);
     }
-    m_checkpointer = std::make_unique<SettingsCheckpointer>(file);
+    // Before the worker starts: nothing else writes while the frames left behind are written.
+    const bool frame_log_written = !load_values || replay_frame_log(file, true);
+    m_checkpointer = std::make_unique<SettingsCheckpointer>(file, !frame_log_written);
     m_checkpointer->watch(m_database);
     return {};
+}
+
+bool Settings::replay_frame_log(const fs::path& file, bool writable) {
+    const fs::path frame_log = SettingsFrameLog::beside(file);
+    std::error_code error;
+    if (!fs::exists(frame_log, error)) {
+        return true;
+    }
+    for (SettingsFrameLog::Changes& frame : SettingsFrameLog::read(frame_log)) {
+        for (auto& [key, value] : frame) {
+            if (value) {
+                set_value(key, std::move(*value));
+            } else {
+                delete_key(key);
+            }
+        }
+    }
+    if (!writable) {
+        // Someone else's frames (the game's, while this one only reads): shown, and left for it to write.
+        m_changed.clear();
+        return true;
+    }
+    std::string reason;
+    if (!m_changed.empty() && !write_changes(reason)) {
+        return false; // pending: the first commit tries again, and empties the frame log once it succeeds
+    }
+    m_changed.clear();
+    // Also a frame log holding nothing whole: appending after a cut record would hide every later one.
+    fs::remove(frame_log, error);
+    return true;
 }
 
 Settings::OpenResult Settings::check_table(const fs::path& file) {

@@ -1,0 +1,52 @@
+#pragma once
+// A small file beside the stored settings that keeps the changes of frames whose commit found SQLite busy
+// with the store's own worker (copying the log back, starting it over: fsyncs that take milliseconds).
+// Such a frame does not wait: its changes reach this file with one write(), which a killed process keeps
+// as surely as SQLite's own log, and the worker writes them into SQLite before it lets the game write
+// again, then empties the file. The next open writes whatever it still holds (the process was killed
+// before the worker got to it) into SQLite.
+// Each record is checked on reading: a record cut short (a power cut during its write) and everything
+// after it is left out. Main thread writes, the worker empties; the checkpointer orders the two.
+
+#include "platform/settings/Settings.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class SettingsFrameLog {
+  public:
+    /// One key's change: its new value, or none when it was deleted.
+    using Change = std::pair<std::string, std::optional<SettingValue>>;
+    using Changes = std::vector<Change>;
+
+    /// The file kept beside the database file DATABASE.
+    static std::filesystem::path beside(const std::filesystem::path& database);
+    /// Every sound record of FILE, oldest first (none when there is no file).
+    static std::vector<Changes> read(const std::filesystem::path& file);
+
+    /// Appends to FILE, which is made on the first append. HOLDS_RECORDS: FILE may hold records already
+    /// (ones the open could not write yet), which `clear` then empties too.
+    SettingsFrameLog(std::filesystem::path file, bool holds_records)
+        : m_file(std::move(file)), m_holds_records(holds_records) {}
+    ~SettingsFrameLog();
+    SettingsFrameLog(const SettingsFrameLog&) = delete;
+    SettingsFrameLog& operator=(const SettingsFrameLog&) = delete;
+
+    /// One record holding CHANGES, with one write(); false when the file cannot be made or written.
+    bool append(const Changes& changes);
+    /// Empties the file once every record in it is in SQLite (a no-op when nothing was appended).
+    void clear();
+
+  private:
+    std::filesystem::path m_file;
+    int m_descriptor = -1;
+    size_t m_size = 0; ///< bytes of whole records in the file
+    bool m_holds_records = false;
+};
+
+} // namespace engine
