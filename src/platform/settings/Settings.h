@@ -156,7 +156,8 @@ class Settings {
     [[nodiscard]] std::vector<std::pair<std::string, std::optional<SettingValue>>> pending_changes() const;
     /// Applies what the frame log beside FILE holds (frames a killed process had not written into SQLite);
     /// when WRITABLE, writes them and removes the frame log. False when they are still to be written.
-    bool replay_frame_log(const std::filesystem::path& file, bool writable);
+    /// LAST_SEQUENCE: the highest record number seen.
+    bool replay_frame_log(const std::filesystem::path& file, bool writable, uint64_t& last_sequence);
     /// One transaction with every pending change; on failure rolls back and gives the REASON.
     bool write_changes(std::string& reason);
     /// Upserts or deletes KEY with the kept prepared statements.

@@ -6,6 +6,7 @@
 #include "platform/settings/internal/SettingsFrameLog.h"
 #include "platform/settings/internal/SettingsTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -124,7 +125,7 @@ std::optional<fs::path> move_aside(const fs::path& file) {
     if (error) {
         return std::nullopt;
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal", "-frames"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", "-frames", "-frames2"}) {
         const fs::path side = with_suffix(file, suffix);
         if (!fs::exists(side, error)) {
             continue;
@@ -255,7 +256,8 @@ Settings::OpenResult Settings::open_read_only(const fs::path& file) {
     if (result.outcome == OpenOutcome::OPENED) {
         m_file = file;
         m_mode = SettingsMode::READ_ONLY;
-        replay_frame_log(file, false);
+        uint64_t last_sequence = 0;
+        replay_frame_log(file, false, last_sequence);
     }
     return result;
 }
@@ -298,20 +300,33 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
         return failure(sqlite3_errcode(m_database), "prepare", file);
     }
     // Before the worker starts: nothing else writes while the frames left behind are written.
-    const bool frame_log_written = !load_values || replay_frame_log(file, true);
-    m_checkpointer = std::make_unique<SettingsCheckpointer>(file, !frame_log_written);
+    uint64_t last_sequence = 0;
+    const bool frame_log_written = !load_values || replay_frame_log(file, true, last_sequence);
+    m_checkpointer = std::make_unique<SettingsCheckpointer>(file, !frame_log_written, last_sequence + 1);
     m_checkpointer->watch(m_database);
     return {};
 }
 
-bool Settings::replay_frame_log(const fs::path& file, bool writable) {
-    const fs::path frame_log = SettingsFrameLog::beside(file);
+bool Settings::replay_frame_log(const fs::path& file, bool writable, uint64_t& last_sequence) {
+    const std::array<fs::path, 2> frame_logs{SettingsFrameLog::beside(file, 0), SettingsFrameLog::beside(file, 1)};
     std::error_code error;
-    if (!fs::exists(frame_log, error)) {
+    std::vector<SettingsFrameLog::Record> records;
+    for (const fs::path& frame_log : frame_logs) {
+        if (fs::exists(frame_log, error)) {
+            std::vector<SettingsFrameLog::Record> in_file = SettingsFrameLog::read(frame_log);
+            records.insert(records.end(), std::make_move_iterator(in_file.begin()),
+                           std::make_move_iterator(in_file.end()));
+        }
+    }
+    if (records.empty() && !fs::exists(frame_logs[0], error) && !fs::exists(frame_logs[1], error)) {
         return true;
     }
-    for (SettingsFrameLog::Changes& frame : SettingsFrameLog::read(frame_log)) {
-        for (auto& [key, value] : frame) {
+    // The game appends to one file while its worker empties the other: the numbers give the order.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& first, const auto& second) { return first.sequence < second.sequence; });
+    for (SettingsFrameLog::Record& record : records) {
+        last_sequence = std::max(last_sequence, record.sequence);
+        for (auto& [key, value] : record.changes) {
             if (value) {
                 set_value(key, std::move(*value));
             } else {
@@ -330,7 +345,9 @@ bool Settings::replay_frame_log(const fs::path& file, bool writable) {
     }
     m_changed.clear();
     // Also a frame log holding nothing whole: appending after a cut record would hide every later one.
-    fs::remove(frame_log, error);
+    for (const fs::path& frame_log : frame_logs) {
+        fs::remove(frame_log, error);
+    }
     return true;
 }
 

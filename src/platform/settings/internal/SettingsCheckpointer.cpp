@@ -107,9 +107,10 @@ bool write_handed_off(sqlite3* connection, const std::vector<SettingsFrameLog::C
 
 } // namespace
 
-SettingsCheckpointer::SettingsCheckpointer(std::filesystem::path file, bool stale_frame_log)
-    : m_file(std::move(file)), m_frame_log_stale(stale_frame_log),
-      m_frame_log(SettingsFrameLog::beside(m_file), stale_frame_log) {}
+SettingsCheckpointer::SettingsCheckpointer(std::filesystem::path file, bool stale_frame_log, uint64_t first_sequence)
+    : m_file(std::move(file)), m_frame_log_stale(stale_frame_log), m_next_sequence(first_sequence),
+      m_frame_logs{SettingsFrameLog(SettingsFrameLog::beside(m_file, 0), stale_frame_log),
+                   SettingsFrameLog(SettingsFrameLog::beside(m_file, 1), stale_frame_log)} {}
 
 SettingsCheckpointer::~SettingsCheckpointer() {
     if (m_watched != nullptr) {
@@ -144,7 +145,7 @@ bool SettingsCheckpointer::hand_off_if_busy(const std::function<SettingsFrameLog
     std::unique_lock lock(m_mutex);
     if (m_worker_busy) {
         SettingsFrameLog::Changes frame = changes();
-        if (m_frame_log.append(frame)) {
+        if (m_frame_logs[m_current].append(frame, m_next_sequence++)) {
             m_handed_off.push_back(std::move(frame));
             ++m_game_commits;
             return true;
@@ -155,7 +156,7 @@ bool SettingsCheckpointer::hand_off_if_busy(const std::function<SettingsFrameLog
     if (m_frame_log_stale) {
         // The log is emptied after this write; a process killed in between replays it at its next open,
         // and its last record must then be what this write leaves in SQLite, not an older value.
-        m_frame_log.append(changes());
+        m_frame_logs[m_current].append(changes(), m_next_sequence++);
     }
     m_game_writing = true;
     return false;
@@ -167,7 +168,8 @@ void SettingsCheckpointer::end_write(bool written) {
         m_game_writing = false;
         // The game's write held every returned change (it takes them back before it writes).
         if (written && m_frame_log_stale && !m_has_returned) {
-            m_frame_log.clear();
+            m_frame_logs[0].clear();
+            m_frame_logs[1].clear();
             m_frame_log_stale = false;
         }
     }
@@ -266,18 +268,25 @@ void SettingsCheckpointer::release_log(sqlite3* connection) {
     bool all_written = true;
     while (true) {
         std::vector<SettingsFrameLog::Changes> frames;
+        SettingsFrameLog* to_empty = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             if (m_handed_off.empty()) {
-                // Emptied only once SQLite holds every record: a process killed before keeps them for its next open.
-                if (all_written && !m_frame_log_stale) {
-                    m_frame_log.clear();
+                to_empty = all_written && !m_frame_log_stale ? next_frame_log_to_empty() : nullptr;
+                if (to_empty == nullptr) {
+                    m_frame_log_stale = m_frame_log_stale || !all_written;
+                    m_worker_busy = false;
+                    break;
                 }
-                m_frame_log_stale = m_frame_log_stale || !all_written;
-                m_worker_busy = false;
-                break;
+            } else {
+                frames.swap(m_handed_off);
             }
-            frames.swap(m_handed_off);
+        }
+        if (to_empty != nullptr) {
+            // Outside the lock: emptying a file can wait for the file system's journal, and the game must
+            // not wait with it. It hands its frames to the other file meanwhile.
+            all_written = to_empty->clear() && all_written;
+            continue;
         }
         m_uncopied = true;
         if (connection == nullptr || !write_handed_off(connection, frames)) {
@@ -292,6 +301,17 @@ void SettingsCheckpointer::release_log(sqlite3* connection) {
         }
     }
     m_changed.notify_all();
+}
+
+SettingsFrameLog* SettingsCheckpointer::next_frame_log_to_empty() {
+    // SQLite holds every record now. The game gets the other file, so that it never appends to one being emptied.
+    SettingsFrameLog& current = m_frame_logs[m_current];
+    SettingsFrameLog& other = m_frame_logs[1 - m_current];
+    if (current.holds_records()) {
+        m_current = 1 - m_current;
+        return &current;
+    }
+    return other.holds_records() ? &other : nullptr;
 }
 
 void SettingsCheckpointer::checkpoint(sqlite3*& connection) {

@@ -21,6 +21,7 @@
 
 #include "platform/settings/internal/SettingsFrameLog.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -46,7 +47,8 @@ class SettingsCheckpointer {
 
     /// Checkpoints FILE, once `watch` is given the game's connection to it. STALE_FRAME_LOG: the frame log
     /// beside FILE holds records the open could not write; the next game write that succeeds empties it.
-    SettingsCheckpointer(std::filesystem::path file, bool stale_frame_log);
+    /// FIRST_SEQUENCE numbers the first frame handed off (after those a stale frame log holds).
+    SettingsCheckpointer(std::filesystem::path file, bool stale_frame_log, uint64_t first_sequence);
     ~SettingsCheckpointer();
     SettingsCheckpointer(const SettingsCheckpointer&) = delete;
     SettingsCheckpointer& operator=(const SettingsCheckpointer&) = delete;
@@ -79,6 +81,9 @@ class SettingsCheckpointer {
     void take_log();
     /// Writes what the game handed over meanwhile, empties the frame log, and lets the game write again.
     void release_log(sqlite3* connection);
+    /// With m_mutex held and nothing left to write: a frame log holding records, which the game no longer
+    /// appends to (null when both are empty).
+    SettingsFrameLog* next_frame_log_to_empty();
     /// One passive checkpoint; when it copied the whole log, the write that starts it over.
     /// A connection that fails for another reason than a lock is closed (CONNECTION null) for a fresh one.
     void checkpoint(sqlite3*& connection);
@@ -100,7 +105,10 @@ class SettingsCheckpointer {
     std::atomic<bool> m_has_returned = false;
     std::atomic<uint64_t> m_game_commits = 0; ///< for telling a quiet spell
     std::atomic<bool> m_uncopied = false;     ///< the log may hold commits the file does not
-    SettingsFrameLog m_frame_log; ///< guarded by m_mutex
+    uint64_t m_next_sequence = 1; ///< guarded by m_mutex
+    /// The game appends to m_frame_logs[m_current] (guarded by m_mutex); the worker empties the other.
+    std::array<SettingsFrameLog, 2> m_frame_logs;
+    int m_current = 0;
     bool m_no_worker = false;     ///< the system refused a thread: the game's connection checkpoints itself
     std::thread m_worker;
 };

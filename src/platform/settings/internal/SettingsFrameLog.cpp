@@ -56,8 +56,9 @@ void put_change(std::string& out, const SettingsFrameLog::Change& change) {
     }
 }
 
-std::string record_of(const SettingsFrameLog::Changes& changes) {
+std::string record_of(const SettingsFrameLog::Changes& changes, uint64_t sequence) {
     std::string payload;
+    put_unsigned(payload, sequence, 8);
     put_unsigned(payload, changes.size(), 4);
     for (const SettingsFrameLog::Change& change : changes) {
         put_change(payload, change);
@@ -134,21 +135,22 @@ std::optional<SettingsFrameLog::Change> change_of(Reader& reader) {
     return SettingsFrameLog::Change{std::move(*key), std::move(value)};
 }
 
-std::optional<SettingsFrameLog::Changes> changes_of(std::string_view payload) {
+std::optional<SettingsFrameLog::Record> record_in(std::string_view payload) {
     Reader reader(payload);
+    const std::optional<uint64_t> sequence = reader.unsigned_of(8);
     const std::optional<uint64_t> count = reader.unsigned_of(4);
-    if (!count) {
+    if (!sequence || !count) {
         return std::nullopt;
     }
-    SettingsFrameLog::Changes changes;
+    SettingsFrameLog::Record record{.sequence = *sequence, .changes = {}};
     for (uint64_t i = 0; i < *count; ++i) {
         std::optional<SettingsFrameLog::Change> change = change_of(reader);
         if (!change) {
             return std::nullopt;
         }
-        changes.push_back(std::move(*change));
+        record.changes.push_back(std::move(*change));
     }
-    return reader.at_end() ? std::optional(std::move(changes)) : std::nullopt;
+    return reader.at_end() ? std::optional(std::move(record)) : std::nullopt;
 }
 
 // The next record's payload, or none at the end or at a record that is not whole.
@@ -168,23 +170,23 @@ std::optional<std::string_view> next_payload(Reader& reader) {
 
 } // namespace
 
-std::filesystem::path SettingsFrameLog::beside(const std::filesystem::path& database) {
+std::filesystem::path SettingsFrameLog::beside(const std::filesystem::path& database, int index) {
     std::filesystem::path file = database;
-    file += "-frames";
+    file += index == 0 ? "-frames" : "-frames2";
     return file;
 }
 
-std::vector<SettingsFrameLog::Changes> SettingsFrameLog::read(const std::filesystem::path& file) {
+std::vector<SettingsFrameLog::Record> SettingsFrameLog::read(const std::filesystem::path& file) {
     std::ifstream input(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
     Reader reader(bytes);
-    std::vector<Changes> records;
+    std::vector<Record> records;
     while (const std::optional<std::string_view> payload = next_payload(reader)) {
-        std::optional<Changes> changes = changes_of(*payload);
-        if (!changes) {
+        std::optional<Record> record = record_in(*payload);
+        if (!record) {
             break;
         }
-        records.push_back(std::move(*changes));
+        records.push_back(std::move(*record));
     }
     return records;
 }
@@ -195,14 +197,14 @@ SettingsFrameLog::~SettingsFrameLog() {
     }
 }
 
-bool SettingsFrameLog::append(const Changes& changes) {
+bool SettingsFrameLog::append(const Changes& changes, uint64_t sequence) {
     if (m_descriptor < 0) {
         m_descriptor = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (m_descriptor < 0) {
             return false;
         }
     }
-    const std::string record = record_of(changes);
+    const std::string record = record_of(changes, sequence);
     m_holds_records = true;
     // One call, so that a killed process leaves the whole record or none; a record cut short by anything
     // else fails its checksum and is left out on reading.
@@ -218,9 +220,9 @@ bool SettingsFrameLog::append(const Changes& changes) {
     return false;
 }
 
-void SettingsFrameLog::clear() {
+bool SettingsFrameLog::clear() {
     if (!m_holds_records) {
-        return;
+        return true;
     }
     if (m_descriptor < 0) {
         m_descriptor = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -229,6 +231,7 @@ void SettingsFrameLog::clear() {
         m_holds_records = false;
         m_size = 0;
     }
+    return !m_holds_records;
 }
 
 } // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// A small file beside the stored settings that keeps the changes of frames whose commit found SQLite busy
+// Small files beside the stored settings that keep the changes of frames whose commit found SQLite busy
 // with the store's own worker (copying the log back, starting it over: fsyncs that take milliseconds).
 // Such a frame does not wait: its changes reach this file with one write(), which a killed process keeps
 // as surely as SQLite's own log, and the worker writes them into SQLite before it lets the game write
@@ -10,6 +10,7 @@
 
 #include "platform/settings/Settings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,10 +25,16 @@ class SettingsFrameLog {
     using Change = std::pair<std::string, std::optional<SettingValue>>;
     using Changes = std::vector<Change>;
 
-    /// The file kept beside the database file DATABASE.
-    static std::filesystem::path beside(const std::filesystem::path& database);
-    /// Every sound record of FILE, oldest first (none when there is no file).
-    static std::vector<Changes> read(const std::filesystem::path& file);
+    /// One frame's changes, numbered in the order they were handed over.
+    struct Record {
+        uint64_t sequence = 0;
+        Changes changes;
+    };
+    /// The two files kept beside the database file DATABASE (INDEX 0 or 1): the game appends to one while
+    /// the worker empties the other.
+    static std::filesystem::path beside(const std::filesystem::path& database, int index);
+    /// Every sound record of FILE, in the order written (none when there is no file).
+    static std::vector<Record> read(const std::filesystem::path& file);
 
     /// Appends to FILE, which is made on the first append. HOLDS_RECORDS: FILE may hold records already
     /// (ones the open could not write yet), which `clear` then empties too.
@@ -37,10 +44,14 @@ class SettingsFrameLog {
     SettingsFrameLog(const SettingsFrameLog&) = delete;
     SettingsFrameLog& operator=(const SettingsFrameLog&) = delete;
 
-    /// One record holding CHANGES, with one write(); false when the file cannot be made or written.
-    bool append(const Changes& changes);
-    /// Empties the file once every record in it is in SQLite (a no-op when nothing was appended).
-    void clear();
+    /// One record holding CHANGES as number SEQUENCE, with one write(); false when the file cannot be made
+    /// or written.
+    bool append(const Changes& changes, uint64_t sequence);
+    /// True when records may be in the file.
+    [[nodiscard]] bool holds_records() const { return m_holds_records; }
+    /// Empties the file once every record in it is in SQLite (a no-op when nothing was appended); false
+    /// when it still holds records.
+    bool clear();
 
   private:
     std::filesystem::path m_file;
