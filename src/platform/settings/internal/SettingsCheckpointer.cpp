@@ -124,6 +124,9 @@ SettingsCheckpointer::~SettingsCheckpointer() {
     if (m_worker.joinable()) {
         m_worker.join();
     }
+    for (SettingsFrameLog& frame_log : m_frame_logs) {
+        frame_log.remove_if_empty();
+    }
 }
 
 void SettingsCheckpointer::watch(sqlite3* connection) {
@@ -259,6 +262,15 @@ void SettingsCheckpointer::run() {
 
 void SettingsCheckpointer::take_log() {
     std::unique_lock lock(m_mutex);
+    if (!m_frame_log_stale) {
+        // Made here, off the main thread: the game's first hand-off would otherwise wait for the files'
+        // creation. Only a stale frame log has the game touch them while it writes SQLite itself.
+        lock.unlock();
+        for (SettingsFrameLog& frame_log : m_frame_logs) {
+            frame_log.make();
+        }
+        lock.lock();
+    }
     m_changed.wait(lock, [this] { return !m_game_writing; });
     m_worker_busy = true;
     m_uncopied = false; // the checkpoint copies all the game committed, or says it did not

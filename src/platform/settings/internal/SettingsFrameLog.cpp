@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -197,12 +198,25 @@ SettingsFrameLog::~SettingsFrameLog() {
     }
 }
 
-bool SettingsFrameLog::append(const Changes& changes, uint64_t sequence) {
+bool SettingsFrameLog::make() {
     if (m_descriptor < 0) {
         m_descriptor = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (m_descriptor < 0) {
-            return false;
-        }
+    }
+    return m_descriptor >= 0;
+}
+
+void SettingsFrameLog::remove_if_empty() {
+    if (m_descriptor >= 0 && !m_holds_records) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+        std::error_code error;
+        std::filesystem::remove(m_file, error);
+    }
+}
+
+bool SettingsFrameLog::append(const Changes& changes, uint64_t sequence) {
+    if (!make()) {
+        return false;
     }
     const std::string record = record_of(changes, sequence);
     m_holds_records = true;

@@ -44,6 +44,10 @@ class SettingsFrameLog {
     SettingsFrameLog(const SettingsFrameLog&) = delete;
     SettingsFrameLog& operator=(const SettingsFrameLog&) = delete;
 
+    /// Makes (or opens) the file ahead of the first append, which then costs one write() only; false on failure.
+    bool make();
+    /// Closes and removes the file when it holds no record (a clean close).
+    void remove_if_empty();
     /// One record holding CHANGES as number SEQUENCE, with one write(); false when the file cannot be made
     /// or written.
     bool append(const Changes& changes, uint64_t sequence);
