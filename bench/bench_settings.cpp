@@ -2,8 +2,10 @@
 // components make every frame. Prints "settings commit of 100 keys ms: X" (median over the runs).
 // Then game-paced frames that each change a few keys, against the same frames committed the old way (raw
 // SQLite, WAL with synchronous FULL, on a file of its own), interleaved in the same run: the main thread's
-// median, 99th percentile and worst commit for both, and last "store commit main-thread share: R", the
-// store's median over the full commit's.
+// median, 99th percentile and worst commit for both; the same for the store's commits the system did not
+// preempt (on a loaded machine a preempted commit measures the scheduler), whose worst is the store's worst
+// stall, in ms and over the full commit's median; and last "store commit main-thread share: R", the store's
+// median over the full commit's.
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -274,10 +276,12 @@ bool compare_with_full_commit() {
                 GAME_FRAMES, full_ms.size());
     print_figures("store commit (main thread)", store);
     print_figures("full SQLite commit (WAL, synchronous FULL)", full);
-    print_figures("store commit (main thread, not preempted)", figures_of(uninterrupted_ms));
+    const Figures uninterrupted = figures_of(uninterrupted_ms);
+    print_figures("store commit (main thread, not preempted)", uninterrupted);
     std::printf("store commits that slept (waited for a lock or the disk): %d of %d; preempted: %zu\n", waited,
                 GAME_FRAMES, store_ms.size() - uninterrupted_ms.size());
-    std::printf("store commit main-thread worst stall ms: %.4f\n", store.worst);
+    std::printf("store commit main-thread worst stall (not preempted) ms: %.4f, over full commit median: %.4f\n",
+                uninterrupted.worst, uninterrupted.worst / full.median);
     std::printf("store commit main-thread worst over full commit median: %.4f\n", store.worst / full.median);
     std::printf("store commit main-thread share: %.4f\n", store.median / full.median);
     return true;
