@@ -6,7 +6,8 @@
 // killed process; the fsyncs happen at checkpoints. SQLite would run those inside a commit now and then (its
 // automatic checkpoint), stalling that frame; `watch` replaces it with a WAL hook that, once the log holds
 // `CHECKPOINT_AFTER_FRAMES` frames, wakes a worker (started by `watch`) that runs a PASSIVE checkpoint on a
-// connection of its own. Once a whole log is copied, the next write starts the log again from its beginning,
+// connection of its own; so does a quiet spell of the game with commits still only in the log, so that a
+// power cut costs little play. Once a whole log is copied, the next write starts the log again from its beginning,
 // and SQLite fsyncs the log's new header in that write (so that no frame of the old log can be replayed
 // after a power cut). The worker makes that write itself (page 1 rewritten unchanged).
 // Both fsyncs would stall a game's commit falling in them (the checkpoint's if the game's write started the
