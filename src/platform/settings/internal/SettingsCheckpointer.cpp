@@ -185,7 +185,9 @@ std::vector<std::string> SettingsCheckpointer::take_returned_keys() {
     }
     const std::lock_guard lock(m_mutex);
     m_has_returned = false;
-    return std::move(m_returned);
+    std::vector<std::string> keys;
+    keys.swap(m_returned);
+    return keys;
 }
 
 int SettingsCheckpointer::after_commit(void* self, sqlite3* connection, const char* database, int frames) {
