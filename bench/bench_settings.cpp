@@ -2,8 +2,10 @@
 // components make every frame. Prints "settings commit of 100 keys ms: X" (median over the runs).
 // Then game-paced frames that each change a few keys, against the same frames committed the old way (raw
 // SQLite, WAL with synchronous FULL, on a file of its own), interleaved in the same run: the main thread's
-// median, 99th percentile and worst commit for both, and last "store commit main-thread share: R", the
-// store's median over the full commit's.
+// median, 99th percentile and worst commit for both; the same for the store's commits the system did not
+// preempt (on a loaded machine a preempted commit measures the scheduler), whose worst is the store's worst
+// stall, in ms and over the full commit's median; and last "store commit main-thread share: R", the store's
+// median over the full commit's.
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -203,6 +206,19 @@ class FullCommitDatabase {
     bool m_ready = false;
 };
 
+// The calling thread's context switches so far: those where it slept (waited), and those where the system
+// gave its core to another thread while it could have run (preempted).
+struct ThreadSwitches {
+    long waited = 0;
+    long preempted = 0;
+};
+
+ThreadSwitches thread_switches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 double milliseconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -219,6 +235,9 @@ bool compare_with_full_commit() {
     const std::vector<std::string> names = key_names();
     std::vector<double> store_ms;
     std::vector<double> full_ms;
+    // The same commits without those the system took the core from in the middle (a loaded machine).
+    std::vector<double> uninterrupted_ms;
+    int waited = 0;
     {
         const auto settings = engine::Settings::open(store_folder.file());
         FullCommitDatabase full(full_folder.file());
@@ -227,6 +246,7 @@ bool compare_with_full_commit() {
             return false;
         }
         for (int frame = 1; frame <= GAME_FRAMES; ++frame) {
+            const ThreadSwitches before = thread_switches();
             auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < GAME_FRAME_KEYS; ++i) {
                 settings->set_int(names[i], frame + i);
@@ -235,6 +255,11 @@ bool compare_with_full_commit() {
                 return false;
             }
             store_ms.push_back(milliseconds_since(start));
+            const ThreadSwitches after = thread_switches();
+            waited += after.waited > before.waited ? 1 : 0;
+            if (after.preempted == before.preempted) {
+                uninterrupted_ms.push_back(store_ms.back());
+            }
             if (frame % FULL_COMMIT_EVERY == 0) {
                 start = std::chrono::steady_clock::now();
                 if (!full.commit_frame(names, frame)) {
@@ -251,6 +276,12 @@ bool compare_with_full_commit() {
                 GAME_FRAMES, full_ms.size());
     print_figures("store commit (main thread)", store);
     print_figures("full SQLite commit (WAL, synchronous FULL)", full);
+    const Figures uninterrupted = figures_of(uninterrupted_ms);
+    print_figures("store commit (main thread, not preempted)", uninterrupted);
+    std::printf("store commits that slept (waited for a lock or the disk): %d of %d; preempted: %zu\n", waited,
+                GAME_FRAMES, store_ms.size() - uninterrupted_ms.size());
+    std::printf("store commit main-thread worst stall (not preempted) ms: %.4f, over full commit median: %.4f\n",
+                uninterrupted.worst, uninterrupted.worst / full.median);
     std::printf("store commit main-thread worst over full commit median: %.4f\n", store.worst / full.median);
     std::printf("store commit main-thread share: %.4f\n", store.median / full.median);
     return true;

@@ -163,6 +163,11 @@ void Settings::set_value(std::string_view key, SettingValue value) {
 }
 
 bool Settings::commit() {
+    if (m_checkpointer != nullptr) {
+        for (std::string& key : m_checkpointer->take_returned_keys()) {
+            m_changed.insert(std::move(key));
+        }
+    }
     if (m_changed.empty()) {
         return true;
     }
@@ -176,8 +181,17 @@ bool Settings::commit() {
         m_changed.clear();
         return true;
     }
+    if (m_checkpointer != nullptr && m_checkpointer->hand_off_if_busy([this] { return pending_changes(); })) {
+        // In the frame log now, and the worker writes them into SQLite before the next write of ours.
+        m_changed.clear();
+        return true;
+    }
     std::string reason;
-    if (!write_changes(reason)) {
+    const bool written = write_changes(reason);
+    if (m_checkpointer != nullptr) {
+        m_checkpointer->end_write(written);
+    }
+    if (!written) {
         if (!m_commit_failing) {
             log_item(LogItem::SETTINGS_COMMIT_FAILED, "stored settings: could not write " + m_file.string() + " (" + reason +
                         "); the changes stay pending");
@@ -203,11 +217,17 @@ size_t Settings::unsaved_changes() const {
     return count;
 }
 
-bool Settings::write_changes(std::string& reason) {
-    std::unique_lock<std::mutex> log_held;
-    if (m_checkpointer != nullptr) {
-        log_held = m_checkpointer->hold_log();
+SettingsFrameLog::Changes Settings::pending_changes() const {
+    SettingsFrameLog::Changes changes;
+    changes.reserve(m_changed.size());
+    for (const std::string& key : m_changed) {
+        const auto found = m_values.find(key);
+        changes.emplace_back(key, found == m_values.end() ? std::nullopt : std::optional(found->second));
     }
+    return changes;
+}
+
+bool Settings::write_changes(std::string& reason) {
     if (!step_once(m_begin)) {
         reason = sqlite3_errmsg(m_database);
         return false;

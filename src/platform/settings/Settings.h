@@ -5,9 +5,11 @@
 // at the end of every frame (and the app on a clean exit): when something changed since the last
 // commit, every change is written to SQLite in one transaction (WAL, synchronous NORMAL), so a killed
 // process loses at most the writes of the unfinished frame and nothing ever corrupts the file. A commit
-// waits for no disk: a worker thread of the store's own copies the log back into the file, with the
-// fsyncs. So a power cut can cost the last commits (since that copy, or the system's last flush of its
-// cache), but never damages the file. The destructor joins the worker.
+// waits for no disk and no lock: a worker thread of the store's own copies the log back into the file, with
+// the fsyncs, and a commit falling in that copy hands its changes to the worker through a frame log beside
+// the file (one write(); the next open writes what a killed process left there). So a power cut can cost
+// the commits not yet copied (about a second's worth when the game pauses, or the system's last flush of
+// its cache), but never damages the file. The destructor joins the worker.
 // Only a damaged file (SQLite cannot read it as a database, or it fails its integrity check) or a
 // database of another layout is moved aside (kept for the player); one warning says where, and the
 // store starts empty. A healthy file that cannot be written now (a full disk, a read-only file or
@@ -30,7 +32,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -150,6 +154,12 @@ class Settings {
     OpenResult load_all(const std::filesystem::path& file);
     /// One warning naming the rows `load_all` left out (none when it left out none).
     void warn_refused_rows(const std::filesystem::path& file) const;
+    /// Every pending change with its value (none for a deleted key), for the frame log.
+    [[nodiscard]] std::vector<std::pair<std::string, std::optional<SettingValue>>> pending_changes() const;
+    /// Applies what the frame log beside FILE holds (frames a killed process had not written into SQLite);
+    /// when WRITABLE, writes them and removes the frame log. False when they are still to be written.
+    /// LAST_SEQUENCE: the highest record number seen.
+    bool replay_frame_log(const std::filesystem::path& file, bool writable, uint64_t& last_sequence);
     /// One transaction with every pending change; on failure rolls back and gives the REASON.
     bool write_changes(std::string& reason);
     /// Upserts or deletes KEY with the kept prepared statements.

@@ -3,8 +3,10 @@
 #include "platform/base/Log.h"
 #include "platform/settings/Settings.h"
 #include "platform/settings/internal/SettingsCheckpointer.h"
+#include "platform/settings/internal/SettingsFrameLog.h"
 #include "platform/settings/internal/SettingsTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -123,7 +125,7 @@ std::optional<fs::path> move_aside(const fs::path& file) {
     if (error) {
         return std::nullopt;
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal", "-frames", "-frames2"}) {
         const fs::path side = with_suffix(file, suffix);
         if (!fs::exists(side, error)) {
             continue;
@@ -254,6 +256,8 @@ Settings::OpenResult Settings::open_read_only(const fs::path& file) {
     if (result.failure == OpenOutcome::OPENED) {
         m_file = file;
         m_mode = SettingsMode::READ_ONLY;
+        uint64_t last_sequence = 0;
+        replay_frame_log(file, false, last_sequence);
     }
     return result;
 }
@@ -295,9 +299,56 @@ Settings::OpenResult Settings::prepare_database(const fs::path& file, bool load_
     if (m_upsert == nullptr || m_delete == nullptr || m_begin == nullptr || m_finish == nullptr) {
         return failure(sqlite3_errcode(m_database), "prepare", file);
     }
-    m_checkpointer = std::make_unique<SettingsCheckpointer>(file);
+    // Before the worker starts: nothing else writes while the frames left behind are written.
+    uint64_t last_sequence = 0;
+    const bool frame_log_written = !load_values || replay_frame_log(file, true, last_sequence);
+    m_checkpointer = std::make_unique<SettingsCheckpointer>(file, !frame_log_written, last_sequence + 1);
     m_checkpointer->watch(m_database);
     return {};
+}
+
+bool Settings::replay_frame_log(const fs::path& file, bool writable, uint64_t& last_sequence) {
+    const std::array<fs::path, 2> frame_logs{SettingsFrameLog::beside(file, 0), SettingsFrameLog::beside(file, 1)};
+    std::error_code error;
+    std::vector<SettingsFrameLog::Record> records;
+    for (const fs::path& frame_log : frame_logs) {
+        if (fs::exists(frame_log, error)) {
+            std::vector<SettingsFrameLog::Record> in_file = SettingsFrameLog::read(frame_log);
+            records.insert(records.end(), std::make_move_iterator(in_file.begin()),
+                           std::make_move_iterator(in_file.end()));
+        }
+    }
+    if (records.empty() && !fs::exists(frame_logs[0], error) && !fs::exists(frame_logs[1], error)) {
+        return true;
+    }
+    // The game appends to one file while its worker empties the other: the numbers give the order.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& first, const auto& second) { return first.sequence < second.sequence; });
+    for (SettingsFrameLog::Record& record : records) {
+        last_sequence = std::max(last_sequence, record.sequence);
+        for (auto& [key, value] : record.changes) {
+            if (value) {
+                set_value(key, std::move(*value));
+            } else {
+                delete_key(key);
+            }
+        }
+    }
+    if (!writable) {
+        // Someone else's frames (the game's, while this one only reads): shown, and left for it to write.
+        m_changed.clear();
+        return true;
+    }
+    std::string reason;
+    if (!m_changed.empty() && !write_changes(reason)) {
+        return false; // pending: the first commit tries again, and empties the frame log once it succeeds
+    }
+    m_changed.clear();
+    // Also a frame log holding nothing whole: appending after a cut record would hide every later one.
+    for (const fs::path& frame_log : frame_logs) {
+        fs::remove(frame_log, error);
+    }
+    return true;
 }
 
 Settings::OpenResult Settings::check_table(const fs::path& file) {

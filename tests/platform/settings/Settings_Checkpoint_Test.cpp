@@ -141,6 +141,30 @@ TEST_F(SettingsCheckpoint, TheLogIsCopiedBackWhileTheGameCommitsAndThenStartsOve
     }
 }
 
+TEST_F(SettingsCheckpoint, EveryFrameCommittedWhileTheWorkerCopiesIsThereAfterReopen) {
+    // Each frame leaves a key of its own, so a frame handed to the worker and never written shows as a hole.
+    int32_t frame = 0;
+    {
+        const auto settings = Settings::open(m_file);
+        const uint32_t first_sequence = log_sequence(m_file);
+        for (int count = 0; count < 3 * MAX_CYCLE_FRAMES && log_sequence(m_file) < first_sequence + 3; ++count) {
+            settings->set_int("Frame_" + std::to_string(frame + 1), frame + 1);
+            ASSERT_TRUE(commit_frame(*settings, ++frame));
+        }
+        ASSERT_GE(log_sequence(m_file), first_sequence + 3) << "the log did not start over three times";
+    }
+    const auto reopened = Settings::open(m_file);
+    EXPECT_EQ(reopened->get_int("Frame"), frame);
+    int holes = 0;
+    for (int32_t each = 1; each <= frame; ++each) {
+        holes += reopened->get_int("Frame_" + std::to_string(each), -1) == each ? 0 : 1;
+    }
+    EXPECT_EQ(holes, 0) << "of " << frame << " frames";
+    for (int key = 0; key < PAGE_KEYS; ++key) {
+        EXPECT_EQ(reopened->get_string("Page_" + std::to_string(key)), value_of(frame, key)) << "key " << key;
+    }
+}
+
 TEST_F(SettingsCheckpoint, ClosingJoinsTheWorkerAndLeavesTheWholeStoreInTheFile) {
     int32_t frame = 0;
     {
