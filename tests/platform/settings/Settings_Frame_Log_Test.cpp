@@ -1,7 +1,7 @@
 // The frame log that keeps the frames a commit handed to the store's worker: what it keeps reads back
 // whole and in order, a record cut short or damaged ends the reading there, and an open writes what a
 // killed process left in it into the store.
-#include "SettingsTestFolder.h"
+#include "Settings_Folder.h"
 #include "platform/base/StdCompat.h" // std::bit_cast
 #include "platform/settings/Settings.h"
 #include "platform/settings/internal/SettingsFrameLog.h"
