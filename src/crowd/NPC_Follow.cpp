@@ -288,6 +288,9 @@ void NPC_Follow::Finish_Player(engine::Object& player_leader) {
         if (auto* rival = leader->get_component<Enemy>()) {
             rival->Stand_Down();
             rival->Plus10();
+            if (engine::Object* beaten = player->Player_Parent.get()) {
+                rival->Take_Over(*beaten);
+            }
         }
     }
 }
@@ -303,6 +306,9 @@ void NPC_Follow::Finish_Rival_For_Player(engine::Object& rival_leader) {
     Stop_Fight();
     if (auto* player = player_leader->get_component<Player>()) {
         player->Plus10();
+        if (engine::Object* beaten = rival->Enemy_Parent.get()) {
+            player->Take_Over(*beaten);
+        }
     }
     if (auto* fight = player_leader->get_component<Player_Fight>()) {
         fight->Stop_Fight();
@@ -334,6 +340,9 @@ void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
         collision->Death();
     }
     own->Plus10();
+    if (engine::Object* beaten = rival->Enemy_Parent.get()) {
+        own->Take_Over(*beaten);
+    }
 }
 
 int NPC_Follow::Own_Crowd_Size() const {
