@@ -113,7 +113,8 @@ void Player::Plus10() {
 
 void Player::Take_Over(engine::Object& beaten) {
     if (engine::Object* container = Player_Parent.get()) {
-        Crowd_Size += Take_Over_Crowd(beaten, characters.get(), Player_Type_Index, object(), *container, "Player_Stray");
+        Crowd_Size +=
+            Take_Over_Crowd(beaten, characters.get(), Player_Type_Index, object(), *container, "Player_Stray");
     }
 }
 
