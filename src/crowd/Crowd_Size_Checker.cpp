@@ -55,8 +55,8 @@ void Crowd_Size_Checker::late_update() {
     const int slot = Slot();
     const bool eliminated = slot != 0 && Enemy.get() == nullptr;
     if (in_Game_Data_Class != nullptr && slot >= 0 && slot < CROWD_COUNT) {
-        // A leader may fall with followers left (overrun, or punched by a rival's crowd); they are nobody's
-        // crowd, so the slot counts none, or the gone rival would still outrank the player at the clock.
+        // A leader punched down by a rival's crowd falls with its followers left, which nobody takes over:
+        // the slot counts none, or the gone rival would still outrank the player at the clock.
         if (eliminated) {
             in_Game_Data_Class->Crowd_Sizes[static_cast<size_t>(slot)] = 0;
         }

@@ -29,6 +29,14 @@ size_t tie_rank(const engine::Ref<engine::Object>& row) {
     return slot == 0 ? static_cast<size_t>(CROWD_COUNT) : slot;
 }
 
+// A rival held back until the countdown releases it has no crowd yet, so its row reads 0.
+bool held_back(const engine::Ref<engine::Object>& row) {
+    const engine::Object* object = row.get();
+    const Crowd_Size_Checker* checker = object != nullptr ? object->get_component<Crowd_Size_Checker>() : nullptr;
+    const engine::Object* leader = checker != nullptr ? checker->Enemy.get() : nullptr;
+    return leader != nullptr && !leader->active_in_hierarchy();
+}
+
 } // namespace
 
 bool Local_Leaderboard::Ranks_Above(const engine::Ref<engine::Object>& a, const engine::Ref<engine::Object>& b) {
@@ -72,7 +80,9 @@ void Local_Leaderboard::Check() {
             tweens.move(Players[i], Players_Points[i], 1.0f, {.local = true});
         }
     }
-    if (in_Game_Data_Class == nullptr || Players.empty()) {
+    // Before the rivals are released the player, who starts with followers, would lead a round not yet
+    // begun: no outcome is recorded until every rival still standing is in the round.
+    if (in_Game_Data_Class == nullptr || Players.empty() || std::any_of(Players.begin(), Players.end(), held_back)) {
         return;
     }
     const engine::Object* leader = Players.front().get();

@@ -283,11 +283,16 @@ void NPC_Follow::Finish_Player(engine::Object& player_leader) {
         collision->Death_State || player_leader.removal_pending()) {
         return;
     }
+    // Read before the death, which removes the player at once when it happens outside a frame.
+    const engine::Ref<engine::Object> beaten_crowd = player->Player_Parent;
     collision->Death();
     if (engine::Object* leader = Main_Follow.get()) {
         if (auto* rival = leader->get_component<Enemy>()) {
             rival->Stand_Down();
             rival->Plus10();
+            if (engine::Object* beaten = beaten_crowd.get()) {
+                rival->Take_Over(*beaten);
+            }
         }
     }
 }
@@ -303,6 +308,9 @@ void NPC_Follow::Finish_Rival_For_Player(engine::Object& rival_leader) {
     Stop_Fight();
     if (auto* player = player_leader->get_component<Player>()) {
         player->Plus10();
+        if (engine::Object* beaten = rival->Enemy_Parent.get()) {
+            player->Take_Over(*beaten);
+        }
     }
     if (auto* fight = player_leader->get_component<Player_Fight>()) {
         fight->Stop_Fight();
@@ -330,10 +338,14 @@ void NPC_Follow::Finish_Rival_For_Rival(engine::Object& rival_leader) {
     }
     // The winner marches on with its crowd: it is not aimed at the defeated, and now empty, crowd.
     Stop_Fight();
+    const engine::Ref<engine::Object> beaten_crowd = rival->Enemy_Parent; // the death may remove the rival at once
     if (auto* collision = rival_leader.get_component<Enemy_Collision>()) {
         collision->Death();
     }
     own->Plus10();
+    if (engine::Object* beaten = beaten_crowd.get()) {
+        own->Take_Over(*beaten);
+    }
 }
 
 int NPC_Follow::Own_Crowd_Size() const {

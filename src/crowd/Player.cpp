@@ -4,6 +4,7 @@
 #include "arena/Follow_the_Target.h"
 #include "arena/HideObjects.h"
 #include "crowd/Crowd_Follower.h"
+#include "crowd/Crowd_Takeover.h"
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
@@ -107,6 +108,13 @@ void Player::Plus10() {
     Crowd_Size += 10;
     for (int i = 0; i < 10; ++i) {
         Create_Follower();
+    }
+}
+
+void Player::Take_Over(engine::Object& beaten) {
+    if (engine::Object* container = Player_Parent.get()) {
+        Crowd_Size +=
+            Take_Over_Crowd(beaten, characters.get(), Player_Type_Index, object(), *container, "Player_Stray");
     }
 }
 

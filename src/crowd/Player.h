@@ -1,6 +1,6 @@
 #pragma once
 // The player's leader: the crowd's bookkeeping (container, size, label, crowd-size table slot) and the
-// rewards that pickups and victories call (energy boost, pits, halving, ten followers), and the crowd it
+// rewards that pickups and victories call (energy boost, pits, halving, ten followers, a beaten crowd), and the crowd it
 // starts the round with.
 
 #include "arena/Camera_Target.h"
@@ -52,6 +52,8 @@ class Player : public engine::ComponentBase<Player>, public Camera_Target {
     void Gorvu_x4();
     void Half();
     void Plus10();
+    /// The followers a fallen leader leaves in BEATEN join this crowd (Crowd_Takeover.h).
+    void Take_Over(engine::Object& beaten);
     ENGINE_OPERATIONS(Player, Energy_Stop)
 
     /// Walking speed of the followers while boosted, and after a boost.

@@ -42,6 +42,9 @@ void Player_Collision::on_collision_enter(engine::Collider& other) {
     }
     if (auto* winner = get_component<Player>()) {
         winner->Plus10();
+        if (engine::Object* beaten = rival->Enemy_Parent.get()) {
+            winner->Take_Over(*beaten);
+        }
     }
     world().remove(rival_leader);
 }

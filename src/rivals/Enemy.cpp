@@ -1,6 +1,7 @@
 #include "rivals/Enemy.h"
 
 #include "crowd/Crowd_Follower.h"
+#include "crowd/Crowd_Takeover.h"
 #include "crowd/NPC_Follow.h"
 #include "crowd/Player.h"
 #include "menus/Characters.h"
@@ -132,6 +133,12 @@ void Enemy::Plus10() {
     Crowd_Size += 10;
     for (int i = 0; i < 10; ++i) {
         Add_Follower();
+    }
+}
+
+void Enemy::Take_Over(engine::Object& beaten) {
+    if (engine::Object* container = Enemy_Parent.get()) {
+        Crowd_Size += Take_Over_Crowd(beaten, Characters.get(), Enemy_Type_Index, object(), *container, "Enemy_Stray");
     }
 }
 

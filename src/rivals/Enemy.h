@@ -48,6 +48,8 @@ class Enemy : public engine::ComponentBase<Enemy> {
     /// Ends this leader's fight: its fight flags cleared, its path cleared, its fight animation stopped.
     void Stand_Down();
     void Plus10();
+    /// The followers a fallen leader leaves in BEATEN join this crowd (Crowd_Takeover.h).
+    void Take_Over(engine::Object& beaten);
     void Gorvu_x2();
     void Gorvu_x4();
     void Energy_Boost();

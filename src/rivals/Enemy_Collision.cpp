@@ -82,9 +82,13 @@ void Enemy_Collision::Meet_Player(engine::Object& player_leader) {
     if (engine::Object* effect = Death_Particle.get()) {
         world().instantiate(*effect, player_leader.position() + DEATH_EFFECT_RISE, engine::Quat::identity());
     }
-    // The rival that finishes the player off takes the ten followers, as when its follower does.
+    // The rival that finishes the player off takes the ten followers and what is left of the crowd, as when
+    // its follower does.
     auto* own = get_component<Enemy>();
     own->Plus10();
+    if (engine::Object* beaten = player->Player_Parent.get()) {
+        own->Take_Over(*beaten);
+    }
     world().remove(player_leader);
     if (::Panel_Manager* panels = panel_Manager.get()) {
         if (panels->in_Game_Data_Class != nullptr) {
@@ -120,7 +124,11 @@ void Enemy_Collision::Meet_Rival(engine::Object& rival_leader) {
     if (engine::Object* effect = Death_Particle.get(); effect != nullptr && !shown) {
         world().instantiate(*effect, rival_leader.position() + DEATH_EFFECT_RISE, engine::Quat::identity());
     }
-    get_component<Enemy>()->Plus10();
+    auto* winner = get_component<Enemy>();
+    winner->Plus10();
+    if (engine::Object* beaten = rival->Enemy_Parent.get()) {
+        winner->Take_Over(*beaten);
+    }
     world().remove(rival_leader);
 }
 

@@ -24,7 +24,8 @@ class Enemy_Collision : public engine::ComponentBase<Enemy_Collision> {
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
 
-    /// The rival's death: removed with its death effect, once. Its followers stay.
+    /// The rival's death: removed with its death effect, once. Its followers stay, for the one rewarded for
+    /// the death to take over.
     void Death();
     /// Settles the rival's elimination; false when it was settled before (the caller then gives nothing).
     bool Settle_Elimination();

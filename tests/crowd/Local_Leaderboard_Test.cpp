@@ -167,6 +167,32 @@ TEST_F(LeaderboardFixture, TheCheckRepeatsEveryTwoSecondsAndClearsTheWinFlagAtSt
     EXPECT_EQ(round.Game_State, "Complete");
 }
 
+// Rivals held back until the countdown ends have no crowd yet: the player's starting crowd leads only a
+// round not yet begun, so no outcome is recorded until every rival is released; then the lead decides.
+TEST_F(LeaderboardFixture, NoOutcomeWhileRivalsAreHeldBack) {
+    round.Crowd_Sizes = {10, 0, 0, 0, 0};
+    make_board();
+    std::vector<engine::Object*> rivals;
+    for (size_t slot = 1; slot < rows.size(); ++slot) {
+        rivals.push_back(rows[slot]->get_component<Crowd_Size_Checker>()->Enemy.get());
+        rivals.back()->set_active(false);
+    }
+    seconds(4.1);
+    EXPECT_EQ(round.Game_State, "null") << "two checks with the rivals held back";
+    for (size_t held = rivals.size(); held-- > 1;) {
+        rivals[held]->set_active(true);
+    }
+    seconds(2.0);
+    EXPECT_EQ(round.Game_State, "null") << "one rival still held back";
+    rivals[0]->set_active(true);
+    round.Crowd_Sizes = {10, 10, 12, 10, 10};
+    seconds(2.0);
+    EXPECT_EQ(round.Game_State, "Fail") << "released, a rival leads";
+    round.Crowd_Sizes = {13, 10, 12, 10, 10};
+    seconds(2.0);
+    EXPECT_EQ(round.Game_State, "Complete");
+}
+
 // The end screen's title reads the final standings: a rival still standing at the top is a loss.
 TEST_F(LeaderboardFixture, TheEndScreenTitleFollowsWhoLeadsTheFinalStandings) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "../crowd/Fight_Fixture.h"
+#include "crowd/Crowd_Limit.h"
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Stray.h"
 
@@ -123,9 +124,13 @@ TEST_P(LeaderContacts, Outcome) {
         EXPECT_NEAR(effect->position().y, 2.0f, 0.05f) << "two units above the one who died";
     }
     EXPECT_EQ(stored(state::Keys::Kill_Point), c.rival_removed && c.gains == 1 ? 1 : 0);
+    // The winner takes ten followers and what is left of the beaten crowd, which ends empty.
+    const int left = c.rival_removed ? c.rival_followers : c.player_removed ? c.player_followers : 0;
+    const int beaten = c.rival_removed ? 3 : c.player_removed ? 1 : 0;
     const size_t grown[] = {player_crowd.child_count(), rival_crowd_2.child_count(), rival_crowd.child_count()};
     for (int crowd = 0; crowd < 3; ++crowd) {
-        EXPECT_EQ(grown[crowd] - sizes[crowd], c.gains == crowd + 1 ? 10u : 0u) << "crowd " << crowd;
+        const int expected = c.gains == crowd + 1 ? 10 + left : beaten == crowd + 1 ? -left : 0;
+        EXPECT_EQ(static_cast<int>(grown[crowd]) - static_cast<int>(sizes[crowd]), expected) << "crowd " << crowd;
     }
     if (toucher == "player" && !c.player_removed && !c.rival_removed) {
         EXPECT_LT(engine::distance(rival.object().get_component<engine::NavAgent>()->destination(), moving.position()),
@@ -304,3 +309,62 @@ TEST_P(OpponentFell, TheRivalWalksToTheNextOrStandsDown) {
 }
 INSTANTIATE_TEST_SUITE_P(Rivals, OpponentFell, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "TheFightGoesOn" : "TheFightHasEnded"; });
+
+// An overrun crowd joins the crowd that beat it: each follower it leaves turns into one of the player's,
+// where it stood, while the player's crowd has room; and every crowd fighting it, the winner's and a third
+// one, stands down rather than go on fighting nobody.
+class BeatenCrowd : public FightFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BeatenCrowd, JoinsTheWinnerWhereItStood) {
+    const int room = GetParam(); // followers the player's crowd may hold at most (0: no limit)
+    start_round();
+    Player& player = fighting_player({60, 0, -60}, 8);
+    Enemy& rival = fighting_rival({0, 0, 0}, rival_crowd, 1, 1, 0);
+    Enemy& other = fighting_rival({40, 0, 40}, rival_crowd_2, 2, 0, 2);
+    round.Showdown = true;
+    rival.get_component<Enemy_Collision>()->Overrun_Share = 0.25f;
+    if (room > 0) {
+        player_crowd.add_component<Crowd_Limit>().Most_Followers = room;
+    }
+    // The rival's two followers, in its own character, stand apart from everyone.
+    const std::vector<engine::Vec3> stood{{-40, 0, 40}, {-30, 0, 44}};
+    for (const engine::Vec3 at : stood) {
+        Create_Crowd_Follower(managements.get_component<Characters>(), 1, at, rival.object(), rival_crowd)
+            ->set_tag("Enemy_Stray");
+    }
+    step();
+    // The player's crowd and the other rival's are both in a fight with the rival's crowd.
+    follower(player_crowd, 1).All_Strays_Fight_State_Setter(1, rival_crowd);
+    player.Fight_State = true;
+    follower(rival_crowd_2, 0).All_Strays_Fight_State_Setter(1, rival_crowd);
+    other.Fight_State = true;
+    for (engine::Object* member : rival_crowd_2.children()) {
+        member->set_position({-40, 0, -40});
+    }
+    engine::Ref<engine::Object> rival_ref = rival.object();
+    player_crowd.child(0)->set_position({0.3f, 0, 0});
+    step();
+
+    ASSERT_FALSE(rival_ref) << "overrun";
+    EXPECT_EQ(rival_crowd.child_count(), 0u) << "nobody is left standing for nobody";
+    const size_t joined = room > 0 ? static_cast<size_t>(room) - 18 : stood.size();
+    ASSERT_EQ(player_crowd.child_count(), 8u + 10u + joined) << "its own, the ten, and the beaten crowd";
+    for (size_t i = 0; i < joined; ++i) {
+        const engine::Object& newcomer = *player_crowd.child(18 + i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(newcomer.name, "Follower_0") << "in the player's character";
+        EXPECT_TRUE(newcomer.compare_tag("Player_Stray"));
+        EXPECT_EQ(newcomer.get_component<NPC_Follow>()->Main_Follow.get(), &player.object());
+        EXPECT_LT(engine::distance(newcomer.position(), stood[i]), 1.0f) << "where it stood";
+    }
+    EXPECT_FALSE(player.Fight_State);
+    EXPECT_FALSE(other.Fight_State);
+    for (engine::Object* member : player_crowd.children()) {
+        EXPECT_FALSE(member->get_component<NPC_Follow>()->Fight_State);
+    }
+    for (engine::Object* member : rival_crowd_2.children()) {
+        EXPECT_FALSE(member->get_component<NPC_Follow>()->Fight_State);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(WithRoomOrNot, BeatenCrowd, ::testing::Values(0, 19),
+                         [](const auto& info) { return info.param == 0 ? "RoomForAll" : "RoomForOne"; });
