@@ -13,6 +13,8 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float CELL_LIMIT = 1.0e9f;
+/// Fewer pair keys than this are sorted by comparison, more by radix.
+constexpr size_t SMALL_SORT = 512;
 
 uint32_t hash_cell(int32_t x, int32_t z, uint32_t mask) {
     return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u)) & mask;
@@ -490,7 +492,8 @@ void Contacts::merge_controller_hits() {
 }
 
 void Contacts::sort_current() {
-    if (slots.size() > 0xffff) {
+    // A few hundred keys sort faster by comparison than by four passes over 256 counters each.
+    if (slots.size() > 0xffff || current.size() < SMALL_SORT) {
         std::sort(current.begin(), current.end());
     } else {
         // Both slots fit in 16 bits: a radix sort of 32-bit keys, four passes of one byte.
