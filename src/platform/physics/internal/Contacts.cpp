@@ -421,7 +421,7 @@ bool Contacts::probe_still_holds(uint32_t index) const {
     // side cannot change without a new epoch.
     const Slot& slot = slots[index];
     const ProbeMemo& memo = probe_memos[index];
-    return memo.round + 1 == probe_round && memo.settled_epoch == settled_epoch &&
+    return memo.round != 0 && memo.round + 1 == probe_round && memo.settled_epoch == settled_epoch &&
            memo.shape_version == sources[index].version && memo.layer == slot.layer && memo.trigger == slot.trigger &&
            memo.layer_mask == layer_masks[slot.layer];
 }
