@@ -15,6 +15,8 @@
 // every step; by a query, its sizes always and its pose when World::watched_pose_writes moved (a settled
 // collider's object is watched); one that changed, became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
 // only the solid ones (a crowd's triggers are most of them), listed again once any trigger flag was written.
+// A collider that stood still since the last step, with the settled set unchanged (an epoch counts every
+// settle, unsettle, rebuild and layer change among them), takes its last probe's pairs instead of probing.
 
 #include "platform/physics/internal/Narrow.h"
 #include "platform/physics/internal/SettledGrid.h"
