@@ -217,8 +217,6 @@ int Game_Session::State::prepare() {
                           .settings = settings.get(),
                           .assets = assets.get(),
                           .cache_folder = data_folder / CACHE_FOLDER});
-    // The sound bank is read (or made) on a worker while the rest of the launch goes on.
-    world->system<engine::AudioSystem>().begin_sound_bank(*assets);
     world->time().fixed_step = project.fixed_step;
     world->time().max_delta = project.max_frame_time;
     engine::OnlineServices& services = world->system<engine::OnlineServices>();

@@ -14,14 +14,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <future>
-#include <system_error>
 
 namespace engine {
 
 using audio_internal::AudioBackend;
 using audio_internal::VoiceParameters;
 
+AudioSystem::AudioSystem(World& world) : m_world(world) {}
+
+// Voices and buffers belong to the backend, which releases them; the emitters are gone by now.
+AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::open_device(const std::string& device_name) {
     if (m_backend != nullptr) {
@@ -84,90 +86,33 @@ std::vector<std::vector<int16_t>> render_all(const SoundBook& book) {
     return rendered;
 }
 
-/// A bank's clips and the line that says where they came from (logged by the main thread).
-struct MadeBank {
-    std::vector<std::vector<int16_t>> clips;
-    std::string note;
-};
-
-/// BOOK's clips from the cache FOLDER when it holds them under KEY, else synthesised (and kept there for
-/// the next launch). Touches nothing but its arguments and the folder, so a worker thread may run it.
-MadeBank cached_or_rendered(const SoundBook& book, uint64_t key, const std::filesystem::path& folder) {
+/// BOOK's clips from the cache folder when it holds them for these recipes, else synthesised (and kept
+/// there for the next launch).
+std::vector<std::vector<int16_t>> cached_or_rendered(const SoundBook& book, const AssetFields& file,
+                                                     const std::filesystem::path& folder) {
     if (folder.empty()) {
-        return {render_all(book), {}};
+        return render_all(book);
     }
+    const uint64_t key = audio_internal::sound_bank_key(file.json());
     audio_internal::CachedBank cached = audio_internal::load_cached_bank(folder, key, book);
     if (cached.status == CacheStatus::HIT) {
-        return {std::move(cached.clips),
-                "audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)"};
+        log_info("audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)");
+        return std::move(cached.clips);
     }
     std::vector<std::vector<int16_t>> rendered = render_all(book);
     const bool stored = audio_internal::store_cached_bank(folder, key, book, rendered);
-    return {std::move(rendered), "audio: sound bank synthesised (" + std::to_string(book.recipes.size()) +
-                                     " clips; the cache was " + std::string(cache_status_name(cached.status)) +
-                                     (stored ? ", now kept)" : ", and cannot be written)")};
+    log_info("audio: sound bank synthesised (" + std::to_string(book.recipes.size()) + " clips; the cache was " +
+             std::string(cache_status_name(cached.status)) + (stored ? ", now kept)" : ", and cannot be written)"));
+    return rendered;
 }
 
 } // namespace
 
-struct AudioSystem::PendingBank {
-    uint64_t key = 0;
-    std::filesystem::path folder;
-    std::future<MadeBank> made;
-};
-
-AudioSystem::AudioSystem(World& world) : m_world(world) {}
-
-// Voices and buffers belong to the backend, which releases them; the emitters are gone by now. A bank still
-// being made is waited for (its worker touches only what it was given).
-AudioSystem::~AudioSystem() = default;
-
-void AudioSystem::begin_sound_bank(Assets& assets) {
-    try {
-        begin_sound_bank(assets.file(SOUNDS_FILE));
-    } catch (const AssetError&) {
-        // the load reports it
-    }
-}
-
-void AudioSystem::begin_sound_bank(const AssetFields& file) {
-    if (m_pending_bank) {
-        return;
-    }
-    std::shared_ptr<const SoundBook> book;
-    try {
-        book = std::make_shared<const SoundBook>(load_sound_book(file));
-    } catch (const AssetError&) {
-        return; // the load reports it, where the launch expects its errors
-    }
-    auto pending = std::make_unique<PendingBank>();
-    pending->key = audio_internal::sound_bank_key(file.json());
-    pending->folder = m_world.cache_folder();
-    try {
-        pending->made = std::async(std::launch::async, [book, key = pending->key, folder = pending->folder] {
-            return cached_or_rendered(*book, key, folder);
-        });
-    } catch (const std::system_error&) {
-        return; // no thread here (a page without workers): the load does it all
-    }
-    m_pending_bank = std::move(pending);
-}
-
 size_t AudioSystem::load_sound_bank(const AssetFields& file) {
     const SoundBook book = load_sound_book(file); // throws before anything is added
-    const uint64_t key = audio_internal::sound_bank_key(file.json());
-    std::unique_ptr<PendingBank> pending = std::move(m_pending_bank);
-    MadeBank made;
-    if (pending && pending->key == key && pending->folder == m_world.cache_folder()) {
-        made = pending->made.get();
-    } else {
-        made = cached_or_rendered(book, key, m_world.cache_folder()); // (another pending one is waited for)
-    }
-    if (!made.note.empty()) {
-        log_info(made.note);
-    }
+    std::vector<std::vector<int16_t>> rendered = cached_or_rendered(book, file, m_world.cache_folder());
     for (size_t i = 0; i < book.recipes.size(); ++i) {
-        add_clip(book.recipes[i].name, std::move(made.clips[i]), book.sample_rate);
+        add_clip(book.recipes[i].name, std::move(rendered[i]), book.sample_rate);
     }
     return book.recipes.size();
 }

@@ -3,8 +3,7 @@
 // emitters (AudioSource) and the listener (AudioListener).
 //
 // Order of calls at launch: `world.system<AudioSystem>()`; then, only where sound should be heard (the
-// desktop client), `open_device()`; then `load_sound_bank(assets)` (optionally begun early on a worker
-// thread by `begin_sound_bank(assets)`), which synthesises every clip of
+// desktop client), `open_device()`; then `load_sound_bank(assets)`, which synthesises every clip of
 // assets/sounds.json and throws one AssetError naming the file and field of a malformed recipe. With a
 // cache folder (WorldDesc::cache_folder) the bank is synthesised once and kept there, keyed by the
 // recipes and the synthesiser's version; later loads read it (internal/SoundBankCache.h). Without
@@ -63,13 +62,6 @@ class AudioSystem : public System {
     size_t load_sound_bank(Assets& assets);
     /// As above, from a file's top object already read.
     size_t load_sound_bank(const AssetFields& file);
-    /// Starts the work of `load_sound_bank(assets)` (reading the cache or synthesising) on a worker thread,
-    /// so a launch goes on with other work meanwhile; the load that follows for the same recipes takes its
-    /// clips, the same ones it would have made. A malformed file, or no thread to be had, starts nothing:
-    /// the load does the work (and throws its AssetError). At most one is pending.
-    void begin_sound_bank(Assets& assets);
-    /// As above, from a file's top object already read.
-    void begin_sound_bank(const AssetFields& file);
     /// Adds a clip; a name already in the bank keeps its first clip (one warning) and returns that id.
     AudioClipId add_clip(std::string name, std::vector<int16_t> samples, int sample_rate);
     /// The clip of that name, or {} if there is none.
@@ -118,10 +110,7 @@ class AudioSystem : public System {
     /// A listener was disabled or removed.
     void unregister_listener(AudioListener& listener);
 
-    struct PendingBank;
-
     World& m_world;
-    std::unique_ptr<PendingBank> m_pending_bank; ///< begun by begin_sound_bank, not taken yet
     std::unique_ptr<audio_internal::AudioBackend> m_backend;
     std::vector<AudioClip> m_clips;
     std::vector<AudioSource*> m_sources;

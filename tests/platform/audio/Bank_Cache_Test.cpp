@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,16 +33,11 @@ struct Loaded {
     int synthesised = 0;                     ///< "synthesised" lines
 };
 
-/// Loads SOUNDS into a fresh world keeping its cache in FOLDER (none when empty); with BEGUN, the bank of
-/// those recipes is begun on its worker first.
-Loaded load(const nlohmann::json& sounds, const std::filesystem::path& folder,
-            const std::optional<nlohmann::json>& begun = std::nullopt) {
+/// Loads SOUNDS into a fresh world keeping its cache in FOLDER (none when empty).
+Loaded load(const nlohmann::json& sounds, const std::filesystem::path& folder) {
     engine::LogCapture log;
     engine::World world({.cache_folder = folder});
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
-    if (begun) {
-        audio.begin_sound_bank(engine::AssetFields(*begun, "sounds.json", ""));
-    }
     audio.load_sound_bank(engine::AssetFields(sounds, "sounds.json", ""));
     Loaded loaded;
     for (const std::string name : {"Beep", "Hiss", "Tune"}) {
@@ -169,43 +163,3 @@ TEST(BankCache, AWholeFileForOtherClipsIsNotTrusted) {
 }
 
 } // namespace
-
-TEST(BankCache, ABankBegunEarlyHoldsTheClipsAPlainLoadMakes) {
-    const engine::TemporaryFolder folder("kalabalik-bank-begun");
-    const engine::TemporaryFolder other_folder("kalabalik-bank-begun-other");
-    const nlohmann::json sounds = nlohmann::json::parse(SOUNDS);
-    nlohmann::json changed = sounds;
-    changed["sounds"]["Beep"]["layers"][0]["frequency"] = "C5";
-    const std::vector<std::vector<int16_t>> fresh = rendered(sounds);
-    struct Case {
-        const char* when;
-        std::filesystem::path folder;
-        std::optional<nlohmann::json> begun;
-        int synthesised;
-        int from_cache;
-    };
-    const Case cases[] = {
-        {"without a cache folder", {}, sounds, 0, 0},
-        {"the first launch (made and kept)", folder.path(), sounds, 1, 0},
-        {"a later launch (read from the cache)", folder.path(), sounds, 0, 1},
-        // Its own folder: the other bank's worker may write it while the load looks.
-        {"begun for other recipes: not taken", other_folder.path(), changed, 1, 0},
-    };
-    for (const Case& c : cases) {
-        const Loaded loaded = load(sounds, c.folder, c.begun);
-        EXPECT_EQ(loaded.clips, fresh) << c.when;
-        EXPECT_EQ(loaded.synthesised, c.synthesised) << c.when;
-        EXPECT_EQ(loaded.from_cache, c.from_cache) << c.when;
-    }
-}
-
-TEST(BankCache, AWorldGoneBeforeItsBegunBankIsTakenWaitsForItsWorker) {
-    const engine::TemporaryFolder folder("kalabalik-bank-abandoned");
-    const nlohmann::json sounds = nlohmann::json::parse(SOUNDS);
-    {
-        engine::World world({.cache_folder = folder.path()});
-        world.system<engine::AudioSystem>().begin_sound_bank(engine::AssetFields(sounds, "sounds.json", ""));
-    }
-    // The worker finished its file before the world went: the next launch reads it.
-    EXPECT_EQ(load(sounds, folder.path()).from_cache, 1);
-}
