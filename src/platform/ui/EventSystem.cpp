@@ -73,10 +73,21 @@ void EventSystem::update_layout() {
 
 Object* EventSystem::hit_test(Vec2 position) const {
     const std::vector<Canvas*> order = canvases();
+    // The tests only read: once a node's canvas has been laid out by screen_rect, another pass over it
+    // would change nothing, so the nodes after it under that canvas take their rects as laid out.
+    std::vector<const Canvas*> laid_out;
+    const auto rect_of = [&laid_out](RectTransform& rect) {
+        const Canvas* nearest = rect.object().get_component_in_parent<Canvas>();
+        if (nearest != nullptr && std::find(laid_out.begin(), laid_out.end(), nearest) != laid_out.end()) {
+            return rect.laid_out_screen_rect();
+        }
+        laid_out.push_back(nearest);
+        return rect.screen_rect();
+    };
     for (auto canvas = order.rbegin(); canvas != order.rend(); ++canvas) {
         const std::vector<Object*> nodes = (*canvas)->draw_order();
         for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
-            if (catches_pointers(**node) && (*node)->get_component<RectTransform>()->screen_rect().contains(position)) {
+            if (catches_pointers(**node) && rect_of(*(*node)->get_component<RectTransform>()).contains(position)) {
                 return *node;
             }
         }

@@ -140,7 +140,8 @@ class Settled : public PhysicsScene {
                 const bool moving = a.attached_body() != nullptr || b.attached_body() != nullptr;
                 const engine::WorldShape sa = a.world_shape();
                 const engine::WorldShape sb = b.world_shape();
-                if ((trigger || moving) && &a.body_object() != &b.body_object() && sa.is_valid() && sb.is_valid() &&
+                if ((trigger || moving) && &a.body_object() != &b.body_object() &&
+                    physics.layers_collide(a.object().layer, b.object().layer) && sa.is_valid() && sb.is_valid() &&
                     engine::physics_detail::shapes_touch(sa, sb, trigger ? 0.0f : 0.01f)) {
                     ++touching;
                 }
@@ -251,6 +252,36 @@ TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
              walker->set_position({-10.5f, 1, 6.5f});
              runner->set_position({-15, 1.5f, -14});
          }},
+        // A still trigger's contacts with settled storeys are kept from step to step: each of these must end
+        // or start them as a fresh walk would.
+        {"the crowd's trigger against a storey", [&] { runner->set_position({-16.3f, 1.5f, 0}); }},
+        {"and kept there", [] {}},
+        {"its storey on another layer", [&] { world.find("S020")->layer = 4; }},
+        {"the two layers set apart", [&] { physics.set_layer_collision(engine::LAYER_DEFAULT, 4, false); }},
+        {"and together again", [&] { physics.set_layer_collision(engine::LAYER_DEFAULT, 4, true); }},
+        {"the trigger on a layer set apart from it", [&] {
+             physics.set_layer_collision(5, 4, false);
+             runner->layer = 5;
+         }},
+        {"and back", [&] { runner->layer = engine::LAYER_DEFAULT; }},
+        {"the trigger moved off it a hair", [&] { runner->set_position({-15.89f, 1.5f, 0}); }},
+        {"and on again", [&] { runner->set_position({-16.3f, 1.5f, 0}); }},
+        {"its storey's size written", [&] { world.find("S020")->get_component<engine::BoxCollider>()->size = {2, 3, 4.5f}; }},
+        {"its storey settled again", [&] {
+             for (int i = 0; i < 40; ++i) {
+                 step();
+             }
+         }},
+        {"the trigger grown", [&] { runner->get_component<engine::SphereCollider>()->radius = 1.0f; }},
+        {"the trigger solid", [&] { runner->get_component<engine::Collider>()->is_trigger = false; }},
+        {"and a trigger again", [&] { runner->get_component<engine::Collider>()->is_trigger = true; }},
+        {"another storey settled beside it", [&] {
+             keep(box("Late_Beside", {-15, 1.5f, 1.2f}, {1, 3, 1}));
+             for (int i = 0; i < 40; ++i) {
+                 step();
+             }
+         }},
+        {"its storey removed", [&] { world.remove(*world.find("S020")); }},
         {"everything settled again, then a storey moved",
          [&] {
              for (int i = 0; i < 40; ++i) {

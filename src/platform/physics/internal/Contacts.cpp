@@ -13,6 +13,8 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float CELL_LIMIT = 1.0e9f;
+/// Fewer pair keys than this are sorted by comparison, more by radix.
+constexpr size_t SMALL_SORT = 512;
 
 uint32_t hash_cell(int32_t x, int32_t z, uint32_t mask) {
     return ((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(z) * 19349663u)) & mask;
@@ -52,7 +54,9 @@ uint32_t Contacts::add(Collider& collider, Object* body_object, bool moving, boo
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
         sources.emplace_back();
+        probe_memos.emplace_back();
     }
+    probe_memos[index] = ProbeMemo{};
     Slot& slot = slots[index];
     slot = Slot{};
     slot.collider = &collider;
@@ -108,6 +112,9 @@ void Contacts::remove(uint32_t index) {
     if (index < slots.size() && slots[index].collider != nullptr) {
         slots[index].collider = nullptr;
         slots[index].valid = false;
+        if (slots[index].settled) {
+            ++settled_epoch;
+        }
         slots[index].settled = false;
         loose_stale = true;
         released_slots.push_back(index);
@@ -130,6 +137,7 @@ bool Contacts::remake_shape(Slot& slot) {
     source.centre = slot.collider->centre;
     source.sizes = sizes;
     source.made = true;
+    ++source.version;
     slot.shape = slot.collider->shape_at(pose);
     slot.shape_ok = slot.shape.is_valid();
     if (slot.shape_ok) {
@@ -145,6 +153,7 @@ bool Contacts::remake_shape(Slot& slot) {
 void Contacts::settle(Slot& slot) {
     slot.object->watch_pose(); // so a lookup learns of its moves without reading every settled pose
     slot.settled = true;
+    ++settled_epoch;
     grid_stale = true;
     loose_stale = true;
 }
@@ -152,6 +161,7 @@ void Contacts::settle(Slot& slot) {
 void Contacts::unsettle(Slot& slot) {
     // Its cells stay in the grid until the next rebuild; lookups skip a slot that is not settled.
     slot.settled = false;
+    ++settled_epoch;
     loose_stale = true;
 }
 
@@ -176,7 +186,11 @@ bool Contacts::refresh_slot(Slot& slot) {
     }
     slot.trigger = collider.is_trigger && !slot.controller;
     const int layer = collider.object().layer;
-    slot.layer = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+    const auto new_layer = static_cast<uint8_t>(layer >= 0 && layer < 32 ? layer : 0);
+    if (slot.settled && new_layer != slot.layer) {
+        ++settled_epoch; // the pairs others make with it may differ
+    }
+    slot.layer = new_layer;
     // Cells cover the bounds grown by the contact offset, so pairs within it always share a cell.
     slot.cell_min_x = cell_of(slot.bounds.min.x - CONTACT_OFFSET);
     slot.cell_min_z = cell_of(slot.bounds.min.z - CONTACT_OFFSET);
@@ -216,6 +230,7 @@ void Contacts::rebuild_settled() {
     }
     settled_grid.finish();
     grid_stale = false;
+    ++settled_epoch;
 }
 
 void Contacts::check_settled(uint64_t pose_writes) {
@@ -401,7 +416,20 @@ void Contacts::test_oversized() {
     }
 }
 
+bool Contacts::probe_still_holds(uint32_t index) const {
+    // A pair's test reads both shapes, trigger flags and layers, and the prober's layer mask; the settled
+    // side cannot change without a new epoch.
+    const Slot& slot = slots[index];
+    const ProbeMemo& memo = probe_memos[index];
+    return memo.round != 0 && memo.round + 1 == probe_round && memo.settled_epoch == settled_epoch &&
+           memo.shape_version == sources[index].version && memo.layer == slot.layer && memo.trigger == slot.trigger &&
+           memo.layer_mask == layer_masks[slot.layer];
+}
+
 void Contacts::probe_settled() {
+    ++probe_round;
+    last_probe_pairs.swap(probe_pairs);
+    probe_pairs.clear();
     // Only a trigger or a moving collider can touch a static solid; large ones met every slot already.
     for (uint32_t index = 0; index < slots.size(); ++index) {
         const Slot& slot = slots[index];
@@ -409,16 +437,32 @@ void Contacts::probe_settled() {
             cell_count(slot) > MAX_CELLS_PER_COLLIDER) {
             continue;
         }
-        const Bounds area{slot.bounds.min - Vec3{CONTACT_OFFSET, CONTACT_OFFSET, CONTACT_OFFSET},
-                          slot.bounds.max + Vec3{CONTACT_OFFSET, CONTACT_OFFSET, CONTACT_OFFSET}};
-        next_stamp();
-        settled_grid.visit(area, [&](uint32_t other) {
-            Slot& settled = slots[other];
-            if (settled.valid && settled.settled && settled.stamp != stamp_now) {
-                settled.stamp = stamp_now;
-                test_pair(index, other);
-            }
-        });
+        ProbeMemo& memo = probe_memos[index];
+        const size_t first_pair = current.size();
+        if (probe_still_holds(index)) {
+            const auto kept = last_probe_pairs.begin() + memo.begin;
+            current.insert(current.end(), kept, kept + memo.count);
+        } else {
+            const Bounds area{slot.bounds.min - Vec3{CONTACT_OFFSET, CONTACT_OFFSET, CONTACT_OFFSET},
+                              slot.bounds.max + Vec3{CONTACT_OFFSET, CONTACT_OFFSET, CONTACT_OFFSET}};
+            next_stamp();
+            settled_grid.visit(area, [&](uint32_t other) {
+                Slot& settled = slots[other];
+                if (settled.valid && settled.settled && settled.stamp != stamp_now) {
+                    settled.stamp = stamp_now;
+                    test_pair(index, other);
+                }
+            });
+        }
+        memo = {.round = probe_round,
+                .settled_epoch = settled_epoch,
+                .shape_version = sources[index].version,
+                .layer_mask = layer_masks[slot.layer],
+                .layer = slot.layer,
+                .trigger = slot.trigger,
+                .begin = static_cast<uint32_t>(probe_pairs.size()),
+                .count = static_cast<uint32_t>(current.size() - first_pair)};
+        probe_pairs.insert(probe_pairs.end(), current.begin() + static_cast<std::ptrdiff_t>(first_pair), current.end());
     }
 }
 
@@ -448,7 +492,8 @@ void Contacts::merge_controller_hits() {
 }
 
 void Contacts::sort_current() {
-    if (slots.size() > 0xffff) {
+    // A few hundred keys sort faster by comparison than by four passes over 256 counters each.
+    if (slots.size() > 0xffff || current.size() < SMALL_SORT) {
         std::sort(current.begin(), current.end());
     } else {
         // Both slots fit in 16 bits: a radix sort of 32-bit keys, four passes of one byte.

@@ -15,6 +15,8 @@
 // every step; by a query, its sizes always and its pose when World::watched_pose_writes moved (a settled
 // collider's object is watched); one that changed, became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
 // only the solid ones (a crowd's triggers are most of them), listed again once any trigger flag was written.
+// A collider that stood still since the last step, with the settled set unchanged (an epoch counts every
+// settle, unsettle, rebuild and layer change among them), takes its last probe's pairs instead of probing.
 
 #include "platform/physics/internal/Narrow.h"
 #include "platform/physics/internal/SettledGrid.h"
@@ -66,6 +68,20 @@ struct ShapeSource {
     Vec3 sizes;
     ShapeSizeFields fields;  ///< where the collider's sizes live (read at registration)
     bool made = false;       ///< the shape has been made at least once
+    uint32_t version = 0;    ///< counts the times it was made (by a step or by a query)
+};
+
+/// What a slot's last probe of the settled grid was made from, and where its pairs were kept: while all
+/// of it holds, the same probe would find the same pairs (see Contacts::probe_settled).
+struct ProbeMemo {
+    uint64_t round = 0;        ///< the probe round it was made in (0: never)
+    uint64_t settled_epoch = 0;
+    uint32_t shape_version = 0; ///< ShapeSource::version then
+    uint32_t layer_mask = 0;   ///< the slot's layer's contact mask then
+    uint8_t layer = 0;
+    bool trigger = false;
+    uint32_t begin = 0;        ///< its pairs in that round's list
+    uint32_t count = 0;
 };
 
 enum class EventKind : uint8_t { TRIGGER_ENTER, TRIGGER_EXIT, COLLISION_ENTER };
@@ -95,6 +111,14 @@ struct Contacts {
     std::vector<ShapeSource> sources;  ///< one per slot
     std::vector<uint32_t> free_slots;
     std::vector<uint32_t> released_slots;
+    std::vector<ProbeMemo> probe_memos;  ///< one per slot
+    // A still collider meets the same settled ones step after step: its probe's pairs are kept and taken
+    // again while neither it nor the settled set changed (any settle, unsettle, rebuild or layer change of
+    // a settled slot starts a new epoch).
+    uint64_t settled_epoch = 1;
+    uint64_t probe_round = 0;
+    std::vector<uint64_t> probe_pairs;       ///< this round's probe pairs, by slot
+    std::vector<uint64_t> last_probe_pairs;  ///< the last round's
     // A crowd's followers share a layer that makes no contacts with itself, so a cell may hold many of
     // them at little cost: larger cells put each collider in fewer of them (round frame, 2,000 followers:
     // the contact step about a sixth cheaper than at 2; where every pair may touch it costs more).
@@ -186,6 +210,8 @@ struct Contacts {
     void rebuild_settled();
     void next_stamp();
     void probe_settled();
+    /// Whether the probe of slot INDEX in the last round holds for this one.
+    [[nodiscard]] bool probe_still_holds(uint32_t index) const;
     void fill_grid();
     void test_bucket(uint32_t begin, uint32_t end);
     void test_bucket_by_layer(uint32_t begin, uint32_t end);
