@@ -239,15 +239,15 @@ void Build_Top_Bar(Menu_Build& build) {
                  {.position = {}, .size = {0, 150}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1}});
     engine::Object& settings = Add_Round_Button(world, "Settings_Button", bar, At({0, 1}, {30, -24}, {110, 110}),
                                                 data.colour("settings_button"), data.colour("settings_button_edge"));
-    Add_Menu_Icon(world, settings, At({0.5f, 0.5f}, {0, 4}, {50, 42}), engine::Color::white());
+    Add_Menu_Icon(world, "Menu_Icon", settings, At({0.5f, 0.5f}, {0, 4}, {50, 42}), engine::Color::white());
     auto& wallet = bar.add_component<Monetary_System>();
     wallet._monetary_System_Class = build.wallet;
     wallet.Money_Val = data.Money_Val;
     wallet.Gem_Val = data.Gem_Val;
     engine::Object& coins = add_pill(build, "Coin_Pill", bar, {-300, -36}, wallet.Money_Text);
-    Add_Coin_Icon(world, coins, At({0, 0.5f}, {-20, 0}, {96, 96}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", coins, At({0, 0.5f}, {-20, 0}, {96, 96}), data.colour("gold"), data.colour("gold_rim"));
     engine::Object& gems = add_pill(build, "Gem_Pill", bar, {-30, -36}, wallet.Gem_Text);
-    Add_Gem_Icon(world, gems, At({0, 0.5f}, {-14, 0}, {80, 80}), data.colour("gem"), data.colour("gem_light"));
+    Add_Gem_Icon(world, "Gem_Icon", gems, At({0, 0.5f}, {-14, 0}, {80, 80}), data.colour("gem"), data.colour("gem_light"));
 }
 
 namespace {

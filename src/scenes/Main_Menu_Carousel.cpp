@@ -31,7 +31,7 @@ void build_card_badges(Menu_Build& build, engine::Object& card) {
                                {.size = 28, .colour = data.colour("locked"), .outlined = false});
     engine::Object& price =
         Add_Shape(world, "Price_Badge", card, At({0.5f, 1}, {0, -12}, {200, 64}), data.colour("pill")).object();
-    Add_Coin_Icon(world, price, At({0, 0.5f}, {8, 0}, {50, 50}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", price, At({0, 0.5f}, {8, 0}, {50, 50}), data.colour("gold"), data.colour("gold_rim"));
     look.Price_Badge = price;
     look.Price_Text = Add_Text(world, "Price", price,
                                {.position = {26, 0}, .size = {-60, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}}, "",
@@ -109,7 +109,7 @@ void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object
     Add_Text(world, "Price", buy,
              {.position = {34, 0}, .size = {-100, 0}, .anchor_min = {0, 0.09f}, .anchor_max = {1, 1}}, "",
              Menu_Text(build, "state_button"));
-    Add_Coin_Icon(world, buy, At({0, 0.5f}, {50, 6}, {74, 74}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", buy, At({0, 0.5f}, {50, 6}, {74, 74}), data.colour("gold"), data.colour("gold_rim"));
     engine::Object& locked = Add_Rect(world, "Locked_Button", button, Fill_Parent());
     Add_Text(world, "Level", locked, Fill_Parent(), "", Menu_Text(build, "locked_text"));
     engine::Object& padlock = Add_Rect(world, "Padlock", locked, At({0, 0.5f}, {44, 0}, {70, 84}));

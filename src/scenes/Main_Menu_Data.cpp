@@ -103,5 +103,6 @@ Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
     data.wheel_spin_interval_seconds = fields.child("wheel").number("spin_interval_hours", {1.0 / 60.0, 168.0}) * 3600.0;
     const engine::AssetFields splash = fields.child("splash");
     data.splash_next_scene = splash.text("Scene_Name");
+    data.splash = Read_Panel_Elements(splash, "elements", &data.palette);
     return data;
 }

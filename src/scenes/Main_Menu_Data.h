@@ -7,6 +7,7 @@
 #include "platform/base/Math.h"
 #include "platform/core/AssetsFwd.h"
 #include "platform/render/Color.h"
+#include "scenes/Panel_Elements.h"
 
 #include <array>
 #include <map>
@@ -24,7 +25,7 @@ struct Main_Menu_Data {
     static constexpr const char* ASSET_FILE = "main_menu.json";
     std::string file; ///< the real path it was read from: errors found while building from it name it
 
-    std::map<std::string, engine::Color, std::less<>> palette;
+    Panel_Palette palette;
     std::map<std::string, std::string, std::less<>> texts;
     /// Canvas units. An entry named *_y, *_top or *_bottom is a place, a distance from an anchor that may be
     /// negative; any other is an extent (a width, a height, letters) of at least 1.
@@ -40,6 +41,7 @@ struct Main_Menu_Data {
     bool Delay_State = true;
     double wheel_spin_interval_seconds = 0.0; ///< one free spin of the prize wheel per this many seconds
     std::string splash_next_scene;
+    std::vector<Panel_Element> splash; ///< the splash's canvas; its colours name the palette's
 
     /// The colour NAME of the palette; an AssetError naming palette.NAME when there is none.
     [[nodiscard]] engine::Color colour(std::string_view name) const;

@@ -234,7 +234,7 @@ void build_buy_button(Menu_Build& build, engine::Object& box, Shop_Manager& mana
     face.picture = "rounded";
     face.color = data.colour("buy");
     buy.add_component<engine::Button>();
-    Add_Coin_Icon(world, buy, At({0, 0.5f}, {40, 0}, {70, 70}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", buy, At({0, 0.5f}, {40, 0}, {70, 70}), data.colour("gold"), data.colour("gold_rim"));
     Add_Text(world, "Price", buy, At({0, 0.5f}, {130, 0}, {230, 90}), "", Menu_Text(build, "small_button"));
     On_Click(buy, [self] {
         if (Shop_Manager* shop = self.get()) {

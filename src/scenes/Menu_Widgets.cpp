@@ -33,10 +33,7 @@ engine::Image& Add_Shape(engine::World& world, const std::string& name, engine::
     return image;
 }
 
-engine::TextLabel& Add_Text(engine::World& world, const std::string& name, engine::Object& parent,
-                            const Rect_Layout& layout, const std::string& text, const Text_Style& style) {
-    engine::Object& node = Add_Rect(world, name, parent, layout);
-    auto& label = node.add_component<engine::TextLabel>();
+engine::TextLabel& Menu_Label(engine::TextLabel& label, const std::string& text, const Text_Style& style) {
     label.text = text;
     label.font_size = style.size;
     label.color = style.colour;
@@ -44,6 +41,12 @@ engine::TextLabel& Add_Text(engine::World& world, const std::string& name, engin
     label.outline_color = SOFT_OUTLINE;
     label.outline_width = 0.12f;
     return label;
+}
+
+engine::TextLabel& Add_Text(engine::World& world, const std::string& name, engine::Object& parent,
+                            const Rect_Layout& layout, const std::string& text, const Text_Style& style) {
+    engine::Object& node = Add_Rect(world, name, parent, layout);
+    return Menu_Label(node.add_component<engine::TextLabel>(), text, style);
 }
 
 engine::Object& Add_Panel(engine::World& world, const std::string& name, engine::Object& parent,
@@ -115,9 +118,9 @@ engine::Object& Add_Round_Button(engine::World& world, const std::string& name, 
     return node;
 }
 
-engine::Object& Add_Coin_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
-                              engine::Color gold, engine::Color rim) {
-    engine::Image& coin = Add_Shape(world, "Coin_Icon", parent, layout, rim, "circle");
+engine::Object& Add_Coin_Icon(engine::World& world, const std::string& name, engine::Object& parent,
+                              const Rect_Layout& layout, engine::Color gold, engine::Color rim) {
+    engine::Image& coin = Add_Shape(world, name, parent, layout, rim, "circle");
     engine::Object& node = coin.object();
     Add_Shape(world, "Face", node, Fill_Parent(layout.size.x * 0.09f), gold, "circle");
     Add_Shape(world, "Ring", node, Fill_Parent(layout.size.x * 0.22f), rim.with_alpha(0.55f), "ring");
@@ -125,9 +128,9 @@ engine::Object& Add_Coin_Icon(engine::World& world, engine::Object& parent, cons
     return node;
 }
 
-engine::Object& Add_Gem_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout, engine::Color gem,
-                             engine::Color light) {
-    engine::Image& stone = Add_Shape(world, "Gem_Icon", parent, layout, gem.scaled(0.7f), "rounded");
+engine::Object& Add_Gem_Icon(engine::World& world, const std::string& name, engine::Object& parent,
+                             const Rect_Layout& layout, engine::Color gem, engine::Color light) {
+    engine::Image& stone = Add_Shape(world, name, parent, layout, gem.scaled(0.7f), "rounded");
     engine::Object& node = stone.object();
     Add_Shape(world, "Face", node, Fill_Parent(layout.size.x * 0.1f), gem, "rounded");
     Add_Shape(world, "Light", node,
@@ -153,9 +156,9 @@ engine::Object& Add_Person_Icon(engine::World& world, const std::string& name, e
     return node;
 }
 
-engine::Object& Add_Menu_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
+engine::Object& Add_Menu_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout,
                               engine::Color colour) {
-    engine::Object& node = Add_Rect(world, "Menu_Icon", parent, layout);
+    engine::Object& node = Add_Rect(world, name, parent, layout);
     for (int i = 0; i < 3; ++i) {
         const float y = 0.12f + 0.32f * static_cast<float>(i);
         Add_Shape(world, "Line", node,

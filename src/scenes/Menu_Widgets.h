@@ -29,6 +29,8 @@ Rect_Layout At(engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size);
 /// An image on a new node; PICTURE "rounded", "circle" or "" (a plain rectangle); catches no pointers.
 engine::Image& Add_Shape(engine::World& world, const std::string& name, engine::Object& parent,
                          const Rect_Layout& layout, engine::Color colour, const std::string& picture = "rounded");
+/// Gives LABEL its text and STYLE, with the menus' soft outline.
+engine::TextLabel& Menu_Label(engine::TextLabel& label, const std::string& text, const Text_Style& style);
 /// A label on a new node.
 engine::TextLabel& Add_Text(engine::World& world, const std::string& name, engine::Object& parent,
                             const Rect_Layout& layout, const std::string& text, const Text_Style& style);
@@ -50,18 +52,18 @@ engine::Object& Add_Game_Button(engine::World& world, const std::string& name, e
 engine::Object& Add_Round_Button(engine::World& world, const std::string& name, engine::Object& parent,
                                  const Rect_Layout& layout, engine::Color face, engine::Color edge);
 
-/// A gold coin of DIAMETER centred in a new node.
-engine::Object& Add_Coin_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
+/// A gold coin filling LAYOUT, on a new node NAME.
+engine::Object& Add_Coin_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout,
                               engine::Color gold, engine::Color rim);
-/// A gem: a tilted-looking stone of rounded faces.
-engine::Object& Add_Gem_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout, engine::Color gem,
+/// A gem: a tilted-looking stone of rounded faces, on a new node NAME.
+engine::Object& Add_Gem_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout, engine::Color gem,
                              engine::Color light);
 /// A person's head and shoulders: SKIN head, HAT on it, JACKET body over a SHIRT stripe.
 engine::Object& Add_Person_Icon(engine::World& world, const std::string& name, engine::Object& parent,
                                 const Rect_Layout& layout, engine::Color skin, engine::Color hat, engine::Color jacket,
                                 engine::Color shirt);
-/// Three bars, the menu symbol.
-engine::Object& Add_Menu_Icon(engine::World& world, engine::Object& parent, const Rect_Layout& layout,
+/// Three bars, the menu symbol, on a new node NAME.
+engine::Object& Add_Menu_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout,
                               engine::Color colour);
 
 /// A popup: a hidden full-screen node NAME dimming what is below it and catching every press, holding a
