@@ -11,27 +11,29 @@
 #include "round/In_Game_Data.h"
 #include "round/Text_Destroyer.h"
 #include "round/Timer.h"
+#include "scenes/Panel_Elements.h"
 #include "scenes/Round_Interface_Data.h"
 #include "scenes/Scene_Data.h"
 #include "scenes/Scene_Parts.h"
 
 namespace {
 
-constexpr engine::Vec2 TOP_CENTRE{0.5f, 1.0f};
-
 struct Interface_Build {
     engine::World& world;
     const Round_Interface_Data& data;
-    const Scene_Look& style;
     engine::Object& canvas;
     engine::Object& templates;
 };
 
-engine::TextLabel& add_text(Interface_Build& build, const std::string& name, engine::Object& parent,
-                            const Interface_Text_Look& look, engine::Vec2 anchor) {
-    engine::Object& node = Add_Rect(build.world, name, parent,
-                                    {.position = look.position, .size = look.size, .anchor_min = anchor, .anchor_max = anchor});
-    return Style_Label(node.add_component<engine::TextLabel>(), "", look.font_size, look.colour, build.style);
+engine::Object& part(Interface_Build& build, std::string_view name) {
+    return Panel_Part(build.canvas, name, build.data.file);
+}
+
+engine::TextLabel& label(Interface_Build& build, std::string_view name) {
+    if (auto* found = part(build, name).get_component<engine::TextLabel>()) {
+        return *found;
+    }
+    throw engine::AssetError(build.data.file, std::string(name), "this element must carry a label");
 }
 
 engine::Object& popup_template(Interface_Build& build, const std::string& name, const Popup_Look& look, float seconds) {
@@ -42,33 +44,17 @@ engine::Object& background_template(Interface_Build& build, const std::string& n
     return Make_Round_Popup_Background(build.world, build.templates, name, build.data.popup_background_colour, seconds);
 }
 
-// Hung from the top: in the band under the standings board and over the leader's crowd count, which a
-// taller screen moves down, away from the top.
-engine::Object& build_popup_container(Interface_Build& build) {
-    return Add_Rect(build.world, "Panel_Popup", build.canvas,
-                    {.position = build.data.popup_position, .size = build.data.popup_size,
-                     .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
-}
-
-void build_timer(Interface_Build& build, engine::Object& container, In_Game_Data_Class& round) {
+// The clock's main display, and the seconds display on its plate over it for the last seconds (the main
+// clock keeps its last text under the plate).
+void bind_timer(Interface_Build& build, engine::Object& container, In_Game_Data_Class& round) {
     const Round_Interface_Data& data = build.data;
-    engine::Object& clock = Add_Rect(build.world, "Timer", build.canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
-    clock.set_active(false); // the countdown releases it
+    engine::Object& clock = part(build, "Timer"); // authored inactive: the countdown releases it
     auto& timer = clock.add_component<Timer>();
     timer.timeRemaining = data.round_seconds;
     timer.in_Game_Data_Class = &round;
-    timer.Time_Text = add_text(build, "Time_Text", clock, data.clock, TOP_CENTRE);
-    engine::Object& last_seconds = Add_Rect(build.world, "Time_2", clock, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
-    last_seconds.set_active(false);
-    timer.Time_2 = last_seconds;
-    // The plate covers the main clock, which keeps its last text: the seconds display takes its place.
-    engine::Object& plate = Add_Rect(build.world, "Plate", last_seconds,
-                                     {.position = data.last_seconds.position, .size = data.last_seconds.size,
-                                      .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
-    auto& plate_image = plate.add_component<engine::Image>();
-    plate_image.color = data.last_seconds_plate;
-    plate_image.raycast_target = false;
-    timer.Time_Text_2 = add_text(build, "Time_Text_2", last_seconds, data.last_seconds, TOP_CENTRE);
+    timer.Time_Text = label(build, "Time_Text");
+    timer.Time_2 = part(build, "Time_2");
+    timer.Time_Text_2 = label(build, "Time_Text_2");
     timer.Panel_Popup = container;
     timer.Time_Out = popup_template(build, "Time_Out", data.time_out_popup, data.time_out_seconds);
     timer.Time_Out_Popup_Bg = background_template(build, "Time_Out_Popup_Bg", data.time_out_seconds);
@@ -80,14 +66,12 @@ void build_timer(Interface_Build& build, engine::Object& container, In_Game_Data
     }
 }
 
-// The kill count's glyph; the count itself is the fights' label.
-void build_kill_icon(Interface_Build& build) {
-    add_text(build, "Kill_Icon", build.canvas, build.data.kills_icon, TOP_CENTRE).text = build.data.kills_icon_text;
-}
-
-void build_popups(Interface_Build& build, engine::Object& container, In_Game_Data_Class& round) {
+// The popups' feedback sits on the canvas beside the clock.
+void bind_popups(Interface_Build& build, engine::Object& container, In_Game_Data_Class& round) {
     const Round_Interface_Data& data = build.data;
-    auto& feedback = build.world.create_object("In_Game_Data", &build.canvas).add_component<In_Game_Data>();
+    engine::Object& holder = build.world.create_object("In_Game_Data", &build.canvas);
+    holder.set_sibling_index(part(build, "Timer").sibling_index() + 1);
+    auto& feedback = holder.add_component<In_Game_Data>();
     feedback._Game_Data_Class = &round;
     feedback.Panel_Popup = container;
     for (size_t tier = 0; tier < data.crowd_popups.size(); ++tier) {
@@ -98,28 +82,12 @@ void build_popups(Interface_Build& build, engine::Object& container, In_Game_Dat
     feedback.Win_Popup = popup_template(build, "Win_Popup", data.win_popup, data.crowd_popup_seconds);
 }
 
-// The coins and the points, over everything but the tutorial: the end screen's coins fly to this icon.
-void build_coin_bar(Interface_Build& build) {
-    const Round_Interface_Data& data = build.data;
-    engine::Object& bar = Add_Rect(build.world, "Coin_Bar", build.canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
-    engine::Object& icon = Add_Rect(build.world, "Coin_Icon", bar,
-                                    {.position = data.coin_icon_position, .size = {data.coin_icon_size, data.coin_icon_size},
-                                     .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
-    auto& coin = icon.add_component<engine::Image>();
-    coin.color = data.coin_icon_colour;
-    coin.picture = "circle";
-    coin.raycast_target = false;
-    auto& game_data = bar.add_component<Game_Data>();
-    engine::TextLabel& coins = add_text(build, "Coin_Text", bar, data.coins, TOP_CENTRE);
-    coins.horizontal_alignment = engine::HorizontalAlignment::LEFT; // grows away from its icon
-    game_data.coin_Label = coins;
-    game_data.rank_Label = add_text(build, "Points_Text", bar, data.points, TOP_CENTRE);
-    Interface_Text_Look star = data.points;
-    star.position = data.points_icon_position;
-    star.size.x = star.size.y;
-    add_text(build, "Points_Icon", bar, star, TOP_CENTRE).text = data.points_icon;
+// The coins and the points, over everything but the tutorial: the end screen's coins fly to its icon.
+void bind_coin_bar(Interface_Build& build) {
+    auto& game_data = part(build, "Coin_Bar").add_component<Game_Data>();
+    game_data.coin_Label = label(build, "Coin_Text");
+    game_data.rank_Label = label(build, "Points_Text");
     game_data.my_Scriptable_Objects_Class = &build.world.assets().record<My_Scriptable_Objects_Class>();
-    game_data.monetary_System_Class = &build.world.assets().record<Monetary_System_Class>();
     game_data.monetary_System_Class = &build.world.assets().record<Monetary_System_Class>();
 }
 
@@ -157,12 +125,12 @@ void Build_Round_Interface(engine::World& world, In_Game_Data_Class& round) {
     if (canvas == nullptr) {
         throw engine::AssetError("scene Game_Scene", "Canvas", "the round's clock and popups need the interface canvas");
     }
+    const Round_Interface_Data& data = assets.record<Round_Interface_Data>();
     engine::Object& templates = world.create_template("Round_Popups");
-    Interface_Build build{world, assets.record<Round_Interface_Data>(), assets.record<Game_Scene_Data>().look, *canvas,
-                          templates};
-    engine::Object& container = build_popup_container(build);
-    build_timer(build, container, round);
-    build_popups(build, container, round);
-    build_kill_icon(build);
-    build_coin_bar(build);
+    Build_Panel_Elements(world, *canvas, data.elements, assets.record<Game_Scene_Data>().look);
+    Interface_Build build{world, data, *canvas, templates};
+    engine::Object& container = part(build, "Panel_Popup");
+    bind_timer(build, container, round);
+    bind_popups(build, container, round);
+    bind_coin_bar(build);
 }
