@@ -16,21 +16,12 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/Toggle.h"
 #include "scenes/Main_Menu_Parts.h"
+#include "scenes/Panel_Elements.h"
 
 #include <chrono>
 #include <cmath>
 
 namespace {
-
-engine::Object& add_pill(Menu_Build& build, const std::string& name, engine::Object& parent, engine::Vec2 at,
-                         engine::Ref<engine::TextLabel>& text) {
-    engine::Object& pill =
-        Add_Shape(build.world, name, parent, At({1, 1}, at, {250, 84}), build.data.colour("pill")).object();
-    text = Add_Text(build.world, "Text", pill,
-                    {.position = {24, 0}, .size = {-80, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}}, "0",
-                    Menu_Text(build, "pill_text"));
-    return pill;
-}
 
 void open_on_click(engine::Object& button, engine::Object* popup) {
     engine::Ref<engine::Object> target(popup);
@@ -160,33 +151,6 @@ void build_announcement(Menu_Build& build) {
     build.world.create_object("Announcement", build.canvas).add_component<Announcement>().announcementPanel = popup;
 }
 
-Rect_Layout part(float x0, float y0, float x1, float y1) {
-    return {.position = {}, .size = {0, 0}, .anchor_min = {x0, y0}, .anchor_max = {x1, y1}};
-}
-
-// A house, a person and a shirt, in white, above the button's label.
-void add_bar_icon(Menu_Build& build, engine::Object& button, size_t which) {
-    engine::World& world = build.world;
-    const engine::Color white = engine::Color::white();
-    const engine::Color cut = build.data.colour("bar_bottom");
-    engine::Object& icon = Add_Rect(world, "Icon", button, At({0.5f, 1}, {0, -22}, {84, 84}));
-    if (which == 0) {
-        Add_Shape(world, "Walls", icon, part(0.16f, 0.0f, 0.84f, 0.55f), white, "");
-        for (int step = 0; step < 4; ++step) {
-            const float inset = 0.06f + 0.11f * static_cast<float>(step);
-            const float y = 0.52f + 0.12f * static_cast<float>(step);
-            Add_Shape(world, "Roof", icon, part(inset, y, 1.0f - inset, y + 0.13f), white, "");
-        }
-        Add_Shape(world, "Door", icon, part(0.40f, 0.0f, 0.60f, 0.32f), cut, "");
-    } else if (which == 1) {
-        Add_Person_Icon(world, "Person", icon, Fill_Parent(), white, white, white, cut);
-    } else {
-        Add_Shape(world, "Body", icon, part(0.24f, 0.0f, 0.76f, 0.78f), white);
-        Add_Shape(world, "Sleeves", icon, part(0.0f, 0.42f, 1.0f, 0.78f), white);
-        Add_Shape(world, "Collar", icon, part(0.38f, 0.62f, 0.62f, 0.86f), cut, "circle");
-    }
-}
-
 // The leaderboard: ten rows of place, name and points, the player's own place and the board's status.
 void build_leaderboard(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
@@ -229,80 +193,56 @@ void build_leaderboard(Menu_Build& build) {
     build.leaderboard_popup = &popup;
 }
 
+engine::TextLabel& part_label(const Menu_Build& build, engine::Object& root, std::string_view name) {
+    if (auto* label = Panel_Part(root, name, build.data.file).get_component<engine::TextLabel>()) {
+        return *label;
+    }
+    throw engine::AssetError(build.data.file, std::string(name), "this element must carry a label");
+}
+
 } // namespace
 
 void Build_Top_Bar(Menu_Build& build) {
-    engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& bar =
-        Add_Rect(world, "Top_Bar", *build.canvas,
-                 {.position = {}, .size = {0, 150}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1}});
-    engine::Object& settings = Add_Round_Button(world, "Settings_Button", bar, At({0, 1}, {30, -24}, {110, 110}),
-                                                data.colour("settings_button"), data.colour("settings_button_edge"));
-    Add_Menu_Icon(world, "Menu_Icon", settings, At({0.5f, 0.5f}, {0, 4}, {50, 42}), engine::Color::white());
+    Build_Menu_Elements(build.world, *build.canvas, data.top_bar);
+    engine::Object& bar = Panel_Part(*build.canvas, "Top_Bar", data.file);
+    Panel_Part(bar, "Settings_Button", data.file); // the popups open from it
     auto& wallet = bar.add_component<Monetary_System>();
     wallet._monetary_System_Class = build.wallet;
     wallet.Money_Val = data.Money_Val;
     wallet.Gem_Val = data.Gem_Val;
-    engine::Object& coins = add_pill(build, "Coin_Pill", bar, {-300, -36}, wallet.Money_Text);
-    Add_Coin_Icon(world, "Coin_Icon", coins, At({0, 0.5f}, {-20, 0}, {96, 96}), data.colour("gold"), data.colour("gold_rim"));
-    engine::Object& gems = add_pill(build, "Gem_Pill", bar, {-30, -36}, wallet.Gem_Text);
-    Add_Gem_Icon(world, "Gem_Icon", gems, At({0, 0.5f}, {-14, 0}, {80, 80}), data.colour("gem"), data.colour("gem_light"));
+    wallet.Money_Text = part_label(build, Panel_Part(bar, "Coin_Pill", data.file), "Text");
+    wallet.Gem_Text = part_label(build, Panel_Part(bar, "Gem_Pill", data.file), "Text");
 }
-
-namespace {
-
-// One button of the bottom bar: child 0 its highlight (shown on the main page's button at first), then
-// its label "Text" and its icon.
-engine::Object& add_bar_button(Menu_Build& build, engine::Object& bar, const char* name, const char* text,
-                               size_t place) {
-    engine::World& world = build.world;
-    const Main_Menu_Data& data = build.data;
-    const float low = static_cast<float>(place) / 3.0f;
-    engine::Object& button =
-        Add_Rect(world, name, bar,
-                 {.position = {}, .size = {0, 0}, .anchor_min = {low, 0}, .anchor_max = {low + 1.0f / 3.0f, 1}});
-    button.add_component<engine::Image>().color = engine::Color::clear();
-    button.add_component<engine::Button>();
-    Add_Shape(world, "Highlight", button, Fill_Parent(14), data.colour("bar_highlight"))
-        .object()
-        .set_active(place == 0);
-    const float alpha = place == 0 ? 1.0f : 128.0f / 255.0f;
-    Add_Text(world, "Text", button,
-             {.position = {0, 22}, .size = {-10, 50}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
-             data.text(text), {.size = data.size("bar_text"), .colour = engine::Color::white().with_alpha(alpha)});
-    add_bar_icon(build, button, place);
-    return button;
-}
-
-} // namespace
 
 void Build_Bottom_Bar(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& bar = Add_Rect(build.world, "Bottom_Bar", *build.canvas,
-                                   {.position = {},
-                                    .size = {0, data.size("bottom_bar_height")},
-                                    .anchor_min = {0, 0},
-                                    .anchor_max = {1, 0},
-                                    .pivot = {0.5f, 0}});
-    Add_Gradient(build.world, "Background", bar, Fill_Parent(), data.colour("bar_top"), data.colour("bar_bottom"), 8);
+    Build_Menu_Elements(build.world, *build.canvas, data.bottom_bar);
+    engine::Object& bar = Panel_Part(*build.canvas, "Bottom_Bar", data.file);
     struct Entry {
         const char* name;
         const char* state;
-        const char* text;
     };
-    const Entry entries[] = {{"Main_Button", MENU_STATE_MAIN, "home"},
-                             {"Character_Button", MENU_STATE_CHARACTER, "characters_tab"},
-                             {"Wardrobe_Button", MENU_STATE_ACCESSORY, "wardrobe_tab"}};
+    const Entry entries[] = {{"Main_Button", MENU_STATE_MAIN},
+                             {"Character_Button", MENU_STATE_CHARACTER},
+                             {"Wardrobe_Button", MENU_STATE_ACCESSORY}};
     std::vector<engine::Object*> buttons;
-    for (size_t i = 0; i < 3; ++i) {
-        buttons.push_back(&add_bar_button(build, bar, entries[i].name, entries[i].text, i));
+    for (const Entry& entry : entries) {
+        engine::Object& button = Panel_Part(bar, entry.name, data.file);
+        // The bar's events light up a button's first child, its highlight, and dim the others' "Text"; they
+        // take the bar's children after its first, its background, for the buttons.
+        if (button.get_component<engine::Button>() == nullptr || button.child(0) != button.find_child("Highlight") ||
+            button.find_child("Text") == nullptr || bar.child(0) == &button) {
+            throw engine::AssetError(data.file, "elements.bottom_bar." + std::string(entry.name),
+                                     "a bar button needs a Button, a Highlight first, a Text, and the background before it");
+        }
+        buttons.push_back(&button);
     }
     auto& events = bar.add_component<Menu_Event>(); // after its buttons: it collects them when it wakes
     events.menu_Navigation_Class = build.navigation;
     events.menu_Controller = build.menu_controller->get_component<Menu_Controller>();
     engine::Ref<Menu_Event> ref(events);
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
         const std::string state = entries[i].state;
         buttons[i]->get_component<engine::Button>()->add_listener([ref, state] {
             if (Menu_Event* bar_events = ref.get()) {
@@ -330,14 +270,11 @@ void Build_Menu_Popups(Menu_Build& build) {
 
 void Build_Menu_Notice(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::World& world = build.world;
-    auto& notice = Add_Rect(world, "Notice", *build.canvas, Fill_Parent()).add_component<Menu_Notice>();
-    engine::Object& banner =
-        Add_Shape(world, "Banner", notice.object(), At({0.5f, 1}, {0, -data.size("notice_top")}, {900, 130}),
-                  data.colour("notice_back"))
-            .object();
-    notice.Text = Add_Text(world, "Text", banner, Fill_Parent(12), "", Menu_Text(build, "notice"));
-    banner.set_active(false);
+    Build_Menu_Elements(build.world, *build.canvas, data.notice);
+    engine::Object& root = Panel_Part(*build.canvas, "Notice", data.file);
+    auto& notice = root.add_component<Menu_Notice>();
+    engine::Object& banner = Panel_Part(root, "Banner", data.file); // authored hidden: a notice shows it
+    notice.Text = part_label(build, banner, "Text");
     notice.Banner = banner;
     notice.New_Character_Text = data.text("new_character");
     notice.New_Garment_Text = data.text("new_garment");

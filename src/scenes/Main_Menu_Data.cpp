@@ -68,6 +68,20 @@ void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
     }
 }
 
+void read_elements(const engine::AssetFields& elements, Main_Menu_Data& data) {
+    const auto one = [&](std::string_view key) {
+        std::vector<Panel_Element> tree = Read_Panel_Elements(elements, key, &data.palette);
+        if (tree.size() != 1) {
+            elements.fail(key, "expected one element, the part's root");
+        }
+        return tree;
+    };
+    data.top_bar = one("top_bar");
+    data.bottom_bar = one("bottom_bar");
+    data.notice = one("notice");
+    data.bottom_bar_height = data.bottom_bar.front().layout.size.y;
+}
+
 } // namespace
 
 engine::Color Main_Menu_Data::colour(std::string_view name) const {
@@ -104,5 +118,6 @@ Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
     const engine::AssetFields splash = fields.child("splash");
     data.splash_next_scene = splash.text("Scene_Name");
     data.splash = Read_Panel_Elements(splash, "elements", &data.palette);
+    read_elements(fields.child("elements"), data);
     return data;
 }

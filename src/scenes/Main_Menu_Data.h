@@ -42,6 +42,9 @@ struct Main_Menu_Data {
     double wheel_spin_interval_seconds = 0.0; ///< one free spin of the prize wheel per this many seconds
     std::string splash_next_scene;
     std::vector<Panel_Element> splash; ///< the splash's canvas; its colours name the palette's
+    /// The menu's bars and its notice banner, each one element on the canvas (colours: the palette's).
+    std::vector<Panel_Element> top_bar, bottom_bar, notice;
+    float bottom_bar_height = 0.0f; ///< canvas units: what the bottom bar covers, kept clear by what sits above it
 
     /// The colour NAME of the palette; an AssetError naming palette.NAME when there is none.
     [[nodiscard]] engine::Color colour(std::string_view name) const;

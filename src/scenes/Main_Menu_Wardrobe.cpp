@@ -250,7 +250,7 @@ void build_colour_panel(Wardrobe_Build& wardrobe, engine::Object& panel) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     engine::Object& box =
-        Add_Panel(world, "Colour_Panel", panel, At({0.5f, 0}, {0, data.size("bottom_bar_height") + 20}, {1040, 560}),
+        Add_Panel(world, "Colour_Panel", panel, At({0.5f, 0}, {0, data.bottom_bar_height + 20}, {1040, 560}),
                   data.colour("card"), 36);
     Add_Text(world, "Caption", box, At({0.5f, 1}, {0, -8}, {880, 56}), data.text("colours"), Menu_Text(build, "tab"));
     auto& manager = box.add_component<Shop_Manager>();
