@@ -23,6 +23,13 @@
 
 namespace {
 
+engine::TextLabel& part_label(const Menu_Build& build, engine::Object& root, std::string_view name) {
+    if (auto* label = Panel_Part(root, name, build.data.file).get_component<engine::TextLabel>()) {
+        return *label;
+    }
+    throw engine::AssetError(build.data.file, std::string(name), "this element must carry a label");
+}
+
 void open_on_click(engine::Object& button, engine::Object* popup) {
     engine::Ref<engine::Object> target(popup);
     On_Click(button, [target] {
@@ -32,47 +39,35 @@ void open_on_click(engine::Object& button, engine::Object* popup) {
     });
 }
 
-void add_close_button(Menu_Build& build, engine::Object& dialog, engine::Object& popup, const std::string& text) {
-    engine::Object& close = Add_Game_Button(build.world, "Close_Button", dialog, At({0.5f, 0}, {0, 50}, {420, 130}),
-                                            build.data.colour("play"), build.data.colour("play_edge"), text,
-                                            Menu_Text(build, "state_button"));
-    engine::Ref<engine::Object> target(popup);
-    On_Click(close, [target] {
-        if (engine::Object* shown = target.get()) {
-            shown->set_active(false);
-        }
-    });
-}
-
-engine::Object& popup_of(Menu_Build& build, const std::string& name, engine::Vec2 size, const std::string& title) {
+// The popup authored as the part NAME, its close button (when it has one) hiding it; returns its dialog.
+engine::Object& authored_popup(Menu_Build& build, const char* part, const std::string& name) {
     const Main_Menu_Data& data = build.data;
-    return Add_Popup(build.world, name, *build.canvas, size, title, data.colour("dim"), data.colour("dialog"),
-                     data.colour("dialog_header"), Menu_Text(build, "dialog_title"));
-}
-
-engine::Slider& add_slider_row(Menu_Build& build, engine::Object& dialog, const std::string& name,
-                               const std::string& caption, float y) {
-    Add_Text(build.world, name + "_Caption", dialog, At({0, 1}, {60, y}, {500, 60}), caption,
-             Menu_Text(build, "rank_name"))
-        .horizontal_alignment = engine::HorizontalAlignment::LEFT;
-    engine::Object& row = Add_Rect(build.world, name, dialog, At({0.5f, 1}, {0, y - 80}, {640, 70}));
-    auto& slider = row.add_component<engine::Slider>();
-    return slider;
+    Build_Menu_Elements(build.world, *build.canvas, data.part(part));
+    engine::Object& popup = Panel_Part(*build.canvas, name, data.file);
+    engine::Object* dialog = popup.find_child("Dialog");
+    if (dialog == nullptr) {
+        throw engine::AssetError(data.file, std::string("elements.") + part, "the menu's popups are popup widgets");
+    }
+    if (engine::Object* close = dialog->find_child("Close_Button")) {
+        engine::Ref<engine::Object> target(popup);
+        On_Click(*close, [target] {
+            if (engine::Object* shown = target.get()) {
+                shown->set_active(false);
+            }
+        });
+    }
+    return *dialog;
 }
 
 void build_settings(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& dialog = popup_of(build, "Settings_Popup", {840, 900}, data.text("settings"));
+    engine::Object& dialog = authored_popup(build, "settings_popup", "Settings_Popup");
     engine::Object& popup = *dialog.parent();
     auto& settings = popup.add_component<Settings_System>();
     settings._Sound_System_Class = build.sound_settings;
-    settings.Music_Slider = add_slider_row(build, dialog, "Music_Slider", data.text("music"), -190);
-    settings.Sound_Slider = add_slider_row(build, dialog, "Sound_Slider", data.text("sound"), -390);
-    Add_Text(build.world, "Vibration_Caption", dialog, At({0, 1}, {60, -600}, {500, 60}), data.text("vibration"),
-             Menu_Text(build, "rank_name"))
-        .horizontal_alignment = engine::HorizontalAlignment::LEFT;
-    settings.Vİbration_Toggle = Add_Rect(build.world, "Vibration_Toggle", dialog, At({1, 1}, {-60, -592}, {180, 86}))
-                                    .add_component<engine::Toggle>();
+    settings.Music_Slider = Panel_Part(dialog, "Music_Slider", data.file).add_component<engine::Slider>();
+    settings.Sound_Slider = Panel_Part(dialog, "Sound_Slider", data.file).add_component<engine::Slider>();
+    settings.Vİbration_Toggle = Panel_Part(dialog, "Vibration_Toggle", data.file).add_component<engine::Toggle>();
     engine::Ref<Settings_System> ref(settings);
     settings.Music_Slider->add_listener([ref](float) {
         if (Settings_System* system = ref.get()) {
@@ -84,39 +79,35 @@ void build_settings(Menu_Build& build) {
             system->ValueChangeCheckSound();
         }
     });
-    add_close_button(build, dialog, popup, data.text("close"));
     build.settings_popup = &popup;
+}
+
+// The wheel's eight prize sectors, sector 0 under the pointer at angle 0, on a ring inside the wheel (its
+// rim and base in main_menu.json are drawn about a wheel of this radius).
+void add_wheel_sectors(Menu_Build& build, engine::Object& wheel) {
+    const Main_Menu_Data& data = build.data;
+    constexpr float radius = 300.0f;
+    for (int sector = 0; sector < 8; ++sector) {
+        // The wheel turns them all about its centre.
+        const float angle = static_cast<float>(sector) * 45.0f * static_cast<float>(M_PI) / 180.0f;
+        const engine::Vec2 at{-std::sin(angle) * radius * 0.68f, std::cos(angle) * radius * 0.68f};
+        const std::string colour = sector == 0 ? "wheel_first" : (sector % 2 == 0 ? "wheel_even" : "wheel_odd");
+        engine::Object& slice = Add_Shape(build.world, "Sector_" + std::to_string(sector), wheel,
+                                          At({0.5f, 0.5f}, at, {190, 190}), data.colour(colour), "circle")
+                                    .object();
+        Add_Text(build.world, "Prize", slice, Fill_Parent(), sector == 0 ? "1" : "2", Menu_Text(build, "wheel_prize"));
+    }
 }
 
 void build_wheel(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
     engine::World& world = build.world;
-    engine::Object& dialog = popup_of(build, "Wheel_Popup", {900, 1250}, data.text("wheel"));
-    engine::Object& popup = *dialog.parent();
-    const float radius = 300.0f;
-    Add_Shape(world, "Wheel_Rim", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 90, 2 * radius + 90}),
-              data.colour("wheel_rim"), "circle");
-    Add_Shape(world, "Wheel_Base", dialog, At({0.5f, 0.5f}, {0, 90}, {2 * radius + 50, 2 * radius + 50}),
-              data.colour("wheel_base"), "circle");
-    engine::Object& wheel = Add_Rect(world, "Wheel", dialog, At({0.5f, 0.5f}, {0, 90}, {0, 0}));
-    for (int sector = 0; sector < 8; ++sector) {
-        // Sector 0 stands under the pointer at angle 0; the wheel turns them all about its centre.
-        const float angle = static_cast<float>(sector) * 45.0f * static_cast<float>(M_PI) / 180.0f;
-        const engine::Vec2 at{-std::sin(angle) * radius * 0.68f, std::cos(angle) * radius * 0.68f};
-        const std::string colour = sector == 0 ? "wheel_first" : (sector % 2 == 0 ? "wheel_even" : "wheel_odd");
-        engine::Object& slice = Add_Shape(world, "Sector_" + std::to_string(sector), wheel,
-                                          At({0.5f, 0.5f}, at, {190, 190}), data.colour(colour), "circle")
-                                    .object();
-        Add_Text(world, "Prize", slice, Fill_Parent(), sector == 0 ? "1" : "2", Menu_Text(build, "wheel_prize"));
-    }
-    Add_Shape(world, "Hub", dialog, At({0.5f, 0.5f}, {0, 90}, {150, 150}), data.colour("wheel_rim"), "circle");
-    Add_Shape(world, "Pointer", dialog, At({0.5f, 0.5f}, {0, 90 + radius + 30}, {60, 110}),
-              data.colour("wheel_pointer"));
+    engine::Object& dialog = authored_popup(build, "wheel_popup", "Wheel_Popup");
+    engine::Object& wheel = Panel_Part(dialog, "Wheel", data.file);
+    add_wheel_sectors(build, wheel);
     auto& spin = wheel.add_component<Spin_Wheel>();
-    spin.winText = Add_Text(world, "Win_Text", dialog, At({0.5f, 0}, {0, 250}, {800, 90}), data.text("wheel_hint"),
-                            Menu_Text(build, "win_text"));
-    spin.Next_Text = Add_Text(world, "Next_Spin_Text", dialog, At({0.5f, 0}, {0, 175}, {800, 60}), "",
-                              Menu_Text(build, "hint"));
+    spin.winText = part_label(build, dialog, "Win_Text");
+    spin.Next_Text = part_label(build, dialog, "Next_Spin_Text");
     spin.Next_Format = data.text("wheel_next");
     spin.Spin_Interval = data.wheel_spin_interval_seconds;
     spin.wallet = &world.assets().record<Monetary_System_Class>();
@@ -124,87 +115,56 @@ void build_wheel(Menu_Build& build) {
         const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
         return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
     };
-    add_close_button(build, dialog, popup, data.text("close"));
-    build.wheel_popup = &popup;
+    build.wheel_popup = dialog.parent();
 }
 
 void build_waiting(Menu_Build& build) {
-    const Main_Menu_Data& data = build.data;
-    engine::Object& dialog = popup_of(build, "Waiting_Popup", {820, 620}, data.text("waiting"));
-    engine::Object& popup = *dialog.parent();
-    Add_Text(build.world, "Hint", dialog, At({0.5f, 0.5f}, {0, 60}, {740, 70}), data.text("waiting_hint"),
-             Menu_Text(build, "hint"));
+    engine::Object& dialog = authored_popup(build, "waiting_popup", "Waiting_Popup");
     auto& counter = dialog.add_component<Time_Counter>();
     counter.scene_Manager = build.world.find_component<Scene_Manager>();
-    counter.Time_Text = Add_Text(build.world, "Time_Text", dialog, At({0.5f, 0.5f}, {0, -90}, {400, 130}), "00:00",
-                                 Menu_Text(build, "clock"));
-    build.waiting_popup = &popup;
+    counter.Time_Text = part_label(build, dialog, "Time_Text");
+    build.waiting_popup = dialog.parent();
 }
 
 void build_announcement(Menu_Build& build) {
-    const Main_Menu_Data& data = build.data;
-    engine::Object& dialog = popup_of(build, "Announcement_Popup", {880, 980}, data.text("announcement"));
-    engine::Object& popup = *dialog.parent();
-    Add_Text(build.world, "Body", dialog, At({0.5f, 0.5f}, {0, 60}, {760, 560}), data.text("announcement_body"),
-             Menu_Text(build, "body"));
-    add_close_button(build, dialog, popup, data.text("ok"));
+    engine::Object& popup = *authored_popup(build, "announcement_popup", "Announcement_Popup").parent();
     build.world.create_object("Announcement", build.canvas).add_component<Announcement>().announcementPanel = popup;
 }
 
 // The leaderboard: ten rows of place, name and points, the player's own place and the board's status.
 void build_leaderboard(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    engine::World& world = build.world;
-    engine::Object& dialog = popup_of(build, "Leaderboard_Popup", {1000, 1500}, data.text("leaderboard"));
-    engine::Object& popup = *dialog.parent();
+    engine::Object& dialog = authored_popup(build, "leaderboard_popup", "Leaderboard_Popup");
     auto& board = dialog.add_component<Tournament_Board>();
-    const Text_Style row_style = Menu_Text(build, "leaderboard_row");
-    // Widths for the widest a row may hold: "10.", sixteen wide letters, six figures.
-    engine::Object& rows = Add_Rect(world, "Rows", dialog, At({0.5f, 1}, {0, -170}, {940, 900}));
-    for (int i = 0; i < 10; ++i) {
-        engine::Object& row =
-            Add_Rect(world, "Row_" + std::to_string(i + 1), rows, At({0.5f, 1}, {0, -90.0f * float(i)}, {940, 84}));
+    engine::Object& rows = Panel_Part(dialog, "Rows", data.file);
+    for (engine::Object* row : rows.children()) {
         Tournament_Board::Row parts;
-        parts.Mark = Add_Shape(world, "Mark", row, Fill_Parent(), data.colour("bar_highlight"));
-        parts.Mark->object().set_active(false);
-        parts.Place = Add_Text(world, "Place", row, At({0, 0.5f}, {6, 0}, {80, 70}), "", row_style);
-        parts.Place->horizontal_alignment = engine::HorizontalAlignment::RIGHT;
-        parts.Name = Add_Text(world, "Name", row, At({0, 0.5f}, {104, 0}, {666, 70}), "", row_style);
-        parts.Name->horizontal_alignment = engine::HorizontalAlignment::LEFT;
-        parts.Points = Add_Text(world, "Points", row, At({1, 0.5f}, {-12, 0}, {150, 70}), "", row_style);
-        parts.Points->horizontal_alignment = engine::HorizontalAlignment::RIGHT;
+        parts.Mark = Panel_Part(*row, "Mark", data.file).get_component<engine::Image>();
+        if (parts.Mark.get() == nullptr) {
+            throw engine::AssetError(data.file, row->name + ".Mark", "this element must carry a colour");
+        }
+        parts.Place = part_label(build, *row, "Place");
+        parts.Name = part_label(build, *row, "Name");
+        parts.Points = part_label(build, *row, "Points");
         board.Rows.push_back(parts);
     }
-    board.Own_Place_Text =
-        Add_Text(world, "Own_Place", dialog, At({0.5f, 0}, {0, 300}, {900, 70}), "", Menu_Text(build, "body"));
-    board.Status_Text = Add_Text(world, "Status", dialog, At({0.5f, 0}, {0, 215}, {900, 60}), "", Menu_Text(build, "hint"));
+    board.Own_Place_Text = part_label(build, dialog, "Own_Place");
+    board.Status_Text = part_label(build, dialog, "Status");
     board.Loading_Text = data.text("leaderboard_loading");
     board.Unreachable_Text = data.text("leaderboard_unreachable");
     board.Empty_Text = data.text("leaderboard_empty");
     board.Place_Format = data.text("leaderboard_place");
     board.No_Place_Text = data.text("leaderboard_no_place");
-    add_close_button(build, dialog, popup, data.text("close"));
     // Beside the showroom, clear of the character, as the wheel and the rivals' buttons are below it.
-    engine::Object& open = Add_Game_Button(world, "Leaderboard_Button", *build.main_page,
-                                           At({0.5f, 0.5f}, {400, data.size("leaderboard_button_y")}, {200, 150}),
-                                           data.colour("secondary"), data.colour("secondary_edge"),
-                                           data.text("leaderboard_button"), Menu_Text(build, "small_button"));
-    open_on_click(open, &popup);
-    build.leaderboard_popup = &popup;
-}
-
-engine::TextLabel& part_label(const Menu_Build& build, engine::Object& root, std::string_view name) {
-    if (auto* label = Panel_Part(root, name, build.data.file).get_component<engine::TextLabel>()) {
-        return *label;
-    }
-    throw engine::AssetError(build.data.file, std::string(name), "this element must carry a label");
+    open_on_click(Panel_Part(*build.main_page, "Leaderboard_Button", data.file), dialog.parent());
+    build.leaderboard_popup = dialog.parent();
 }
 
 } // namespace
 
 void Build_Top_Bar(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    Build_Menu_Elements(build.world, *build.canvas, data.top_bar);
+    Build_Menu_Elements(build.world, *build.canvas, data.part("top_bar"));
     engine::Object& bar = Panel_Part(*build.canvas, "Top_Bar", data.file);
     Panel_Part(bar, "Settings_Button", data.file); // the popups open from it
     auto& wallet = bar.add_component<Monetary_System>();
@@ -217,7 +177,7 @@ void Build_Top_Bar(Menu_Build& build) {
 
 void Build_Bottom_Bar(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    Build_Menu_Elements(build.world, *build.canvas, data.bottom_bar);
+    Build_Menu_Elements(build.world, *build.canvas, data.part("bottom_bar"));
     engine::Object& bar = Panel_Part(*build.canvas, "Bottom_Bar", data.file);
     struct Entry {
         const char* name;
@@ -270,7 +230,7 @@ void Build_Menu_Popups(Menu_Build& build) {
 
 void Build_Menu_Notice(Menu_Build& build) {
     const Main_Menu_Data& data = build.data;
-    Build_Menu_Elements(build.world, *build.canvas, data.notice);
+    Build_Menu_Elements(build.world, *build.canvas, data.part("notice"));
     engine::Object& root = Panel_Part(*build.canvas, "Notice", data.file);
     auto& notice = root.add_component<Menu_Notice>();
     engine::Object& banner = Panel_Part(root, "Banner", data.file); // authored hidden: a notice shows it

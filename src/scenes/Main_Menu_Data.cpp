@@ -69,17 +69,14 @@ void read_maps(const engine::AssetFields& fields, Main_Menu_Data& data) {
 }
 
 void read_elements(const engine::AssetFields& elements, Main_Menu_Data& data) {
-    const auto one = [&](std::string_view key) {
-        std::vector<Panel_Element> tree = Read_Panel_Elements(elements, key, &data.palette);
+    for (const std::string& name : elements.keys()) {
+        std::vector<Panel_Element> tree = Read_Panel_Elements(elements, name, &data.palette);
         if (tree.size() != 1) {
-            elements.fail(key, "expected one element, the part's root");
+            elements.fail(name, "expected one element, the part's root");
         }
-        return tree;
-    };
-    data.top_bar = one("top_bar");
-    data.bottom_bar = one("bottom_bar");
-    data.notice = one("notice");
-    data.bottom_bar_height = data.bottom_bar.front().layout.size.y;
+        data.parts[name] = std::move(tree);
+    }
+    data.bottom_bar_height = data.part("bottom_bar").front().layout.size.y;
 }
 
 } // namespace
@@ -90,6 +87,10 @@ engine::Color Main_Menu_Data::colour(std::string_view name) const {
 
 const std::string& Main_Menu_Data::text(std::string_view name) const {
     return find_named(texts, file, "texts", name);
+}
+
+const std::vector<Panel_Element>& Main_Menu_Data::part(std::string_view name) const {
+    return find_named(parts, file, "elements", name);
 }
 
 float Main_Menu_Data::size(std::string_view name) const {

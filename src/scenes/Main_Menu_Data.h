@@ -1,8 +1,10 @@
 #pragma once
 // The authored values of the splash and the main menu (assets/main_menu.json), read once per run and
-// checked when read: the palette and the Turkish texts by name, the sizes, the carousel's slots and
-// cards, the showroom camera, and the components' tunables. A name the builders ask for that the file
-// lacks is one error naming the file and the field, when the scene is built.
+// checked when read: the element trees of the splash and of the menu's parts (its bars, main page and
+// popups), the palette they and the builders name colours from, the texts and sizes the builders still
+// use by name, the carousel's slots and cards, the showroom camera, and the components' tunables. A
+// name the builders ask for that the file lacks is one error naming the file and the field, when the
+// scene is built.
 
 #include "platform/base/Math.h"
 #include "platform/core/AssetsFwd.h"
@@ -42,14 +44,17 @@ struct Main_Menu_Data {
     double wheel_spin_interval_seconds = 0.0; ///< one free spin of the prize wheel per this many seconds
     std::string splash_next_scene;
     std::vector<Panel_Element> splash; ///< the splash's canvas; its colours name the palette's
-    /// The menu's bars and its notice banner, each one element on the canvas (colours: the palette's).
-    std::vector<Panel_Element> top_bar, bottom_bar, notice;
+    /// The menu's parts authored as element trees by name ("top_bar", "settings_popup"), each one element
+    /// on the canvas (colours: the palette's).
+    std::map<std::string, std::vector<Panel_Element>, std::less<>> parts;
     float bottom_bar_height = 0.0f; ///< canvas units: what the bottom bar covers, kept clear by what sits above it
 
     /// The colour NAME of the palette; an AssetError naming palette.NAME when there is none.
     [[nodiscard]] engine::Color colour(std::string_view name) const;
     /// The text NAME; an AssetError naming texts.NAME when there is none.
     [[nodiscard]] const std::string& text(std::string_view name) const;
+    /// The part NAME's element tree; an AssetError naming elements.NAME when there is none.
+    [[nodiscard]] const std::vector<Panel_Element>& part(std::string_view name) const;
     /// The size NAME in canvas units; an AssetError naming sizes.NAME when there is none.
     [[nodiscard]] float size(std::string_view name) const;
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "scenes/Main_Menu_Carousel.h"
+#include "scenes/Panel_Elements.h"
 #include "scenes/Scene_Data.h"
 
 namespace {
@@ -119,54 +120,58 @@ void On_Click(engine::Object& button, std::function<void()> action) {
 
 namespace {
 
-engine::Object& build_rank_card(Menu_Build& build, engine::Object& page) {
-    engine::World& world = build.world;
+engine::TextLabel& label_of(const Menu_Build& build, engine::Object& root, std::string_view name) {
+    if (auto* label = Panel_Part(root, name, build.data.file).get_component<engine::TextLabel>()) {
+        return *label;
+    }
+    throw engine::AssetError(build.data.file, std::string(name), "this element must carry a label");
+}
+
+engine::Image& image_of(const Menu_Build& build, engine::Object& node) {
+    if (auto* image = node.get_component<engine::Image>()) {
+        return *image;
+    }
+    throw engine::AssetError(build.data.file, node.name, "this element must carry a colour");
+}
+
+// The rank icons, the current one first: a ring over a picture, its symbol when there is no picture.
+void bind_rank_icons(const Menu_Build& build, engine::Object& card, Rank_System& rank) {
+    std::vector<engine::Object*> icons;
+    for (engine::Object* child : card.children()) {
+        if (child->name == "Rank_Icon") {
+            icons.push_back(child);
+        }
+    }
+    if (icons.size() != 2) {
+        throw engine::AssetError(build.data.file, "Rank_Card", "the rank card needs two elements named Rank_Icon");
+    }
+    for (size_t i = 0; i < icons.size(); ++i) {
+        Picture_Slot& slot = i == 0 ? rank.Current_Rank_Icon : rank.Next_Rank_Icon;
+        slot.image = image_of(build, *icons[i]);
+        slot.label = label_of(build, *icons[i], "Symbol");
+    }
+}
+
+void bind_rank_card(Menu_Build& build, engine::Object& page) {
     const Main_Menu_Data& data = build.data;
-    engine::Object& card = Add_Panel(
-        world, "Rank_Card", page, At({0.5f, 1}, {0, -data.size("rank_card_top")}, {data.size("rank_card_width"), 190}),
-        data.colour("card"), 36);
+    engine::Object& card = Panel_Part(page, "Rank_Card", data.file);
     auto& rank = card.add_component<Rank_System>();
     rank._My_Scriptable_Objects_Class = build.ranks;
     rank.pictures = build.pictures;
     rank.Point_Val = data.Point_Val;
     rank.Delay_State = data.Delay_State;
-    auto add_icon = [&](Picture_Slot& slot, engine::Vec2 anchor, engine::Vec2 at, float size) {
-        slot.image =
-            Add_Shape(world, "Rank_Icon", card, At(anchor, at, {size, size}), engine::Color::clear(), "circle");
-        Add_Shape(world, "Ring", slot.image->object(), Fill_Parent(), data.colour("rank_ring"), "ring");
-        slot.label = Add_Text(world, "Symbol", slot.image->object(), Fill_Parent(), "", {.size = size * 0.42f});
-    };
-    add_icon(rank.Current_Rank_Icon, {0, 0.5f}, {24, 0}, 140);
-    add_icon(rank.Next_Rank_Icon, {1, 0.5f}, {-24, 0}, 96);
-    const Text_Style name_style = Menu_Text(build, "rank_name");
-    rank.Current_Rank_Name =
-        Add_Text(world, "Current_Rank_Name", card, At({0, 1}, {190, -14}, {420, 60}), "", name_style);
-    rank.Current_Rank_Name->horizontal_alignment = engine::HorizontalAlignment::LEFT;
-    rank.Next_Rank_Name =
-        Add_Text(world, "Next_Rank_Name", card, At({1, 1}, {-140, -22}, {300, 44}), "", Menu_Text(build, "rank_next"));
-    rank.Next_Rank_Name->horizontal_alignment = engine::HorizontalAlignment::RIGHT;
-    const float track_width = data.size("rank_card_width") - 190 - 150;
-    Add_Shape(world, "Bar_Track", card, At({0, 0}, {190, 66}, {track_width, 40}), data.colour("bar_track"));
-    engine::Image& bar =
-        Add_Shape(world, "Bar", card, At({0, 0}, {190, 66}, {track_width, 40}), data.colour("bar_fill"));
-    rank.Bar = bar.object();
-    bar.object().set_local_scale({0.0f, 1.0f, 1.0f}); // it fills when the display starts
-    Add_Text(world, "Point_Caption", card, At({0, 0}, {190, 14}, {130, 44}), data.text("points"),
-             Menu_Text(build, "caption"))
-        .horizontal_alignment = engine::HorizontalAlignment::LEFT;
-    rank.Current_Point =
-        Add_Text(world, "Current_Point", card, At({0, 0}, {320, 10}, {200, 50}), "0", Menu_Text(build, "rank_points"));
-    rank.Current_Point->horizontal_alignment = engine::HorizontalAlignment::LEFT;
+    bind_rank_icons(build, card, rank);
+    rank.Current_Rank_Name = label_of(build, card, "Current_Rank_Name");
+    rank.Next_Rank_Name = label_of(build, card, "Next_Rank_Name");
+    engine::Object& bar = Panel_Part(card, "Bar", data.file);
+    rank.Bar = bar;
+    bar.set_local_scale({0.0f, 1.0f, 1.0f}); // it fills when the display starts
+    rank.Current_Point = label_of(build, card, "Current_Point");
     // The tournament name the points count for, once the player has chosen one.
-    engine::TextLabel& tournament_name = Add_Text(world, "Tournament_Name", card, At({1, 0}, {-24, 14}, {330, 44}), "",
-                                                 Menu_Text(build, "caption"));
-    tournament_name.horizontal_alignment = engine::HorizontalAlignment::RIGHT;
-    tournament_name.object().add_component<GOManager>();
-    return card;
+    label_of(build, card, "Tournament_Name").object().add_component<GOManager>();
 }
 
-void build_name_plate(Menu_Build& build, engine::Object& page) {
-    engine::World& world = build.world;
+void bind_name_plate(Menu_Build& build, engine::Object& page) {
     const Main_Menu_Data& data = build.data;
     auto& group = build.character_group->add_component<Character_Group>();
     group.shop_System_Class = build.shop;
@@ -174,55 +179,29 @@ void build_name_plate(Menu_Build& build, engine::Object& page) {
     for (const Carousel_Card& card : data.cards) {
         group.Name_Image_Array.push_back(card.picture);
     }
-    engine::Image& plate =
-        Add_Shape(world, "Name_Image", page, At({0.5f, 0}, {0, data.size("name_plate_bottom")}, {420, 96}),
-                  engine::Color::clear());
-    group.Name_Image.image = plate;
-    group.Name_Image.label = Add_Text(world, "Name", plate.object(), Fill_Parent(), "", Menu_Text(build, "name_plate"));
-    Add_Text(world, "Drag_Hint", page, At({0.5f, 0}, {0, data.size("name_plate_bottom") - 56}, {700, 44}),
-             data.text("drag_hint"), Menu_Text(build, "hint"));
-    engine::Object& area =
-        Add_Rect(world, "Drag_Area", page,
-                 At({0.5f, 0.5f}, {0, data.size("drag_area_y")}, {620, data.size("drag_area_height")}));
-    auto& catcher = area.add_component<engine::Image>();
-    catcher.color = engine::Color::clear();
+    engine::Object& plate = Panel_Part(page, "Name_Image", data.file);
+    group.Name_Image.image = image_of(build, plate);
+    group.Name_Image.label = label_of(build, plate, "Name");
+    engine::Object& area = Panel_Part(page, "Drag_Area", data.file);
+    image_of(build, area); // catches the drags
     area.add_component<Character_Drag_Area>().character_Group = group;
 }
 
-void build_play_buttons(Menu_Build& build, engine::Object& page) {
-    engine::World& world = build.world;
-    const Main_Menu_Data& data = build.data;
-    const float y = data.size("play_button_bottom");
-    engine::Object& play =
-        Add_Game_Button(world, "Play_Button", page, At({0.5f, 0}, {0, y}, {560, 170}), data.colour("play"),
-                        data.colour("play_edge"), data.text("play"), Menu_Text(build, "play_text"));
-    engine::Ref<Scene_Manager> manager = world.find_component<Scene_Manager>();
-    On_Click(play, [manager] {
+void bind_play_button(Menu_Build& build, engine::Object& page) {
+    engine::Ref<Scene_Manager> manager = build.world.find_component<Scene_Manager>();
+    On_Click(Panel_Part(page, "Play_Button", build.data.file), [manager] {
         if (Scene_Manager* scenes = manager.get()) {
             scenes->Game_Scene();
         }
     });
-    Add_Game_Button(world, "Waiting_Button", page, At({0.5f, 0}, {400, y + 10}, {200, 150}), data.colour("secondary"),
-                    data.colour("secondary_edge"), data.text("find_rivals"), Menu_Text(build, "small_button"));
-    engine::Object& wheel = Add_Round_Button(world, "Wheel_Button", page, At({0.5f, 0}, {-410, y + 5}, {160, 160}),
-                                             data.colour("wheel_button"), data.colour("wheel_button_edge"));
-    Add_Text(world, "Text", wheel, Fill_Parent(), data.text("wheel_button"), Menu_Text(build, "small_button"));
 }
 
 engine::Object& build_main_page(Menu_Build& build, engine::Object& panels) {
-    engine::World& world = build.world;
-    engine::Object& page =
-        Add_Rect(world, "Main_Page", panels, {.position = {}, .size = {}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
-    const Main_Menu_Data& data = build.data;
-    Add_Gradient(world, "Top_Shade", page,
-                 {.position = {}, .size = {0, 700}, .anchor_min = {0, 1}, .anchor_max = {1, 1}, .pivot = {0.5f, 1}},
-                 data.colour("shade_top"), data.colour("shade_top").with_alpha(0.0f), 16);
-    Add_Gradient(world, "Bottom_Shade", page,
-                 {.position = {}, .size = {0, 760}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
-                 data.colour("shade_bottom").with_alpha(0.0f), data.colour("shade_bottom"), 16);
-    build_rank_card(build, page);
-    build_name_plate(build, page);
-    build_play_buttons(build, page);
+    Build_Menu_Elements(build.world, panels, build.data.part("main_page"));
+    engine::Object& page = Panel_Part(panels, "Main_Page", build.data.file);
+    bind_rank_card(build, page);
+    bind_name_plate(build, page);
+    bind_play_button(build, page);
     build.main_page = &page;
     return page;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The menus' look, drawn in code: gradients of colour bands, glossy game buttons with a darker lip,
-// pills, badges and small icons built of rounded rectangles and circles, and modal popups over a dimmed
-// screen. Every builder makes interface nodes under a parent; sizes are canvas units.
+// The menus' drawn widgets: gradients of colour bands, glossy game buttons with a darker lip, rounded
+// panels, small icons built of rounded rectangles and circles, and modal popups over a dimmed screen.
+// The element trees (Panel_Elements.h) draw them by kind; what a builder still makes in code (the
+// carousel's cards, the wardrobe's tiles, the wheel's sectors) draws them here. Every builder makes
+// interface nodes under a parent; sizes are canvas units.
 
 #include "platform/core/Object.h"
 #include "platform/render/Color.h"

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr engine::Range PANEL_CANVAS{-3000.0, 3000.0};
-constexpr engine::Range PANEL_BOX{1.0, 6000.0};
+constexpr engine::Range PANEL_BOX{0.0, 6000.0}; // no size: a point its children sit about
 constexpr engine::Range PANEL_SPAN{-6000.0, 6000.0}; // a stretched side: its size is what it adds to its span
 constexpr engine::Range PANEL_UNIT{-1.0, 2.0}; // anchors and pivots: shares of the parent, beyond it for an overhang
 constexpr engine::Range PANEL_LETTERS{8.0, 600.0};
