@@ -12,7 +12,7 @@
 #include "round/Coin_Claim.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
-#include "scenes/Game_Scene.h"
+#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 

@@ -22,7 +22,7 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
-#include "scenes/Game_Scene.h"
+#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 

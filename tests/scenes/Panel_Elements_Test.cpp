@@ -10,8 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
-#include "scenes/Panel_Elements.h"
-#include "scenes/Scene_Data.h"
+#include "scenes/shared/Panel_Elements.h"
+#include "scenes/shared/Scene_Data.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
