@@ -13,7 +13,7 @@
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
 #include "scenes/Element_Paths.h"
-#include "scenes/Game_Scene.h"
+#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 

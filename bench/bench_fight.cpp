@@ -22,8 +22,8 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
-#include "scenes/Game_Scene.h"
-#include "scenes/Scene_Data.h"
+#include "scenes/round/Game_Scene.h"
+#include "scenes/shared/Scene_Data.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 

@@ -16,7 +16,7 @@
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "rivals/Enemy.h"
-#include "scenes/Game_Scene.h"
+#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 

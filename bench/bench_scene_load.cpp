@@ -21,11 +21,11 @@
 #include "platform/render/Camera.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
-#include "scenes/Arena_Builder.h"
-#include "scenes/Game_Scene.h"
-#include "scenes/Round_Interface_Data.h"
-#include "scenes/Scene_Data.h"
-#include "scenes/Round_Records.h"
+#include "scenes/round/Arena_Builder.h"
+#include "scenes/round/Game_Scene.h"
+#include "scenes/round/Round_Interface_Data.h"
+#include "scenes/shared/Scene_Data.h"
+#include "scenes/round/Round_Records.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "round/In_Game_Data_Class.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
-#include "scenes/Round_Interface_Data.h"
+#include "scenes/round/Round_Interface_Data.h"
 #include "state/Saturating.h"
 #include "state/Stored_Keys.h"
 

@@ -13,7 +13,7 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "scenes/Element_Paths.h"
-#include "scenes/Scene_Data.h"
+#include "scenes/shared/Scene_Data.h"
 
 #include <array>
 #include <cmath>

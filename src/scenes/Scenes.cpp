@@ -1,9 +1,9 @@
 #include "scenes/Scenes.h"
 
 #include "platform/core/World.h"
-#include "scenes/Game_Scene.h"
-#include "scenes/Main_Menu_Scene.h"
-#include "scenes/Splash_Scene.h"
+#include "scenes/round/Game_Scene.h"
+#include "scenes/menu/Main_Menu_Scene.h"
+#include "scenes/splash/Splash_Scene.h"
 
 void Register_Scenes(engine::World& world) {
     world.register_scene(GAME_SCENE_NAME, Build_Game_Scene);

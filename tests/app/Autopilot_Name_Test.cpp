@@ -8,9 +8,9 @@
 #include "platform/services/OnlineServices.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/Name_Panel_Builder.h"
-#include "scenes/Online_Data.h"
-#include "scenes/Scene_Data.h"
+#include "scenes/shared/Name_Panel_Builder.h"
+#include "scenes/shared/Online_Data.h"
+#include "scenes/shared/Scene_Data.h"
 #include "state/Stored_Keys.h"
 
 #include <gtest/gtest.h>

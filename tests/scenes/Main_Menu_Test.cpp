@@ -27,9 +27,9 @@
 #include "scenes/Element_Paths.h"
 #include "shop/Character_Class.h"
 #include "shop/Wardrobe_Keeper.h"
-#include "scenes/Menu_Records.h"
+#include "scenes/menu/Menu_Records.h"
 #include "scenes/Scenes.h"
-#include "scenes/Splash_Scene.h"
+#include "scenes/splash/Splash_Scene.h"
 #include "state/Stored_Keys.h"
 
 #include <filesystem>

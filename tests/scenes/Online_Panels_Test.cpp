@@ -10,12 +10,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
-#include "scenes/Advert_Card_Builder.h"
 #include "scenes/Element_Paths.h"
-#include "scenes/Name_Panel_Builder.h"
-#include "scenes/Online_Builder.h"
-#include "scenes/Online_Data.h"
-#include "scenes/Scene_Data.h"
+#include "scenes/shared/Advert_Card_Builder.h"
+#include "scenes/shared/Name_Panel_Builder.h"
+#include "scenes/shared/Online_Builder.h"
+#include "scenes/shared/Online_Data.h"
+#include "scenes/shared/Scene_Data.h"
 #include "state/Stored_Keys.h"
 
 #include <gtest/gtest.h>

@@ -233,7 +233,8 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         {"round_interface.json", "/timer/round_seconds", -5, "field 'timer.round_seconds': must be between 1 and 3600"},
         {"round_interface.json", "/timer/round_seconds", 0, "field 'timer.round_seconds': must be between 1 and 3600"},
         {"round_interface.json", "/popups/crowd/4/colour", "pink", "field 'popups.crowd[4].colour'"},
-        {"round_interface.json", "/coins/size", 1e6, "field 'coins.size': must be between 8 and 600"},
+        {"round_interface.json", "/elements/3/children/1/label/font_size", 1e6,
+         "field 'elements[3].children[1].label.font_size': must be between 8 and 600"},
         {"animation.json", "/controllers/0/layers/0/states/0/clip/length", 1e-9,
          "field 'controllers[0].layers[0].states[0].clip.length': must be between 0.01 and 600"},
     };
