@@ -153,7 +153,7 @@ std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, Main
 FetchDatabase::FetchDatabase(RestDatabaseDesc desc, MainThreadQueue& queue) : m_desc(std::move(desc)), m_queue(queue) {
     m_refusal = check_database_url(m_desc.url).reason;
     if (!m_refusal.empty()) {
-        log_item(LogItem::DB_URL_REFUSED, "database: " + m_desc.url + " refused: " + m_refusal);
+        log_item(LogItem::DB_URL_REFUSED, "database: " + redacted_url(m_desc.url) + " refused: " + m_refusal);
         return;
     }
     m_root = m_desc.url;

@@ -163,17 +163,6 @@ Outcome<> check_database_url(std::string_view url) {
     return Outcome<>::failed(Failure::FAILED, "the URL must be https (or http to a loopback host)");
 }
 
-std::string redacted_url(std::string_view url) {
-    std::string out(url);
-    for (size_t at = out.find("auth="); at != std::string::npos; at = out.find("auth=", at + 1)) {
-        if (at == 0 || out[at - 1] == '?' || out[at - 1] == '&') {
-            const size_t end = std::min(out.find_first_of("&#", at), out.size());
-            out.replace(at + 5, end - at - 5, "***");
-        }
-    }
-    return out;
-}
-
 std::shared_ptr<RealtimeDatabase> open_rest_database(RestDatabaseDesc desc, MainThreadQueue& queue) {
     return std::make_shared<RestDatabase>(std::move(desc), queue);
 }

@@ -58,3 +58,19 @@ std::string query_problem(const DatabaseQuery& query) {
 }
 
 } // namespace engine::services_internal
+
+// Both clients log a refused address; a credential in it must never reach the log or the console.
+namespace engine {
+
+std::string redacted_url(std::string_view url) {
+    std::string out(url);
+    for (size_t at = out.find("auth="); at != std::string::npos; at = out.find("auth=", at + 1)) {
+        if (at == 0 || out[at - 1] == '?' || out[at - 1] == '&') {
+            const size_t end = std::min(out.find_first_of("&#", at), out.size());
+            out.replace(at + 5, end - at - 5, "***");
+        }
+    }
+    return out;
+}
+
+} // namespace engine
