@@ -51,8 +51,8 @@ enum class BankSynthesis {
 class AudioSystem : public System {
   public:
     /// Samples a SPREAD bank makes a frame at most (a clip longer than that is one slice by itself):
-    /// about a tenth of the bank, some milliseconds of a 60 Hz frame in a page, so the splash's bar still
-    /// moves while the bank is made under it.
+    /// about a hundredth of the game's bank, a few milliseconds of a 60 Hz frame in a page, so the bank
+    /// is whole within the splash's 2.45 s while its bar still moves.
     static constexpr size_t SPREAD_SAMPLES_PER_FRAME = 32768;
 
     /// The recipe file read by `load_sound_bank(Assets&)`.
@@ -138,7 +138,7 @@ class AudioSystem : public System {
     void unregister_listener(AudioListener& listener);
 
     struct SpreadBank;
-    /// Hands SAMPLES to the output for CLIP.
+    /// Hands CLIP's samples to the output.
     void upload(AudioClip& clip);
     /// Registers BOOK's clips with their lengths only, to be made over the coming frames.
     void spread(SoundBook book, uint64_t key);
