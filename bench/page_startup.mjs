@@ -3,12 +3,12 @@
 // Chromium, against the desktop program's whole offscreen run that draws its first frame and writes it out
 // (build/kalabalik --offscreen --screenshot F --at 0: start, first frame, picture and exit). Five of each;
 // medians and their ratio. Then the same warm, as a player's second visit: the desktop on a data folder
-// one run has filled (its cache of the sound bank and the navmesh), the page reloaded in one browser
-// after a first load has stored its folder.
+// a few seconds' run has filled (its stored settings and its cache of the sound bank, made over the
+// splash's frames), the page reloaded in one browser after a first load has stored the same.
 //   node --experimental-websocket bench/page_startup.mjs [--tree build-web] [--game build/kalabalik]
 
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
@@ -22,6 +22,23 @@ for (let i = 0; i < words.length; i += 2) {
     options[words[i].replace(/^--/, '')] = words[i + 1];
 }
 const RUNS = 5;
+// True once the page's storage (emscripten's IDBFS: a store named after the folder, files keyed by path)
+// holds the sound bank the page keeps in its cache folder, that is once a second visit would read it.
+const STORED_BANK = `new Promise((resolve) => {
+    const request = indexedDB.open('/kalabalik');
+    request.onerror = () => resolve(false);
+    request.onsuccess = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            resolve(false);
+            return;
+        }
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').count('/kalabalik/cache/sound_bank.cache');
+        get.onsuccess = () => { db.close(); resolve(get.result === 1); };
+        get.onerror = () => { db.close(); resolve(false); };
+    };
+})`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // One offscreen run to its first frame in FOLDER, in milliseconds.
@@ -43,7 +60,11 @@ for (let i = 0; i < RUNS; ++i) {
 }
 const desktopWarm = [];
 const warmFolder = mkdtempSync(join(tmpdir(), 'kalabalik-startup-'));
-desktopRun(warmFolder);
+const filling = spawnSync(options.game, ['--headless', '--seconds', '3', '--data-dir', warmFolder,
+                                         '--db-url', 'http://127.0.0.1:9/'], { stdio: 'ignore' });
+if (filling.status !== 0 || !existsSync(join(warmFolder, 'cache', 'sound_bank.cache'))) {
+    throw new Error(`${options.game} did not keep its sound bank in ${warmFolder} (${filling.status})`);
+}
 for (let i = 0; i < RUNS; ++i) {
     desktopWarm.push(desktopRun(warmFolder));
 }
@@ -70,8 +91,7 @@ try {
             "typeof Module !== 'undefined' ? Module.kalabalikFirstFrameMs : undefined"), 'the first frame');
         await browser.load(`${url}?db-url=http://127.0.0.1:9/`);
         await firstFrame();
-        await waitFor(() => browser.evaluate("Module.kalabalikStore !== undefined && Module.kalabalikStore.copied > 0 && " +
-                                             "!Module.kalabalikStore.copying"), 'the page to store its folder');
+        await waitFor(() => browser.evaluate(STORED_BANK), 'the page to store its sound bank');
         for (let i = 0; i < RUNS; ++i) {
             await browser.load(`${url}?db-url=http://127.0.0.1:9/`);
             pageWarm.push(await firstFrame());

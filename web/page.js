@@ -56,6 +56,24 @@
         },
     };
 
+    // The browser's first use of its storage on a first visit takes a while (it makes the store on disk):
+    // opening the game's store now does that while the game downloads, instead of after it has started.
+    // The game's own opening (emscripten's IDBFS, which names the store after the folder and makes its
+    // tables at its own version) comes later and finds the store ready, or makes it; this one only closes.
+    function openStoreEarly(query) {
+        const folder = new URLSearchParams(query).get('data-dir') || '/kalabalik';
+        try {
+            if (typeof indexedDB === 'undefined' || indexedDB === null || !folder.startsWith('/')) {
+                return;
+            }
+            const request = indexedDB.open(folder);
+            request.onsuccess = function () { request.result.close(); };
+        } catch (error) {
+            // a page without storage: the game finds that out itself and says so
+        }
+    }
+    openStoreEarly(window.location.search);
+
     const game = document.createElement('script');
     game.src = 'kalabalik.js';
     game.async = true;

@@ -58,7 +58,8 @@ void load_authored_data(engine::World& world) {
     services.advert_unit_id = online.advert_unit_id;
     services.advert_test_devices = online.advert_test_devices;
     engine::AudioSystem& audio = world.system<engine::AudioSystem>();
-    audio.load_sound_bank(assets);
+    // Spread: the first frame comes before the bank is made (no sound can play before a gesture in a page).
+    audio.load_sound_bank(assets, engine::BankSynthesis::SPREAD);
     Sound_Catalogue::Authored(assets, audio);
     Prepare_Menu_Records(world); // after the sound bank: it applies the stored volume
 }

@@ -14,11 +14,26 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
 using audio_internal::AudioBackend;
 using audio_internal::VoiceParameters;
+
+// What a spread bank still owes: its recipes, the clips they make (the first, in book order) and how far
+// the making has come.
+struct AudioSystem::SpreadBank {
+    SoundBook book;
+    uint64_t key = 0;
+    size_t first_clip = 0;     ///< the index in m_clips of the book's first recipe
+    uint64_t loaded_frame = 0; ///< the world's frame count at the load
+    std::vector<bool> made;    ///< per recipe
+    size_t to_make = 0;
+    size_t next = 0;           ///< no recipe before it is still to be made
+    bool cache_read = false;
+    CacheStatus cache_status = CacheStatus::MISSING;
+};
 
 AudioSystem::AudioSystem(World& world) : m_world(world) {}
 
@@ -58,8 +73,8 @@ std::string AudioSystem::backend_name() {
     return backend().name();
 }
 
-size_t AudioSystem::load_sound_bank(Assets& assets) {
-    return load_sound_bank(assets.file(SOUNDS_FILE));
+size_t AudioSystem::load_sound_bank(Assets& assets, BankSynthesis when) {
+    return load_sound_bank(assets.file(SOUNDS_FILE), when);
 }
 
 namespace {
@@ -108,8 +123,16 @@ std::vector<std::vector<int16_t>> cached_or_rendered(const SoundBook& book, cons
 
 } // namespace
 
-size_t AudioSystem::load_sound_bank(const AssetFields& file) {
-    const SoundBook book = load_sound_book(file); // throws before anything is added
+size_t AudioSystem::load_sound_bank(const AssetFields& file, BankSynthesis when) {
+    SoundBook book = load_sound_book(file); // throws before anything is added
+    const bool names_free = std::none_of(book.recipes.begin(), book.recipes.end(),
+                                         [&](const SoundRecipe& recipe) { return find_clip(recipe.name); });
+    // One spread bank at a time: a second one is made at once, after the first is finished.
+    if (when == BankSynthesis::SPREAD && names_free && m_spread == nullptr && !book.recipes.empty()) {
+        const size_t count = book.recipes.size();
+        spread(std::move(book), audio_internal::sound_bank_key(file.json()));
+        return count;
+    }
     std::vector<std::vector<int16_t>> rendered = cached_or_rendered(book, file, m_world.cache_folder());
     for (size_t i = 0; i < book.recipes.size(); ++i) {
         add_clip(book.recipes[i].name, std::move(rendered[i]), book.sample_rate);
@@ -122,15 +145,147 @@ AudioClipId AudioSystem::add_clip(std::string name, std::vector<int16_t> samples
         log_item(LogItem::AUDIO_CLIP_DUPLICATE, "audio: a clip named '" + name + "' already exists; kept the first one");
         return existing;
     }
-    AudioClip& clip = m_clips.emplace_back(
-        AudioClip{.name = std::move(name), .sample_rate = sample_rate, .samples = std::move(samples)});
-    clip.backend_buffer = backend().create_buffer(clip.samples, sample_rate);
+    AudioClip& clip = m_clips.emplace_back(AudioClip{.name = std::move(name),
+                                                     .sample_rate = sample_rate,
+                                                     .sample_count = samples.size(),
+                                                     .samples = std::move(samples)});
+    upload(clip);
+    return AudioClipId{static_cast<uint32_t>(m_clips.size())};
+}
+
+void AudioSystem::upload(AudioClip& clip) {
+    clip.backend_buffer = backend().create_buffer(clip.samples, clip.sample_rate);
     if (clip.backend_buffer == 0 && backend().is_device() && !m_buffer_failure_logged) {
         m_buffer_failure_logged = true;
         log_item(LogItem::AUDIO_CLIP_REFUSED, "audio: the device refused the clip '" + clip.name +
                     "'; it and any later refused clip play silently");
     }
-    return AudioClipId{static_cast<uint32_t>(m_clips.size())};
+}
+
+void AudioSystem::spread(SoundBook book, uint64_t key) {
+    m_spread = std::make_unique<SpreadBank>();
+    SpreadBank& bank = *m_spread;
+    bank.key = key;
+    bank.first_clip = m_clips.size();
+    bank.loaded_frame = m_world.time().frame;
+    bank.made.assign(book.recipes.size(), false);
+    bank.to_make = book.recipes.size();
+    for (const SoundRecipe& recipe : book.recipes) {
+        m_clips.push_back(AudioClip{.name = recipe.name,
+                                    .sample_rate = book.sample_rate,
+                                    .sample_count = sound_length_samples(recipe, book.sample_rate)});
+    }
+    bank.book = std::move(book);
+}
+
+size_t AudioSystem::clips_to_make() const {
+    return m_spread != nullptr ? m_spread->to_make : 0;
+}
+
+void AudioSystem::make_clip(size_t index) {
+    SpreadBank& bank = *m_spread;
+    const size_t recipe = index - bank.first_clip;
+    if (bank.made[recipe]) {
+        return;
+    }
+    AudioClip& clip = m_clips[index];
+    clip.samples = render_sound(bank.book.recipes[recipe], bank.book.sample_rate);
+    upload(clip);
+    bank.made[recipe] = true;
+    --bank.to_make;
+}
+
+// A hit is taken only for the clips still to be made: those made already are the same samples.
+void AudioSystem::read_spread_cache(SpreadBank& bank) {
+    if (bank.cache_read) {
+        return;
+    }
+    bank.cache_read = true;
+    if (m_world.cache_folder().empty()) {
+        return;
+    }
+    audio_internal::CachedBank cached = audio_internal::load_cached_bank(m_world.cache_folder(), bank.key, bank.book);
+    bank.cache_status = cached.status;
+    if (cached.status != CacheStatus::HIT) {
+        return;
+    }
+    for (size_t recipe = 0; recipe < bank.made.size(); ++recipe) {
+        if (!bank.made[recipe]) {
+            AudioClip& clip = m_clips[bank.first_clip + recipe];
+            clip.samples = std::move(cached.clips[recipe]);
+            upload(clip);
+            bank.made[recipe] = true;
+            --bank.to_make;
+        }
+    }
+    log_info("audio: sound bank loaded from the cache (" + std::to_string(bank.made.size()) + " clips)");
+}
+
+void AudioSystem::make_slice() {
+    SpreadBank& bank = *m_spread;
+    read_spread_cache(bank);
+    size_t budget = SPREAD_SAMPLES_PER_FRAME;
+    for (; bank.next < bank.made.size() && budget > 0; ++bank.next) {
+        if (!bank.made[bank.next]) {
+            const size_t length = m_clips[bank.first_clip + bank.next].sample_count;
+            if (length > budget && budget < SPREAD_SAMPLES_PER_FRAME) {
+                break; // the next frame's
+            }
+            make_clip(bank.first_clip + bank.next);
+            budget -= std::min(budget, length);
+        }
+    }
+}
+
+// The bank is kept whole or not at all, from clips in book order.
+void AudioSystem::finish_if_whole() {
+    if (m_spread == nullptr || m_spread->to_make > 0) {
+        return;
+    }
+    read_spread_cache(*m_spread); // a hit has nothing left to fill, but says the file need not be written
+    const std::unique_ptr<SpreadBank> bank = std::move(m_spread);
+    if (bank->cache_status == CacheStatus::HIT || m_world.cache_folder().empty()) {
+        return;
+    }
+    std::vector<std::vector<int16_t>> clips(bank->book.recipes.size());
+    for (size_t i = 0; i < clips.size(); ++i) {
+        clips[i] = std::move(m_clips[bank->first_clip + i].samples);
+    }
+    const bool stored = audio_internal::store_cached_bank(m_world.cache_folder(), bank->key, bank->book, clips);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        m_clips[bank->first_clip + i].samples = std::move(clips[i]);
+    }
+    m_bank_kept = stored;
+    log_info("audio: sound bank synthesised (" + std::to_string(clips.size()) + " clips over the first frames; " +
+             "the cache was " + std::string(cache_status_name(bank->cache_status)) +
+             (stored ? ", now kept)" : ", and cannot be written)"));
+}
+
+void AudioSystem::finish_sound_bank() {
+    if (m_spread == nullptr) {
+        return;
+    }
+    read_spread_cache(*m_spread);
+    for (size_t recipe = 0; recipe < m_spread->made.size(); ++recipe) {
+        make_clip(m_spread->first_clip + recipe);
+    }
+    finish_if_whole();
+}
+
+bool AudioSystem::take_bank_kept() {
+    return std::exchange(m_bank_kept, false);
+}
+
+const AudioClip* AudioSystem::made_clip(AudioClipId id) {
+    if (clip(id) == nullptr) {
+        return nullptr;
+    }
+    const size_t index = id.index - 1;
+    if (m_spread != nullptr && index >= m_spread->first_clip && index < m_spread->first_clip + m_spread->made.size()) {
+        make_clip(index);
+        finish_if_whole();
+    }
+    return &m_clips[index];
 }
 
 AudioClipId AudioSystem::find_clip(std::string_view name) const {
@@ -209,7 +364,7 @@ void AudioSystem::unregister_source(AudioSource& source) {
 }
 
 void AudioSystem::start(AudioSource& source) {
-    const AudioClip* chosen = clip(source.clip);
+    const AudioClip* chosen = made_clip(source.clip);
     if (chosen == nullptr) {
         log_item(LogItem::AUDIO_NO_CLIP, "audio: '" + source.object().name + "' has no clip to play" +
                     (source.clip ? " (unknown clip id " + std::to_string(source.clip.index) + ")" : ""));
@@ -260,6 +415,11 @@ void AudioSystem::update_source(AudioSource& source, double now, bool send) {
 void AudioSystem::run_phase(Phase phase) {
     if (phase != Phase::DRAW) {
         return;
+    }
+    // The frame after the load is drawn without any of this work: a launch's first frame waits for no sound.
+    if (m_spread != nullptr && m_world.time().frame > m_spread->loaded_frame + 1) {
+        make_slice();
+        finish_if_whole();
     }
     AudioBackend& output = backend();
     const bool send = output.is_device();

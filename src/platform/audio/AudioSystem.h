@@ -6,7 +6,12 @@
 // desktop client), `open_device()`; then `load_sound_bank(assets)`, which synthesises every clip of
 // assets/sounds.json and throws one AssetError naming the file and field of a malformed recipe. With a
 // cache folder (WorldDesc::cache_folder) the bank is synthesised once and kept there, keyed by the
-// recipes and the synthesiser's version; later loads read it (internal/SoundBankCache.h). Without
+// recipes and the synthesiser's version; later loads read it (internal/SoundBankCache.h). A bank loaded
+// SPREAD has every clip's name and length at once but makes no sample and reads no file before the frame
+// after its load is drawn: from then on each frame makes a slice of the clips (the first slice reads the
+// cache), a clip that starts playing first is made on the spot, and once the last one is made the bank is
+// kept in the cache. Its clips are the very clips an AT_ONCE load makes, and nothing that plays or that a
+// round does differs: only when the work is done. Without
 // `open_device` the first use of the output picks the null backend, which plays nothing and logs exactly
 // one info line; everything else, `AudioSource::is_playing` included, works the same. Headless runs never
 // open a device. Each frame, in Phase::DRAW (after all movement and tweens), the system moves the
@@ -27,6 +32,7 @@
 namespace engine {
 
 class World;
+struct SoundBook;
 class Assets;
 class AssetFields;
 class AudioSource;
@@ -36,8 +42,19 @@ namespace audio_internal {
 class AudioBackend;
 }
 
+/// When `load_sound_bank` makes the clips (see the header).
+enum class BankSynthesis {
+    AT_ONCE, ///< all of them before it returns
+    SPREAD,  ///< after the frame that follows the load, a slice each frame, or a clip when it first plays
+};
+
 class AudioSystem : public System {
   public:
+    /// Samples a SPREAD bank makes a frame at most (a clip longer than that is one slice by itself):
+    /// about a hundredth of the game's bank, a few milliseconds of a 60 Hz frame in a page, so the bank
+    /// is whole within the splash's 2.45 s while its bar still moves.
+    static constexpr size_t SPREAD_SAMPLES_PER_FRAME = 32768;
+
     /// The recipe file read by `load_sound_bank(Assets&)`.
     static constexpr std::string_view SOUNDS_FILE = "sounds.json";
 
@@ -57,17 +74,27 @@ class AudioSystem : public System {
     [[nodiscard]] std::string backend_name();
 
     /// Synthesises every recipe of assets/sounds.json into the bank (or reads it from the world's cache
-    /// folder, which keeps what was made for the same recipes); returns how many clips it added.
-    /// Throws AssetError (file and field) on a malformed recipe, before any clip is added.
-    size_t load_sound_bank(Assets& assets);
+    /// folder, which keeps what was made for the same recipes), at once or spread over the frames to come
+    /// (WHEN); returns how many clips it added. Throws AssetError (file and field) on a malformed recipe,
+    /// before any clip is added. A bank is spread only when none of its names is in the bank yet.
+    size_t load_sound_bank(Assets& assets, BankSynthesis when = BankSynthesis::AT_ONCE);
     /// As above, from a file's top object already read.
-    size_t load_sound_bank(const AssetFields& file);
+    size_t load_sound_bank(const AssetFields& file, BankSynthesis when = BankSynthesis::AT_ONCE);
+    /// How many clips of a spread bank are still to be made (0 once it is whole).
+    [[nodiscard]] size_t clips_to_make() const;
+    /// Makes every clip still to be made now (and keeps the bank in the cache).
+    void finish_sound_bank();
+    /// True once after the frame that kept a spread bank in the cache folder: the platform's storage
+    /// should take the folder's changes (a page's files last only once it has).
+    [[nodiscard]] bool take_bank_kept();
     /// Adds a clip; a name already in the bank keeps its first clip (one warning) and returns that id.
     AudioClipId add_clip(std::string name, std::vector<int16_t> samples, int sample_rate);
     /// The clip of that name, or {} if there is none.
     [[nodiscard]] AudioClipId find_clip(std::string_view name) const;
-    /// The clip of ID, or null.
+    /// The clip of ID, or null; its samples may still be to make (its length is always known).
     [[nodiscard]] const AudioClip* clip(AudioClipId id) const;
+    /// The clip of ID with its samples made (now, if they were still to make), or null.
+    const AudioClip* made_clip(AudioClipId id);
     /// How many clips the bank holds.
     [[nodiscard]] size_t clip_count() const { return m_clips.size(); }
 
@@ -110,7 +137,23 @@ class AudioSystem : public System {
     /// A listener was disabled or removed.
     void unregister_listener(AudioListener& listener);
 
+    struct SpreadBank;
+    /// Hands CLIP's samples to the output.
+    void upload(AudioClip& clip);
+    /// Registers BOOK's clips with their lengths only, to be made over the coming frames.
+    void spread(SoundBook book, uint64_t key);
+    /// A frame's share of the spread bank.
+    void make_slice();
+    /// Makes the spread bank's recipe of clip INDEX (0-based), if still to be made.
+    void make_clip(size_t index);
+    /// The spread bank's look in the cache, once; a hit fills every clip still to make.
+    void read_spread_cache(SpreadBank& bank);
+    /// After a clip was made: keeps the bank once it is whole.
+    void finish_if_whole();
+
     World& m_world;
+    std::unique_ptr<SpreadBank> m_spread;
+    bool m_bank_kept = false;
     std::unique_ptr<audio_internal::AudioBackend> m_backend;
     std::vector<AudioClip> m_clips;
     std::vector<AudioSource*> m_sources;

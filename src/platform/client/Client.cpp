@@ -127,7 +127,10 @@ void Client::run_phase(Phase phase) {
             m_drew_last_frame = false;
         }
         // The frame's commit comes after drawing; what it writes is stored for good once the frame is shown.
-        m_store_after_frame = m_world.settings().has_pending_changes();
+        // So is a sound bank the audio has just kept in the cache (a page's next visit then reads it).
+        AudioSystem* audio = m_world.find_system<AudioSystem>();
+        const bool bank_kept = audio != nullptr && audio->take_bank_kept();
+        m_store_after_frame = m_world.settings().has_pending_changes() || bank_kept;
     }
 }
 
