@@ -7,7 +7,6 @@
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <vector>
 

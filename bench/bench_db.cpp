@@ -8,11 +8,10 @@
 #include "Local_Db.h"
 #include "platform/services/RestDatabase.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -22,11 +21,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int SAVES = 1000;
 
-double micros(Clock::duration duration) { return std::chrono::duration<double, std::micro>(duration).count(); }
+double micros(Clock::duration duration) {
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
 
 struct Save_Run {
-    double frame_us = 0.0;   ///< queueing and completions, summed over all saves
-    double queue_us = 0.0;   ///< of which queueing the requests
+    double frame_us = 0.0; ///< queueing and completions, summed over all saves
+    double queue_us = 0.0; ///< of which queueing the requests
     double wall_s = 0.0;
     int failed = 0;
 };
@@ -63,12 +64,15 @@ Save_Run run_saves(engine::RestDatabase& db, engine::MainThreadQueue& queue) {
             run.queue_us += took;
         };
         timed([&] {
-            db.get(path, [&](const engine::DatabaseReply& reply) {
-                read_done = true;
-                run.failed += reply.ok ? 0 : 1;
-                etag = reply.etag;
-                record = nlohmann::json::parse(reply.ok ? reply.body : "null", nullptr, false);
-            }, true);
+            db.get(
+                path,
+                [&](const engine::DatabaseReply& reply) {
+                    read_done = true;
+                    run.failed += reply.ok ? 0 : 1;
+                    etag = reply.etag;
+                    record = nlohmann::json::parse(reply.ok ? reply.body : "null", nullptr, false);
+                },
+                true);
         });
         // The frames in between: the queue is drained once per frame; only a drain that runs work counts.
         while (!read_done) {

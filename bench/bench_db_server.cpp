@@ -13,12 +13,11 @@
 #include "Local_Postgres.h"
 #include "Raw_Http.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -32,7 +31,9 @@ constexpr int MANY_CLIENTS = 32;
 constexpr int PLAYERS = 10'000;
 constexpr int SAVES_PER_PLAYER = 3;
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 struct Write_Rate {
     double per_second = 0.0;
@@ -79,8 +80,8 @@ int play(Raw_Connection& connection, int player, std::vector<double>& latencies_
         failed += reply.status == 200 ? 0 : 1;
         return reply;
     };
-    nlohmann::json record = {{"username", "Oyuncu" + std::to_string(player)}, {"point", 0},
-                             {"createdAt", {{".sv", "timestamp"}}}};
+    nlohmann::json record = {
+        {"username", "Oyuncu" + std::to_string(player)}, {"point", 0}, {"createdAt", {{".sv", "timestamp"}}}};
     const Raw_Reply created = timed("POST", "/Users.json", record.dump(), "");
     const nlohmann::json answer = nlohmann::json::parse(created.body, nullptr, false);
     if (!answer.contains("name")) {

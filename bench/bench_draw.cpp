@@ -3,23 +3,23 @@
 // Prints frames per second and draw calls per frame; the last line is "draw calls per frame: N".
 // Options: --screenshot FILE writes the scene's picture, --small 1 draws the tests' small scene instead,
 // --round SECONDS draws the real round scene built from the assets, stepped that many game seconds (the
-// countdown over, the rivals out), then with a crowd of 100 for the player and 30 for each rival; the usual Google Benchmark flags also work.
+// countdown over, the rivals out), then with a crowd of 100 for the player and 30 for each rival; the usual Google
+// Benchmark flags also work.
 
 #include "../tests/platform/client/Project_Font.h"
 #include "../tests/platform/client/Street_Scene.h"
-#include "platform/client/Client.h"
+#include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
+#include "platform/client/Client.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
-#include "crowd/Player.h"
 #include "rivals/Enemy.h"
-#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
+#include "scenes/round/Game_Scene.h"
 #include "state/Stored_Keys.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         engine::log_set_stderr_level(engine::LogLevel::ERROR);
         Register_Scenes(world);
         world.system<engine::AudioSystem>().load_sound_bank(assets);
-        state::Set_Flag(world.settings(), state::Keys::Tutorial_State); // a returning player: the countdown starts at once
+        state::Set_Flag(world.settings(),
+                        state::Keys::Tutorial_State); // a returning player: the countdown starts at once
         world.load_scene_now(GAME_SCENE_NAME);
     } else {
         scene = std::make_unique<StreetScene>(world, desc);

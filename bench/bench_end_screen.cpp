@@ -3,8 +3,8 @@
 // characters hidden at once), and the end screen's frames while a claim's coins fly. Each is held
 // against the round's frame budget (1.3 ms on one core, the same as bench_round's headline).
 
-#include "autopilot/Autopilot.h"
 #include "Crowd_Growth.h"
+#include "autopilot/Autopilot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
@@ -13,8 +13,8 @@
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
 #include "scenes/Element_Paths.h"
-#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
+#include "scenes/round/Game_Scene.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
@@ -40,8 +40,8 @@ void report(const char* what, const std::vector<double>& frames) {
     }
     const double mean = sum / static_cast<double>(frames.size());
     const double worst = *std::max_element(frames.begin(), frames.end());
-    std::printf("%s: %zu frames, mean %.3f ms (%.2f of the budget), worst %.3f ms (%.2f)\n", what, frames.size(),
-                mean, mean / BUDGET_MS, worst, worst / BUDGET_MS);
+    std::printf("%s: %zu frames, mean %.3f ms (%.2f of the budget), worst %.3f ms (%.2f)\n", what, frames.size(), mean,
+                mean / BUDGET_MS, worst, worst / BUDGET_MS);
 }
 
 } // namespace
@@ -81,7 +81,6 @@ int main() {
     report("last seconds of the round with its labels", last_seconds);
     report("the frame that opens the end screen", swap);
     report("end screen while the coins fly", burst);
-    std::printf("end screen frame ms while the coins fly: %.3f\n",
-                *std::max_element(burst.begin(), burst.end()));
+    std::printf("end screen frame ms while the coins fly: %.3f\n", *std::max_element(burst.begin(), burst.end()));
     return 0;
 }

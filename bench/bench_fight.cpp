@@ -9,8 +9,8 @@
 // median of the rounds is quoted, and the fight's worst frame over its mean frame (a spike's size against
 // the fight around it, which the machine's speed does not change), the median over the rounds.
 
-#include "autopilot/Autopilot_Finger.h"
 #include "Crowd_Growth.h"
+#include "autopilot/Autopilot_Finger.h"
 #include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -22,9 +22,9 @@
 #include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
+#include "scenes/Scenes.h"
 #include "scenes/round/Game_Scene.h"
 #include "scenes/shared/Scene_Data.h"
-#include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>

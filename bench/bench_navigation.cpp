@@ -209,7 +209,8 @@ double bake_ms() {
     for (int i = 0; i < 5; ++i) {
         const auto begin = std::chrono::steady_clock::now();
         polygons = navigation.bake(city_block_input()).polygon_count;
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     std::printf("bake of the %g x %g city block (20 x 16 tiles, 20 buildings): %.2f ms, %d polygons\n",
                 city_block::TILE * city_block::TILES_X, city_block::TILE * city_block::TILES_Z, best, polygons);
@@ -239,7 +240,7 @@ double per_agent_ratio(bool packed, double& at_2000) {
 
 int main(int argc, char** argv) {
     log_set_stderr_level(LogLevel::WARNING);
-    if (argc == 3) {  // one run, for profiling: bench_navigation FOLLOWERS PACKED(0/1)
+    if (argc == 3) { // one run, for profiling: bench_navigation FOLLOWERS PACKED(0/1)
         const RunResult result = run(std::atoi(argv[1]), std::atoi(argv[2]) != 0);
         std::printf("navigation step mean %.3f ms, worst %.3f ms, resting at the end %d\n", result.mean_us / 1000.0,
                     result.worst_us / 1000.0, result.stats.agents_resting);

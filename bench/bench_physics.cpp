@@ -11,9 +11,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
+#include <btBulletCollisionCommon.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +42,7 @@ struct Building {
 /// Where every follower stands at a step: crowds march along their own loop, followers mill about in a clump.
 struct Scene {
     std::vector<Building> buildings;
-    std::vector<engine::Vec2> offsets;  // each follower's place in its clump
+    std::vector<engine::Vec2> offsets; // each follower's place in its clump
     std::vector<float> phases;
 
     explicit Scene(uint32_t seed) {
@@ -99,9 +98,11 @@ struct Ours {
             engine::Object& follower = world.create_object("Follower", &group);
             follower.set_local_position(scene.position(i, 0));
             if (Scene::is_capsule(i)) {
-                follower.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{
-                    .centre = {0, CAPSULE_HEIGHT / 2, 0}, .radius = FOLLOWER_RADIUS, .height = CAPSULE_HEIGHT,
-                    .is_trigger = true});
+                follower.add_component<engine::CapsuleCollider>(
+                    engine::CapsuleColliderDesc{.centre = {0, CAPSULE_HEIGHT / 2, 0},
+                                                .radius = FOLLOWER_RADIUS,
+                                                .height = CAPSULE_HEIGHT,
+                                                .is_trigger = true});
             } else {
                 follower.add_component<engine::SphereCollider>(engine::SphereColliderDesc{
                     .centre = {0, FOLLOWER_RADIUS, 0}, .radius = FOLLOWER_RADIUS, .is_trigger = true});
@@ -140,8 +141,8 @@ struct Bullet {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghost_callback);
         world.setForceUpdateAllAabbs(false);
         for (const Building& building : scene.buildings) {
-            boxes.push_back(std::make_unique<btBoxShape>(
-                btVector3(building.size.x / 2, building.size.y / 2, building.size.z / 2)));
+            boxes.push_back(
+                std::make_unique<btBoxShape>(btVector3(building.size.x / 2, building.size.y / 2, building.size.z / 2)));
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(boxes.back().get());
             btTransform transform(btQuaternion(btVector3(0, 1, 0), building.yaw * engine::DEGREES_TO_RADIANS),
@@ -179,7 +180,8 @@ struct Bullet {
         std::vector<btTransform> transforms;
         transforms.reserve(ghosts.size());
         for (size_t i = 0; i < ghosts.size(); ++i) {
-            transforms.push_back(transform_of(scene.position(static_cast<int>(i), step), Scene::is_capsule(static_cast<int>(i))));
+            transforms.push_back(
+                transform_of(scene.position(static_cast<int>(i), step), Scene::is_capsule(static_cast<int>(i))));
         }
         const Clock::time_point begin = Clock::now();
         for (size_t i = 0; i < ghosts.size(); ++i) {

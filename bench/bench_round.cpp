@@ -6,9 +6,9 @@
 // in the same process: the stock crowd library's update on 2,000 agents chasing five leaders through a city
 // (Stock_Crowd.h), and the round's frame per follower is set against its cost per agent.
 
-#include "autopilot/Autopilot.h"
 #include "Crowd_Growth.h"
 #include "Stock_Crowd.h"
+#include "autopilot/Autopilot.h"
 #include "crowd/Player.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
@@ -16,8 +16,8 @@
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "rivals/Enemy.h"
-#include "scenes/round/Game_Scene.h"
 #include "scenes/Scenes.h"
+#include "scenes/round/Game_Scene.h"
 #include "state/Stored_Keys.h"
 
 #include <algorithm>
@@ -83,7 +83,8 @@ Measured measure(int followers) {
     engine::log_set_stderr_level(engine::LogLevel::ERROR);
     Register_Scenes(round.world);
     round.world.system<engine::AudioSystem>().load_sound_bank(round.assets);
-    state::Set_Flag(round.world.settings(), state::Keys::Tutorial_State); // a returning player: the countdown starts at once
+    state::Set_Flag(round.world.settings(),
+                    state::Keys::Tutorial_State); // a returning player: the countdown starts at once
     round.world.load_scene_now(GAME_SCENE_NAME);
     for (int i = 0; i < 300; ++i) { // past the countdown: rivals released
         round.step();
@@ -124,10 +125,11 @@ Measured measure(int followers) {
                 "late %.0f, tweens %.0f, end %.0f\n",
                 phases.start_us / n, phases.physics_us / n, phases.update_us / n, phases.timed_us / n,
                 phases.navigation_animation_us / n, phases.late_update_us / n, phases.tweens_us / n, phases.end_us / n);
-    std::printf("  navigation: %.0f of %d agents resting, %.0f pushes a frame\n", resting / n, nav_after.agents_in_crowd,
-                static_cast<double>(nav_after.pushes - nav_before.pushes) / n);
+    std::printf("  navigation: %.0f of %d agents resting, %.0f pushes a frame\n", resting / n,
+                nav_after.agents_in_crowd, static_cast<double>(nav_after.pushes - nav_before.pushes) / n);
     std::printf("  far from the player: %.0f agents steering in the far turns\n", far / n);
-    std::printf("  per follower: %.3f us a frame\n", frame.mean * 1000.0 / static_cast<double>(std::max<size_t>(total, 1)));
+    std::printf("  per follower: %.3f us a frame\n",
+                frame.mean * 1000.0 / static_cast<double>(std::max<size_t>(total, 1)));
     return {frame.mean, std::max<size_t>(total, 1)};
 }
 
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const int count = std::atoi(argv[i]);
         if (count <= 0) {
-            std::fprintf(stderr, "usage: bench_round [FOLLOWERS...] (positive counts; default 250 1000 2000 4000 8000)\n");
+            std::fprintf(stderr,
+                         "usage: bench_round [FOLLOWERS...] (positive counts; default 250 1000 2000 4000 8000)\n");
             return 2;
         }
         counts.push_back(count);
@@ -150,7 +153,9 @@ int main(int argc, char** argv) {
     for (int count : counts) {
         measured[count] = measure(count);
     }
-    auto per_follower = [&](int count) { return measured[count].frame_ms / static_cast<double>(measured[count].followers); };
+    auto per_follower = [&](int count) {
+        return measured[count].frame_ms / static_cast<double>(measured[count].followers);
+    };
     if (measured.count(2000) != 0 && measured.count(8000) != 0) {
         std::printf("round per-follower cost 8000/2000: %.3f\n", per_follower(8000) / per_follower(2000));
     }

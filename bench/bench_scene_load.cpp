@@ -17,16 +17,16 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
+#include "scenes/Scenes.h"
 #include "scenes/round/Arena_Builder.h"
 #include "scenes/round/Game_Scene.h"
 #include "scenes/round/Round_Interface_Data.h"
-#include "scenes/shared/Scene_Data.h"
 #include "scenes/round/Round_Records.h"
-#include "scenes/Scenes.h"
+#include "scenes/shared/Scene_Data.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,8 +13,7 @@ inline constexpr bool SHORT_FORM = false;
 #endif
 
 /// FULL in the Release tree, SHORT in the sanitizer tree.
-template <typename T>
-constexpr T full_or_short(T full, T short_form) {
+template <typename T> constexpr T full_or_short(T full, T short_form) {
     return SHORT_FORM ? short_form : full;
 }
 

@@ -8,11 +8,10 @@
 #include "platform/base/DataFolder.h"
 #include "platform/base/DecimalText.h"
 #include "platform/base/Log.h"
-#include "platform/services/RestDatabase.h"
 #include "platform/client/AppDataFolder.h"
+#include "platform/services/RestDatabase.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -56,9 +55,9 @@ CLI::Validator seconds_value(const char* what) {
             double value = 0.0;
             const auto [end, error] = engine::read_decimal(text.data(), text.data() + text.size(), value);
             const bool parsed = error == std::errc{} && end == text.data() + text.size();
-            const char* problem = !text.empty() && text.front() == '+' ? "no sign"
-                                  : !parsed                          ? "not a number"
-                                  : !std::isfinite(value)            ? "not a finite number"
+            const char* problem = !text.empty() && text.front() == '+'     ? "no sign"
+                                  : !parsed                                ? "not a number"
+                                  : !std::isfinite(value)                  ? "not a finite number"
                                   : value < 0.0 || value > MAX_RUN_SECONDS ? "out of range"
                                                                            : nullptr;
             if (problem != nullptr) {
@@ -263,8 +262,9 @@ Command_Line read_command_line(int argc, char** argv, const std::filesystem::pat
     app.add_option("--autopilot-skill", skill, "How well the autopilot plays: weak, normal, good or 0 to 1")
         ->check(CLI::Validator(
             [](std::string& text) {
-                return Parse_Autopilot_Skill(text) ? std::string()
-                                                   : "'" + text + "': expected weak, normal, good or a number from 0 to 1";
+                return Parse_Autopilot_Skill(text)
+                           ? std::string()
+                           : "'" + text + "': expected weak, normal, good or a number from 0 to 1";
             },
             "SKILL"));
     app.add_option("--screenshot", screenshot_files, "PNG file to write (pairs with --at)")
@@ -301,7 +301,8 @@ Command_Line read_command_line(int argc, char** argv, const std::filesystem::pat
     if (!asset_dir.empty()) {
         options.asset_dir = asset_dir;
     }
-    if (const std::vector<int> size = whole_numbers(window_size, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE); !size.empty()) {
+    if (const std::vector<int> size = whole_numbers(window_size, 'x', 2, MIN_WINDOW_SIDE, MAX_WINDOW_SIDE);
+        !size.empty()) {
         options.window.width = size[0];
         options.window.height = size[1];
     }

@@ -9,7 +9,8 @@ Embedded_Database::Embedded_Database(const std::filesystem::path& file) {
         // Two readers: one player's client sends one request at a time.
         m_tree = std::make_unique<db_server::Tree_Store>(
             [file] { return std::make_unique<db_server::Sqlite_Leaf_Store>(file); }, 2);
-        m_server = std::make_unique<db_server::Db_Server>(*m_tree, db_server::Db_Server_Desc{.port = 0, .max_connections = 16});
+        m_server = std::make_unique<db_server::Db_Server>(*m_tree,
+                                                          db_server::Db_Server_Desc{.port = 0, .max_connections = 16});
         std::string reason;
         if (!m_server->bind(reason)) {
             throw std::runtime_error("cannot listen on loopback: " + reason);

@@ -8,8 +8,8 @@
 #include "app/Round_Report.h"
 #include "app/Screenshot_Files.h"
 #include "app/Window_Loop.h"
-#include "autopilot/Autopilot.h"
 #include "audio/Sound_Catalogue.h"
+#include "autopilot/Autopilot.h"
 #include "menus/Monetary_System_Class.h"
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Shop_System_Class.h"
@@ -17,8 +17,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/base/QuitSignal.h"
-#include "platform/client/Client.h"
 #include "platform/client/AppDataFolder.h"
+#include "platform/client/Client.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/services/OnlineServices.h"
@@ -26,15 +26,15 @@
 #include "platform/settings/Settings.h"
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
-#include "scenes/end/End_Panels_Data.h"
-#include "scenes/round/Game_Scene.h"
-#include "scenes/menu/Menu_Records.h"
-#include "scenes/round/Round_Records.h"
-#include "scenes/splash/Splash_Scene.h"
-#include "scenes/shared/Online_Data.h"
-#include "scenes/round/Round_Interface_Data.h"
-#include "scenes/shared/Scene_Data.h"
 #include "scenes/Scenes.h"
+#include "scenes/end/End_Panels_Data.h"
+#include "scenes/menu/Menu_Records.h"
+#include "scenes/round/Game_Scene.h"
+#include "scenes/round/Round_Interface_Data.h"
+#include "scenes/round/Round_Records.h"
+#include "scenes/shared/Online_Data.h"
+#include "scenes/shared/Scene_Data.h"
+#include "scenes/splash/Splash_Scene.h"
 
 #include <cerrno>
 #include <cstring>
@@ -251,11 +251,10 @@ void Game_Session::State::read_project() {
 }
 
 void Game_Session::State::open_world() {
-    world = std::make_unique<engine::World>(
-        engine::WorldDesc{.seed = options.seed,
-                          .settings = settings.get(),
-                          .assets = assets.get(),
-                          .cache_folder = data_folder / CACHE_FOLDER});
+    world = std::make_unique<engine::World>(engine::WorldDesc{.seed = options.seed,
+                                                              .settings = settings.get(),
+                                                              .assets = assets.get(),
+                                                              .cache_folder = data_folder / CACHE_FOLDER});
     world->time().fixed_step = project.fixed_step;
     world->time().max_delta = project.max_frame_time;
 }
@@ -311,10 +310,10 @@ void Game_Session::State::watch_the_run() {
 // An autopilot plays its rounds in a window as headless; without one an offscreen run ends after its
 // last screenshot.
 Window_Loop_Options Game_Session::State::window_options() {
-    Window_Loop_Options loop{
-        .window = options.window,
-        .max_game_seconds = options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds,
-        .project = project};
+    Window_Loop_Options loop{.window = options.window,
+                             .max_game_seconds =
+                                 options.autoplay ? std::optional(session_seconds(options, project)) : options.seconds,
+                             .project = project};
     if (autopilot) {
         loop.before_frame = [this](engine::World& w) { autopilot->feed(w); };
     }
@@ -392,7 +391,9 @@ Game_Session::Game_Session(Launch_Options options) : m_state(std::make_unique<St
 
 Game_Session::~Game_Session() = default;
 
-engine::World* Game_Session::world() const { return m_state->world.get(); }
+engine::World* Game_Session::world() const {
+    return m_state->world.get();
+}
 
 void Game_Session::play(std::function<void(int exit_code)> ended) {
     State& state = *m_state;

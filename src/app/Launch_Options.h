@@ -28,7 +28,7 @@ inline constexpr int MAX_WINDOW_SIDE = 8192;
 
 /// Pixels of the screen's edges the interface keeps clear of (a simulated notch or rounded corners).
 struct Safe_Area {
-    int left = 0;   ///< pixels, 0 to MAX_WINDOW_SIDE (each edge)
+    int left = 0; ///< pixels, 0 to MAX_WINDOW_SIDE (each edge)
     int top = 0;
     int right = 0;
     int bottom = 0;
@@ -62,11 +62,11 @@ struct Launch_Options {
     std::optional<double> seconds; ///< --seconds: game seconds to run, 0 to MAX_RUN_SECONDS (absent: the mode's own)
     std::string scene;             ///< --scene: a registered scene's name (checked at launch); empty: the splash
     std::optional<std::filesystem::path> data_dir; ///< --data-dir: absent means the platform's data folder
-    std::string report;            ///< --report: "json" or empty (no report)
+    std::string report;                            ///< --report: "json" or empty (no report)
     bool report_timeline = false; ///< --report-timeline: each round's line also has the crowds' sizes each second
     double autopilot_skill = AUTOPILOT_SKILL_NORMAL; ///< --autopilot-skill: 0 weak to 1 good (Autopilot_Skill.h)
     std::filesystem::path asset_dir;
-    std::string db_url; ///< the realtime database; empty: the local server's default address
+    std::string db_url;        ///< the realtime database; empty: the local server's default address
     std::string db_auth_token; ///< --db-auth-file or --db-auth-env: sent as the protocol's auth; never logged
     Window_Request window;
     /// Adverts that load at once, as headless (no network to wait for): a page's autoplay.

@@ -3,16 +3,15 @@
 #include "app/Command_Line.h"
 #include "app/Game_Session.h"
 #include "crowd/Player.h"
-#include "platform/core/Object.h"
-#include "platform/core/World.h"
 #include "platform/base/Log.h"
 #include "platform/browser/BrowserDataFolder.h"
 #include "platform/browser/BrowserPage.h"
 #include "platform/client/AppDataFolder.h"
+#include "platform/core/Object.h"
+#include "platform/core/World.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-
 #include <iostream>
 #include <memory>
 #include <string>

@@ -12,9 +12,9 @@ struct Project_Settings {
     static constexpr const char* ASSET_FILE = "project.json";
 
     // Every field is required of the file: none has a value of its own here.
-    float fixed_step = 0.0f;      ///< game seconds per fixed step (headless, offscreen)
-    float max_frame_time = 0.0f;  ///< a window's measured frame time is clamped to this
-    int frame_rate = 0;           ///< a window's frames a second when the display does not pace it
+    float fixed_step = 0.0f;     ///< game seconds per fixed step (headless, offscreen)
+    float max_frame_time = 0.0f; ///< a window's measured frame time is clamped to this
+    int frame_rate = 0;          ///< a window's frames a second when the display does not pace it
     double headless_seconds = 0.0;
     std::string settings_file;
     std::string log_file;

@@ -74,7 +74,9 @@ bool Round_Log::watch(engine::World& world) {
     return finished;
 }
 
-std::vector<std::string> Round_Log::take_lines() { return std::exchange(m_lines, {}); }
+std::vector<std::string> Round_Log::take_lines() {
+    return std::exchange(m_lines, {});
+}
 
 std::optional<bool> Round_Log::leader_alive() const {
     if (!m_round) {
@@ -148,7 +150,8 @@ void Round_Log::finish(engine::World& world) {
     m_last_alive = round.alive;
     const engine::Settings& settings = world.settings();
     const int coin = state::Get_Amount(settings, state::Keys::Coin);
-    nlohmann::ordered_json line = { // in the order a reader scans a round
+    nlohmann::ordered_json line = {
+        // in the order a reader scans a round
         {"round", m_rounds_finished},
         {"character", round.character},
         {"result", round.result},

@@ -43,7 +43,7 @@ class Round_Log {
         int coin_before = 0;
         int character = -1; ///< the index of the character that led the round
         engine::Ref<engine::Object> leader;
-        bool ended = false;   ///< its end screen has opened
+        bool ended = false;    ///< its end screen has opened
         bool finished = false; ///< its end screen is done and its line written
         std::string result;
         double time_left = 0.0;

@@ -6,9 +6,8 @@
 #include "round/In_Game_Data_Class.h"
 #include "state/Stored_Keys.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -27,7 +26,9 @@ std::optional<bool> Leader_Alive(engine::World& world, const Run_Summary& run) {
     return run.alive.value_or(Player_Alive(world));
 }
 
-int Kills(engine::World& world) { return state::Get(world.settings(), state::Keys::Kill_Point); }
+int Kills(engine::World& world) {
+    return state::Get(world.settings(), state::Keys::Kill_Point);
+}
 
 } // namespace
 

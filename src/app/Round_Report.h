@@ -14,8 +14,9 @@ class World;
 struct Run_Summary {
     uint64_t frames = 0;
     std::string interrupted_by; ///< the signal that stopped the run (e.g. "SIGINT"); empty when it ran to its end
-    bool round_played = true; ///< false: the run stayed in the menus, so there is no leader to report
-    std::optional<bool> alive; ///< what the session saw of the player's leader (an end screen hides it); none: the scene tells
+    bool round_played = true;   ///< false: the run stayed in the menus, so there is no leader to report
+    std::optional<bool>
+        alive; ///< what the session saw of the player's leader (an end screen hides it); none: the scene tells
     bool unsaved = false; ///< stored changes of the run could not be written by its end
 };
 

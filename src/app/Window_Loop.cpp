@@ -21,14 +21,15 @@ constexpr double BUSY_SHARE = 0.8;
 constexpr double LONGEST_BUDGET_MS = 200.0;
 
 std::vector<Screenshot_Request> by_time(std::vector<Screenshot_Request> screenshots) {
-    std::stable_sort(screenshots.begin(), screenshots.end(),
-                     [](const Screenshot_Request& a, const Screenshot_Request& b) { return a.at_seconds < b.at_seconds; });
+    std::stable_sort(
+        screenshots.begin(), screenshots.end(),
+        [](const Screenshot_Request& a, const Screenshot_Request& b) { return a.at_seconds < b.at_seconds; });
     return screenshots;
 }
 
 /// Writes every screenshot whose time has come; returns how many are still waiting.
-size_t take_due_screenshots(engine::Client& client, const std::vector<Screenshot_Request>& screenshots,
-                            size_t& next, double game_time) {
+size_t take_due_screenshots(engine::Client& client, const std::vector<Screenshot_Request>& screenshots, size_t& next,
+                            double game_time) {
     while (next < screenshots.size() && screenshots[next].at_seconds <= game_time + 1e-9) {
         client.save_screenshot(screenshots[next].file); // a failure is logged; the game goes on
         ++next;

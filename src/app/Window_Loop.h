@@ -20,7 +20,6 @@
 
 #include "app/Launch_Options.h"
 #include "app/Project_Settings.h"
-
 #include "platform/base/QuitSignal.h"
 
 #include <chrono>
@@ -32,10 +31,10 @@
 namespace engine {
 class World;
 class Client;
-}
+} // namespace engine
 
 struct Window_Loop_Options {
-    Window_Request window;   ///< as the command line asked
+    Window_Request window; ///< as the command line asked
     std::optional<double> max_game_seconds;
     /// Its fixed step (an offscreen frame's game seconds), the clamp on a window's measured frame time, a
     /// window's frames a second when neither vsync nor the display paces it, and the interface's font.

@@ -2,4 +2,6 @@
 
 #include "app/Page_Run.h"
 
-int main(int argc, char** argv) { return run_in_page(argc, argv); }
+int main(int argc, char** argv) {
+    return run_in_page(argc, argv);
+}

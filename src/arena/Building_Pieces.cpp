@@ -105,8 +105,8 @@ void window(Piece& piece, const Wall& wall, float at, float y_centre, float widt
 void window_row(Piece& piece, const Wall& wall, int count, float y_centre, float width, float height,
                 const Storey_Style& s) {
     for (int k = 0; k < count; ++k) {
-        const float at = -wall.half_length + (2.0f * wall.half_length) * (static_cast<float>(k) + 0.5f) /
-                                                 static_cast<float>(count);
+        const float at =
+            -wall.half_length + (2.0f * wall.half_length) * (static_cast<float>(k) + 0.5f) / static_cast<float>(count);
         window(piece, wall, at, y_centre, width, height, s);
     }
 }
@@ -196,8 +196,8 @@ void middle_storey(Piece& piece, Storey_Kind kind, int style_index, const Storey
         if (style_index == 3 && second) {
             // Shutters beside each window.
             for (int k = 0; k < count; ++k) {
-                const float at = -wall.half_length + 2.0f * wall.half_length * (static_cast<float>(k) + 0.5f) /
-                                                         static_cast<float>(count);
+                const float at = -wall.half_length +
+                                 2.0f * wall.half_length * (static_cast<float>(k) + 0.5f) / static_cast<float>(count);
                 for (const float side : {-1.0f, 1.0f}) {
                     piece.quad(wall.normal * (wall.out + RAISE) + wall.along * (at + side * 0.68f) + Y * (h * 0.52f),
                                wall.along * 0.2f, Y * 0.8f, wall.normal, s.accent);
@@ -214,15 +214,16 @@ void middle_storey(Piece& piece, Storey_Kind kind, int style_index, const Storey
         const Wall front = walls_of(s)[0];
         const int count = windows_along(front, second ? 1.5f : 1.9f);
         for (int k = 0; k < count; ++k) {
-            const float at = -front.half_length + 2.0f * front.half_length * (static_cast<float>(k) + 0.5f) /
-                                                      static_cast<float>(count);
-            piece.box({s.width * 0.5f, h * 0.52f - 0.95f, at - 0.6f}, {s.width * 0.5f + 0.18f, h * 0.52f - 0.8f, at + 0.6f},
-                      s.trim);
+            const float at = -front.half_length +
+                             2.0f * front.half_length * (static_cast<float>(k) + 0.5f) / static_cast<float>(count);
+            piece.box({s.width * 0.5f, h * 0.52f - 0.95f, at - 0.6f},
+                      {s.width * 0.5f + 0.18f, h * 0.52f - 0.8f, at + 0.6f}, s.trim);
         }
     }
     if (second && style_index < 3) {
         // A balcony along the front: its floor and railing.
-        piece.box({s.width * 0.5f, 0.1f, -s.depth * 0.3f}, {s.width * 0.5f + 0.7f, 0.25f, s.depth * 0.3f}, s.trim, true);
+        piece.box({s.width * 0.5f, 0.1f, -s.depth * 0.3f}, {s.width * 0.5f + 0.7f, 0.25f, s.depth * 0.3f}, s.trim,
+                  true);
         piece.box({s.width * 0.5f + 0.62f, 0.25f, -s.depth * 0.3f}, {s.width * 0.5f + 0.7f, 1.05f, s.depth * 0.3f},
                   s.accent);
     }
@@ -359,7 +360,8 @@ engine::Mesh Make_Tree_Mesh(std::string name, float height, engine::Color trunk,
     piece.box({-0.18f, 0, -0.18f}, {0.18f, trunk_top, 0.18f}, trunk);
     // Two tiers of an eight-sided cone, the upper one smaller and a shade lighter.
     constexpr int SIDES = 8;
-    const float tiers[2][3] = {{trunk_top * 0.8f, height * 0.75f, height * 0.3f}, {height * 0.55f, height, height * 0.2f}};
+    const float tiers[2][3] = {{trunk_top * 0.8f, height * 0.75f, height * 0.3f},
+                               {height * 0.55f, height, height * 0.2f}};
     for (int tier = 0; tier < 2; ++tier) {
         const float base = tiers[tier][0];
         const float apex_y = tiers[tier][1];

@@ -15,11 +15,11 @@ class Follow_the_Target : public engine::ComponentBase<Follow_the_Target> {
   public:
     ENGINE_COMPONENT(Follow_the_Target)
 
-    engine::Ref<engine::Object> target;     ///< the player's leader
-    engine::Vec3 offset{0.0f, 7.5f, 0.0f};  ///< where the camera sits relative to the leader
-    engine::Ref<engine::Camera> _camera;    ///< the camera whose view widens
-    float Temp = 0.0f;                      ///< authored, unused
-    bool smooth_State = false;              ///< authored, unused
+    engine::Ref<engine::Object> target;    ///< the player's leader
+    engine::Vec3 offset{0.0f, 7.5f, 0.0f}; ///< where the camera sits relative to the leader
+    engine::Ref<engine::Camera> _camera;   ///< the camera whose view widens
+    float Temp = 0.0f;                     ///< authored, unused
+    bool smooth_State = false;             ///< authored, unused
 
     /// The share of the gap closed every frame.
     static constexpr float FOLLOW_SHARE = 0.1f;

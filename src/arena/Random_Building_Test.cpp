@@ -9,13 +9,15 @@
 namespace {
 
 constexpr int VARIED = 1, WOOD = 2, BRICK = 3, THIN = 4;
-constexpr int RATION = 9;           // a counter above this refuses the style
-constexpr int THIN_LOW_RATION = 3;  // the thin style's normal building
-constexpr int SHARED_ROOFS = 5;     // roofs 0 to 4; 5 is the thin style's
+constexpr int RATION = 9;          // a counter above this refuses the style
+constexpr int THIN_LOW_RATION = 3; // the thin style's normal building
+constexpr int SHARED_ROOFS = 5;    // roofs 0 to 4; 5 is the thin style's
 constexpr int THIN_ROOF = 5;
 
 /// The piece variant of a rationed style.
-int Variant_Of(int type) { return type + 1; } // wood 3, brick 4, thin 5
+int Variant_Of(int type) {
+    return type + 1;
+} // wood 3, brick 4, thin 5
 
 } // namespace
 

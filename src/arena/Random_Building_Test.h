@@ -29,9 +29,9 @@ class Random_Building_Test : public engine::ComponentBase<Random_Building_Test> 
     std::vector<engine::Ref<engine::Object>> Buildings_1; ///< middle storeys, first kind
     std::vector<engine::Ref<engine::Object>> Buildings_2; ///< middle storeys, second kind
     std::vector<engine::Ref<engine::Object>> Buildings_3; ///< roofs
-    int Random_Val = 0;             ///< the varied style's variant, 0 to 2
-    int Random_Val_Build_Type = 0;  ///< 1 varied, 2 wood, 3 brick, 4 thin
-    std::vector<engine::Ref<engine::Object>> Points; ///< stacking points from the ground up
+    int Random_Val = 0;                                   ///< the varied style's variant, 0 to 2
+    int Random_Val_Build_Type = 0;                        ///< 1 varied, 2 wood, 3 brick, 4 thin
+    std::vector<engine::Ref<engine::Object>> Points;      ///< stacking points from the ground up
 
     /// The creation step: draws style and height and builds, drawing again while a ration refuses.
     void awake() override;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr float ROAD_HEIGHT = 7.4f;
-constexpr float CORNER_HEIGHT = 7.209999f; // not 7.21: the corner template is authored against this
+constexpr float CORNER_HEIGHT = 7.209999f;                // not 7.21: the corner template is authored against this
 constexpr engine::Vec3 TURNED_FLAT{-90.0f, 0.0f, 180.0f}; // Euler degrees of road pass B and the crossroads
 
 template <size_t N> bool Is_One_Of(int value, const std::array<int, N>& set) {

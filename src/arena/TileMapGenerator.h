@@ -21,15 +21,15 @@ class TileMapGenerator : public engine::ComponentBase<TileMapGenerator> {
   public:
     ENGINE_COMPONENT(TileMapGenerator)
 
-    engine::Ref<engine::Object> _building;    ///< template tagged "Building"
-    engine::Ref<engine::Object> _road;        ///< template tagged "Road"
-    engine::Ref<engine::Object> _tile_sprite; ///< authored, unused
-    engine::Ref<engine::Object> _cross_road;  ///< template tagged "Cross_Road"
-    int _map_width = 0, _map_height = 0;      ///< last column and row of the building pass
+    engine::Ref<engine::Object> _building;                       ///< template tagged "Building"
+    engine::Ref<engine::Object> _road;                           ///< template tagged "Road"
+    engine::Ref<engine::Object> _tile_sprite;                    ///< authored, unused
+    engine::Ref<engine::Object> _cross_road;                     ///< template tagged "Cross_Road"
+    int _map_width = 0, _map_height = 0;                         ///< last column and row of the building pass
     int _map_width_2 = 0, _map_width_3 = 0, _map_width_4 = 0;    ///< last column: road A, road B, crossroads
     int _map_height_2 = 0, _map_height_3 = 0, _map_height_4 = 0; ///< last row: road A, road B, crossroads
-    float _tile_offset = 1.0f;    ///< building spacing along z
-    float _tile_offset_x = 12.0f; ///< building spacing along x
+    float _tile_offset = 1.0f;                                   ///< building spacing along z
+    float _tile_offset_x = 12.0f;                                ///< building spacing along x
     float _road_offset_x = 12.0f, _road_offset_x_2 = 12.0f, _road_offset_x_3 = 12.0f; ///< column spacings
     float _road_offset_z = 8.0f, _road_offset_z_2 = 8.0f, _road_offset_z_3 = 8.0f;    ///< z shifts
     int _temp_val = 0; ///< the building pass's run counter

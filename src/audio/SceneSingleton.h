@@ -8,8 +8,8 @@
 // returns null instead, so a scene without T plays on. A derived class that overrides `awake` calls
 // `SceneSingleton<T>::awake()` first and then checks `Is_Registered()`.
 
-#include "platform/core/Component.h"
 #include "platform/base/MainThreadQueue.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 

@@ -23,9 +23,13 @@ void SoundManager::awake() {
     }
 }
 
-engine::RoutineId SoundManager::StartWaiter(engine::Routine routine) { return start_routine(std::move(routine)); }
+engine::RoutineId SoundManager::StartWaiter(engine::Routine routine) {
+    return start_routine(std::move(routine));
+}
 
-void SoundManager::StopWaiter(engine::RoutineId handle) { stop_routine(handle); }
+void SoundManager::StopWaiter(engine::RoutineId handle) {
+    stop_routine(handle);
+}
 
 // ---- initialisation
 
@@ -120,7 +124,9 @@ SoundManager::SoundPlayer& SoundManager::CreateSoundPlayer() {
     return made;
 }
 
-void SoundManager::OnPlaybackFinished(SoundPlayer& player) { _soundPlayerPool->push_back(&player); }
+void SoundManager::OnPlaybackFinished(SoundPlayer& player) {
+    _soundPlayerPool->push_back(&player);
+}
 
 // ---- requests
 
@@ -157,8 +163,8 @@ engine::AudioSource* SoundManager::PlaySoundPositioned(GameSound soundType, floa
 engine::AudioSource* SoundManager::PlaySoundPositioned(GameSound soundType, float volumeMultiplier,
                                                        float pitchMultiplier, engine::Object& targetNode,
                                                        PlayFinishedCallback playFinishedCallback) {
-    return Play_Internal(soundType, volumeMultiplier, pitchMultiplier, PlayMode::Tracking, &targetNode,
-                         _zeroVector, std::move(playFinishedCallback));
+    return Play_Internal(soundType, volumeMultiplier, pitchMultiplier, PlayMode::Tracking, &targetNode, _zeroVector,
+                         std::move(playFinishedCallback));
 }
 
 engine::AudioSource* SoundManager::Play_Internal(GameSound soundType, float volumeMultiplier, float pitchMultiplier,

@@ -81,7 +81,8 @@ class SoundManager : public SceneSingleton<SoundManager>, public IWaiterControl 
     engine::AudioSource* PlaySoundPositioned(GameSound soundType, engine::Object& targetNode,
                                              PlayFinishedCallback playFinishedCallback = nullptr);
     engine::AudioSource* PlaySoundPositioned(GameSound soundType, float volumeMultiplier, float pitchMultiplier,
-                                             engine::Vec3 position, PlayFinishedCallback playFinishedCallback = nullptr);
+                                             engine::Vec3 position,
+                                             PlayFinishedCallback playFinishedCallback = nullptr);
     engine::AudioSource* PlaySoundPositioned(GameSound soundType, float volumeMultiplier, float pitchMultiplier,
                                              engine::Object& targetNode,
                                              PlayFinishedCallback playFinishedCallback = nullptr);

@@ -43,7 +43,7 @@ void SoundManagerDebugLogger::PoolHadToGrow() const {
 }
 
 void SoundManagerDebugLogger::EmitterNeededExtraWait(int count) const {
-    engine::log_warning("Emitter wasn't ready for release at the expected time. Waiting cycle: " +
-                        std::to_string(count) +
-                        ". \nIf you see this often, consider increasing the RELEASE_MARGIN constant.");
+    engine::log_warning(
+        "Emitter wasn't ready for release at the expected time. Waiting cycle: " + std::to_string(count) +
+        ". \nIf you see this often, consider increasing the RELEASE_MARGIN constant.");
 }

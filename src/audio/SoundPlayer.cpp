@@ -21,7 +21,9 @@ SoundPlayer::SoundPlayer(engine::AudioSource& emitter, IWaiterControl& waiterCon
                          std::shared_ptr<const SoundManagerDebugLogger> log)
     : _log(std::move(log)), _emitter(emitter), _emitterNode(emitter.object()), _waiterControl(&waiterControl) {}
 
-engine::AudioSource* SoundPlayer::Emitter() const { return _emitter.get(); }
+engine::AudioSource* SoundPlayer::Emitter() const {
+    return _emitter.get();
+}
 
 engine::AudioSource* SoundPlayer::Play(const SoundEntity& entry, float volumeMultiplier, float pitchMultiplier,
                                        PlayMode playMode, engine::Object* targetNode, engine::Vec3 targetPosition,
@@ -70,7 +72,9 @@ double SoundPlayer::Play_Internal(const SoundEntity& entry, float volumeMultipli
     return std::fabs(length / engine::AudioSource::effective_pitch(emitter->pitch));
 }
 
-engine::Routine SoundPlayer::PlaybackWaiter(double delay) { return Release_After(delay, std::nullopt); }
+engine::Routine SoundPlayer::PlaybackWaiter(double delay) {
+    return Release_After(delay, std::nullopt);
+}
 
 engine::Routine SoundPlayer::PlaybackWaiter_Positioned(double delay, engine::Vec3 position) {
     return Release_After(delay, position);

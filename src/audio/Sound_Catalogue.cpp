@@ -32,8 +32,12 @@ SoundManager::LoggingType Read_Logging_Type(const engine::AssetFields& file) {
     file.fail("_loggingType", "unknown logging type '" + name + "' (None, LogOnlyInEditor or LogAlways)");
 }
 
-bool Is_Volume(float value) { return value >= 0.0f && value <= 1.0f; }
-bool Is_Pitch(float value) { return value > 0.0f && value <= MAX_PITCH; }
+bool Is_Volume(float value) {
+    return value >= 0.0f && value <= 1.0f;
+}
+bool Is_Pitch(float value) {
+    return value > 0.0f && value <= MAX_PITCH;
+}
 
 // Both ends must pass INSIDE (described by ALLOWED), and LOW must not be above HIGH.
 void Check_Range(const engine::AssetFields& entry, std::string_view lowKey, std::string_view highKey, float low,
@@ -50,8 +54,8 @@ void Check_Range(const engine::AssetFields& entry, std::string_view lowKey, std:
 }
 
 SoundManager::SoundEntity Read_Entry(const engine::AssetFields& entry, const engine::AudioSystem& audio) {
-    Reject_Unknown_Keys(entry, {"soundType", "waveform", "volumeLow", "volumeHigh", "pitchLow", "pitchHigh", "loop",
-                               "mostAtOnce"});
+    Reject_Unknown_Keys(
+        entry, {"soundType", "waveform", "volumeLow", "volumeHigh", "pitchLow", "pitchHigh", "loop", "mostAtOnce"});
     SoundManager::SoundEntity result;
     const std::string typeName = entry.text("soundType");
     const std::optional<GameSound> soundType = Game_Sound_From_Name(typeName);

@@ -25,8 +25,8 @@ namespace {
 constexpr float ENGAGE_DISTANCE = 1.5f; // this near a weaker rival's follower, stand and let the crowds meet
 constexpr double STUCK_SECONDS = 0.6;   // no progress for this long: take a detour
 constexpr double DETOUR_SECONDS = 1.2;
-constexpr float LOOK_AHEAD = 4.0f;      // how far ahead a heading must be open
-constexpr int DOUBLED_CLAIM_IN = 4;      // one end screen in this many is claimed doubled
+constexpr float LOOK_AHEAD = 4.0f;  // how far ahead a heading must be open
+constexpr int DOUBLED_CLAIM_IN = 4; // one end screen in this many is claimed doubled
 
 // The panels' buttons, in the order a player meets them; the first shown is the one to press.
 // An advert is skipped (a reward that came in the middle of a round's line would make it vary).
@@ -36,7 +36,9 @@ constexpr const char* ONE_TIME_BUTTONS[] = {ADVERT_CLOSE, TUTORIAL_MAIN_CLOSE, T
 constexpr const char* AUTOPILOT_NAME[] = {"O", "T", "O", "P", "İ", "L", "O", "T"};
 constexpr size_t AUTOPILOT_NAME_KEYS = std::size(AUTOPILOT_NAME);
 
-engine::Vec2 flat(engine::Vec3 v) { return {v.x, v.z}; }
+engine::Vec2 flat(engine::Vec3 v) {
+    return {v.x, v.z};
+}
 
 // The panels' buttons hang under the canvas and under the name panel. A frame's lookups follow each other
 // with nothing renamed, shown or hidden in between, so both are looked for in one walk of the scene (the
@@ -76,7 +78,6 @@ engine::Object* Find_Under(engine::Object* root, std::string_view rest) {
 engine::Object* Find_On_Canvas(const Panel_Roots& roots, std::string_view path) {
     return Find_Under(roots.canvas, path.substr(CANVAS.size() + 1));
 }
-
 
 /// The round's stick's radius in reference px: half its ring, as the round's data sizes it.
 float Stick_Radius(engine::World& world) {
@@ -242,7 +243,8 @@ engine::Vec2 Autopilot::clear_way(engine::World& world, engine::Object& leader, 
         const engine::Vec2 heading = headings[i];
         const std::vector<engine::RaycastHit>& hits = m_hits[i];
         const float open = hits.empty() ? LOOK_AHEAD : hits.front().distance;
-        const float score = heading.x * wanted.x + heading.y * wanted.y + (open >= LOOK_AHEAD ? 0.6f : open / LOOK_AHEAD - 1.0f);
+        const float score =
+            heading.x * wanted.x + heading.y * wanted.y + (open >= LOOK_AHEAD ? 0.6f : open / LOOK_AHEAD - 1.0f);
         if (score > best_score) {
             best_score = score;
             best = heading;
@@ -296,7 +298,8 @@ std::optional<engine::Vec2> Autopilot::attack_direction(engine::World& world, en
     for (engine::Object* rival : world.find_all_with_tag("Enemy")) {
         const Enemy* enemy = rival->get_component<Enemy>();
         if (enemy == nullptr || rival->removal_pending() ||
-            static_cast<float>(enemy->Crowd_Size) * m_skill.attack_margin + m_skill.attack_lead > static_cast<float>(ours)) {
+            static_cast<float>(enemy->Crowd_Size) * m_skill.attack_margin + m_skill.attack_lead >
+                static_cast<float>(ours)) {
             continue;
         }
         const engine::Vec2 to_rival = flat(rival->position() - leader.position());

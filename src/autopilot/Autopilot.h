@@ -65,7 +65,7 @@ class Autopilot {
 
     engine::Random m_random;
     Autopilot_Skill m_skill;
-    engine::Random m_aim_random; ///< the aim's errors, apart: the normal skill draws none
+    engine::Random m_aim_random;        ///< the aim's errors, apart: the normal skill draws none
     std::optional<engine::Vec2> m_held; ///< the heading kept through the reaction time
     double m_next_look = -1.0;
     float m_aim_error = 0.0f; ///< radians
@@ -79,8 +79,8 @@ class Autopilot {
     engine::Vec2 m_detour;
     engine::Object* m_waiting_button = nullptr; ///< the button shown, waited on before the press
     double m_button_seen_at = 0.0;
-    uint64_t m_scene_loads = 0; ///< the scene the choices below belong to
+    uint64_t m_scene_loads = 0;   ///< the scene the choices below belong to
     bool m_doubles_claim = false; ///< this end screen's choice between the two claim buttons
     Autopilot_Menu m_menu;
-    size_t m_name_step = 0;       ///< the name panel's buttons pressed so far
+    size_t m_name_step = 0; ///< the name panel's buttons pressed so far
 };

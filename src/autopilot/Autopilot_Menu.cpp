@@ -139,8 +139,10 @@ engine::Object* Autopilot_Menu::wardrobe_button_for(engine::World& world, Step s
             const engine::Object* price = buy != nullptr ? buy->find_child("Text") : nullptr;
             const auto* label = price != nullptr ? price->get_component<engine::TextLabel>() : nullptr;
             int price_value = 0;
-            const bool priced = label != nullptr && std::from_chars(label->text.data(), label->text.data() +
-                                                                    label->text.size(), price_value).ec == std::errc();
+            const bool priced =
+                label != nullptr &&
+                std::from_chars(label->text.data(), label->text.data() + label->text.size(), price_value).ec ==
+                    std::errc();
             if (priced && price_value <= money) {
                 m_variant = i;
                 return buy;
@@ -217,8 +219,9 @@ std::optional<engine::Vec2> Autopilot_Menu::next_tap(engine::World& world) {
     if (m_waiting_since < 0.0) {
         m_waiting_since = now;
     }
-    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::OPEN_WARDROBE || step == Step::NEXT_CHARACTER ||
-                            step == Step::PREVIOUS_CHARACTER || step == Step::BACK_TO_MAIN;
+    const bool slide_step = step == Step::OPEN_CHARACTERS || step == Step::OPEN_WARDROBE ||
+                            step == Step::NEXT_CHARACTER || step == Step::PREVIOUS_CHARACTER ||
+                            step == Step::BACK_TO_MAIN;
     const double wait = m_next > 0 && slide_step ? SLIDE_SECONDS : AUTOPILOT_REACTION_SECONDS;
     if (now - m_waiting_since < wait) {
         return std::nullopt;

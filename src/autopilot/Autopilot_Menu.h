@@ -32,9 +32,25 @@ class Autopilot_Menu {
     void interrupt();
 
   private:
-    enum class Step { OPEN_CHARACTERS, NEXT_CHARACTER, PREVIOUS_CHARACTER, BUY_OR_SELECT, SELECT, BACK_TO_MAIN, OPEN_WHEEL, SPIN_WHEEL,
-                      CLOSE_WHEEL, PLAY, WAITING_SCREEN, OPEN_WARDROBE, WARDROBE_TAB, BUY_VARIANT, WEAR_VARIANT,
-                      COLOUR_CATEGORY, COLOUR_SWATCH };
+    enum class Step {
+        OPEN_CHARACTERS,
+        NEXT_CHARACTER,
+        PREVIOUS_CHARACTER,
+        BUY_OR_SELECT,
+        SELECT,
+        BACK_TO_MAIN,
+        OPEN_WHEEL,
+        SPIN_WHEEL,
+        CLOSE_WHEEL,
+        PLAY,
+        WAITING_SCREEN,
+        OPEN_WARDROBE,
+        WARDROBE_TAB,
+        BUY_VARIANT,
+        WEAR_VARIANT,
+        COLOUR_CATEGORY,
+        COLOUR_SWATCH
+    };
 
     /// The button STEP presses, shown and on screen; null while it is not.
     engine::Object* button_for(engine::World& world, Step step) const;

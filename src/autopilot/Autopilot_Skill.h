@@ -12,13 +12,13 @@
 #include <string>
 
 struct Autopilot_Skill {
-    double reaction_seconds = 0.0; ///< how long a chosen heading is kept before the street is looked at again
+    double reaction_seconds = 0.0;  ///< how long a chosen heading is kept before the street is looked at again
     float aim_error_degrees = 0.0f; ///< the largest error of a heading, either side
-    float danger_range = 14.0f;    ///< units: a stronger rival this close is run from
-    float attack_range = 30.0f;    ///< units: a weaker rival this close is gone after
-    float attack_margin = 1.3f;    ///< weaker means: ours exceeds theirs times this, plus ATTACK_LEAD
-    float attack_lead = 2.0f;      ///< followers
-    float pickup_range = 0.0f;     ///< units: a growing pickup this close is taken before strays (0: never)
+    float danger_range = 14.0f;     ///< units: a stronger rival this close is run from
+    float attack_range = 30.0f;     ///< units: a weaker rival this close is gone after
+    float attack_margin = 1.3f;     ///< weaker means: ours exceeds theirs times this, plus ATTACK_LEAD
+    float attack_lead = 2.0f;       ///< followers
+    float pickup_range = 0.0f;      ///< units: a growing pickup this close is taken before strays (0: never)
 
     /// The habits of LEVEL (clamped to 0..1); 0.5 is the normal autopilot exactly.
     static Autopilot_Skill at(double level);

@@ -28,9 +28,11 @@ Crowd_Labels::Box Crowd_Labels::Label_Box(const engine::Camera& camera, const en
     if (at.z <= 0.0f) {
         return {};
     }
-    const float line = label.font_size * camera.focal_scale() * static_cast<float>(camera.screen().height) * 0.5f / at.z;
+    const float line =
+        label.font_size * camera.focal_scale() * static_cast<float>(camera.screen().height) * 0.5f / at.z;
     const float half_width = 0.5f * line * LETTER_WIDTH * static_cast<float>(letter_count(label.text));
-    return {.left = at.x - half_width, .right = at.x + half_width, .bottom = at.y - 0.5f * line, .top = at.y + 0.5f * line};
+    return {
+        .left = at.x - half_width, .right = at.x + half_width, .bottom = at.y - 0.5f * line, .top = at.y + 0.5f * line};
 }
 
 void Crowd_Labels::Learn(Stack& stack, engine::Object& leader) {
@@ -66,8 +68,8 @@ bool Crowd_Labels::Measure(Stack& stack, const engine::Camera& camera) {
             continue;
         }
         const engine::Object* parent = label->object().parent();
-        const engine::Vec3 place = parent != nullptr ? parent->world_pose().transform_point(spaced.base_local)
-                                                     : spaced.base_local;
+        const engine::Vec3 place =
+            parent != nullptr ? parent->world_pose().transform_point(spaced.base_local) : spaced.base_local;
         const Box box = Label_Box(camera, *label, place);
         if (box.top <= box.bottom) {
             continue;

@@ -26,7 +26,9 @@ void Crowd_Size_Checker::awake() {
     state::Delete(world().settings(), state::Keys::Death_State);
 }
 
-int Crowd_Size_Checker::Slot() const { return static_cast<int>(object().sibling_index()); }
+int Crowd_Size_Checker::Slot() const {
+    return static_cast<int>(object().sibling_index());
+}
 
 engine::Routine Crowd_Size_Checker::Delay_Name_Update() {
     co_await engine::wait_seconds(3.0);

@@ -14,12 +14,13 @@ class Distance_Calculator : public engine::ComponentBase<Distance_Calculator> {
   public:
     ENGINE_COMPONENT(Distance_Calculator)
 
-    float distance = 0.0f;                  ///< the last measured distance, world units
-    engine::Ref<engine::Object> Enemy;      ///< the tracked rival leader; found at creation
-    engine::Ref<engine::Object> Player;     ///< the player's leader; found at creation
+    float distance = 0.0f;              ///< the last measured distance, world units
+    engine::Ref<engine::Object> Enemy;  ///< the tracked rival leader; found at creation
+    engine::Ref<engine::Object> Player; ///< the player's leader; found at creation
     engine::Ref<engine::TextLabel> distance_Label;
     engine::Ref<engine::TextLabel> Name_Label;
-    engine::Ref<engine::Object> distance_Group; ///< the readout and arrow (its first child), shown when the rival is far
+    engine::Ref<engine::Object>
+        distance_Group; ///< the readout and arrow (its first child), shown when the rival is far
 
     void awake() override;
     void update() override;

@@ -8,9 +8,9 @@
 #include "platform/ui/TextLabel.h"
 
 #include <algorithm>
-#include <vector>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -68,7 +68,8 @@ Distance_Cursor::Canvas_Frame Distance_Cursor::Frame(const engine::Camera& camer
         return {canvas->scale_factor(), {centre.x, centre.y}, canvas->size().y * 0.5f};
     }
     const float scale = static_cast<float>(screen.height) / static_cast<float>(engine::Screen::REFERENCE_HEIGHT);
-    return {scale, {0.5f * static_cast<float>(screen.width), 0.5f * static_cast<float>(screen.height)},
+    return {scale,
+            {0.5f * static_cast<float>(screen.width), 0.5f * static_cast<float>(screen.height)},
             0.5f * static_cast<float>(engine::Screen::REFERENCE_HEIGHT)};
 }
 

@@ -3,11 +3,11 @@
 // edge when the rival is to the left of the screen's middle, at the rival's height on screen within
 // [MARKER_LOWEST, MARKER_HIGHEST] canvas units of the middle and within the canvas (which already keeps out
 // of the screen's safe area). A marker never covers the rectangles of `Keep_Clear` (the standings board) nor
-// another marker: one that would is moved just above or just below, whichever is nearer. A marker's child "Arrow" (a text
-// label) gets the arrow glyph pointing from the marker towards its rival, one of eight directions, and its
-// child "Distance_Text" the rival's distance from the player's leader in whole metres ("53mt."). A marker
-// is removed once its rival is gone. The markers are interface nodes under a full-canvas parent; their
-// places are canvas units from its centre.
+// another marker: one that would is moved just above or just below, whichever is nearer. A marker's child "Arrow" (a
+// text label) gets the arrow glyph pointing from the marker towards its rival, one of eight directions, and its child
+// "Distance_Text" the rival's distance from the player's leader in whole metres ("53mt."). A marker is removed once its
+// rival is gone. The markers are interface nodes under a full-canvas parent; their places are canvas units from its
+// centre.
 
 #include "platform/base/Math.h"
 #include "platform/core/Object.h"
@@ -25,10 +25,10 @@ class Distance_Cursor : public engine::ComponentBase<Distance_Cursor> {
   public:
     ENGINE_COMPONENT(Distance_Cursor)
 
-    std::vector<engine::Ref<engine::Object>> Enemies;         ///< the rival leaders
-    std::vector<engine::Ref<engine::Object>> Enemies_Cursors; ///< one marker per rival, same order
+    std::vector<engine::Ref<engine::Object>> Enemies;           ///< the rival leaders
+    std::vector<engine::Ref<engine::Object>> Enemies_Cursors;   ///< one marker per rival, same order
     std::vector<engine::Ref<engine::RectTransform>> Keep_Clear; ///< interface rectangles no marker may cover
-    engine::Ref<engine::Object> Player; ///< the player's leader, found by its tag when empty
+    engine::Ref<engine::Object> Player;                         ///< the player's leader, found by its tag when empty
 
     void late_update() override;
     /// Places CURSOR at ENEMY's height on screen, on the edge of ENEMY's side, and writes its arrow and distance.
@@ -60,7 +60,7 @@ class Distance_Cursor : public engine::ComponentBase<Distance_Cursor> {
         float low;
         float high;
     };
-    std::vector<Blocked> m_placed; ///< this frame's markers so far, so the next stacks beside them
-    std::vector<engine::RectTransform*> m_kept;  ///< scratch: the active rects of Keep_Clear
-    std::vector<engine::Rect> m_kept_pixels;     ///< scratch: their screen rects
+    std::vector<Blocked> m_placed;              ///< this frame's markers so far, so the next stacks beside them
+    std::vector<engine::RectTransform*> m_kept; ///< scratch: the active rects of Keep_Clear
+    std::vector<engine::Rect> m_kept_pixels;    ///< scratch: their screen rects
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The round's live standings: every 2 seconds the five rows are sorted by crowd size, largest first, slid
 // into their slots over 1 second, and the round's provisional outcome is recorded: "Complete" while the
-// player's row ("Player_1") leads, "Fail" otherwise, once every rival is released into the round. Rows only move on screen; their order among their
-// siblings (which their crowd labels read their slot from) never changes. At equal size the player's row
-// ranks below a rival's and rivals keep their authored order, so a tie for the lead is a loss, at the
+// player's row ("Player_1") leads, "Fail" otherwise, once every rival is released into the round. Rows only move on
+// screen; their order among their siblings (which their crowd labels read their slot from) never changes. At equal size
+// the player's row ranks below a rival's and rivals keep their authored order, so a tie for the lead is a loss, at the
 // clock as on the board, and tied rows stay put from one check to the next.
 
 #include "platform/base/Math.h"

@@ -49,7 +49,9 @@ void Player::Point_Camera() {
     }
 }
 
-int Player::Followed_Crowd_Size() const { return Crowd_Size; }
+int Player::Followed_Crowd_Size() const {
+    return Crowd_Size;
+}
 
 void Player::Equip_Physics_And_Steering() {
     object().add_component<engine::Rigidbody>(engine::RigidbodyDesc{
@@ -89,7 +91,8 @@ void Player::Refresh() {
     if (engine::TextLabel* label = Size_Text.get()) {
         label->text = std::to_string(Crowd_Size + 1);
     }
-    if (In_Game_Data_Class != nullptr && Player_Index >= 0 && Player_Index < static_cast<int>(In_Game_Data_Class->Crowd_Sizes.size())) {
+    if (In_Game_Data_Class != nullptr && Player_Index >= 0 &&
+        Player_Index < static_cast<int>(In_Game_Data_Class->Crowd_Sizes.size())) {
         In_Game_Data_Class->Crowd_Sizes[static_cast<size_t>(Player_Index)] = Crowd_Size;
     }
     Crowd_Size_Temp = Crowd_Size;

@@ -1,7 +1,7 @@
 #pragma once
 // The player's leader: the crowd's bookkeeping (container, size, label, crowd-size table slot) and the
-// rewards that pickups and victories call (energy boost, pits, halving, ten followers, a beaten crowd), and the crowd it
-// starts the round with.
+// rewards that pickups and victories call (energy boost, pits, halving, ten followers, a beaten crowd), and the crowd
+// it starts the round with.
 
 #include "arena/Camera_Target.h"
 #include "platform/core/Object.h"
@@ -36,7 +36,7 @@ class Player : public engine::ComponentBase<Player>, public Camera_Target {
     engine::Ref<Characters> characters;
     int Crowd_Size_Temp = 0;
     engine::Ref<engine::Object> Plus_10_Popup;
-    int Start_Followers = 0; ///< followers the leader brings into the round (authored with the scene)
+    int Start_Followers = 0;      ///< followers the leader brings into the round (authored with the scene)
     float Follower_Speed = 12.0f; ///< a follower's speed outside an energy boost (authored with the scene)
 
     void awake() override;

@@ -11,7 +11,8 @@
 void Stray::awake() {
     const engine::Vec3 home = object().position();
     waypoints.push_back(home);
-    waypoints.push_back(world().random().range(0, 2) == 1 ? home + engine::Vec3{0, 0, 10} : home + engine::Vec3{12, 0, 0});
+    waypoints.push_back(world().random().range(0, 2) == 1 ? home + engine::Vec3{0, 0, 10}
+                                                          : home + engine::Vec3{12, 0, 0});
     if (engine::Object* managements = world().find_with_tag("Managements")) {
         Characters = managements->get_component<::Characters>();
     }

@@ -57,8 +57,8 @@ void Stray_Dedect::Recruit_For_Player(engine::Object& player_leader, bool by_lea
     const engine::Vec3 here = object().position();
     if (by_leader) {
         if (SoundManager* sounds = SoundManager::Try_Instance()) {
-            sounds->PlaySoundPositioned(world().random().range(0, 2) == 0 ? GameSound::Crowd_Join_1 : GameSound::Crowd_Join_2,
-                                        here, nullptr);
+            sounds->PlaySoundPositioned(
+                world().random().range(0, 2) == 0 ? GameSound::Crowd_Join_1 : GameSound::Crowd_Join_2, here, nullptr);
         }
     }
     engine::Object& stray_object = *object().parent();

@@ -3,7 +3,8 @@
 // slot it stands in (-4 to 5, 0 the centre), written into the shop record's `Character_Index` whenever it
 // changes. A step "next" (the ">" arrow: the card on the right comes to the centre) moves it one slot
 // left (-4 wraps to 5), "prev" one slot right (5 wraps to -4), sliding it to its slot's point over 1
-// second: linearly when it wraps (the long way across, out of sight), quartic ease-in-out otherwise. A card that is disabled takes its slot back from the shop record.
+// second: linearly when it wraps (the long way across, out of sight), quartic ease-in-out otherwise. A card that is
+// disabled takes its slot back from the shop record.
 
 #include "menus/IClickable.h"
 #include "menus/Shop_System_Class.h"

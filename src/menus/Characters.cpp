@@ -12,7 +12,8 @@ void Characters::start() {
 }
 
 engine::Object* Characters::Template_Of(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= Characters_List.size() || !Characters_List[static_cast<size_t>(index)]) {
+    if (index < 0 || static_cast<size_t>(index) >= Characters_List.size() ||
+        !Characters_List[static_cast<size_t>(index)]) {
         engine::log_error("Characters: no follower template for character index " + std::to_string(index));
         return nullptr;
     }

@@ -46,8 +46,8 @@ My_Scriptable_Objects_Class My_Scriptable_Objects_Class::load(const engine::Asse
     ranks.Rank_Names = fields.texts("Rank_Names", LADDER);
     ranks.Rank_Icons = fields.texts("Rank_Icons", LADDER);
     const size_t count = ranks.Rank_Reach_Points.size();
-    for (const auto& [field, length] : {std::pair{"Rank_Names", ranks.Rank_Names.size()},
-                                        std::pair{"Rank_Icons", ranks.Rank_Icons.size()}}) {
+    for (const auto& [field, length] :
+         {std::pair{"Rank_Names", ranks.Rank_Names.size()}, std::pair{"Rank_Icons", ranks.Rank_Icons.size()}}) {
         if (length != count) {
             fields.fail(field, "has " + std::to_string(length) + " entries but Rank_Reach_Points has " +
                                    std::to_string(count) + ": one entry per rank in every list");

@@ -53,13 +53,12 @@ Shop_System_Class Shop_System_Class::load(const engine::AssetFields& fields) {
     shop.Character_Name = read_ten<std::string>(fields, "Character_Name", texts);
     shop.Character_Aka = read_ten<std::string>(fields, "Character_Aka", texts);
     shop.Shop_State = read_ten<std::string>(fields, "Shop_State", texts);
-    shop.Price = read_ten<int>(fields, "Price", integers_in({0, 1000000})); // coins
+    shop.Price = read_ten<int>(fields, "Price", integers_in({0, 1000000}));                // coins
     shop.Character_Index = read_ten<int>(fields, "Character_Index", integers_in({-4, 5})); // carousel slots
     shop.Unlock_Level = read_ten<int>(fields, "Unlock_Level", integers_in({0, 100}));
     for (int i = 0; i < CHARACTER_COUNT; ++i) {
         if (!Is_Shop_State(shop.Shop_State[static_cast<size_t>(i)])) {
-            fields.fail("Shop_State[" + std::to_string(i) + "]",
-                        "expected one of Locked, Buy, Selectable, Selected");
+            fields.fail("Shop_State[" + std::to_string(i) + "]", "expected one of Locked, Buy, Selectable, Selected");
         }
     }
     return shop;

@@ -88,7 +88,9 @@ std::string Wait_Text(int64_t seconds) {
     return minutes >= 60 ? std::to_string(minutes / 60) + " sa " + rest : rest;
 }
 
-int Spin_Wheel::Prize_At(int degrees) { return degrees % 360 == 0 ? 1 : 2; }
+int Spin_Wheel::Prize_At(int degrees) {
+    return degrees % 360 == 0 ? 1 : 2;
+}
 
 void Spin_Wheel::start() {
     isIdle = true;
@@ -103,7 +105,9 @@ void Spin_Wheel::on_disable() {
     isIdle = true;
 }
 
-int64_t Spin_Wheel::Now() const { return Clock ? Clock() : 0; }
+int64_t Spin_Wheel::Now() const {
+    return Clock ? Clock() : 0;
+}
 
 int64_t Spin_Wheel::Seconds_To_Next_Spin() const {
     const std::optional<int64_t> spun_at = stored_spin_time(world().settings());
@@ -163,7 +167,8 @@ void Spin_Wheel::Land() {
         return;
     }
     m_unpaid = false;
-    const int sector = static_cast<int>(std::lround((m_spin_from + m_spin_turn) / SECTOR_DEGREES)) % (360 / SECTOR_DEGREES);
+    const int sector =
+        static_cast<int>(std::lround((m_spin_from + m_spin_turn) / SECTOR_DEGREES)) % (360 / SECTOR_DEGREES);
     Set_Angle(sector * static_cast<double>(SECTOR_DEGREES));
     finalAngle = sector * SECTOR_DEGREES;
     Show_Result();

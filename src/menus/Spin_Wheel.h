@@ -35,7 +35,7 @@ class Spin_Wheel : public engine::ComponentBase<Spin_Wheel> {
     bool isIdle = true;        ///< no spin is running
     int finalAngle = 0;        ///< degrees, the wheel's angle when the last spin ended (0 to 315)
     engine::Ref<engine::TextLabel> winText;
-    engine::Ref<engine::TextLabel> Next_Text; ///< when the next free spin comes; empty while one is due
+    engine::Ref<engine::TextLabel> Next_Text;         ///< when the next free spin comes; empty while one is due
     std::string Next_Format = "Sonraki çevirme: {0}"; ///< {0}: "3 sa 12 dk"
     ::Monetary_System_Class* wallet = nullptr;        ///< where the prizes go
     double Spin_Interval = 0.0;                       ///< seconds from one free spin to the next; 0: no limit
@@ -57,9 +57,9 @@ class Spin_Wheel : public engine::ComponentBase<Spin_Wheel> {
   private:
     /// The wheel's z angle in degrees, 0 ≤ angle < 360, as the spin keeps it exactly.
     double m_angle = 0.0;
-    double m_spin_from = 0.0;  ///< degrees at the start of the running spin
-    double m_spin_turn = 0.0;  ///< degrees the running spin turns in all
-    bool m_unpaid = false;     ///< the running spin's prize is still to pay
+    double m_spin_from = 0.0; ///< degrees at the start of the running spin
+    double m_spin_turn = 0.0; ///< degrees the running spin turns in all
+    bool m_unpaid = false;    ///< the running spin's prize is still to pay
     [[nodiscard]] int64_t Now() const;
     void Set_Angle(double degrees);
     void Land();

@@ -14,7 +14,9 @@
 namespace {
 
 // Text the player typed may be any bytes: what is not UTF-8 is replaced rather than thrown.
-std::string dump(const nlohmann::json& value) { return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string dump(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -25,15 +27,17 @@ FG::FG(engine::Component& host, const std::string& dbUrl, std::string userNameKe
     CheckUserKey();
 }
 
-engine::Settings& FG::settings() const { return m_world->settings(); }
+engine::Settings& FG::settings() const {
+    return m_world->settings();
+}
 
 bool FG::Is_Plain_Key(std::string_view key) {
     if (key.empty() || key.size() > MAX_USER_KEY_LENGTH) {
         return false;
     }
     for (const char c : key) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_';
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!plain) {
             return false;
         }

@@ -34,7 +34,9 @@ void Fb_Manager::InitCallback() {
     }
 }
 
-void Fb_Manager::OnHideGame(bool isGameShown) { world().time().time_scale = isGameShown ? 1.0f : 0.0f; }
+void Fb_Manager::OnHideGame(bool isGameShown) {
+    world().time().time_scale = isGameShown ? 1.0f : 0.0f;
+}
 
 void Fb_Manager::_Update_Fb_Completed() {
     Level_Achieved(world(), LEVEL_COMPLETED, int64_t{state::Get(world().settings(), state::Keys::Level)});
@@ -45,9 +47,8 @@ void Fb_Manager::_Update_Fb_Fail() {
 }
 
 void Fb_Manager::Level_Achieved(engine::World& world, std::string_view description, engine::AnalyticsValue success) {
-    world.system<engine::OnlineServices>().analytics().log_event(
-        LEVEL_EVENT, std::nullopt,
-        {{"fb_content_id", std::string(description)},
-         {"fb_description", std::string(description)},
-         {"fb_success", std::move(success)}});
+    world.system<engine::OnlineServices>().analytics().log_event(LEVEL_EVENT, std::nullopt,
+                                                                 {{"fb_content_id", std::string(description)},
+                                                                  {"fb_description", std::string(description)},
+                                                                  {"fb_success", std::move(success)}});
 }

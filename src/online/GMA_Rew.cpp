@@ -23,13 +23,14 @@ std::shared_ptr<engine::RewardedAdvert> GMA_Rew::CreateAndLoadRewardedAd(const s
     // Filled in once the advert exists, so its close can tell it from a newer advert.
     auto identity = std::make_shared<const engine::RewardedAdvert*>(nullptr);
     engine::AdvertEvents events{
-        .loaded = [&queue, self] {
-            queue.post([self] {
-                if (GMA_Rew* rew = self.get()) {
-                    rew->HandleRewardedAdLoaded();
-                }
-            });
-        },
+        .loaded =
+            [&queue, self] {
+                queue.post([self] {
+                    if (GMA_Rew* rew = self.get()) {
+                        rew->HandleRewardedAdLoaded();
+                    }
+                });
+            },
         .failed_to_load = {},
         .earned_reward =
             [&queue, &game, paid, wallet = m_wallet](const std::string&, double) {
@@ -38,14 +39,15 @@ std::shared_ptr<engine::RewardedAdvert> GMA_Rew::CreateAndLoadRewardedAd(const s
                 }
                 queue.post([&game, wallet] { Pay_Reward(game, *wallet); });
             },
-        .closed = [&queue, self, identity] {
-            queue.post([self, identity] {
-                GMA_Rew* rew = self.get();
-                if (rew != nullptr && rew->rewardedAd.get() == *identity) {
-                    rew->HandleRewardedAdClosed();
-                }
-            });
-        },
+        .closed =
+            [&queue, self, identity] {
+                queue.post([self, identity] {
+                    GMA_Rew* rew = self.get();
+                    if (rew != nullptr && rew->rewardedAd.get() == *identity) {
+                        rew->HandleRewardedAdClosed();
+                    }
+                });
+            },
     };
     std::shared_ptr<engine::RewardedAdvert> advert =
         game.system<engine::OnlineServices>().adverts().create(unitId, std::move(events));
@@ -65,9 +67,13 @@ void GMA_Rew::RequestForTestDevices() {
     services.adverts().set_test_devices(services.advert_test_devices);
 }
 
-void GMA_Rew::HandleRewardedAdLoaded() { engine::log_info("HandleRewardedAdLoaded event received"); }
+void GMA_Rew::HandleRewardedAdLoaded() {
+    engine::log_info("HandleRewardedAdLoaded event received");
+}
 
-void GMA_Rew::HandleUserEarnedReward() { Pay_Reward(world(), *m_wallet); }
+void GMA_Rew::HandleUserEarnedReward() {
+    Pay_Reward(world(), *m_wallet);
+}
 
 void GMA_Rew::Pay_Reward(engine::World& world, int* wallet) {
     engine::Settings& settings = world.settings();

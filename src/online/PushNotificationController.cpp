@@ -74,4 +74,6 @@ void PushNotificationController::ToggleTokenOnInit() {
     DebugLog(std::string("Set TokenRegistrationOnInitEnabled to ") + (enabled ? "true" : "false"));
 }
 
-void PushNotificationController::DebugLog(const std::string& message) { (void)message; }
+void PushNotificationController::DebugLog(const std::string& message) {
+    (void)message;
+}

@@ -7,9 +7,8 @@
 #include "platform/ui/TextLabel.h"
 #include "state/Stored_Keys.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -48,9 +47,10 @@ std::vector<Tournament_Board::Entry> Tournament_Board::Entries_Of(const std::str
             continue;
         }
         const auto name = record.find("username");
-        entries.push_back({.key = key,
-                           .name = name != record.end() && name->is_string() ? Shown_Name(name->get<std::string>()) : key,
-                           .points = record["point"].get<int64_t>()});
+        entries.push_back(
+            {.key = key,
+             .name = name != record.end() && name->is_string() ? Shown_Name(name->get<std::string>()) : key,
+             .points = record["point"].get<int64_t>()});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.points != b.points ? a.points > b.points : a.key < b.key;
@@ -75,7 +75,7 @@ void Tournament_Board::update() {
 // The board an answer is for, once it has counted the answer in; null when the board has gone, or when
 // the answer is a failure (then the board says the database cannot be reached, and keeps its list).
 Tournament_Board* Tournament_Board::Take_Answer(const engine::Ref<Tournament_Board>& self,
-                                               const engine::DatabaseReply& reply) {
+                                                const engine::DatabaseReply& reply) {
     Tournament_Board* board = self.get();
     if (board == nullptr) {
         return nullptr;
@@ -141,8 +141,10 @@ void Tournament_Board::Show_Top(const std::vector<Entry>& entries) {
 }
 
 void Tournament_Board::Show_Place(int64_t higher, bool counted_all) {
-    set_text(Own_Place_Text, with_place(Place_Format, counted_all ? std::to_string(higher + 1)
-                                                                  : std::to_string(Place_Limit) + "+"));
+    set_text(Own_Place_Text,
+             with_place(Place_Format, counted_all ? std::to_string(higher + 1) : std::to_string(Place_Limit) + "+"));
 }
 
-void Tournament_Board::Show_Status(const std::string& text) { set_text(Status_Text, text); }
+void Tournament_Board::Show_Status(const std::string& text) {
+    set_text(Status_Text, text);
+}

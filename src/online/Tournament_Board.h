@@ -40,14 +40,14 @@ class Tournament_Board : public engine::ComponentBase<Tournament_Board> {
         int64_t points = 0;
     };
 
-    std::vector<Row> Rows;                   ///< the top of the list, first place first
+    std::vector<Row> Rows; ///< the top of the list, first place first
     engine::Ref<engine::TextLabel> Own_Place_Text;
     engine::Ref<engine::TextLabel> Status_Text;
     std::string Loading_Text;
     std::string Unreachable_Text;
-    std::string Empty_Text;                  ///< no record has any points yet
-    std::string Place_Format;                ///< "{place}" is the player's place
-    std::string No_Place_Text;               ///< the player has no record yet
+    std::string Empty_Text;    ///< no record has any points yet
+    std::string Place_Format;  ///< "{place}" is the player's place
+    std::string No_Place_Text; ///< the player has no record yet
     float Refresh_Seconds = 10.0f;
     int Place_Limit = 200;
 
@@ -68,7 +68,7 @@ class Tournament_Board : public engine::ComponentBase<Tournament_Board> {
     void Show_Status(const std::string& text);
 
     double m_next_refresh = 0.0;
-    int m_waiting = 0;  ///< answers still to come from the last refresh
+    int m_waiting = 0; ///< answers still to come from the last refresh
     bool m_failed = false;
     bool m_shown_once = false;
 };

@@ -10,9 +10,13 @@
 #include "rivals/Enemy.h"
 #include "rivals/Patrol.h"
 
-void Boost::awake() { popup_Spawn_Point = object().position() + engine::Vec3{0, POPUP_HEIGHT, 0}; }
+void Boost::awake() {
+    popup_Spawn_Point = object().position() + engine::Vec3{0, POPUP_HEIGHT, 0};
+}
 
-void Boost::on_trigger_enter(engine::Collider& other) { Trigger_Players(other.object()); }
+void Boost::on_trigger_enter(engine::Collider& other) {
+    Trigger_Players(other.object());
+}
 
 void Boost::Trigger_Players(engine::Object& other) {
     engine::Object* root = object().parent();
@@ -121,9 +125,11 @@ void Boost::Show(const char* text, const engine::Object& taker, const engine::Te
         return;
     }
     const auto* template_label = popup_template->get_component_in_children<engine::TextLabel>(true);
-    const engine::Vec3 at = Popup_Point(taker, size_label, template_label != nullptr ? template_label->font_size : 0.0f);
+    const engine::Vec3 at =
+        Popup_Point(taker, size_label, template_label != nullptr ? template_label->font_size : 0.0f);
     // A pickup taken low on the screen (a rival's, towards the camera) would be read over the joystick.
-    if (const engine::Camera* camera = engine::Camera::main(world()); camera != nullptr && !Clear_Of_Joystick(*camera, at)) {
+    if (const engine::Camera* camera = engine::Camera::main(world());
+        camera != nullptr && !Clear_Of_Joystick(*camera, at)) {
         return;
     }
     engine::Object& popup = world().instantiate(*popup_template, at, popup_template->local_rotation());
@@ -142,6 +148,7 @@ void Boost::Effect(size_t index) {
 
 void Boost::Sound(bool energy) {
     if (SoundManager* sounds = SoundManager::Try_Instance()) {
-        sounds->PlaySoundPositioned(energy ? GameSound::Boost_Energy : GameSound::Boost_X2, object().position(), nullptr);
+        sounds->PlaySoundPositioned(energy ? GameSound::Boost_Energy : GameSound::Boost_X2, object().position(),
+                                    nullptr);
     }
 }

@@ -8,9 +8,9 @@ class Boost_Float : public engine::ComponentBase<Boost_Float> {
   public:
     ENGINE_COMPONENT(Boost_Float)
 
-    float bob = 0.35f;          ///< units up and down
-    float bob_seconds = 0.8f;   ///< one way
-    float turn_seconds = 3.0f;  ///< one full turn
+    float bob = 0.35f;         ///< units up and down
+    float bob_seconds = 0.8f;  ///< one way
+    float turn_seconds = 3.0f; ///< one full turn
 
     void start() override;
 };

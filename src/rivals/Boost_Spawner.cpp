@@ -20,10 +20,18 @@ void Boost_Spawner::Spawn_It() {
     Half_Spawn();
 }
 
-void Boost_Spawner::Energy_Spawn() { Place(Energy_Boost, Energy_Number); }
-void Boost_Spawner::Pit_x2_Spawn() { Place(Pit_2x, Pit_2x_Number); }
-void Boost_Spawner::Pit_x4_Spawn() { Place(Pit_4x, Pit_4x_Number); }
-void Boost_Spawner::Half_Spawn() { Place(Half, Half_Number); }
+void Boost_Spawner::Energy_Spawn() {
+    Place(Energy_Boost, Energy_Number);
+}
+void Boost_Spawner::Pit_x2_Spawn() {
+    Place(Pit_2x, Pit_2x_Number);
+}
+void Boost_Spawner::Pit_x4_Spawn() {
+    Place(Pit_4x, Pit_4x_Number);
+}
+void Boost_Spawner::Half_Spawn() {
+    Place(Half, Half_Number);
+}
 
 bool Boost_Spawner::Has_Free_Point() const {
     return std::any_of(Spawn_Points.begin(), Spawn_Points.end(), [](const engine::Ref<engine::Object>& point) {

@@ -37,10 +37,10 @@ std::string Enemy::Draw_Name(const std::vector<std::string>& names) {
     const std::vector<Enemy*> rivals = world().find_components<Enemy>();
     const std::vector<Player*> players = world().find_components<Player>();
     for (const std::string& name : names) {
-        const bool taken = std::any_of(rivals.begin(), rivals.end(),
-                                       [&](const Enemy* rival) { return rival != this && rival->Name == name; }) ||
-                           std::any_of(players.begin(), players.end(),
-                                       [&](const Player* player) { return player->Name == name; });
+        const bool taken =
+            std::any_of(rivals.begin(), rivals.end(),
+                        [&](const Enemy* rival) { return rival != this && rival->Name == name; }) ||
+            std::any_of(players.begin(), players.end(), [&](const Player* player) { return player->Name == name; });
         if (!taken) {
             free_names.push_back(name);
         }
@@ -69,7 +69,9 @@ void Enemy::Spawner() {
     Crowd_Size += 1;
 }
 
-void Enemy::update() { Refresh(); }
+void Enemy::update() {
+    Refresh();
+}
 
 void Enemy::Refresh() {
     Crowd_Size = Follower_Count();

@@ -43,7 +43,9 @@ void Coin_Claim::awake() {
     }
 }
 
-void Coin_Claim::on_disable() { state::Delete(world().settings(), state::Keys::Claim_Size); }
+void Coin_Claim::on_disable() {
+    state::Delete(world().settings(), state::Keys::Claim_Size);
+}
 
 void Coin_Claim::update() {
     if (Claim_State) {

@@ -4,7 +4,9 @@
 #include "audio/SoundManager.h"
 #include "round/Object_Lists.h"
 
-void Count_Down::awake() { invoke("Delay_Start", 0.25); }
+void Count_Down::awake() {
+    invoke("Delay_Start", 0.25);
+}
 
 void Count_Down::Delay_Start() {
     if (SoundManager* sounds = SoundManager::Try_Instance()) {

@@ -8,8 +8,8 @@ class Effect_Pop : public engine::ComponentBase<Effect_Pop> {
   public:
     ENGINE_COMPONENT(Effect_Pop)
 
-    float rise = 2.0f;    ///< units it climbs over its life
-    float grow = 1.0f;    ///< scale factor it reaches
+    float rise = 2.0f; ///< units it climbs over its life
+    float grow = 1.0f; ///< scale factor it reaches
     float seconds = 1.0f;
 
     void start() override;

@@ -71,7 +71,9 @@ void Final_Panel::Reward_Show() {
     }
 }
 
-void Final_Panel::Continue_It() { Set_Active(Continue_Button, true); }
+void Final_Panel::Continue_It() {
+    Set_Active(Continue_Button, true);
+}
 
 void Final_Panel::Delete_All_Sounds() {
     engine::Object* players = sound_Manager.get();
@@ -85,6 +87,10 @@ void Final_Panel::Delete_All_Sounds() {
     }
 }
 
-void Final_Panel::Win_Sound_Play() { play_if_sounding(GameSound::Win_Bg); }
+void Final_Panel::Win_Sound_Play() {
+    play_if_sounding(GameSound::Win_Bg);
+}
 
-void Final_Panel::Fail_Sound_Play() { play_if_sounding(GameSound::Fail_Bg); }
+void Final_Panel::Fail_Sound_Play() {
+    play_if_sounding(GameSound::Fail_Bg);
+}

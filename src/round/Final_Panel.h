@@ -31,7 +31,7 @@ class Final_Panel : public engine::ComponentBase<Final_Panel> {
     engine::Ref<engine::Object> sound_Manager; ///< the sound player's node; its children are the emitters
     engine::Ref<::GMA_Rew> Ads;
     engine::Ref<::Timer> timer;
-    float _Time = 0.0f; ///< the time left on the round clock when the end screen opened
+    float _Time = 0.0f;         ///< the time left on the round clock when the end screen opened
     engine::Ref<::FGLib> fgLib; ///< looked up in the scene when the screen opens
 
     /// The end sequence.

@@ -8,7 +8,9 @@
 
 #include <string>
 
-void Game_Data::awake() { state::Delete(world().settings(), state::Keys::Death_State); }
+void Game_Data::awake() {
+    state::Delete(world().settings(), state::Keys::Death_State);
+}
 
 void Game_Data::late_update() {
     const engine::Settings& settings = world().settings();

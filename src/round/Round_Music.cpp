@@ -24,4 +24,6 @@ bool Round_Music::Is_Playing() const {
 
 // Only the finish flag counts: the round state also carries the standings' provisional result, "Fail"
 // whenever a rival leads.
-bool Round_Music::Round_Over() const { return state::Get(world().settings(), state::Keys::Finish_State) != 0; }
+bool Round_Music::Round_Over() const {
+    return state::Get(world().settings(), state::Keys::Finish_State) != 0;
+}

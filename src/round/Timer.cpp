@@ -17,7 +17,9 @@ namespace {
 constexpr float LAST_SECONDS = 30.0f;
 constexpr float WARNING_SECONDS = 5.0f;
 
-std::string whole_text(float whole) { return std::to_string(static_cast<long long>(whole)); }
+std::string whole_text(float whole) {
+    return std::to_string(static_cast<long long>(whole));
+}
 
 } // namespace
 

@@ -27,12 +27,12 @@ class Timer : public engine::ComponentBase<Timer> {
     engine::Ref<engine::TextLabel> Time_Text_2; ///< the last 30 seconds, "29 sn"
     engine::Ref<engine::Object> Time_2;         ///< holds the seconds display; authored inactive
     ::In_Game_Data_Class* in_Game_Data_Class = nullptr;
-    engine::Ref<engine::Object> Time_Bar;       ///< authored only
-    engine::Ref<engine::Object> Panel_Popup;    ///< the round's popup container
+    engine::Ref<engine::Object> Time_Bar;    ///< authored only
+    engine::Ref<engine::Object> Panel_Popup; ///< the round's popup container
     engine::Ref<engine::Object> Time_Out_Popup_Bg;
     engine::Ref<engine::Object> Time_Out;
     engine::Ref<engine::Object> Half_Time_Panel;
-    bool Pause_State = false;                   ///< authored only
+    bool Pause_State = false; ///< authored only
     /// Seconds: the round's last this many are its showdown, announced in the round record (0: none).
     float Showdown_Seconds = 0.0f;
 

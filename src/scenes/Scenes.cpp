@@ -1,8 +1,8 @@
 #include "scenes/Scenes.h"
 
 #include "platform/core/World.h"
-#include "scenes/round/Game_Scene.h"
 #include "scenes/menu/Main_Menu_Scene.h"
+#include "scenes/round/Game_Scene.h"
 #include "scenes/splash/Splash_Scene.h"
 
 void Register_Scenes(engine::World& world) {

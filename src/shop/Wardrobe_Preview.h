@@ -22,8 +22,8 @@ class Wardrobe_Preview : public engine::ComponentBase<Wardrobe_Preview> {
     ENGINE_COMPONENT(Wardrobe_Preview)
 
     Shop_System_Class* shop_System_Class = nullptr;
-    std::vector<Character_Class*> Characters;           ///< the ten wardrobes, in character order
-    std::vector<engine::Color> Skins;                   ///< each character's skin
+    std::vector<Character_Class*> Characters; ///< the ten wardrobes, in character order
+    std::vector<engine::Color> Skins;         ///< each character's skin
     std::array<std::vector<engine::Ref<engine::Image>>, CLOTHES_TYPE_COUNT> Parts; ///< by Clothes_Type
     std::vector<engine::Ref<engine::Image>> Skin_Parts;
 

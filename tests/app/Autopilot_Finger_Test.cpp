@@ -16,9 +16,8 @@
 #include "platform/ui/VariableJoystick.h"
 
 #include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
@@ -107,10 +106,18 @@ SDL_Event as_sdl(const InputEvent& event) {
     SDL_Event sdl{};
     const bool finger = event.source == engine::PointerSource::FINGER;
     switch (event.kind) {
-    case InputEventKind::POINTER_DOWN: sdl.type = finger ? SDL_FINGERDOWN : SDL_MOUSEBUTTONDOWN; break;
-    case InputEventKind::POINTER_MOVE: sdl.type = finger ? SDL_FINGERMOTION : SDL_MOUSEMOTION; break;
-    case InputEventKind::POINTER_UP: sdl.type = finger ? SDL_FINGERUP : SDL_MOUSEBUTTONUP; break;
-    default: ADD_FAILURE() << "the scripts hold pointer events only"; break;
+    case InputEventKind::POINTER_DOWN:
+        sdl.type = finger ? SDL_FINGERDOWN : SDL_MOUSEBUTTONDOWN;
+        break;
+    case InputEventKind::POINTER_MOVE:
+        sdl.type = finger ? SDL_FINGERMOTION : SDL_MOUSEMOTION;
+        break;
+    case InputEventKind::POINTER_UP:
+        sdl.type = finger ? SDL_FINGERUP : SDL_MOUSEBUTTONUP;
+        break;
+    default:
+        ADD_FAILURE() << "the scripts hold pointer events only";
+        break;
     }
     const int x = int(std::lround(event.position.x));
     const int y = HEIGHT - int(std::lround(event.position.y));
@@ -134,8 +141,8 @@ SDL_Event as_sdl(const InputEvent& event) {
 std::vector<Seen> play_in_client(const std::vector<std::vector<InputEvent>>& script) {
     engine::World world;
     engine::Client& client = world.system<engine::Client>();
-    const engine::ClientResult opened = client.open(
-        {.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
+    const engine::ClientResult opened =
+        client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
     EXPECT_TRUE(opened.ok()) << opened.reason;
     Controls controls;
     controls.build(world);
@@ -155,8 +162,8 @@ std::vector<Seen> play_in_client(const std::vector<std::vector<InputEvent>>& scr
 /// What the autopilot's finger does over a few frames: hold the stick round several ways, let go,
 /// hold again, then tap the button.
 std::vector<std::vector<InputEvent>> autopilot_script() {
-    const std::optional<Vec2> holds[] = {std::nullopt, Vec2{1, 0},  Vec2{1, 0},   Vec2{0.6f, 0.8f},
-                                         Vec2{0, -1},  std::nullopt, std::nullopt, Vec2{-0.6f, -0.8f},
+    const std::optional<Vec2> holds[] = {std::nullopt, Vec2{1, 0},      Vec2{1, 0},   Vec2{0.6f, 0.8f},
+                                         Vec2{0, -1},  std::nullopt,    std::nullopt, Vec2{-0.6f, -0.8f},
                                          Vec2{-1, 0},  Vec2{0.3f, 0.2f}};
     Autopilot_Finger finger;
     std::vector<std::vector<InputEvent>> script;
@@ -223,10 +230,9 @@ TEST(OnePathForAFinger, TheAutopilotHoldsTheStickAsAThumbDoes) {
         bool touched;
     };
     const Expect expected[] = {
-        {0, 0, 0, false},       {1, 0, 0, true}, // the thumb lands first, at the stick's centre
-        {2, 1, 0, true},        {3, 0.6f, 0.8f, true}, {4, 0, -1, true},
-        {5, 0, 0, false},       {7, 0, 0, true},       {8, -1, 0, true},
-        {9, 0.3f, 0.2f, true},  {10, 0, 0, false}, // lifted for the tap
+        {0, 0, 0, false}, {1, 0, 0, true}, // the thumb lands first, at the stick's centre
+        {2, 1, 0, true},  {3, 0.6f, 0.8f, true}, {4, 0, -1, true},      {5, 0, 0, false},
+        {7, 0, 0, true},  {8, -1, 0, true},      {9, 0.3f, 0.2f, true}, {10, 0, 0, false}, // lifted for the tap
     };
     for (const Expect& e : expected) {
         SCOPED_TRACE(testing::Message() << "frame " << e.frame);

@@ -12,9 +12,19 @@ struct Skill_Text {
 };
 
 constexpr Skill_Text SKILL_TEXTS[] = {
-    {"weak", 0.0}, {"normal", 0.5}, {"good", 1.0}, {"0", 0.0}, {"1", 1.0}, {"0.25", 0.25},
-    {"", std::nullopt}, {"Normal", std::nullopt}, {"1.5", std::nullopt}, {"-0.1", std::nullopt},
-    {"0.5x", std::nullopt}, {"nan", std::nullopt}, {" 0.5", std::nullopt},
+    {"weak", 0.0},
+    {"normal", 0.5},
+    {"good", 1.0},
+    {"0", 0.0},
+    {"1", 1.0},
+    {"0.25", 0.25},
+    {"", std::nullopt},
+    {"Normal", std::nullopt},
+    {"1.5", std::nullopt},
+    {"-0.1", std::nullopt},
+    {"0.5x", std::nullopt},
+    {"nan", std::nullopt},
+    {" 0.5", std::nullopt},
 };
 
 } // namespace

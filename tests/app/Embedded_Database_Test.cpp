@@ -1,18 +1,16 @@
 // Without --db-url the game serves its own tournament store, in its process and on its data folder,
 // through the same protocol, on a port the system picks; it never looks for a server on a fixed port.
-#include "app/Embedded_Database.h"
-
 #include "Sqlite_Leaf_Store.h"
+#include "app/Embedded_Database.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThreadQueue.h"
 #include "platform/base/TemporaryFolder.h"
 #include "platform/services/RestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -31,10 +29,10 @@ engine::DatabaseReply wait_for(engine::MainThreadQueue& queue, std::optional<eng
 // (No probe of the old fixed port: on a shared machine other programs' games still knock on it.)
 TEST(EmbeddedDatabase, TheGameKeepsItsRecordInItsDataFolderThroughItsOwnServer) {
     const engine::TemporaryFolder folder("kalabalik-embedded");
-    engine::ChildProcess game = engine::ChildProcess::run_program(
-        {.program = KALABALIK_BINARY,
-         .arguments = {"--headless", "--autoplay", "--seed", "3", "--seconds", "20", "--data-dir",
-                       (folder.path() / "data").string()}});
+    engine::ChildProcess game =
+        engine::ChildProcess::run_program({.program = KALABALIK_BINARY,
+                                           .arguments = {"--headless", "--autoplay", "--seed", "3", "--seconds", "20",
+                                                         "--data-dir", (folder.path() / "data").string()}});
     const engine::ChildExit exit = game.wait();
     ASSERT_TRUE(exit.exited && exit.code == 0) << exit.shell_code();
     std::ifstream log(folder.path() / "data" / "kalabalik.log");

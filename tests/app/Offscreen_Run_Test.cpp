@@ -58,12 +58,13 @@ Child_Run Run_Game(const std::vector<std::string>& arguments, const std::filesys
 
 class Offscreen_Run : public ::testing::Test {
   protected:
-
     /// An offscreen autoplay session of SECONDS game seconds; the short form starts in the round itself,
     /// which the whole one reaches through the splash and the menu.
     Child_Run Play_Offscreen(int seconds) {
-        std::vector<std::string> arguments{"--offscreen", "--autoplay", "--seed", "3", "--seconds",
-                                           std::to_string(seconds), "--data-dir", (folder / "data").string()};
+        std::vector<std::string> arguments{"--offscreen", "--autoplay",
+                                           "--seed",      "3",
+                                           "--seconds",   std::to_string(seconds),
+                                           "--data-dir",  (folder / "data").string()};
         if (test_tree::SHORT_FORM) {
             arguments.insert(arguments.end(), {"--scene", "Game_Scene"});
         }
@@ -83,7 +84,8 @@ TEST_F(Offscreen_Run, AMinuteOfAutoplayStaysUnderThreeHundredMegabytesAndDoesNot
     const Child_Run run = Play_Offscreen(long_seconds);
     ASSERT_EQ(short_run.exit_code, 0) << short_run.output;
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    const std::string played = "kalabalik: played Game_Scene offscreen for " + std::to_string(long_seconds * 60) + " frames";
+    const std::string played =
+        "kalabalik: played Game_Scene offscreen for " + std::to_string(long_seconds * 60) + " frames";
     EXPECT_NE(run.output.find(played), std::string::npos) << run.output;
     // Queued frames grew by some 20 MB a game second; a flat round differs by a few.
     EXPECT_LT(run.peak_kilobytes - short_run.peak_kilobytes, 64L * 1024)
@@ -130,10 +132,10 @@ TEST_F(Offscreen_Run, WindowSizeSetsTheDrawingSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         const std::filesystem::path shot = folder / "shot.png";
-        const Child_Run run = Run_Game({"--offscreen", "--window-size", c.size, "--safe-area", c.safe_area, "--scene",
-                                        "Main_Menu", "--screenshot", shot.string(), "--at", "0.1", "--data-dir",
-                                        (folder / "data").string()},
-                                       folder);
+        const Child_Run run =
+            Run_Game({"--offscreen", "--window-size", c.size, "--safe-area", c.safe_area, "--scene", "Main_Menu",
+                      "--screenshot", shot.string(), "--at", "0.1", "--data-dir", (folder / "data").string()},
+                     folder);
         ASSERT_EQ(run.exit_code, 0) << run.output;
         std::ifstream png(shot, std::ios::binary);
         std::vector<unsigned char> head(24);

@@ -98,10 +98,9 @@ TEST_F(Prefs, AbsentKeysPrintTheGamesAbsentValue) {
         const char* printed;
         const char* error;
     };
-    for (const Case& test_case :
-         {Case{"Current_Point", PREFS_DONE, "0\n", ""}, Case{"Sound_Level", PREFS_DONE, "0\n", ""},
-          Case{"Rank_Names", PREFS_DONE, "\n", ""},
-          Case{"No_Such_Key", PREFS_NO_SUCH_KEY, "", "prefs: no key named 'No_Such_Key'\n"}}) {
+    for (const Case& test_case : {Case{"Current_Point", PREFS_DONE, "0\n", ""},
+                                  Case{"Sound_Level", PREFS_DONE, "0\n", ""}, Case{"Rank_Names", PREFS_DONE, "\n", ""},
+                                  Case{"No_Such_Key", PREFS_NO_SUCH_KEY, "", "prefs: no key named 'No_Such_Key'\n"}}) {
         const Result result = run({"get", test_case.key});
         EXPECT_EQ(result.code, test_case.code) << test_case.key;
         EXPECT_EQ(result.out, test_case.printed) << test_case.key;
@@ -254,7 +253,8 @@ TEST_F(Prefs, AnInfiniteFloatOnDiskReadsAsAbsentAndTheRestStays) {
 // The game opens the file project.json names; prefs must edit that same file.
 TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
     const fs::path assets = m_folder / "assets";
-    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
+    write_file(assets / "project.json",
+               R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
                                            "settings_file": "oyuncu.db", "log_file": "x.log", "font": "fonts/F.ttf"})");
     ASSERT_EQ(run({"set", "Coin", "int", "42"}, assets).code, PREFS_DONE);
     EXPECT_EQ(engine::Settings::open(m_folder / "oyuncu.db")->get_int("Coin"), 42);
@@ -264,7 +264,8 @@ TEST_F(Prefs, UsesTheSettingsFileTheProjectNames) {
 
 TEST_F(Prefs, ABadProjectFileIsOneLineAndExit2) {
     const fs::path assets = m_folder / "assets";
-    write_file(assets / "project.json", R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
+    write_file(assets / "project.json",
+               R"({"fixed_step": 0.02, "max_frame_time": 0.1, "frame_rate": 60, "headless_seconds": 1.0,
                                            "settings_file": "../elsewhere.db", "log_file": "x.log", "font": "fonts/F.ttf"})");
     const Result result = run({"set", "Coin", "int", "42"}, assets);
     EXPECT_EQ(result.code, PREFS_BAD_USAGE);

@@ -1,7 +1,6 @@
 #include "arena/Building_Pieces.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -37,13 +36,18 @@ float area_facing(const engine::Mesh& mesh, engine::Vec3 axis) {
 } // namespace
 
 TEST(Building_Pieces, EveryStoreyStandsOnItsCellWithinTheTriangleBudget) {
-    const Storey_Frame frame{.ground_height = 3.4f, .middle_height = 3.0f, .cell_x = 6.0f, .cell_z = 6.0f,
+    const Storey_Frame frame{.ground_height = 3.4f,
+                             .middle_height = 3.0f,
+                             .cell_x = 6.0f,
+                             .cell_z = 6.0f,
                              .pavement = {0.8f, 0.8f, 0.8f, 1}};
-    for (const Storey_Kind kind : {Storey_Kind::GROUND, Storey_Kind::MIDDLE_1, Storey_Kind::MIDDLE_2, Storey_Kind::ROOF}) {
+    for (const Storey_Kind kind :
+         {Storey_Kind::GROUND, Storey_Kind::MIDDLE_1, Storey_Kind::MIDDLE_2, Storey_Kind::ROOF}) {
         for (int index = 0; index < 6; ++index) {
             const Storey_Style style = style_of(index == 5 ? 4.2f : 5.2f, 5.2f);
             const engine::Mesh mesh = Make_Storey_Mesh("piece", kind, index, style, frame);
-            const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + " style " + std::to_string(index);
+            const std::string what =
+                "kind " + std::to_string(static_cast<int>(kind)) + " style " + std::to_string(index);
             // A block of 120 buildings of four pieces stays a few tens of thousands of triangles.
             EXPECT_GT(mesh.triangle_count(), 10u) << what;
             EXPECT_LE(mesh.triangle_count(), 400u) << what;
@@ -68,8 +72,8 @@ TEST(Building_Pieces, EveryStoreyStandsOnItsCellWithinTheTriangleBudget) {
 }
 
 TEST(Building_Pieces, StreetPiecesLieFlatAndFaceUp) {
-    const Street_Look look{.asphalt = {0.3f, 0.3f, 0.3f, 1}, .marking = {1, 1, 1, 1}, .pavement = {0.8f, 0.8f, 0.8f, 1},
-                           .width = 12.0f};
+    const Street_Look look{
+        .asphalt = {0.3f, 0.3f, 0.3f, 1}, .marking = {1, 1, 1, 1}, .pavement = {0.8f, 0.8f, 0.8f, 1}, .width = 12.0f};
     const engine::Mesh pieces[] = {Make_Road_Mesh("road", 6.0f, look), Make_Cross_Road_Mesh("cross", look),
                                    Make_Corner_Road_Mesh("corner", look)};
     for (const engine::Mesh& mesh : pieces) {

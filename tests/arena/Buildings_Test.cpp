@@ -1,15 +1,13 @@
 #include "arena/Building_Generator.h"
 #include "arena/Random_Building_Test.h"
-
 #include "platform/base/Log.h"
 #include "platform/base/TemporaryFolder.h"
 #include "platform/core/World.h"
 #include "state/Stored_Keys.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +45,8 @@ struct Town {
     std::vector<engine::Object*> build(int count) {
         std::vector<engine::Object*> made;
         for (int i = 0; i < count; ++i) {
-            made.push_back(&world.instantiate(building, {10.0f * static_cast<float>(i), 0, 0}, engine::Quat::identity()));
+            made.push_back(
+                &world.instantiate(building, {10.0f * static_cast<float>(i), 0, 0}, engine::Quat::identity()));
         }
         return made;
     }
@@ -120,15 +119,29 @@ TEST(Random_Building_Test, EveryBuildingStacksItsStyleFromTheGroundUp) {
 TEST(Random_Building_Test, TheRationsHoldAtTheirLimits) {
     struct Case {
         const char* what;
-        int wood, brick, thin; ///< stored before the round
+        int wood, brick, thin;            ///< stored before the round
         std::map<std::string, int> built; ///< buildings per rationed ground floor over the round
         int wood_after, brick_after, thin_after;
     };
     const Case cases[] = {
         {"a fresh device builds ten of each, then no more", 0, 0, 0, {{"G3", 10}, {"G4", 10}, {"G5", 10}}, 10, 10, 10},
-        {"a stored Wood_Build of 10 yields no wood building", 10, 0, 0, {{"G3", 0}, {"G4", 10}, {"G5", 10}}, 10, 10, 10},
+        {"a stored Wood_Build of 10 yields no wood building",
+         10,
+         0,
+         0,
+         {{"G3", 0}, {"G4", 10}, {"G5", 10}},
+         10,
+         10,
+         10},
         {"one short of the limit builds one more", 9, 9, 9, {{"G3", 1}, {"G4", 1}, {"G5", 1}}, 10, 10, 10},
-        {"every counter past its limit: only varied buildings", 10, 10, 10, {{"G3", 0}, {"G4", 0}, {"G5", 0}}, 10, 10, 10},
+        {"every counter past its limit: only varied buildings",
+         10,
+         10,
+         10,
+         {{"G3", 0}, {"G4", 0}, {"G5", 0}},
+         10,
+         10,
+         10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

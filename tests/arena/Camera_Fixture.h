@@ -16,8 +16,8 @@
 class CameraFixture : public ::testing::Test {
   protected:
     engine::World world{{.seed = 3}};
-    std::shared_ptr<engine::Material> fade =
-        std::make_shared<engine::Material>("Fade", 1, engine::MaterialDesc{.color = {1, 1, 1, 0.3f}, .transparent = true});
+    std::shared_ptr<engine::Material> fade = std::make_shared<engine::Material>(
+        "Fade", 1, engine::MaterialDesc{.color = {1, 1, 1, 0.3f}, .transparent = true});
     engine::Object& target = world.create_object("Leader");
     engine::Object& camera_object = make_camera({0, 20, -10});
     engine::Camera& camera = *camera_object.get_component<engine::Camera>();

@@ -71,8 +71,8 @@ TEST_F(FollowFixture, TheViewWidensByTheCrowdSizeUpToItsCap) {
         float degrees_per_second; // 0: the view must not change
     };
     const Case cases[] = {
-        {0, 60, 40},  {49, 74, 40},  {50, 60, 20},  {74, 74, 20}, {75, 79.9f, 20}, {99, 80.5f, 0},
-        {100, 84, 20}, {150, 85.5f, 0}, {10, 75, 0},  {60, 74.5f, 0},
+        {0, 60, 40},    {49, 74, 40},  {50, 60, 20},    {74, 74, 20}, {75, 79.9f, 20},
+        {99, 80.5f, 0}, {100, 84, 20}, {150, 85.5f, 0}, {10, 75, 0},  {60, 74.5f, 0},
     };
     make_player();
     world.step_fixed();

@@ -1,11 +1,9 @@
 #include "arena/TileMapGenerator.h"
-
 #include "platform/core/World.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
@@ -167,8 +165,8 @@ TEST_F(TileMap, TheRoadPassesTheCrossroadsAndTheCornersPlaceTheirCells) {
         {"road A: columns from -1, rows 4 and 5 skipped, even columns from 2 skipped",
          [](TileMapGenerator& m) { m._map_width_2 = 3, m._map_height_2 = 6; }, "Roads",
          rows_of({-1, 0, 1, 3}, {0, 1, 2, 3, 6})},
-        {"road A at its lowest bound: only column -1", [](TileMapGenerator& m) { m._map_width_2 = -1, m._map_height_2 = 1; },
-         "Roads", rows_of({-1}, {0, 1})},
+        {"road A at its lowest bound: only column -1",
+         [](TileMapGenerator& m) { m._map_width_2 = -1, m._map_height_2 = 1; }, "Roads", rows_of({-1}, {0, 1})},
         {"road B: rows from -1, every third row, the building pair columns",
          [](TileMapGenerator& m) { m._map_width_3 = 5, m._map_height_3 = 12; }, "Roads",
          rows_of({0, 1, 4, 5}, {-1, 2, 5, 8, 11, 12})},
@@ -177,8 +175,10 @@ TEST_F(TileMap, TheRoadPassesTheCrossroadsAndTheCornersPlaceTheirCells) {
         {"crossroads on even columns to 10 and rows 0 and 3",
          [](TileMapGenerator& m) { m._map_width_4 = 12, m._map_height_4 = 3; }, "Cross_Roads",
          rows_of({0, 2, 4, 6, 8, 10}, {0, 3})},
-        {"corners: both counts 0 still place one", [](TileMapGenerator& m) { m.corner_Width = 0, m.corner_Height = 0; },
-         "Corner_Roads", {{-1, -1}}},
+        {"corners: both counts 0 still place one",
+         [](TileMapGenerator& m) { m.corner_Width = 0, m.corner_Height = 0; },
+         "Corner_Roads",
+         {{-1, -1}}},
         {"corners of a rectangle", [](TileMapGenerator& m) { m.corner_Width = 1, m.corner_Height = 1; }, "Corner_Roads",
          rows_of({-1, 0}, {-1, 0})},
     };
@@ -190,7 +190,8 @@ TEST_F(TileMap, TheRoadPassesTheCrossroadsAndTheCornersPlaceTheirCells) {
         EXPECT_EQ(cells(c.collector), names_of(c.expected));
         EXPECT_TRUE(buildings().empty());
         for (const char* collector : {"Roads", "Cross_Roads", "Corner_Roads"}) {
-            const std::vector<engine::Object*> placed = world.find(collector)->children(); // a copy: removal may be at once
+            const std::vector<engine::Object*> placed =
+                world.find(collector)->children(); // a copy: removal may be at once
             for (engine::Object* piece : placed) {
                 world.remove(*piece);
             }

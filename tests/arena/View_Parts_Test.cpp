@@ -37,11 +37,13 @@ TEST_F(ViewParts, TheClearingRayRemovesOnlyWhatItsBodyMarksAsSeeThrough) {
         bool removed;
     };
     const Case cases[] = {
-        {"a collider on layer 0 under a see-through body", 5, engine::LAYER_DEFAULT, engine::LAYER_TRANSPARENT_FX, true},
+        {"a collider on layer 0 under a see-through body", 5, engine::LAYER_DEFAULT, engine::LAYER_TRANSPARENT_FX,
+         true},
         {"a collider on layer 0 under a plain body", 10, engine::LAYER_DEFAULT, engine::LAYER_DEFAULT, false},
         {"a see-through collider, which the ray does not see", 15, engine::LAYER_TRANSPARENT_FX, -1, false},
         {"a plain collider without a body", 20, engine::LAYER_DEFAULT, -1, false},
-        {"a see-through body beyond the ray's 100 units", 120, engine::LAYER_DEFAULT, engine::LAYER_TRANSPARENT_FX, false},
+        {"a see-through body beyond the ray's 100 units", 120, engine::LAYER_DEFAULT, engine::LAYER_TRANSPARENT_FX,
+         false},
     };
     std::vector<engine::Ref<engine::Object>> marked;
     for (const Case& c : cases) {
@@ -92,7 +94,8 @@ TEST_F(ViewParts, ADecorationSpinsOnceEveryTwoSecondsAndBobsAQuarterUnitWithoutS
     world.step_fixed(); // the first requests
     step_seconds(1.0);
     EXPECT_NEAR(ornament.position().y, 2.25f, 0.02f) << "at the top of the bob";
-    EXPECT_NEAR(engine::angle_between(ornament.rotation(), engine::Quat::identity()), 180.0f, 3.5f) << "within one frame of turn";
+    EXPECT_NEAR(engine::angle_between(ornament.rotation(), engine::Quat::identity()), 180.0f, 3.5f)
+        << "within one frame of turn";
     step_seconds(1.0);
     EXPECT_NEAR(ornament.position().y, 2.0f, 0.02f) << "back down";
     EXPECT_NEAR(engine::angle_between(ornament.rotation(), engine::Quat::identity()), 0.0f, 3.5f) << "a full turn";

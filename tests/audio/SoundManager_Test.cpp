@@ -2,16 +2,14 @@
 // frames stepped at 1/60 s on the silent backend (emitters keep their real-time timeline there).
 
 #include "audio/SoundManager.h"
-
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -97,8 +95,12 @@ class Sound_Manager_Test : public ::testing::Test {
 
 Entity Entry(GameSound type, engine::AudioClipId clip, float volumeLow = 1.0f, float volumeHigh = 1.0f,
              float pitchLow = 1.0f, float pitchHigh = 1.0f) {
-    return Entity{.soundType = type, .waveform = clip, .volumeLow = volumeLow, .volumeHigh = volumeHigh,
-                  .pitchLow = pitchLow, .pitchHigh = pitchHigh};
+    return Entity{.soundType = type,
+                  .waveform = clip,
+                  .volumeLow = volumeLow,
+                  .volumeHigh = volumeHigh,
+                  .pitchLow = pitchLow,
+                  .pitchHigh = pitchHigh};
 }
 
 // ---- failed requests and warnings
@@ -120,8 +122,7 @@ TEST_F(Sound_Manager_Test, Failed_Requests_Return_None_Play_Nothing_And_Never_Ca
         log.entries.clear();
         int calls = 0;
         EXPECT_EQ(manager.PlaySound(test.type, [&](GameSound) { ++calls; }), nullptr);
-        EXPECT_EQ(manager.PlaySoundPositioned(test.type, engine::Vec3{1, 2, 3}, [&](GameSound) { ++calls; }),
-                  nullptr);
+        EXPECT_EQ(manager.PlaySoundPositioned(test.type, engine::Vec3{1, 2, 3}, [&](GameSound) { ++calls; }), nullptr);
         EXPECT_EQ(Playing_Emitters(manager), 0);
         Step_For(2.0);
         EXPECT_EQ(calls, 0);
@@ -146,7 +147,8 @@ TEST_F(Sound_Manager_Test, Without_A_Logger_Nothing_Is_Written) {
 }
 
 TEST_F(Sound_Manager_Test, Unknown_Logging_Type_Is_One_Error_And_No_Logger) {
-    SoundManager& manager = Make_Manager({}, [](SoundManager& m) { m._loggingType = static_cast<SoundManager::LoggingType>(7); });
+    SoundManager& manager =
+        Make_Manager({}, [](SoundManager& m) { m._loggingType = static_cast<SoundManager::LoggingType>(7); });
     EXPECT_EQ(log.count(LogLevel::ERROR, "Unknown logging type '7' encountered. Cannot set up logging behavior."), 1);
     EXPECT_EQ(manager.PlaySound(GameSound::Punch_1), nullptr);
     EXPECT_TRUE(Warnings().empty());
@@ -283,9 +285,9 @@ TEST_F(Sound_Manager_Test, The_Player_Returned_Last_Is_Taken_First) {
 
 TEST_F(Sound_Manager_Test, Each_Of_Three_Entries_Is_Picked_About_A_Third_Of_The_Time) {
     const engine::AudioClipId clips[] = {Add_Clip("a", 0.01), Add_Clip("b", 0.01), Add_Clip("c", 0.01)};
-    SoundManager& manager = Make_Manager({Entry(GameSound::Punch_2, clips[0]), Entry(GameSound::Punch_2, clips[1]),
-                                          Entry(GameSound::Punch_2, clips[2])},
-                                         [](SoundManager& m) { m._checkUnassignedSounds = false; });
+    SoundManager& manager = Make_Manager(
+        {Entry(GameSound::Punch_2, clips[0]), Entry(GameSound::Punch_2, clips[1]), Entry(GameSound::Punch_2, clips[2])},
+        [](SoundManager& m) { m._checkUnassignedSounds = false; });
     std::map<uint32_t, int> picks;
     int previous = -1;
     int repeats = 0;
@@ -368,10 +370,11 @@ TEST_F(Sound_Manager_Test, Release_Comes_After_Length_Over_Pitch_Plus_Margin) {
         const double requested = world.time().unscaled_time;
         double released = -1.0;
         GameSound heard = GameSound::None;
-        ASSERT_NE(manager.PlaySound(type, 1.0f, test.pitchMultiplier, [&](GameSound sound) {
-            released = world.time().unscaled_time - requested;
-            heard = sound;
-        }),
+        ASSERT_NE(manager.PlaySound(type, 1.0f, test.pitchMultiplier,
+                                    [&](GameSound sound) {
+                                        released = world.time().unscaled_time - requested;
+                                        heard = sound;
+                                    }),
                   nullptr);
         ASSERT_TRUE(Step_Until([&] { return released >= 0.0; }, test.releaseAfter + 1.0));
         EXPECT_GE(released, test.releaseAfter - 1e-6);
@@ -472,8 +475,8 @@ TEST_F(Sound_Manager_Test, A_Positioned_Sound_Puts_Its_Player_Back_After_The_Rel
                                          [](SoundManager& m) { m._checkUnassignedSounds = false; });
     manager.object().set_position({1.0f, 2.0f, 3.0f});
     bool released = false;
-    engine::AudioSource* emitter = manager.PlaySoundPositioned(GameSound::Crowd_Join_1, engine::Vec3{10.0f, 0.0f, -4.0f},
-                                                               [&](GameSound) { released = true; });
+    engine::AudioSource* emitter = manager.PlaySoundPositioned(
+        GameSound::Crowd_Join_1, engine::Vec3{10.0f, 0.0f, -4.0f}, [&](GameSound) { released = true; });
     ASSERT_NE(emitter, nullptr);
     const engine::Object& node = emitter->object();
     EXPECT_EQ(node.position(), (engine::Vec3{10.0f, 0.0f, -4.0f}));
@@ -557,8 +560,8 @@ TEST_F(Sound_Manager_Test, The_Callback_Comes_After_The_Player_Is_Back_And_May_P
 }
 
 TEST_F(Sound_Manager_Test, An_Unknown_Play_Mode_Is_Refused_Without_Losing_A_Player) {
-    SoundManager& manager = Make_Manager({Entry(GameSound::Punch_5, blip)},
-                                         [](SoundManager& m) { m._checkUnassignedSounds = false; });
+    SoundManager& manager =
+        Make_Manager({Entry(GameSound::Punch_5, blip)}, [](SoundManager& m) { m._checkUnassignedSounds = false; });
     try {
         manager.Play_Internal(GameSound::Punch_5, 1.0f, 1.0f, static_cast<SoundManager::PlayMode>(5), nullptr, {},
                               nullptr);

@@ -3,18 +3,15 @@
 
 #include "audio/Sound_Catalogue.h"
 #include "audio/Sound_Manager_Builder.h"
-
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/base/Log.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

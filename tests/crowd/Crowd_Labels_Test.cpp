@@ -2,7 +2,6 @@
 // apart (or the farther one fades), and stacks with room to spare stay where the scene put them.
 
 #include "Crowd_Fixture.h"
-
 #include "crowd/Crowd_Labels.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"

@@ -2,7 +2,6 @@
 // leaders' names written once, 3 seconds after the board starts.
 
 #include "Crowd_Fixture.h"
-
 #include "crowd/Crowd_Size_Checker.h"
 #include "platform/ui/TextLabel.h"
 #include "state/Stored_Keys.h"
@@ -26,7 +25,8 @@ class StandingsFixture : public CrowdFixture {
             engine::Object& row = world.create_object("Player_" + std::to_string(slot + 1), &board);
             row.set_active(false);
             world.create_object("Backdrop", &row);
-            world.create_object("Name_Text", &row).add_component<engine::TextLabel>().text = "row " + std::to_string(slot);
+            world.create_object("Name_Text", &row).add_component<engine::TextLabel>().text =
+                "row " + std::to_string(slot);
             world.create_object("Size_Text", &row).add_component<engine::TextLabel>().text = "-";
             auto& checker = row.add_component<Crowd_Size_Checker>();
             checker.in_Game_Data_Class = &round;

@@ -2,7 +2,6 @@
 // indicator shown beyond 10 units on the rival's side; hidden once the rival is gone.
 
 #include "Crowd_Fixture.h"
-
 #include "crowd/Distance_Calculator.h"
 #include "platform/ui/TextLabel.h"
 

@@ -2,7 +2,6 @@
 // clamp, and removed with their rival.
 
 #include "Crowd_Fixture.h"
-
 #include "crowd/Distance_Cursor.h"
 #include "platform/render/Camera.h"
 
@@ -29,8 +28,8 @@ TEST_F(CursorFixture, MarkersFollowTheirRivalsSideAndHeightAndLeaveWithThem) {
     struct Case {
         const char* what;
         engine::Vec3 rival;
-        float x;    // the marker's column
-        float low;  // its height, canvas units from the middle
+        float x;   // the marker's column
+        float low; // its height, canvas units from the middle
         float high;
     };
     const std::vector<Case> cases{
@@ -78,8 +77,8 @@ TEST(Distance_Cursor_Arrow, PointsToTheNearestOfEightDirections) {
         const char* arrow;
     };
     const Case cases[] = {
-        {{1, 0}, "→"},     {{1, 0.3f}, "→"}, {{1, 1}, "↗"},   {{0.2f, 1}, "↑"}, {{-1, 1}, "↖"},
-        {{-1, -0.2f}, "←"}, {{-1, -1}, "↙"}, {{0, -5}, "↓"}, {{3, -2.5f}, "↘"}, {{-1, 0.01f}, "←"},
+        {{1, 0}, "→"},      {{1, 0.3f}, "→"}, {{1, 1}, "↗"},  {{0.2f, 1}, "↑"},  {{-1, 1}, "↖"},
+        {{-1, -0.2f}, "←"}, {{-1, -1}, "↙"},  {{0, -5}, "↓"}, {{3, -2.5f}, "↘"}, {{-1, 0.01f}, "←"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Distance_Cursor::Arrow_Towards(c.direction), c.arrow) << c.direction.x << ", " << c.direction.y;

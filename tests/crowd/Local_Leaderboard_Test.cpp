@@ -2,7 +2,6 @@
 // the rival), slid into their slots, and the provisional outcome follows whether the player's row leads.
 
 #include "Crowd_Fixture.h"
-
 #include "crowd/Crowd_Size_Checker.h"
 #include "crowd/Final_Panel_Leader.h"
 #include "crowd/Local_Leaderboard.h"
@@ -89,8 +88,10 @@ TEST_P(LeaderboardCases, RowsAreSortedLargestFirstAndTheLeadDecidesTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Standings, LeaderboardCases,
     ::testing::Values(
-        Standings_Case{"player_leads", {9, 3, 7, 1, 5}, {"Player_1", "Player_3", "Player_5", "Player_2", "Player_4"}, "Complete"},
-        Standings_Case{"rival_leads", {4, 3, 12, 8, 0}, {"Player_3", "Player_4", "Player_1", "Player_2", "Player_5"}, "Fail"}),
+        Standings_Case{
+            "player_leads", {9, 3, 7, 1, 5}, {"Player_1", "Player_3", "Player_5", "Player_2", "Player_4"}, "Complete"},
+        Standings_Case{
+            "rival_leads", {4, 3, 12, 8, 0}, {"Player_3", "Player_4", "Player_1", "Player_2", "Player_5"}, "Fail"}),
     [](const ::testing::TestParamInfo<Standings_Case>& info) { return std::string(info.param.what); });
 
 // A tie is not a lead: at equal size a rival ranks above the player and rivals keep their authored order,

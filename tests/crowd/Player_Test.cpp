@@ -1,5 +1,4 @@
 #include "Crowd_Fixture.h"
-
 #include "crowd/JoystickPlayerExample.h"
 #include "platform/ui/TextLabel.h"
 

@@ -1,7 +1,6 @@
 #include "Crowd_Fixture.h"
-
-#include "audio/Sound_Manager_Builder.h"
 #include "audio/SoundManager.h"
+#include "audio/Sound_Manager_Builder.h"
 #include "crowd/Crowd_Limit.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Stray.h"
@@ -223,8 +222,10 @@ TEST_F(StrayFixture, AStrayLuresOnlyAnIdleRival) {
         const char* state;
         bool Patrol::*flag;
         bool lured;
-    } cases[] = {{"idle", nullptr, true}, {"fighting", &Patrol::Fight_State, false},
-                 {"chasing", &Patrol::Follow_State, false}, {"after a pickup", &Patrol::Bonus_State, false}};
+    } cases[] = {{"idle", nullptr, true},
+                 {"fighting", &Patrol::Fight_State, false},
+                 {"chasing", &Patrol::Follow_State, false},
+                 {"after a pickup", &Patrol::Bonus_State, false}};
     for (const auto& c : cases) {
         rival.object().set_position({40, 0, 0});
         patrol->Fight_State = patrol->Follow_State = patrol->Bonus_State = false;

@@ -102,8 +102,7 @@ class CarouselTest : public MenuFixture {
 TEST_F(CarouselTest, OneNextBringsTheCardOnTheRightToTheCentreAndTheFirstWrapsAcrossLinearly) {
     build();
     const auto before = shop.Character_Index;
-    const int on_the_right =
-        static_cast<int>(std::find(before.begin(), before.end(), 1) - before.begin());
+    const int on_the_right = static_cast<int>(std::find(before.begin(), before.end(), 1) - before.begin());
     carousel->Next_Character();
     for (int c = 0; c < CHARACTER_COUNT; ++c) {
         const int was = before[static_cast<size_t>(c)];

@@ -53,10 +53,9 @@ TEST_F(RankTest, TheCheckReachesTheHighestThresholdPassedAndNeverLowersTheRank) 
         bool stored;
     };
     const Case cases[] = {
-        {0, 0, 0, false},  {0, 2, 0, false}, {0, 3, 1, true},  {0, 7, 1, true},  {0, 8, 2, true},
-        {0, 14, 2, true},  {0, 15, 3, true}, {0, 24, 3, true}, {0, 25, 4, true}, {0, 40, 5, true},
-        {0, 59, 5, true},  {0, 60, 6, true}, {0, 115, 8, true}, {0, 150, 9, true}, {0, 999, 9, true},
-        {3, 1, 3, false},  {2, 25, 4, true}, {4, 3, 1, true},
+        {0, 0, 0, false},  {0, 2, 0, false},  {0, 3, 1, true},   {0, 7, 1, true},  {0, 8, 2, true},  {0, 14, 2, true},
+        {0, 15, 3, true},  {0, 24, 3, true},  {0, 25, 4, true},  {0, 40, 5, true}, {0, 59, 5, true}, {0, 60, 6, true},
+        {0, 115, 8, true}, {0, 150, 9, true}, {0, 999, 9, true}, {3, 1, 3, false}, {2, 25, 4, true}, {4, 3, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored index " + std::to_string(c.stored_index) + ", " + std::to_string(c.points) + " points");

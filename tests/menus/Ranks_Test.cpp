@@ -1,7 +1,7 @@
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Shop_System_Class.h"
-#include "shop/Character_Class.h"
 #include "platform/core/Assets.h"
+#include "shop/Character_Class.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <filesystem>
-
 #include <map>
 
 TEST(Spin_Wheel_Rules, RoundingGoesToTheNearestIntegerAndTiesToTheEvenOne) {
@@ -168,7 +167,7 @@ TEST_F(WheelTest, AWheelHiddenMidSpinSpinsAgainWhenShown) {
 }
 
 TEST(Spin_Wheel_Rules, TheWaitIsSaidInHoursAndMinutesRoundedUp) {
-    const std::pair<int64_t, const char*> cases[] = {{1, "1 dk"},          {60, "1 dk"},        {61, "2 dk"},
+    const std::pair<int64_t, const char*> cases[] = {{1, "1 dk"},         {60, "1 dk"},        {61, "2 dk"},
                                                      {3599, "1 sa 0 dk"}, {3600, "1 sa 0 dk"}, {11520, "3 sa 12 dk"},
                                                      {14400, "4 sa 0 dk"}};
     for (const auto& [seconds, text] : cases) {

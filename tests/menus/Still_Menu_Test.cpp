@@ -29,9 +29,12 @@ class StillMenu : public ::testing::Test {
         state::Set_Flag(world.settings(), state::Keys::Tutorial_State);
         state::Set_Flag(world.settings(), state::Keys::Announcement_State);
         state::Set(world.settings(), state::Keys::username, "abc123-Oyuncu");
-        const engine::ClientResult opened =
-            client.open({.offscreen = true, .width = 540, .height = 960, .vsync = false, .draw_only_changes = true,
-                         .font = project_font()});
+        const engine::ClientResult opened = client.open({.offscreen = true,
+                                                         .width = 540,
+                                                         .height = 960,
+                                                         .vsync = false,
+                                                         .draw_only_changes = true,
+                                                         .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.reason;
         ASSERT_TRUE(world.load_scene_now(MAIN_MENU_SCENE_NAME));
     }

@@ -35,7 +35,9 @@ class AdvertsTest : public online_test::Online_Fixture {
         holder_of_rew.set_active(true);
     }
     bool overlay_open() const { return card->Overlay->active_self(); }
-    void wait_loaded() { ASSERT_TRUE(step_until(world, [this] { return rew->rewardedAd->is_loaded(); })); }
+    void wait_loaded() {
+        ASSERT_TRUE(step_until(world, [this] { return rew->rewardedAd->is_loaded(); }));
+    }
 
     Advert_Card* card = nullptr;
     GMA_Rew* rew = nullptr;
@@ -49,7 +51,8 @@ TEST_F(AdvertsTest, AWatchedAdvertPaysOnceAndTheNextOneLoadsAtOnce) {
     rew->UserChoseToWatchAd(); // not loaded yet: nothing, no message
     EXPECT_FALSE(overlay_open());
     wait_loaded();
-    ASSERT_TRUE(step_until(world, [&] { return log.count(engine::LogLevel::INFO, "HandleRewardedAdLoaded event received") == 1; }));
+    ASSERT_TRUE(step_until(
+        world, [&] { return log.count(engine::LogLevel::INFO, "HandleRewardedAdLoaded event received") == 1; }));
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         rew->UserChoseToWatchAd();

@@ -30,7 +30,7 @@ TEST_F(FGFaultsTest, AFailedReadChangesNothingAndTheFrameNeverWaits) {
         const char* what;
         std::optional<Fault> fault;
     } cases[] = {
-        {"server down", std::nullopt},   {"a stall of 5 s", Fault::STALL},   {"HTTP 500", Fault::ERROR_500},
+        {"server down", std::nullopt},        {"a stall of 5 s", Fault::STALL},   {"HTTP 500", Fault::ERROR_500},
         {"malformed JSON", Fault::MALFORMED}, {"a 50 MB body", Fault::HUGE_BODY}, {"a slow trickle", Fault::TRICKLE},
     };
     for (const auto& entry : cases) {
@@ -53,7 +53,8 @@ TEST_F(FGFaultsTest, AFailedReadChangesNothingAndTheFrameNeverWaits) {
         engine::LogCapture log;
         lib.UpdateUser();
         double longest_us = 0.0;
-        ASSERT_TRUE(step_until(world, [&] { return lib.fg->status() > FG_PENDING; }, 3.0, &longest_us));
+        ASSERT_TRUE(step_until(
+            world, [&] { return lib.fg->status() > FG_PENDING; }, 3.0, &longest_us));
         EXPECT_EQ(lib.fg->status(), FG_READ_FAILED);
         EXPECT_LT(longest_us, LONGEST_FRAME_US);
         online_test::step_seconds(world, 1.5); // past the second a vanished record would wait
@@ -81,10 +82,11 @@ class Deleting_Proxy {
                     headers.emplace(name, request.get_header_value(name));
                 }
             }
-            httplib::Result result = request.method == "GET"      ? backend.Get(request.path, headers)
-                                     : request.method == "PUT"    ? backend.Put(request.path, headers, request.body, "application/json")
-                                     : request.method == "PATCH"  ? backend.Patch(request.path, headers, request.body, "application/json")
-                                                                  : backend.Delete(request.path, headers);
+            httplib::Result result =
+                request.method == "GET"     ? backend.Get(request.path, headers)
+                : request.method == "PUT"   ? backend.Put(request.path, headers, request.body, "application/json")
+                : request.method == "PATCH" ? backend.Patch(request.path, headers, request.body, "application/json")
+                                            : backend.Delete(request.path, headers);
             if (!result) {
                 response.status = 502;
                 return;

@@ -79,8 +79,8 @@ TEST_F(FGTest, AStoredKeyAndNameAreKeptAndThePanelStaysHidden) {
 }
 
 TEST_F(FGTest, AStoredKeyThatIsNotPlainIsReplacedAndLogged) {
-    const std::string bad_keys[] = {"../../secrets", "a/b", "a.b", "..", "x\ny", "x\x01", std::string(65, 'k'),
-                                    "Users/x", "-Nabc?auth=1", ""};
+    const std::string bad_keys[] = {"../../secrets",      "a/b",     "a.b",          "..", "x\ny", "x\x01",
+                                    std::string(65, 'k'), "Users/x", "-Nabc?auth=1", ""};
     for (const std::string& bad : bad_keys) {
         SCOPED_TRACE(bad);
         engine::World world{{.seed = 3}};
@@ -192,9 +192,7 @@ TEST_F(FGTest, WithoutANameTheFirstWinMakesARecordWithAnEmptyName) {
 }
 
 TEST_F(FGTest, TheFirstFGLibOutlivesSceneLoadsAndLaterOnesDoNot) {
-    world.register_scene("Menu", [](engine::World& scene) {
-        scene.create_object("FGLib").add_component<FGLib>();
-    });
+    world.register_scene("Menu", [](engine::World& scene) { scene.create_object("FGLib").add_component<FGLib>(); });
     world.load_scene_now("Menu");
     world.step_fixed();
     world.load_scene_now("Menu");

@@ -8,11 +8,10 @@
 #include "platform/services/OnlineServices.h"
 #include "platform/settings/Settings.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 

@@ -86,10 +86,10 @@ TEST(PushNotificationController, PresentServicesAreSubscribedAskedAndLetGoAtDest
     EXPECT_EQ(client.permission_requests, 1);
     // A bare message (no notification part, no data) and a token are taken silently.
     client.messages.begin()->second("", engine::PushMessage{});
-    client.messages.begin()->second("sender", engine::PushMessage{.notification = engine::PushNotification{
-                                                                      .title = "t", .android_channel_id = "c"},
-                                                                  .link = "https://example.com",
-                                                                  .data = {{"k", "v"}}});
+    client.messages.begin()->second(
+        "sender", engine::PushMessage{.notification = engine::PushNotification{.title = "t", .android_channel_id = "c"},
+                                      .link = "https://example.com",
+                                      .data = {{"k", "v"}}});
     client.tokens.begin()->second("", "token");
     EXPECT_EQ(controller.messages, 2);
     EXPECT_EQ(controller.tokens, 1);

@@ -1,13 +1,12 @@
 #include "../crowd/Crowd_Fixture.h"
-
 #include "audio/Sound_Manager_Builder.h"
+#include "crowd/Crowd_Labels.h"
 #include "crowd/JoystickPlayerExample.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "crowd/Crowd_Labels.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/navigation/Navigation.h"
 #include "rivals/Boost.h"
 #include "rivals/Boost_Distance.h"
 #include "rivals/Boost_Spawner.h"
@@ -46,7 +45,8 @@ class BoostFixture : public CrowdFixture {
         boost.boost_Popup = popup;
         boost.Particles = effects;
         engine::Object& attraction = world.create_object("Attraction", &root);
-        attraction.add_component<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 6.0f, .is_trigger = true});
+        attraction.add_component<engine::SphereCollider>(
+            engine::SphereColliderDesc{.radius = 6.0f, .is_trigger = true});
         attraction.add_component<Boost_Distance>();
         return boost;
     }
@@ -101,14 +101,10 @@ TEST_F(BoostFixture, ThePlayerTakesEveryKindWithItsPopupAndEffect) {
         int effect;
     };
     const Case cases[] = {
-        {Boost_Enum::Pit_2x, 9, 13, "x2", 1},
-        {Boost_Enum::Pit_2x, 1, 1, "x2", 1},
-        {Boost_Enum::Pit_2x, 0, 0, "x2", 1},
-        {Boost_Enum::Pit_4x, 5, 20, "x4", 2},
-        {Boost_Enum::Pit_4x, 0, 0, "x4", 2},
-        {Boost_Enum::Half, 7, 3, "-/2", -1},
-        {Boost_Enum::Half, 1, 0, "-/2", -1},
-        {Boost_Enum::Energy, 3, 3, "Enerji Bonusu!", 0},
+        {Boost_Enum::Pit_2x, 9, 13, "x2", 1}, {Boost_Enum::Pit_2x, 1, 1, "x2", 1},
+        {Boost_Enum::Pit_2x, 0, 0, "x2", 1},  {Boost_Enum::Pit_4x, 5, 20, "x4", 2},
+        {Boost_Enum::Pit_4x, 0, 0, "x4", 2},  {Boost_Enum::Half, 7, 3, "-/2", -1},
+        {Boost_Enum::Half, 1, 0, "-/2", -1},  {Boost_Enum::Energy, 3, 3, "Enerji Bonusu!", 0},
     };
     float x = 10.0f;
     for (const Case& c : cases) {
@@ -141,10 +137,8 @@ TEST_F(BoostFixture, ARivalTakesAllButTheHalvingPickupAndIsLetGo) {
         bool taken;
     };
     const Case cases[] = {
-        {Boost_Enum::Pit_2x, 5, 7, "x2", 1, true},
-        {Boost_Enum::Pit_2x, 1, 1, "x2", 1, true},
-        {Boost_Enum::Pit_4x, 2, 8, "x4", 2, true},
-        {Boost_Enum::Energy, 5, 5, "Enerji Bonusu!", 0, true},
+        {Boost_Enum::Pit_2x, 5, 7, "x2", 1, true},     {Boost_Enum::Pit_2x, 1, 1, "x2", 1, true},
+        {Boost_Enum::Pit_4x, 2, 8, "x4", 2, true},     {Boost_Enum::Energy, 5, 5, "Enerji Bonusu!", 0, true},
         {Boost_Enum::Half, 6, 6, "(none)", -1, false},
     };
     float x = 10.0f;
@@ -161,8 +155,8 @@ TEST_F(BoostFixture, ARivalTakesAllButTheHalvingPickupAndIsLetGo) {
         EXPECT_EQ(root.get() == nullptr, c.taken) << c.popup;
         EXPECT_EQ(static_cast<int>(rival_crowd.child_count()), c.after) << c.popup << " of " << c.before;
         const engine::TextLabel* count = rival.Size_Text.get();
-        const auto [text, effect] =
-            take_shows(count != nullptr ? count->object().position() : rival.object().position(), at + engine::Vec3{0, 5, 0});
+        const auto [text, effect] = take_shows(
+            count != nullptr ? count->object().position() : rival.object().position(), at + engine::Vec3{0, 5, 0});
         EXPECT_EQ(text, c.popup);
         EXPECT_EQ(effect, c.effect) << c.popup;
     }
@@ -400,7 +394,8 @@ TEST(BoostPopup, StartsOverTheCrowdCountAndClearOfTheJoystick) {
     const Crowd_Labels::Box popup_box = Crowd_Labels::Label_Box(camera, popup, at);
     EXPECT_FALSE(popup_box.overlaps(count_box));
     EXPECT_GT(popup_box.bottom, count_box.top) << "over the count, not under it";
-    EXPECT_EQ(Boost::Popup_Point(leader, nullptr, 1.0f), (leader.position() + engine::Vec3{0, Boost::POPUP_OVER_LEADER, 0}));
+    EXPECT_EQ(Boost::Popup_Point(leader, nullptr, 1.0f),
+              (leader.position() + engine::Vec3{0, Boost::POPUP_OVER_LEADER, 0}));
 
     const auto width = static_cast<float>(camera.screen().width);
     const auto height = static_cast<float>(camera.screen().height);

@@ -1,5 +1,4 @@
 #include "../crowd/Crowd_Fixture.h"
-
 #include "crowd/JoystickPlayerExample.h"
 #include "crowd/Stray.h"
 
@@ -113,8 +112,8 @@ TEST_F(CrowdFixture, ARivalChasesOnlyAWeakerPlayerWithinTwentyUnits) {
         rival.object().set_position({c.distance, 0, 0});
         patrol->Follow_State = false;
         step();
-        EXPECT_EQ(patrol->Follow_State, c.chases) << c.rival_followers << " vs " << c.player_followers << " at "
-                                                  << c.distance;
+        EXPECT_EQ(patrol->Follow_State, c.chases)
+            << c.rival_followers << " vs " << c.player_followers << " at " << c.distance;
     }
 }
 

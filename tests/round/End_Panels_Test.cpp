@@ -1,5 +1,4 @@
 #include "Round_Fixture.h"
-
 #include "menus/Monetary_System_Class.h"
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "platform/tween/Tweens.h"
@@ -323,8 +322,10 @@ TEST_F(EndScreenFixture, AClaimStaysOnOfferUntilTakenAndTakingItShowsTheContinue
         double seconds; ///< after the screen opened
         bool doubled;
     };
-    const Case cases[] = {{"plain, at once", 0.5, false},   {"doubled, at once", 0.5, true},
-                          {"plain, after the advert", 6.0, false}, {"doubled, after the advert", 6.0, true},
+    const Case cases[] = {{"plain, at once", 0.5, false},
+                          {"doubled, at once", 0.5, true},
+                          {"plain, after the advert", 6.0, false},
+                          {"doubled, after the advert", 6.0, true},
                           {"plain, long after nine seconds", 30.0, false},
                           {"doubled, long after nine seconds", 30.0, true}};
     for (const Case& c : cases) {

@@ -1,5 +1,4 @@
 #include "Round_Fixture.h"
-
 #include "menus/Monetary_System_Class.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Game_Data.h"
@@ -9,7 +8,7 @@ namespace {
 
 TEST_F(RoundFixture, TheCoinBarShowsTheWalletAndANewRoundCountsNoCrowdsOut) {
     state::Set(world.settings(), state::Keys::Death_State, 3); // left from the last round
-    state::Set(world.settings(), state::Keys::Coin, 1250);   // a tally, not what the player owns
+    state::Set(world.settings(), state::Keys::Coin, 1250);     // a tally, not what the player owns
     Monetary_System_Class wallet{.Money = 640, .Gem = 0};
     engine::Object& bar = world.create_object("Game_Data");
     bar.set_active(false);

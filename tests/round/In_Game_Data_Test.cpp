@@ -1,5 +1,4 @@
 #include "Round_Fixture.h"
-
 #include "round/In_Game_Data.h"
 #include "state/Stored_Keys.h"
 
@@ -52,11 +51,14 @@ struct Ladder_Case {
 
 TEST_F(PopupFixture, CrowdLadderShowsEachSizeOnce) {
     const Ladder_Case cases[] = {
-        {"a climb shows every size", {5, 10, 11, 25, 30, 50, 75, 100, 120, 100},
+        {"a climb shows every size",
+         {5, 10, 11, 25, 30, 50, 75, 100, 120, 100},
          {"Crowd_Popup_10", "Crowd_Popup_25", "Crowd_Popup_50", "Crowd_Popup_75", "Crowd_Popup_100"}},
         {"a jump shows only the highest size reached", {5, 60, 60, 74}, {"Crowd_Popup_50"}},
         {"shrinking and growing back shows nothing new", {100, 80, 100, 10}, {"Crowd_Popup_100"}},
-        {"falling to 9 re-arms the ladder", {100, 9, 10, 100}, {"Crowd_Popup_100", "Crowd_Popup_10", "Crowd_Popup_100"}},
+        {"falling to 9 re-arms the ladder",
+         {100, 9, 10, 100},
+         {"Crowd_Popup_100", "Crowd_Popup_10", "Crowd_Popup_100"}},
         {"falling to 10 does not", {25, 10, 25}, {"Crowd_Popup_25"}},
     };
     for (const Ladder_Case& c : cases) {

@@ -11,7 +11,6 @@
 #include "round/In_Game_Data_Class.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 

@@ -1,5 +1,4 @@
 #include "Round_Fixture.h"
-
 #include "platform/base/Log.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Timer.h"
@@ -63,17 +62,17 @@ struct Display_Case {
 
 TEST_F(TimerFixture, BothDisplaysShowLastFramesTime) {
     const Display_Case cases[] = {
-        {65.0f, 1.0f, 1, "00:00", "", false},      // the first frame shows what nothing computed yet
+        {65.0f, 1.0f, 1, "00:00", "", false}, // the first frame shows what nothing computed yet
         {65.0f, 1.0f, 2, "01:04", "", false},
         {125.0f, 1.0f, 2, "02:04", "", false},
         {600.0f, 1.0f, 2, "09:59", "", false},
         {40.0f, 1.0f, 10, "00:31", "", false},
         {40.0f, 1.0f, 11, "00:31", "30 sn", true}, // the switch: the main display keeps its last text
         {40.0f, 1.0f, 12, "00:31", "29 sn", true},
-        {30.0f, 1.0f, 1, "", "0 sn", true},        // a short round never writes minutes and seconds
+        {30.0f, 1.0f, 1, "", "0 sn", true}, // a short round never writes minutes and seconds
         {30.0f, 1.0f, 2, "", "29 sn", true},
         {30.0f, 1.0f, 25, "", "6 sn", true},
-        {0.0f, 1.0f, 1, "", "", false},            // over at once
+        {0.0f, 1.0f, 1, "", "", false}, // over at once
     };
     for (const Display_Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " s round after " << c.frames << " frames of " << c.delta);

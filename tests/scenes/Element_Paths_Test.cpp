@@ -10,7 +10,6 @@
 #include "shop/Character_Class.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,14 +63,31 @@ struct Scene_Paths {
 };
 
 std::vector<Scene_Paths> Paths_By_Scene() {
-    std::vector<std::string> menu = {
-        CANVAS_PATH,           MENU_BOTTOM_BAR,         MENU_MAIN_BUTTON,      MENU_CHARACTER_BUTTON,
-        MENU_WARDROBE_BUTTON,  MENU_PANELS,             MENU_MAIN_PAGE,        MENU_PLAY_BUTTON,
-        MENU_WAITING_BUTTON,   MENU_WHEEL_BUTTON,       MENU_CHARACTER_PANEL,  MENU_NEXT_CHARACTER,
-        MENU_PREVIOUS_CHARACTER, MENU_CHARACTER_STATE,  MENU_CHARACTER_SELECT, MENU_CHARACTER_BUY,
-        MENU_WARDROBE_PANEL,   MENU_SETTINGS_POPUP,     MENU_SETTINGS_CLOSE,   MENU_WHEEL_POPUP,
-        MENU_WHEEL,            MENU_WHEEL_CLOSE,        MENU_ANNOUNCEMENT_POPUP, MENU_ANNOUNCEMENT_CLOSE,
-        std::string(MENU_WARDROBE_PANEL) + "/" + WARDROBE_COLOUR_PANEL};
+    std::vector<std::string> menu = {CANVAS_PATH,
+                                     MENU_BOTTOM_BAR,
+                                     MENU_MAIN_BUTTON,
+                                     MENU_CHARACTER_BUTTON,
+                                     MENU_WARDROBE_BUTTON,
+                                     MENU_PANELS,
+                                     MENU_MAIN_PAGE,
+                                     MENU_PLAY_BUTTON,
+                                     MENU_WAITING_BUTTON,
+                                     MENU_WHEEL_BUTTON,
+                                     MENU_CHARACTER_PANEL,
+                                     MENU_NEXT_CHARACTER,
+                                     MENU_PREVIOUS_CHARACTER,
+                                     MENU_CHARACTER_STATE,
+                                     MENU_CHARACTER_SELECT,
+                                     MENU_CHARACTER_BUY,
+                                     MENU_WARDROBE_PANEL,
+                                     MENU_SETTINGS_POPUP,
+                                     MENU_SETTINGS_CLOSE,
+                                     MENU_WHEEL_POPUP,
+                                     MENU_WHEEL,
+                                     MENU_WHEEL_CLOSE,
+                                     MENU_ANNOUNCEMENT_POPUP,
+                                     MENU_ANNOUNCEMENT_CLOSE,
+                                     std::string(MENU_WARDROBE_PANEL) + "/" + WARDROBE_COLOUR_PANEL};
     for (const std::string& path : Wardrobe_Paths()) {
         menu.push_back(path);
     }

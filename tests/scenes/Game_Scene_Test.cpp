@@ -17,15 +17,15 @@
 #include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CharacterModel.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/input/Input.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/services/RewardedAdverts.h"
 #include "platform/ui/Button.h"
@@ -34,35 +34,35 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/VariableJoystick.h"
+#include "rivals/Boost.h"
 #include "rivals/Enemy.h"
 #include "rivals/Enemy_Collision.h"
 #include "rivals/Enemy_Fight.h"
-#include "rivals/Boost.h"
 #include "rivals/Patrol.h"
-#include "round/Panel_Manager.h"
 #include "round/Coin_Claim.h"
 #include "round/In_Game_Data_Class.h"
+#include "round/Panel_Manager.h"
 #include "round/Timer.h"
 #include "scenes/Element_Paths.h"
+#include "scenes/Scenes.h"
 #include "scenes/round/Game_Scene.h"
 #include "scenes/round/Round_Interface_Data.h"
 #include "scenes/shared/Scene_Data.h"
-#include "state/Stored_Keys.h"
-#include "scenes/Scenes.h"
 #include "shop/Character_Class.h"
+#include "state/Stored_Keys.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <regex>
 #include <sstream>
-#include <memory>
+#include <thread>
 
 namespace {
 
@@ -94,7 +94,9 @@ Game_Run run_game(const std::vector<std::string>& arguments, bool errors = false
     return run;
 }
 
-std::string run(const std::vector<std::string>& arguments) { return run_game(arguments).output; }
+std::string run(const std::vector<std::string>& arguments) {
+    return run_game(arguments).output;
+}
 
 /// A run's report without the summary's "first_frame_ms", the one figure that is the machine's, not the seed's.
 // What a seed decides: not the launch's timing, nor how far the tournament's first request had come when
@@ -121,8 +123,9 @@ class Street_Map {
             if (wall->name == "Wall") {
                 const engine::Vec3 at = wall->position();
                 const engine::Vec3 size = wall->lossy_scale();
-                m_inside = {std::min(m_inside.left, at.x + size.x * 0.5f), std::max(m_inside.right, at.x - size.x * 0.5f),
-                            std::min(m_inside.bottom, at.z + size.z * 0.5f), std::max(m_inside.top, at.z - size.z * 0.5f)};
+                m_inside = {
+                    std::min(m_inside.left, at.x + size.x * 0.5f), std::max(m_inside.right, at.x - size.x * 0.5f),
+                    std::min(m_inside.bottom, at.z + size.z * 0.5f), std::max(m_inside.top, at.z - size.z * 0.5f)};
             }
         }
     }
@@ -133,7 +136,8 @@ class Street_Map {
             return false;
         }
         for (const Rect& b : m_buildings) {
-            if (at.x + radius > b.left && at.x - radius < b.right && at.z + radius > b.bottom && at.z - radius < b.top) {
+            if (at.x + radius > b.left && at.x - radius < b.right && at.z + radius > b.bottom &&
+                at.z - radius < b.top) {
                 return false;
             }
         }
@@ -367,7 +371,10 @@ TEST(GameSceneData, BrokenAuthoredValuesAreNamed) {
          "arena.building.points"},
         {"a storey below the one it stands on", [](auto& s, auto&) { s["arena"]["building"]["points"][2][1] = 1.0; },
          "arena.building.points[2]"},
-        {"a building wider than its cell", [](auto& s, auto&) { s["arena"]["building"]["styles"][4]["size"] = {7, 5}; },
+        {"a building wider than its cell",
+         [](auto& s, auto&) {
+             s["arena"]["building"]["styles"][4]["size"] = {7, 5};
+         },
          "arena.building.styles[4].size"},
         {"five styles", [](auto& s, auto&) { s["arena"]["building"]["styles"].erase(5); }, "arena.building.styles"},
         {"a colour channel above 1",
@@ -442,10 +449,10 @@ TEST(HeadlessRound, TheSameSeedPlaysTheSameRound) {
 // ordinary round never has to grow it, which the sound manager would warn about.
 TEST(HeadlessRound, AnOrdinaryRoundNeverRunsOutOfSoundEmitters) {
     const engine::TemporaryFolder data("kalabalik-emitters-test");
-    const Game_Run round = run_game({"--headless", "--autoplay", "--seed", "19", "--seconds",
-                                     test_tree::full_or_short("150", "60"), "--data-dir", data.path().string(),
-                                     "--verbose"},
-                                    true);
+    const Game_Run round =
+        run_game({"--headless", "--autoplay", "--seed", "19", "--seconds", test_tree::full_or_short("150", "60"),
+                  "--data-dir", data.path().string(), "--verbose"},
+                 true);
     ASSERT_EQ(round.code, 0) << round.output;
     ASSERT_NE(round.output.find("navmesh baked"), std::string::npos) << "the round was played";
     EXPECT_EQ(round.output.find("All Emitters were busy"), std::string::npos);
@@ -504,7 +511,8 @@ TEST(HeadlessRound, AnAnimationWithoutAnEventTheRoundMovesOnStopsTheLaunch) {
          "field 'controllers': the round needs a controller named \"Count_Down\""},
         {"the characters' controller removed", [&](Json& a) { drop_controller(a, "Character"); },
          "field 'controllers': the round needs a controller named \"Character\""},
-        {"the fight state frozen", [&](Json& a) { state_named(controller_named(a, "Character"), "Fight")["speed"] = 0; },
+        {"the fight state frozen",
+         [&](Json& a) { state_named(controller_named(a, "Character"), "Fight")["speed"] = 0; },
          "field 'controllers[Character].layers[0].states[Fight].speed': must be more than 0"},
     };
     const engine::TemporaryFolder temporary("kalabalik-no-event");
@@ -696,7 +704,8 @@ TEST_F(GameScene, TheNavmeshWalksTheStreetsAndNotTheBlocks) {
         grounds.push_back(building->child(4)->position()); // the ground floor, after the four points
     }
     const auto has_building_at = [&](engine::Vec3 at) {
-        return std::any_of(grounds.begin(), grounds.end(), [&](engine::Vec3 g) { return engine::distance(g, at) < 0.1f; });
+        return std::any_of(grounds.begin(), grounds.end(),
+                           [&](engine::Vec3 g) { return engine::distance(g, at) < 0.1f; });
     };
     size_t seams = 0;
     for (const engine::Vec3& at : grounds) {
@@ -778,7 +787,8 @@ TEST_F(GameScene, TheClockStartsWhenTheCountdownReleasesTheRound) {
     world.step_fixed();
     world.step_fixed();
     const float shown = length - 2 * world.time().fixed_step; // the labels lag one frame
-    const std::string expected = Two_Digits(std::floor(shown / 60)) + ":" + Two_Digits(std::floor(std::fmod(shown, 60.0f)));
+    const std::string expected =
+        Two_Digits(std::floor(shown / 60)) + ":" + Two_Digits(std::floor(std::fmod(shown, 60.0f)));
     EXPECT_EQ(timer->Time_Text->text, expected);
     const engine::Object* popups = world.find("Canvas/Panel_Popup");
     ASSERT_NE(popups, nullptr);
@@ -834,7 +844,8 @@ TEST_F(GameScene, ARoundRunsToItsEndScreenWhoseClaimPaysOnceAndWhoseContinueGoes
     ASSERT_NE(world.find(END_SCREEN), nullptr);
     EXPECT_EQ(world.find("Canvas/Variable_Joystick"), nullptr);
     EXPECT_EQ(world.find("Players"), nullptr) << "the characters give way to the end screen";
-    const std::string title = world.find("Canvas/End_Screen/Card/Title_Text/Label")->get_component<engine::TextLabel>()->text;
+    const std::string title =
+        world.find("Canvas/End_Screen/Card/Title_Text/Label")->get_component<engine::TextLabel>()->text;
     EXPECT_TRUE(title == "KAZANDIN" || title == "KAYBETTİN") << title;
     EXPECT_EQ(world.find("Canvas/End_Screen/Card/Won_Ribbon") != nullptr, result == "Complete");
     EXPECT_EQ(state::Get(world.settings(), state::Keys::Current_Point), result == "Complete" ? 1 : 0);
@@ -955,8 +966,8 @@ void copy_assets_with_short_rounds(const std::string& folder) {
 
 } // namespace
 
-// Whole rounds one after another, from the splash through the menu: one line per round in order, the purse adding up from line to line,
-// and the same seed giving the same lines.
+// Whole rounds one after another, from the splash through the menu: one line per round in order, the purse adding up
+// from line to line, and the same seed giving the same lines.
 TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
     const engine::TemporaryFolder temporary("kalabalik-rounds-test");
     const std::string data = (temporary / "data").string();
@@ -989,7 +1000,8 @@ TEST(HeadlessRounds, TheAutopilotPlaysWholeRoundsAndEachPrintsItsLine) {
         EXPECT_TRUE(result == "Complete" || result == "Fail");
         EXPECT_EQ(round["crowd_sizes"].size(), 5u);
         const int claimed = round["claimed"];
-        EXPECT_TRUE(claimed == 0 || (claimed >= CLAIM_LOWEST && claimed <= CLAIM_HIGHEST)) << "one claim, or a doubled one";
+        EXPECT_TRUE(claimed == 0 || (claimed >= CLAIM_LOWEST && claimed <= CLAIM_HIGHEST))
+            << "one claim, or a doubled one";
         coin += claimed;
         points += result == "Complete" ? 1 : 0;
         EXPECT_EQ(round["coin"], coin);
@@ -1012,8 +1024,8 @@ TEST(HeadlessRounds, TheTimelineWatchesTheClockAndTheNormalSkillPlaysAsBefore) {
     copy_assets_with_short_rounds(short_rounds);
     const auto play = [&](std::vector<std::string> extra) {
         std::filesystem::remove_all(data);
-        std::vector<std::string> arguments{"--headless", "--autoplay", "--rounds", "1", "--report", "json",
-                                           "--asset-dir", short_rounds, "--data-dir", data, "--seed", "6"};
+        std::vector<std::string> arguments{"--headless",  "--autoplay", "--rounds",   "1",  "--report", "json",
+                                           "--asset-dir", short_rounds, "--data-dir", data, "--seed",   "6"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         const std::string out = run(arguments);
         return nlohmann::json::parse(out.substr(0, out.find('\n')));

@@ -18,11 +18,10 @@
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace {

@@ -4,7 +4,9 @@
 #include "audio/SoundManager.h"
 #include "menus/Character_Group.h"
 #include "menus/Menu_Navigation_Class.h"
+#include "menus/Menu_Notice.h"
 #include "menus/Monetary_System_Class.h"
+#include "menus/Progress_Keeper.h"
 #include "menus/Shop_System_Class.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -12,24 +14,22 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CharacterModel.h"
+#include "platform/render/DrawList.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/render/Camera.h"
-#include "platform/render/CharacterModel.h"
-#include "platform/render/DrawList.h"
 #include "round/Game_Preparation.h"
-#include "menus/Menu_Notice.h"
-#include "menus/Progress_Keeper.h"
 #include "scenes/Element_Paths.h"
+#include "scenes/Scenes.h"
+#include "scenes/menu/Menu_Records.h"
+#include "scenes/splash/Splash_Scene.h"
 #include "shop/Character_Class.h"
 #include "shop/Wardrobe_Keeper.h"
-#include "scenes/menu/Menu_Records.h"
-#include "scenes/Scenes.h"
-#include "scenes/splash/Splash_Scene.h"
 #include "state/Stored_Keys.h"
 
 #include <filesystem>
@@ -524,7 +524,9 @@ TEST_F(MainMenu, ThePointsOfALevelOpenItsCharactersAndGarmentsAndTheNextLevelsNa
         if (c.wardrobe_owner > 0) {
             std::string states;
             for (int i = 0; i < CHARACTER_COUNT; ++i) {
-                states += std::string(i == 0 ? "" : ",") + (i == c.wardrobe_owner ? "Selected" : i < 4 ? "Buy" : "Locked");
+                states += std::string(i == 0 ? "" : ",") + (i == c.wardrobe_owner ? "Selected"
+                                                            : i < 4               ? "Buy"
+                                                                                  : "Locked");
             }
             state::Set(*launch.store, state::Keys::Character_Shop_States, std::string_view(states));
         }
@@ -578,11 +580,14 @@ TEST_F(MainMenu, APurchaseTheCoinsDoNotCoverSaysSoAndChangesNothing) {
         std::vector<std::string> taps; ///< the last one is the buy press
     };
     const Case cases[] = {
-        {"a character", MENU_CHARACTER_BUTTON,
+        {"a character",
+         MENU_CHARACTER_BUTTON,
          {std::string(CHARACTERS) + "Next_Button", std::string(CHARACTERS) + "State_Button/Buy_Button"}},
-        {"a wardrobe tile", MENU_WARDROBE_BUTTON,
+        {"a wardrobe tile",
+         MENU_WARDROBE_BUTTON,
          {wardrobe + "Tabs/Tab_hat", wardrobe + "Page_hat/Tiles/Tile_2/Buy_Button"}},
-        {"a colour", MENU_WARDROBE_BUTTON,
+        {"a colour",
+         MENU_WARDROBE_BUTTON,
          {wardrobe + "Colour_Panel/Categories/Category_Hats", wardrobe + "Colour_Panel/Swatches/Swatch_1",
           wardrobe + "Colour_Panel/Colour_Buy_Button"}},
     };

@@ -18,9 +18,8 @@
 #include "scenes/shared/Scene_Data.h"
 #include "state/Stored_Keys.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {

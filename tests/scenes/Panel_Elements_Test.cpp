@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace {
@@ -33,7 +32,8 @@ struct Canvas_World {
     }
 
     void build(const nlohmann::json& tree, const Panel_Palette* palette = nullptr) {
-        Build_Menu_Elements(world, canvas, Read_Panel_Elements(engine::AssetFields(tree, "test.json", ""), "elements", palette));
+        Build_Menu_Elements(world, canvas,
+                            Read_Panel_Elements(engine::AssetFields(tree, "test.json", ""), "elements", palette));
     }
 
     engine::Rect rect_of(const std::string& path) {
@@ -45,8 +45,8 @@ struct Canvas_World {
 nlohmann::json covered_button(const nlohmann::json& cover_fields) {
     nlohmann::json cover = {{"name", "Sticker"}, {"position", {150.0, 0.0}}, {"size", {300.0, 200.0}}};
     cover.update(cover_fields);
-    return {{"elements",
-             {{{"name", "Play"}, {"size", {400.0, 200.0}}, {"colour", "#43A047"}, {"button", true}}, cover}}};
+    return {
+        {"elements", {{{"name", "Play"}, {"size", {400.0, 200.0}}, {"colour", "#43A047"}, {"button", true}}, cover}}};
 }
 
 TEST(PanelElements, ADrawnElementKeepsTapsOffTheButtonItCoversUnlessAuthoredToLetThemThrough) {
@@ -94,7 +94,10 @@ TEST(PanelElements, AnElementSitsWhereItsAnchorPivotAndInsetPutItInItsParent) {
     Canvas_World scene;
     scene.build({{"elements",
                   {{{"name", "Top_Right"}, {"anchor", {1.0, 1.0}}, {"size", {100.0, 50.0}}},
-                   {{"name", "Left_Edge"}, {"anchor", {0.0, 0.5}}, {"pivot", {0.0, 0.5}}, {"position", {30.0, 0.0}},
+                   {{"name", "Left_Edge"},
+                    {"anchor", {0.0, 0.5}},
+                    {"pivot", {0.0, 0.5}},
+                    {"position", {30.0, 0.0}},
                     {"size", {100.0, 50.0}}},
                    {{"name", "Inset"}, {"stretch", true}, {"inset", 40.0}},
                    {{"name", "Top_Band"}, {"anchor_min", {0.0, 0.75}}, {"anchor_max", {1.0, 1.0}}},
@@ -107,11 +110,11 @@ TEST(PanelElements, AnElementSitsWhereItsAnchorPivotAndInsetPutItInItsParent) {
     const float unit = (top_right.max.x - top_right.min.x) / 100.0f; // screen pixels per canvas unit
     ASSERT_GT(unit, 0.0f);
     // The canvas's top is its larger or its smaller y, as the screen counts: compare with the canvas's own.
-    const float top = std::abs(top_right.max.y - canvas.max.y) < std::abs(top_right.min.y - canvas.min.y) ? canvas.max.y
-                                                                                                          : canvas.min.y;
+    const float top = std::abs(top_right.max.y - canvas.max.y) < std::abs(top_right.min.y - canvas.min.y)
+                          ? canvas.max.y
+                          : canvas.min.y;
     EXPECT_NEAR(top_right.max.x, canvas.max.x, 0.01f) << "anchored and pivoted at its parent's right";
-    EXPECT_TRUE(std::abs(top_right.max.y - top) < 0.01f || std::abs(top_right.min.y - top) < 0.01f)
-        << "and at its top";
+    EXPECT_TRUE(std::abs(top_right.max.y - top) < 0.01f || std::abs(top_right.min.y - top) < 0.01f) << "and at its top";
     EXPECT_NEAR(left_edge.min.x, canvas.min.x + 30.0f * unit, 0.01f) << "its left side 30 units from the left";
     EXPECT_NEAR(left_edge.centre().y, canvas.centre().y, 0.01f);
     EXPECT_NEAR(inset.min.x - canvas.min.x, 40.0f * unit, 0.01f) << "inset on every side";
@@ -124,17 +127,33 @@ TEST(PanelElements, AnElementSitsWhereItsAnchorPivotAndInsetPutItInItsParent) {
 
 TEST(PanelElements, AWidgetComesWithItsPartsItsLabelAndItsPaletteColours) {
     Canvas_World scene;
-    const Panel_Palette palette{{"play", engine::Color{0.2f, 0.8f, 0.3f, 1.0f}}, {"edge", engine::Color{0.1f, 0.4f, 0.2f, 1.0f}}};
+    const Panel_Palette palette{{"play", engine::Color{0.2f, 0.8f, 0.3f, 1.0f}},
+                                {"edge", engine::Color{0.1f, 0.4f, 0.2f, 1.0f}}};
     const nlohmann::json title_style = {{"font_size", 60.0}, {"colour", "#FFFFFF"}};
     scene.build({{"elements",
-                  {{{"name", "Play_Button"}, {"anchor", {0.5, 0.0}}, {"size", {400.0, 150.0}},
-                    {"widget", {{"kind", "game_button"}, {"face", "play"}, {"lip", "edge"}, {"title", "OYNA"},
-                                {"title_style", title_style}}}},
-                   {{"name", "Help_Popup"}, {"size", {800.0, 600.0}}, {"hidden", true},
-                    {"widget", {{"kind", "popup"}, {"dim", "#00000080"}, {"body", "play"}, {"header", "edge"},
-                                {"title", "YARDIM"}, {"title_style", title_style}}},
-                    {"children", {{{"name", "Body_Text"}, {"size", {700.0, 100.0}},
-                                   {"label", {{"text", "Merhaba"}, {"font_size", 40.0}, {"align", "left"}}}}}}}}}},
+                  {{{"name", "Play_Button"},
+                    {"anchor", {0.5, 0.0}},
+                    {"size", {400.0, 150.0}},
+                    {"widget",
+                     {{"kind", "game_button"},
+                      {"face", "play"},
+                      {"lip", "edge"},
+                      {"title", "OYNA"},
+                      {"title_style", title_style}}}},
+                   {{"name", "Help_Popup"},
+                    {"size", {800.0, 600.0}},
+                    {"hidden", true},
+                    {"widget",
+                     {{"kind", "popup"},
+                      {"dim", "#00000080"},
+                      {"body", "play"},
+                      {"header", "edge"},
+                      {"title", "YARDIM"},
+                      {"title_style", title_style}}},
+                    {"children",
+                     {{{"name", "Body_Text"},
+                       {"size", {700.0, 100.0}},
+                       {"label", {{"text", "Merhaba"}, {"font_size", 40.0}, {"align", "left"}}}}}}}}}},
                 &palette);
     engine::Object& play = *scene.world.find("Canvas/Play_Button");
     EXPECT_NE(play.get_component<engine::Button>(), nullptr);
@@ -160,21 +179,24 @@ TEST(PanelElements, ABadTreeIsOneErrorNamingTheFileTheFieldAndTheInnermostElemen
         const char* field;
     };
     const Case cases[] = {
-        {"a widget nobody draws", {{"size", {10.0, 10.0}}, {"widget", {{"kind", "star"}}}},
+        {"a widget nobody draws",
+         {{"size", {10.0, 10.0}}, {"widget", {{"kind", "star"}}}},
          "elements[0].children[0].widget.kind"},
         {"a colour the palette lacks", {{"size", {10.0, 10.0}}, {"colour", "plum"}}, "palette.plum"},
-        {"an anchor far outside its parent", {{"size", {10.0, 10.0}}, {"anchor", {2.5, 0.0}}},
+        {"an anchor far outside its parent",
+         {{"size", {10.0, 10.0}}, {"anchor", {2.5, 0.0}}},
          "elements[0].children[0].anchor[0]"},
         {"a box of a negative size", {{"size", {-1.0, 10.0}}}, "elements[0].children[0].size[0]"},
         {"no size at all", nlohmann::json::object(), "elements[0].children[0].size"},
-        {"an outline nobody knows", {{"size", {10.0, 10.0}}, {"label", {{"font_size", 40.0}, {"outline", "thick"}}}},
+        {"an outline nobody knows",
+         {{"size", {10.0, 10.0}}, {"label", {{"font_size", 40.0}, {"outline", "thick"}}}},
          "elements[0].children[0].label.outline"},
-        {"a widget given a colour of its own", {{"size", {10.0, 10.0}}, {"colour", "#FFFFFF"},
-                                                {"widget", {{"kind", "panel"}, {"colour", "#FFFFFF"}}}},
+        {"a widget given a colour of its own",
+         {{"size", {10.0, 10.0}}, {"colour", "#FFFFFF"}, {"widget", {{"kind", "panel"}, {"colour", "#FFFFFF"}}}},
          "elements[0].children[0].colour"},
-        {"a popup without its title's style", {{"size", {10.0, 10.0}},
-                                               {"widget", {{"kind", "popup"}, {"dim", "#000000"}, {"body", "#FFFFFF"},
-                                                           {"header", "#FFFFFF"}}}},
+        {"a popup without its title's style",
+         {{"size", {10.0, 10.0}},
+          {"widget", {{"kind", "popup"}, {"dim", "#000000"}, {"body", "#FFFFFF"}, {"header", "#FFFFFF"}}}},
          "elements[0].children[0].widget.title_style"},
     };
     const Panel_Palette palette{{"play", engine::Color::white()}};

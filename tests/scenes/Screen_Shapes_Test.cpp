@@ -6,32 +6,31 @@
 // is a fault. Each shape has a real device's density, and every text must be readable on it.
 
 #include "Test_Tree.h"
+#include "crowd/Crowd_Labels.h"
+#include "crowd/Player.h"
 #include "menus/Scene_Manager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/client/Client.h"
 #include "platform/client/Project_Font.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLabel.h"
-#include "platform/input/Input.h"
-#include "platform/ui/Button.h"
-#include "crowd/Crowd_Labels.h"
-#include "crowd/Player.h"
-#include "platform/render/Camera.h"
 #include "round/Panel_Manager.h"
 #include "round/Timer.h"
 #include "scenes/Element_Paths.h"
 #include "scenes/Scenes.h"
 #include "state/Stored_Keys.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -47,8 +46,14 @@ struct Shape {
 // Densities: a 4.5" 540×960 phone, 5" 720p, 5.5" 1080p, 6.4" 20:9, 6.8" 1440p, a 7.9" tablet, and
 // windows on a monitor at 96 (a phone keeps the game upright, so only a window lies on its side).
 const Shape SHAPES[] = {
-    {540, 960, 245, {}},    {720, 1280, 294, {}},  {1080, 1920, 401, {}},  {1080, 2400, 411, {}},
-    {1440, 3200, 516, {}},  {1536, 2048, 324, {}}, {1920, 1080, 96, {}},   {1280, 720, 96, {}},
+    {540, 960, 245, {}},
+    {720, 1280, 294, {}},
+    {1080, 1920, 401, {}},
+    {1080, 2400, 411, {}},
+    {1440, 3200, 516, {}},
+    {1536, 2048, 324, {}},
+    {1920, 1080, 96, {}},
+    {1280, 720, 96, {}},
     {1080, 2400, 411, {.left = 0, .top = 130, .right = 0, .bottom = 70}},
     {2400, 1080, 96, {.left = 130, .top = 0, .right = 70, .bottom = 0}},
 };
@@ -132,7 +137,8 @@ std::vector<Widget> widgets_of(engine::World& world, const Shape& shape, bool ov
             if (rect == nullptr || !(control || shows_text(*node)) || (overlapping && inside_control(*node))) {
                 continue;
             }
-            const engine::Rect where = control ? rect->screen_rect() : node->get_component<engine::TextLabel>()->drawn_rect;
+            const engine::Rect where =
+                control ? rect->screen_rect() : node->get_component<engine::TextLabel>()->drawn_rect;
             EXPECT_GT(where.width(), 0.0f) << path_of(*node) << " was not drawn";
             if (!off_screen(where, shape)) {
                 found.push_back({path_of(*node), node, where});
@@ -153,8 +159,8 @@ void expect_laid_out(engine::World& world, const Shape& shape, const std::string
     for (const Widget& w : widgets_of(world, shape, false, only)) {
         EXPECT_TRUE(w.rect.min.x >= safe.min.x - SLACK && w.rect.min.y >= safe.min.y - SLACK &&
                     w.rect.max.x <= safe.max.x + SLACK && w.rect.max.y <= safe.max.y + SLACK)
-            << screen << ": " << w.path << " [" << w.rect.min.x << "," << w.rect.min.y << " .. " << w.rect.max.x
-            << "," << w.rect.max.y << "] leaves the screen's safe part";
+            << screen << ": " << w.path << " [" << w.rect.min.x << "," << w.rect.min.y << " .. " << w.rect.max.x << ","
+            << w.rect.max.y << "] leaves the screen's safe part";
     }
     const std::vector<Widget> widgets = widgets_of(world, shape, true, only);
     for (size_t i = 0; i < widgets.size(); ++i) {
@@ -214,7 +220,7 @@ class ScreenShapes : public ::testing::Test {
     void SetUp() override {
         Register_Scenes(world);
         world.system<engine::AudioSystem>().load_sound_bank(assets);
-        state::Set_Flag(world.settings(), state::Keys::Tutorial_State); // a player who has seen the tutorial
+        state::Set_Flag(world.settings(), state::Keys::Tutorial_State);       // a player who has seen the tutorial
         state::Set(world.settings(), state::Keys::username, "abc123-Oyuncu"); // and has a tournament name
     }
     /// What the client does at each frame's start: every canvas gets the screen and its safe area.
@@ -237,14 +243,13 @@ class ScreenShapes : public ::testing::Test {
     /// Draws the frame offscreen at the shape's size, which places every text.
     void draw() {
         engine::Client& client = world.system<engine::Client>();
-        const engine::ClientResult opened = client.open(
-            {.offscreen = true,
-             .width = shape.width,
-             .height = shape.height,
-             .vsync = false,
-             .safe_insets = shape.safe,
-             .pixels_per_inch = shape.pixels_per_inch,
-             .font = project_font()});
+        const engine::ClientResult opened = client.open({.offscreen = true,
+                                                         .width = shape.width,
+                                                         .height = shape.height,
+                                                         .vsync = false,
+                                                         .safe_insets = shape.safe,
+                                                         .pixels_per_inch = shape.pixels_per_inch,
+                                                         .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.reason;
         world.step_fixed();
         client.close();
@@ -342,9 +347,9 @@ void fill_board(engine::Object& popup) {
 TEST_F(ScreenShapes, EveryViewOfTheMainMenuFitsEveryScreen) {
     struct View {
         const char* name;
-        const char* press;   ///< the button that opens it (null: the menu as it opens)
-        const char* popup;   ///< a popup shown over the rest: only it is checked
-        bool first_launch;   ///< the announcement greets a first launch
+        const char* press;       ///< the button that opens it (null: the menu as it opens)
+        const char* popup;       ///< a popup shown over the rest: only it is checked
+        bool first_launch;       ///< the announcement greets a first launch
         bool full_board = false; ///< the leaderboard's every row filled with the widest texts it may show
     };
     const View views[] = {

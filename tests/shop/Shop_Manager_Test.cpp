@@ -94,8 +94,8 @@ TEST_F(ShopManager, AnOwnedSwatchPutsItsColourOnAndOnlyAVariantForSaleIsOffered)
         const char* state;
         bool coloured, offered;
     };
-    const Case cases[] = {{"Selectable", true, false}, {"Selected", true, false}, {"Buy", false, true},
-                          {"Locked", false, false}};
+    const Case cases[] = {
+        {"Selectable", true, false}, {"Selected", true, false}, {"Buy", false, true}, {"Locked", false, false}};
     selected().Trousers_Level = {0, 7, 0};
     step();
     tap(*categories[2]);

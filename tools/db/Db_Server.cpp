@@ -1,7 +1,6 @@
 #include "Db_Server.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string_view>
 
 namespace db_server {
@@ -78,7 +77,8 @@ void allow_loopback_origin(const Http_Request& request, Http_Response& response)
     response.set_header("Vary", "Origin");
     if (request.method == "OPTIONS") {
         response.set_header("Access-Control-Allow-Methods", "GET, PUT, PATCH, DELETE, POST");
-        response.set_header("Access-Control-Allow-Headers", "Content-Type, X-Firebase-ETag, if-match, X-HTTP-Method-Override");
+        response.set_header("Access-Control-Allow-Headers",
+                            "Content-Type, X-Firebase-ETag, if-match, X-HTTP-Method-Override");
         response.set_header("Access-Control-Max-Age", "600");
     }
 }
@@ -86,8 +86,9 @@ void allow_loopback_origin(const Http_Request& request, Http_Response& response)
 } // namespace
 
 Db_Server::Db_Server(Tree_Store& store, Db_Server_Desc desc)
-    : m_store(store),
-      m_http(http_desc(desc), [this](const Http_Request& request, Http_Response& response) { handle(request, response); }) {}
+    : m_store(store), m_http(http_desc(desc), [this](const Http_Request& request, Http_Response& response) {
+          handle(request, response);
+      }) {}
 
 Db_Server::~Db_Server() = default;
 
@@ -154,8 +155,9 @@ void Db_Server::answer(const Http_Request& request, Http_Response& response) {
     }
     response.status = http_status(result.status);
     // Reads send their tag when asked; every successful write, and every refusal of a stale tag, sends it.
-    const bool tagged = result.status == Store_Status::PRECONDITION_FAILED ||
-                        (result.status == Store_Status::OK && (method != "GET" || request.header("x-firebase-etag") == "true"));
+    const bool tagged =
+        result.status == Store_Status::PRECONDITION_FAILED ||
+        (result.status == Store_Status::OK && (method != "GET" || request.header("x-firebase-etag") == "true"));
     if (tagged && !result.etag.empty()) {
         response.set_header("ETag", result.etag);
     }
@@ -163,15 +165,22 @@ void Db_Server::answer(const Http_Request& request, Http_Response& response) {
         response.status = 204;
         return;
     }
-    response.body = result.status == Store_Status::OK && print == "pretty"
-                        ? nlohmann::json::parse(result.body).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                        : result.body;
+    response.body =
+        result.status == Store_Status::OK && print == "pretty"
+            ? nlohmann::json::parse(result.body).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+            : result.body;
 }
 
-bool Db_Server::bind(std::string& error) { return m_http.bind(error); }
+bool Db_Server::bind(std::string& error) {
+    return m_http.bind(error);
+}
 
-void Db_Server::serve() { m_http.serve(); }
+void Db_Server::serve() {
+    m_http.serve();
+}
 
-void Db_Server::stop() { m_http.stop(); }
+void Db_Server::stop() {
+    m_http.stop();
+}
 
 } // namespace db_server

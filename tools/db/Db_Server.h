@@ -21,10 +21,10 @@
 namespace db_server {
 
 struct Db_Server_Desc {
-    int port = 9000;                    ///< 0: any free port (see `port()` once listening)
+    int port = 9000; ///< 0: any free port (see `port()` once listening)
     size_t max_body_bytes = 1 << 20;
-    int request_timeout_ms = 10'000;    ///< one request's header and body, from its first byte
-    int idle_timeout_ms = 5'000;        ///< a kept-alive connection between requests
+    int request_timeout_ms = 10'000; ///< one request's header and body, from its first byte
+    int idle_timeout_ms = 5'000;     ///< a kept-alive connection between requests
     int max_connections = 256;
 };
 

@@ -110,22 +110,38 @@ std::string Http_Request::header(const std::string& name) const {
 
 const char* http_reason(int status) {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 412: return "Precondition Failed";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Unknown";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 412:
+        return "Precondition Failed";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Unknown";
     }
 }
 
@@ -159,7 +175,8 @@ class Http_Server::Connection {
 };
 
 Http_Server::Connection::Fill Http_Server::Connection::fill(Clock::time_point deadline) {
-    pollfd waits[2] = {{.fd = m_socket, .events = POLLIN, .revents = 0}, {.fd = m_wake, .events = POLLIN, .revents = 0}};
+    pollfd waits[2] = {{.fd = m_socket, .events = POLLIN, .revents = 0},
+                       {.fd = m_wake, .events = POLLIN, .revents = 0}};
     const int ready = ::poll(waits, 2, remaining_ms(deadline));
     if (ready <= 0 || (waits[1].revents & POLLIN) != 0) {
         return ready == 0 ? Fill::TIMED_OUT : Fill::ENDED;
@@ -294,7 +311,8 @@ Http_Server::Connection::Outcome Http_Server::Connection::read_body(Http_Request
 Http_Server::Connection::Outcome Http_Server::Connection::read_chunked(Http_Request& request, int& refusal_status,
                                                                        Clock::time_point deadline) {
     constexpr size_t MAX_LINE = 1024;
-    if (lowercase(request.header("expect")) == "100-continue" && !write_all("HTTP/1.1 100 Continue\r\n\r\n", deadline)) {
+    if (lowercase(request.header("expect")) == "100-continue" &&
+        !write_all("HTTP/1.1 100 Continue\r\n\r\n", deadline)) {
         return Outcome::CLOSED;
     }
     for (;;) {

@@ -28,10 +28,10 @@
 namespace db_server {
 
 struct Http_Request {
-    std::string method;                          ///< as sent, e.g. "GET"
-    std::string path;                            ///< percent-decoded, without the query
-    std::map<std::string, std::string> query;    ///< percent-decoded names and values ("+" is a space)
-    std::map<std::string, std::string> headers;  ///< names lowercased; a repeated header keeps its last value
+    std::string method;                         ///< as sent, e.g. "GET"
+    std::string path;                           ///< percent-decoded, without the query
+    std::map<std::string, std::string> query;   ///< percent-decoded names and values ("+" is a space)
+    std::map<std::string, std::string> headers; ///< names lowercased; a repeated header keeps its last value
     std::string body;
 
     /// The header's value, or "" when absent; NAME in lower case.
@@ -50,11 +50,11 @@ struct Http_Response {
 using Http_Handler = std::function<void(const Http_Request&, Http_Response&)>;
 
 struct Http_Server_Desc {
-    int port = 0;                       ///< 0: a free port the system picks (see `port()` once bound)
+    int port = 0; ///< 0: a free port the system picks (see `port()` once bound)
     size_t max_body_bytes = 1 << 20;
     size_t max_header_bytes = 16 << 10;
-    int request_timeout_ms = 10'000;    ///< header and body of one request, from its first byte
-    int idle_timeout_ms = 5'000;        ///< a kept-alive connection with no new request
+    int request_timeout_ms = 10'000; ///< header and body of one request, from its first byte
+    int idle_timeout_ms = 5'000;     ///< a kept-alive connection with no new request
     int max_connections = 256;
 };
 

@@ -16,8 +16,8 @@
 namespace db_server {
 
 struct Leaf {
-    std::string path;   ///< "/a/b"
-    std::string value;  ///< JSON text of a string, number or boolean
+    std::string path;  ///< "/a/b"
+    std::string value; ///< JSON text of a string, number or boolean
 };
 
 class Leaf_Store_Error : public std::runtime_error {

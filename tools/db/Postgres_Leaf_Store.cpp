@@ -1,7 +1,6 @@
 #include "Postgres_Leaf_Store.h"
 
 #include <libpq-fe.h>
-
 #include <memory>
 #include <regex>
 
@@ -28,9 +27,9 @@ Result run_prepared(PGconn* connection, const char* name, const std::vector<std:
     for (const std::string& parameter : parameters) {
         values.push_back(parameter.c_str());
     }
-    return checked(connection,
-                   PQexecPrepared(connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
-                   name);
+    return checked(
+        connection,
+        PQexecPrepared(connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0), name);
 }
 
 // A text[] literal: each element quoted, with its quotes and backslashes escaped.
@@ -84,15 +83,17 @@ Postgres_Leaf_Store::Postgres_Leaf_Store(const std::string& address) : m_descrip
     prepare_statements();
 }
 
-Postgres_Leaf_Store::~Postgres_Leaf_Store() { PQfinish(m_connection); }
+Postgres_Leaf_Store::~Postgres_Leaf_Store() {
+    PQfinish(m_connection);
+}
 
 void Postgres_Leaf_Store::check_layout() {
-    Result columns = checked(
-        m_connection,
-        PQexec(m_connection, "SELECT column_name, data_type, coalesce(collation_name, ''), is_nullable FROM "
-                             "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
-                             "'nodes' ORDER BY ordinal_position"),
-        "reading the table's layout");
+    Result columns = checked(m_connection,
+                             PQexec(m_connection,
+                                    "SELECT column_name, data_type, coalesce(collation_name, ''), is_nullable FROM "
+                                    "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
+                                    "'nodes' ORDER BY ordinal_position"),
+                             "reading the table's layout");
     std::string layout;
     for (int row = 0; row < PQntuples(columns.get()); ++row) {
         for (int column = 0; column < 4; ++column) {

@@ -3,8 +3,8 @@
 // (path text COLLATE "C" PRIMARY KEY, value text NOT NULL), one row per leaf. The byte-order collation
 // makes a subtree one range of the primary key's index. `begin` also takes a transaction-scoped advisory
 // lock, so servers sharing the database apply their grouped writes one group at a time, and a
-// conditional write's check and its write see the same tree. A group's writes go out in one pipeline. A database whose "nodes" table has
-// another layout is refused, untouched.
+// conditional write's check and its write see the same tree. A group's writes go out in one pipeline. A database whose
+// "nodes" table has another layout is refused, untouched.
 //
 // ADDRESS is a libpq connection string or URL ("postgres://user@127.0.0.1:5432/db"); its password, if
 // any, never appears in `describe` or an error.

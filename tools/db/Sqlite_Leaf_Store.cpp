@@ -45,7 +45,9 @@ class Statement {
 };
 
 // The upper end of a subtree's key range: '/' + 1 is '0', so "/a/" <= key < "/a0" is everything under "/a".
-std::string subtree_end(const std::string& path) { return path + "0"; }
+std::string subtree_end(const std::string& path) {
+    return path + "0";
+}
 
 // Empty when the file has no "nodes" table yet or has this store's; else what it has instead.
 std::string foreign_layout(sqlite3* db) {
@@ -84,7 +86,9 @@ Sqlite_Leaf_Store::Sqlite_Leaf_Store(const std::filesystem::path& file) : m_file
     }
 }
 
-Sqlite_Leaf_Store::~Sqlite_Leaf_Store() { sqlite3_close(m_db); }
+Sqlite_Leaf_Store::~Sqlite_Leaf_Store() {
+    sqlite3_close(m_db);
+}
 
 void Sqlite_Leaf_Store::exec(const char* sql) {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -96,9 +100,13 @@ void Sqlite_Leaf_Store::fail(const std::string& what) const {
     throw Leaf_Store_Error(what + ": " + sqlite3_errmsg(m_db));
 }
 
-void Sqlite_Leaf_Store::begin() { exec("BEGIN IMMEDIATE"); }
+void Sqlite_Leaf_Store::begin() {
+    exec("BEGIN IMMEDIATE");
+}
 
-void Sqlite_Leaf_Store::commit() { exec("COMMIT"); }
+void Sqlite_Leaf_Store::commit() {
+    exec("COMMIT");
+}
 
 void Sqlite_Leaf_Store::rollback() noexcept {
     if (sqlite3_get_autocommit(m_db) == 0) {

@@ -109,8 +109,8 @@ bool parse_limit(const std::map<std::string, std::string>& parameters, const cha
     return true;
 }
 
-bool parse_bound(const std::map<std::string, std::string>& parameters, const char* name,
-                 std::optional<json>& out, std::string& error) {
+bool parse_bound(const std::map<std::string, std::string>& parameters, const char* name, std::optional<json>& out,
+                 std::string& error) {
     const auto found = parameters.find(name);
     if (found == parameters.end()) {
         return true;
@@ -213,7 +213,8 @@ json Tree_Query::apply(json value) const {
     };
     std::sort(entries.begin(), entries.end(), compare);
     const auto bound = [this](const Entry& entry, const json& limit) {
-        return order == Order::KEY ? compare_keys(entry.key, limit.get<std::string>()) : compare_values(*entry.sort_value, limit);
+        return order == Order::KEY ? compare_keys(entry.key, limit.get<std::string>())
+                                   : compare_values(*entry.sort_value, limit);
     };
     std::vector<const Entry*> kept;
     for (const Entry& entry : entries) {

@@ -9,9 +9,8 @@
 // others in byte order. The answer is a JSON object holding the children that pass, so a client sorts
 // them again (as with the hosted service).
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -20,7 +19,7 @@ namespace db_server {
 struct Tree_Query {
     enum class Order { NONE, KEY, VALUE, CHILD };
     Order order = Order::NONE;
-    std::string child;                  ///< the child's path ("a/b") when ordering by CHILD
+    std::string child; ///< the child's path ("a/b") when ordering by CHILD
     std::optional<nlohmann::json> start_at, end_at, equal_to;
     std::optional<size_t> limit_to_first, limit_to_last;
     bool shallow = false;

@@ -2,10 +2,9 @@
 
 #include "platform/services/RealtimeDatabase.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <future>
+#include <nlohmann/json.hpp>
 
 namespace db_server {
 
@@ -22,7 +21,9 @@ int64_t now_ms() {
 }
 
 // Keys on a path ("/a/b" has two); the path's own depth in the tree.
-int path_depth(std::string_view path) { return static_cast<int>(std::count(path.begin(), path.end(), '/')); }
+int path_depth(std::string_view path) {
+    return static_cast<int>(std::count(path.begin(), path.end(), '/'));
+}
 
 // JSON text that never throws: a stored byte that is not UTF-8 (written by another program) comes out
 // as U+FFFD rather than failing the read.
@@ -41,13 +42,17 @@ std::string etag_of(const std::string& text) {
     return out;
 }
 
-Store_Result bad_path() { return {Store_Status::BAD_PATH, R"({"error":"Invalid path"})", {}}; }
+Store_Result bad_path() {
+    return {Store_Status::BAD_PATH, R"({"error":"Invalid path"})", {}};
+}
 
 Store_Result bad_value(std::string why = "Invalid data; couldn't parse JSON object, array, or value.") {
     return {Store_Status::BAD_VALUE, dump(json{{"error", why}}), {}};
 }
 
-Store_Result storage_error(const std::string& why) { return {Store_Status::STORAGE_ERROR, dump(json{{"error", why}}), {}}; }
+Store_Result storage_error(const std::string& why) {
+    return {Store_Status::STORAGE_ERROR, dump(json{{"error", why}}), {}};
+}
 
 // A value made ready to store: placeholders resolved, arrays made objects, keys and depth checked. An
 // increment is taken out of the value (left null there) and listed with its path relative to the value.
@@ -67,7 +72,9 @@ const json* increment_of(const json& value) {
     return &server_value["increment"];
 }
 
-bool is_server_value(const json& value) { return value.is_object() && value.contains(".sv"); }
+bool is_server_value(const json& value) {
+    return value.is_object() && value.contains(".sv");
+}
 
 // DEPTH is the number of keys on the value's path; RELATIVE its path under the written location.
 bool prepare(json& value, int64_t now, int depth, const std::string& relative, Prepared_Value& out) {
@@ -131,7 +138,8 @@ void place_leaf(json& tree, std::string_view relative, json leaf_value) {
     size_t begin = 0;
     for (;;) {
         const size_t end = relative.find('/', begin);
-        const std::string key(relative.substr(begin, end == std::string_view::npos ? relative.size() - begin : end - begin));
+        const std::string key(
+            relative.substr(begin, end == std::string_view::npos ? relative.size() - begin : end - begin));
         if (!node->is_object()) {
             *node = json::object(); // a leaf with leaves under it (another program's row): the deeper ones win
         }

@@ -18,7 +18,6 @@
 
 #include "Leaf_Store.h"
 #include "Tree_Query.h"
-
 #include "platform/services/PushKey.h"
 
 #include <condition_variable>
@@ -39,8 +38,8 @@ enum class Store_Status { OK, BAD_PATH, BAD_VALUE, PRECONDITION_FAILED, STORAGE_
 
 struct Store_Result {
     Store_Status status = Store_Status::OK;
-    std::string body;   ///< JSON text: the value now at the path (or the error)
-    std::string etag;   ///< the location's ETag after the call
+    std::string body; ///< JSON text: the value now at the path (or the error)
+    std::string etag; ///< the location's ETag after the call
 };
 
 /// Most keys on the path of any leaf: path segments and a value's nesting together.
@@ -48,8 +47,8 @@ inline constexpr int MAX_TREE_DEPTH = 32;
 
 /// Shared-commit figures since the store opened, for benchmarks.
 struct Commit_Stats {
-    uint64_t groups = 0;  ///< transactions committed
-    uint64_t writes = 0;  ///< write requests they held
+    uint64_t groups = 0; ///< transactions committed
+    uint64_t writes = 0; ///< write requests they held
 };
 
 class Tree_Store {

@@ -6,7 +6,6 @@
 #include "Sqlite_Leaf_Store.h"
 
 #include <CLI/CLI.hpp>
-
 #include <csignal>
 #include <iostream>
 #include <pthread.h>

@@ -25,7 +25,8 @@ double AudioSource::now() const {
 bool AudioSource::set_clip(std::string_view name) {
     const AudioClipId found = object().world().system<AudioSystem>().find_clip(name);
     if (!found) {
-        log_item(LogItem::AUDIO_UNKNOWN_CLIP, "audio: '" + object().name + "' asked for an unknown clip '" + std::string(name) + "'");
+        log_item(LogItem::AUDIO_UNKNOWN_CLIP,
+                 "audio: '" + object().name + "' asked for an unknown clip '" + std::string(name) + "'");
         return false;
     }
     clip = found;
@@ -34,7 +35,8 @@ bool AudioSource::set_clip(std::string_view name) {
 
 void AudioSource::play() {
     if (m_playback.system == nullptr) {
-        log_item(LogItem::AUDIO_SOURCE_INACTIVE, "audio: '" + object().name + "' cannot play while it is inactive or disabled");
+        log_item(LogItem::AUDIO_SOURCE_INACTIVE,
+                 "audio: '" + object().name + "' cannot play while it is inactive or disabled");
         return;
     }
     m_playback.system->start(*this);

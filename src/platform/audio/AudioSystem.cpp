@@ -30,7 +30,7 @@ struct AudioSystem::SpreadBank {
     uint64_t loaded_frame = 0; ///< the world's frame count at the load
     std::vector<bool> made;    ///< per recipe
     size_t to_make = 0;
-    size_t next = 0;           ///< no recipe before it is still to be made
+    size_t next = 0; ///< no recipe before it is still to be made
     bool cache_read = false;
     CacheStatus cache_status = CacheStatus::MISSING;
 };
@@ -42,15 +42,16 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::open_device(const std::string& device_name) {
     if (m_backend != nullptr) {
-        log_item(LogItem::AUDIO_DEVICE_IN_USE, "audio: open_device called after the output was already in use (" + m_backend->name() +
-                    "); kept it");
+        log_item(LogItem::AUDIO_DEVICE_IN_USE,
+                 "audio: open_device called after the output was already in use (" + m_backend->name() + "); kept it");
         return false;
     }
     std::string reason;
     m_backend = audio_internal::make_openal_backend(device_name, reason);
     if (m_backend == nullptr) {
         m_backend = audio_internal::make_null_backend();
-        log_item(LogItem::AUDIO_NO_DEVICE, "audio: no sound device (" + reason + "); sounds play silently on the null backend");
+        log_item(LogItem::AUDIO_NO_DEVICE,
+                 "audio: no sound device (" + reason + "); sounds play silently on the null backend");
         return false;
     }
     log_item(LogItem::AUDIO_PLAYING_THROUGH, "audio: playing through " + m_backend->name());
@@ -60,7 +61,8 @@ bool AudioSystem::open_device(const std::string& device_name) {
 AudioBackend& AudioSystem::backend() {
     if (m_backend == nullptr) {
         m_backend = audio_internal::make_null_backend();
-        log_item(LogItem::AUDIO_NO_DEVICE_OPENED, "audio: no sound device opened; sounds play silently on the null backend");
+        log_item(LogItem::AUDIO_NO_DEVICE_OPENED,
+                 "audio: no sound device opened; sounds play silently on the null backend");
     }
     return *m_backend;
 }
@@ -111,13 +113,15 @@ std::vector<std::vector<int16_t>> cached_or_rendered(const SoundBook& book, cons
     const uint64_t key = audio_internal::sound_bank_key(file.json());
     audio_internal::CachedBank cached = audio_internal::load_cached_bank(folder, key, book);
     if (cached.status == CacheStatus::HIT) {
-        log_item(LogItem::AUDIO_BANK_FROM_CACHE, "audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)");
+        log_item(LogItem::AUDIO_BANK_FROM_CACHE,
+                 "audio: sound bank loaded from the cache (" + std::to_string(book.recipes.size()) + " clips)");
         return std::move(cached.clips);
     }
     std::vector<std::vector<int16_t>> rendered = render_all(book);
     const bool stored = audio_internal::store_cached_bank(folder, key, book, rendered);
-    log_item(LogItem::AUDIO_BANK_SYNTHESISED, "audio: sound bank synthesised (" + std::to_string(book.recipes.size()) + " clips; the cache was " +
-             std::string(cache_status_name(cached.status)) + (stored ? ", now kept)" : ", and cannot be written)"));
+    log_item(LogItem::AUDIO_BANK_SYNTHESISED,
+             "audio: sound bank synthesised (" + std::to_string(book.recipes.size()) + " clips; the cache was " +
+                 std::string(cache_status_name(cached.status)) + (stored ? ", now kept)" : ", and cannot be written)"));
     return rendered;
 }
 
@@ -142,7 +146,8 @@ size_t AudioSystem::load_sound_bank(const AssetFields& file, BankSynthesis when)
 
 AudioClipId AudioSystem::add_clip(std::string name, std::vector<int16_t> samples, int sample_rate) {
     if (const AudioClipId existing = find_clip(name)) {
-        log_item(LogItem::AUDIO_CLIP_DUPLICATE, "audio: a clip named '" + name + "' already exists; kept the first one");
+        log_item(LogItem::AUDIO_CLIP_DUPLICATE,
+                 "audio: a clip named '" + name + "' already exists; kept the first one");
         return existing;
     }
     AudioClip& clip = m_clips.emplace_back(AudioClip{.name = std::move(name),
@@ -157,8 +162,8 @@ void AudioSystem::upload(AudioClip& clip) {
     clip.backend_buffer = backend().create_buffer(clip.samples, clip.sample_rate);
     if (clip.backend_buffer == 0 && backend().is_device() && !m_buffer_failure_logged) {
         m_buffer_failure_logged = true;
-        log_item(LogItem::AUDIO_CLIP_REFUSED, "audio: the device refused the clip '" + clip.name +
-                    "'; it and any later refused clip play silently");
+        log_item(LogItem::AUDIO_CLIP_REFUSED,
+                 "audio: the device refused the clip '" + clip.name + "'; it and any later refused clip play silently");
     }
 }
 
@@ -348,7 +353,7 @@ void AudioSystem::register_source(AudioSource& source) {
     if (source.m_playback.voice == 0 && !m_voice_shortage_logged) {
         m_voice_shortage_logged = true;
         log_item(LogItem::AUDIO_NO_VOICES, "audio: the device has no more voices; '" + source.object().name +
-                    "' and any later emitter without one play silently");
+                                               "' and any later emitter without one play silently");
     }
 }
 
@@ -366,8 +371,9 @@ void AudioSystem::unregister_source(AudioSource& source) {
 void AudioSystem::start(AudioSource& source) {
     const AudioClip* chosen = made_clip(source.clip);
     if (chosen == nullptr) {
-        log_item(LogItem::AUDIO_NO_CLIP, "audio: '" + source.object().name + "' has no clip to play" +
-                    (source.clip ? " (unknown clip id " + std::to_string(source.clip.index) + ")" : ""));
+        log_item(LogItem::AUDIO_NO_CLIP,
+                 "audio: '" + source.object().name + "' has no clip to play" +
+                     (source.clip ? " (unknown clip id " + std::to_string(source.clip.index) + ")" : ""));
         return;
     }
     AudioSource::Playback& playback = source.m_playback;

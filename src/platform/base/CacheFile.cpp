@@ -1,12 +1,11 @@
 #include "platform/base/CacheFile.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 
 namespace engine {
 

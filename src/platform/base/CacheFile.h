@@ -35,8 +35,7 @@ class ContentHash {
     ContentHash& add_text(std::string_view text);
     /// Adds VALUE's object representation; for types without padding (numbers, packed float structs).
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    ContentHash& add(const T& value) {
+    requires std::is_trivially_copyable_v<T> ContentHash& add(const T& value) {
         static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>,
                       "padding bytes would make the hash depend on garbage: add the fields one by one");
         return add_bytes(&value, sizeof(T));
@@ -49,10 +48,10 @@ class ContentHash {
 
 /// What a read found.
 enum class CacheStatus {
-    HIT,      ///< whole, and made from the inputs asked for
-    MISSING,  ///< no such file (or it cannot be opened)
-    STALE,    ///< whole, but made from other inputs or by another format
-    DAMAGED,  ///< not a cache file, cut short, too long, or its payload fails the checksum
+    HIT,     ///< whole, and made from the inputs asked for
+    MISSING, ///< no such file (or it cannot be opened)
+    STALE,   ///< whole, but made from other inputs or by another format
+    DAMAGED, ///< not a cache file, cut short, too long, or its payload fails the checksum
 };
 
 /// The outcome of `read_cache_file`: the payload on a hit, else empty.
@@ -82,10 +81,8 @@ class CacheFileReader {
     /// Reads COUNT more payload bytes into OUT; false, and DAMAGED for good, past the end or on a read error.
     bool read(void* out, size_t count);
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    bool get(T& value) {
-        return read(&value, sizeof(T));
-    }
+    requires std::is_trivially_copyable_v<T>
+    bool get(T& value) { return read(&value, sizeof(T)); }
     /// A text written by PayloadWriter::put_text, at most MAX_BYTES long.
     bool get_text(std::string& out, size_t max_bytes);
     /// HIT when every payload byte was read and the checksum holds; DAMAGED otherwise (or the status).
@@ -107,10 +104,8 @@ bool write_cache_file(const std::filesystem::path& file, uint64_t key, std::span
 class PayloadWriter {
   public:
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    void put(const T& value) {
-        put_bytes(&value, sizeof(T));
-    }
+    requires std::is_trivially_copyable_v<T>
+    void put(const T& value) { put_bytes(&value, sizeof(T)); }
     void put_bytes(const void* bytes, size_t count);
     void put_text(std::string_view text);
     [[nodiscard]] const std::vector<std::byte>& bytes() const { return m_bytes; }
@@ -125,10 +120,8 @@ class PayloadReader {
   public:
     explicit PayloadReader(std::span<const std::byte> bytes) : m_bytes(bytes) {}
     template <class T>
-        requires std::is_trivially_copyable_v<T>
-    bool get(T& value) {
-        return get_bytes(&value, sizeof(T));
-    }
+    requires std::is_trivially_copyable_v<T>
+    bool get(T& value) { return get_bytes(&value, sizeof(T)); }
     bool get_bytes(void* out, size_t count);
     /// A text written by put_text, at most MAX_BYTES long.
     bool get_text(std::string& out, size_t max_bytes);

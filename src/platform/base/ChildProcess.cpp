@@ -99,7 +99,6 @@ template <class Byte, class Move> bool move_all(int pipe, Byte* next, size_t siz
     return size == 0;
 }
 
-
 constexpr int NO_PIPE = -2;
 
 /// Makes the pipe to the parent, then forks: 0 in the child (which already dies with its parent), the
@@ -188,11 +187,13 @@ ChildProcess ChildProcess::adopt(int process, int pipe_ends[2]) {
     return child;
 }
 
-ChildProcess::~ChildProcess() { release(); }
+ChildProcess::~ChildProcess() {
+    release();
+}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_process(std::exchange(other.m_process, -1)), m_pipe(std::exchange(other.m_pipe, -1)),
-      m_waited(other.m_waited), m_exit(other.m_exit) {}
+    : m_process(std::exchange(other.m_process, -1)), m_pipe(std::exchange(other.m_pipe, -1)), m_waited(other.m_waited),
+      m_exit(other.m_exit) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -254,13 +255,21 @@ std::string ChildProcess::read_all() {
 const int ChildProcess::INTERRUPT_SIGNAL = SIGINT;
 const int ChildProcess::TERMINATE_SIGNAL = SIGTERM;
 
-bool ChildProcess::send_signal(int signal) { return started() && !m_waited && ::kill(m_process, signal) == 0; }
+bool ChildProcess::send_signal(int signal) {
+    return started() && !m_waited && ::kill(m_process, signal) == 0;
+}
 
-bool ChildProcess::kill() { return send_signal(SIGKILL); }
+bool ChildProcess::kill() {
+    return send_signal(SIGKILL);
+}
 
-bool ChildProcess::terminate() { return send_signal(TERMINATE_SIGNAL); }
+bool ChildProcess::terminate() {
+    return send_signal(TERMINATE_SIGNAL);
+}
 
-bool ChildProcess::interrupt() { return send_signal(INTERRUPT_SIGNAL); }
+bool ChildProcess::interrupt() {
+    return send_signal(INTERRUPT_SIGNAL);
+}
 
 void ChildProcess::close_pipe() {
     if (m_pipe >= 0) {

@@ -15,8 +15,9 @@
 // are there or every writer has gone), and ends the child with `kill` (no chance to clean up: the
 // point of a killed-writer test), `terminate` or `interrupt` (ask it to end, as a system's shutdown and
 // a terminal's Ctrl+C do) or `send_signal` (any other, as a shell's `kill -N`), then `wait`s for its
-// exit (`wait_for` gives up after a while). A child that is still running when its ChildProcess goes is killed and waited for, and on Linux a child also
-// dies with its parent, so a failed test leaves no process behind. One thread uses a ChildProcess.
+// exit (`wait_for` gives up after a while). A child that is still running when its ChildProcess goes is killed and
+// waited for, and on Linux a child also dies with its parent, so a failed test leaves no process behind. One thread
+// uses a ChildProcess.
 
 #include <chrono>
 #include <cstddef>
@@ -30,10 +31,10 @@ namespace engine {
 
 /// How a child ended.
 struct ChildExit {
-    bool exited = false; ///< ended on its own with `code`; false: ended by `signal` (or never started)
-    int code = -1;       ///< its exit code when `exited`
-    int signal = 0;      ///< the signal that ended it when not `exited` (0: it never ran)
-    bool killed = false; ///< ended by the signal `kill` sends
+    bool exited = false;     ///< ended on its own with `code`; false: ended by `signal` (or never started)
+    int code = -1;           ///< its exit code when `exited`
+    int signal = 0;          ///< the signal that ended it when not `exited` (0: it never ran)
+    bool killed = false;     ///< ended by the signal `kill` sends
     long peak_kilobytes = 0; ///< the most memory it held at once (resident), where the system says
 
     /// The exit as a shell reports it: the code, or 128 + the signal.
@@ -45,13 +46,13 @@ enum class ChildPipe { OUTPUT, ERRORS, BOTH };
 
 /// What `run_program` starts; not kept.
 struct ProgramDesc {
-    std::filesystem::path program;         ///< the executable (not looked up on the search path)
-    std::vector<std::string> arguments;    ///< after the program's own name
-    ChildPipe piped = ChildPipe::OUTPUT;   ///< what the pipe carries; the other stream goes nowhere
-    std::filesystem::path output_file;     ///< standard output goes to this file instead (made or emptied)
-    std::filesystem::path errors_file;     ///< standard error goes to this file instead
-    std::filesystem::path working_folder;  ///< where it starts; empty: this process's
-    std::vector<std::string> environment;  ///< "NAME=value" entries over this process's environment
+    std::filesystem::path program;        ///< the executable (not looked up on the search path)
+    std::vector<std::string> arguments;   ///< after the program's own name
+    ChildPipe piped = ChildPipe::OUTPUT;  ///< what the pipe carries; the other stream goes nowhere
+    std::filesystem::path output_file;    ///< standard output goes to this file instead (made or emptied)
+    std::filesystem::path errors_file;    ///< standard error goes to this file instead
+    std::filesystem::path working_folder; ///< where it starts; empty: this process's
+    std::vector<std::string> environment; ///< "NAME=value" entries over this process's environment
 };
 
 class ChildProcess {

@@ -8,7 +8,9 @@ void set_environment_variable(const std::string& name, const std::string& value)
     ::setenv(name.c_str(), value.c_str(), 1);
 }
 
-void unset_environment_variable(const std::string& name) { ::unsetenv(name.c_str()); }
+void unset_environment_variable(const std::string& name) {
+    ::unsetenv(name.c_str());
+}
 
 std::optional<std::string> environment_variable(const std::string& name) {
     const char* value = std::getenv(name.c_str());

@@ -118,9 +118,13 @@ void log_close_file() {
     s.file_bytes = 0;
 }
 
-void log_set_stderr_level(LogLevel level) { state().stderr_level = level; }
+void log_set_stderr_level(LogLevel level) {
+    state().stderr_level = level;
+}
 
-LogCapture::LogCapture() { state().captures.push_back(this); }
+LogCapture::LogCapture() {
+    state().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = state().captures;

@@ -26,9 +26,15 @@ struct LogEntry {
 
 /// Writes one line at the level. Never throws.
 void log(LogLevel level, std::string_view text);
-inline void log_info(std::string_view text) { log(LogLevel::INFO, text); }
-inline void log_warning(std::string_view text) { log(LogLevel::WARNING, text); }
-inline void log_error(std::string_view text) { log(LogLevel::ERROR, text); }
+inline void log_info(std::string_view text) {
+    log(LogLevel::INFO, text);
+}
+inline void log_warning(std::string_view text) {
+    log(LogLevel::WARNING, text);
+}
+inline void log_error(std::string_view text) {
+    log(LogLevel::ERROR, text);
+}
 /// Writes one engine item at its level: "[level] [#N NAME] TEXT". Never throws.
 void log_item(LogItem item, std::string_view text);
 /// Our own misuse of an engine call (a call made while it is locked, say): stops a debug build at an

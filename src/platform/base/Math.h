@@ -38,7 +38,9 @@ struct Vec3 {
     constexpr bool operator==(const Vec3&) const = default;
 
     [[nodiscard]] constexpr float dot(Vec3 o) const { return x * o.x + y * o.y + z * o.z; }
-    [[nodiscard]] constexpr Vec3 cross(Vec3 o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    [[nodiscard]] constexpr Vec3 cross(Vec3 o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
     [[nodiscard]] constexpr Vec3 scaled(Vec3 o) const { return {x * o.x, y * o.y, z * o.z}; }
     [[nodiscard]] constexpr float length_squared() const { return dot(*this); }
     [[nodiscard]] float length() const { return std::sqrt(length_squared()); }
@@ -56,9 +58,15 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 /// A rotation as a unit quaternion.
 struct Quat {
@@ -125,14 +133,18 @@ struct Mat4 {
     [[nodiscard]] Mat4 inverse_rigid() const;
 };
 
-constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+constexpr float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 /// The largest integer not above V, for V within [-1e9, 1e9] (what std::floor and a cast give, for grid
 /// cells read thousands of times a frame): truncation, one down for a negative fraction.
 constexpr int32_t floor_to_int(float v) {
     const auto truncated = static_cast<int32_t>(v);
     return static_cast<float>(truncated) > v ? truncated - 1 : truncated;
 }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 /// Moves CURRENT towards TARGET by at most MAX_DELTA.
 float move_towards(float current, float target, float max_delta);
 Vec3 move_towards(Vec3 current, Vec3 target, float max_delta);

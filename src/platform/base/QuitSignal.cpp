@@ -13,11 +13,8 @@ struct StopSignal {
 };
 
 // Whatever a shell, a closed terminal or a closed pipe sends to stop a program: each ends the run the same way.
-constexpr std::array<StopSignal, 5> STOP_SIGNALS = {{{SIGHUP, "SIGHUP"},
-                                                     {SIGINT, "SIGINT"},
-                                                     {SIGQUIT, "SIGQUIT"},
-                                                     {SIGPIPE, "SIGPIPE"},
-                                                     {SIGTERM, "SIGTERM"}}};
+constexpr std::array<StopSignal, 5> STOP_SIGNALS = {
+    {{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGPIPE, "SIGPIPE"}, {SIGTERM, "SIGTERM"}}};
 
 volatile std::sig_atomic_t g_quit_signal = 0;
 int g_catchers = 0;
@@ -59,7 +56,9 @@ QuitSignalCatcher::~QuitSignalCatcher() {
 #endif
 }
 
-int quit_signal_received() { return g_quit_signal; }
+int quit_signal_received() {
+    return g_quit_signal;
+}
 
 std::string quit_signal_name(int signal) {
     for (const StopSignal& stop : STOP_SIGNALS) {

@@ -51,7 +51,9 @@ int Random::range_inclusive(int low, int high) {
     return static_cast<int>(static_cast<int64_t>(low) + bounded(static_cast<uint32_t>(span)));
 }
 
-float Random::value() { return static_cast<float>(static_cast<double>(next_u32()) / 4294967295.0); }
+float Random::value() {
+    return static_cast<float>(static_cast<double>(next_u32()) / 4294967295.0);
+}
 
 float Random::range(float low, float high) {
     const float t = value();

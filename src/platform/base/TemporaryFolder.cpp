@@ -1,10 +1,9 @@
 #include "platform/base/TemporaryFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 

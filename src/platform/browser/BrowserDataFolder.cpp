@@ -5,7 +5,6 @@
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-
 #include <string>
 #include <utility>
 
@@ -22,21 +21,20 @@ std::function<void(bool)>& pending_ready() {
 // those ends in memory only. Errors are caught here, because a throw from IDBFS would stop the page.
 EM_JS(void, data_folder_mount, (const char* path), {
     const folder = UTF8ToString(path);
-    const store = Module.kalabalikStore = {lasting: false, copying: false, again: false, copied: 0, failed: 0};
+    const store = Module.kalabalikStore = {lasting : false, copying : false, again : false, copied : 0, failed : 0};
     const done = function(lasting) {
         store.lasting = lasting;
         Module['_kalabalik_data_folder_ready'](lasting ? 1 : 0);
     };
     try {
         FS.mkdirTree(folder);
-        if (typeof indexedDB === 'undefined' || indexedDB === null) {
+        if (typeof indexedDB == = 'undefined' || indexedDB == = null) {
             done(false);
             return;
         }
         FS.mount(IDBFS, {}, folder);
-        FS.syncfs(true, function(error) {
-            done(!error);
-        });
+        FS.syncfs(
+            true, function(error) { done(!error); });
     } catch (error) {
         done(false);
     }
@@ -54,17 +52,18 @@ EM_JS(void, data_folder_copy_out, (), {
     const copy = function() {
         store.copying = true;
         store.again = false;
-        FS.syncfs(false, function(error) {
-            store.copying = false;
-            if (error) {
-                store.failed += 1;
-            } else {
-                store.copied += 1;
-            }
-            if (store.again) {
-                copy();
-            }
-        });
+        FS.syncfs(
+            false, function(error) {
+                store.copying = false;
+                if (error) {
+                    store.failed += 1;
+                } else {
+                    store.copied += 1;
+                }
+                if (store.again) {
+                    copy();
+                }
+            });
     };
     copy();
 });
@@ -76,13 +75,16 @@ void open_browser_data_folder(const std::filesystem::path& folder, std::function
     data_folder_mount(folder.string().c_str());
 }
 
-void store_browser_data_folder() { data_folder_copy_out(); }
+void store_browser_data_folder() {
+    data_folder_copy_out();
+}
 
 } // namespace engine
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kalabalik_data_folder_ready(int lasting) {
     if (!lasting) {
-        engine::log_item(engine::LogItem::BROWSER_NO_PERSISTENT_STORAGE, "data folder: this page has no persistent storage; progress lives in memory only");
+        engine::log_item(engine::LogItem::BROWSER_NO_PERSISTENT_STORAGE,
+                         "data folder: this page has no persistent storage; progress lives in memory only");
         engine::show_page_notice("Bu pencerede kalıcı depolama yok: ilerlemen yalnızca sayfa açıkken tutulur.");
     }
     std::function<void(bool)> ready = std::move(engine::pending_ready());

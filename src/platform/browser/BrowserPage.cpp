@@ -2,7 +2,6 @@
 
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
-
 #include <string>
 
 namespace engine {
@@ -29,15 +28,21 @@ EM_JS(void, page_show_notice, (const char* text), {
     }
     notice.textContent = UTF8ToString(text);
     notice.hidden = false;
-    const hide = function() { notice.hidden = true; };
-    notice.addEventListener('pointerdown', hide, {once: true});
+    const hide = function() {
+        notice.hidden = true;
+    };
+    notice.addEventListener('pointerdown', hide, {once : true});
     setTimeout(hide, 6000);
 });
 
 } // namespace
 
-void show_page_message(std::string_view text) { page_show_message(std::string(text).c_str()); }
+void show_page_message(std::string_view text) {
+    page_show_message(std::string(text).c_str());
+}
 
-void show_page_notice(std::string_view text) { page_show_notice(std::string(text).c_str()); }
+void show_page_notice(std::string_view text) {
+    page_show_notice(std::string(text).c_str());
+}
 
 } // namespace engine

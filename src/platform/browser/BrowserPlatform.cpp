@@ -3,28 +3,29 @@
 #include "platform/base/Log.h"
 #include "platform/browser/BrowserDataFolder.h"
 
-#include <emscripten/em_js.h>
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 #include <cmath>
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <string>
 
 namespace engine {
 
-std::unique_ptr<Platform> make_platform() { return std::make_unique<BrowserPlatform>(); }
+std::unique_ptr<Platform> make_platform() {
+    return std::make_unique<BrowserPlatform>();
+}
 
 namespace {
 
 constexpr const char* CANVAS = "#canvas";
-constexpr float PHONE_PIXELS_PER_INCH = 160.0f;   ///< a CSS pixel where the main pointer is a finger
-constexpr float DESKTOP_PIXELS_PER_INCH = 96.0f;  ///< and where it is a mouse
+constexpr float PHONE_PIXELS_PER_INCH = 160.0f;  ///< a CSS pixel where the main pointer is a finger
+constexpr float DESKTOP_PIXELS_PER_INCH = 96.0f; ///< and where it is a mouse
 
 // env(safe-area-inset-*) exists only in CSS: the probe element's padding is set from it (web/index.html),
 // and its computed style gives the insets in CSS pixels. OUT gets left, top, right, bottom.
 EM_JS(void, page_safe_insets, (float* out), {
     const probe = document.getElementById('safe-area');
-    const sides = ['Left', 'Top', 'Right', 'Bottom'];
+    const sides = [ 'Left', 'Top', 'Right', 'Bottom' ];
     const style = probe ? getComputedStyle(probe) : null;
     for (let i = 0; i < 4; ++i) {
         const value = style ? parseFloat(style['padding' + sides[i]]) : 0;
@@ -38,29 +39,31 @@ EM_JS(int, page_pointer_is_finger, (), { return matchMedia('(pointer: coarse)').
 // every touch, click or key resumes what is suspended. emscripten's OpenAL keeps its contexts in AL.
 EM_JS(void, page_resume_audio_on_gestures, (), {
     const resume = function() {
-        if (typeof AL === 'undefined') {
+        if (typeof AL == = 'undefined') {
             return;
         }
         for (const id in AL.contexts) {
             const audio = AL.contexts[id].audioCtx;
-            if (audio && audio.state === 'suspended') {
+            if (audio&& audio.state == = 'suspended') {
                 audio.resume();
             }
         }
     };
-    for (const kind of ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown']) {
+    for (const kind of['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown']) {
         document.addEventListener(kind, resume, true);
     }
 });
 
 // When the page first showed a frame, in milliseconds since it began loading (for the start-up figure).
 EM_JS(void, page_note_frame_shown, (), {
-    if (Module.kalabalikFirstFrameMs === undefined) {
+    if (Module.kalabalikFirstFrameMs == = undefined) {
         Module.kalabalikFirstFrameMs = performance.now();
     }
 });
 
-BrowserPlatform& platform_of(void* user) { return *static_cast<BrowserPlatform*>(user); }
+BrowserPlatform& platform_of(void* user) {
+    return *static_cast<BrowserPlatform*>(user);
+}
 
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* event, void* user) {
     BrowserPlatform& platform = platform_of(user);
@@ -121,11 +124,15 @@ EM_BOOL on_resize(int, const EmscriptenUiEvent*, void* user) {
     return EM_FALSE;
 }
 
-void on_animation_frame(void* user) { platform_of(user).run_one_frame(); }
+void on_animation_frame(void* user) {
+    platform_of(user).run_one_frame();
+}
 
 } // namespace
 
-BrowserPlatform::~BrowserPlatform() { close(); }
+BrowserPlatform::~BrowserPlatform() {
+    close();
+}
 
 ClientResult BrowserPlatform::open(const ClientDesc& desc, PlatformListener& listener) {
     EmscriptenWebGLContextAttributes attributes;
@@ -219,7 +226,8 @@ void BrowserPlatform::read_density() {
                             ? m_asked_pixels_per_inch
                             : css_pixels_per_inch * float(emscripten_get_device_pixel_ratio());
     if (m_pixels_per_inch != was && m_pixels_per_inch > 0.0f) {
-        log_item(LogItem::CLIENT_SCREEN_DENSITY, "client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
+        log_item(LogItem::CLIENT_SCREEN_DENSITY,
+                 "client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
     }
 }
 
@@ -235,7 +243,7 @@ void BrowserPlatform::read_safe_insets() {
 
 void BrowserPlatform::follow_page_size() {
     read_drawable_size(m_width, m_height);
-    read_density(); // a zoom or a move to another screen changes devicePixelRatio
+    read_density();     // a zoom or a move to another screen changes devicePixelRatio
     read_safe_insets(); // turning the phone moves the notch
     hand_on(LifecycleEvent::RESIZED);
 }
@@ -270,6 +278,8 @@ void BrowserPlatform::run_one_frame() {
     }
 }
 
-void BrowserPlatform::store_data() { store_browser_data_folder(); }
+void BrowserPlatform::store_data() {
+    store_browser_data_folder();
+}
 
 } // namespace engine

@@ -16,9 +16,9 @@
 // browser paces the animation callback. Close leaves the canvas to the page. The page's first frame is
 // noted in Module.kalabalikFirstFrameMs (milliseconds since the page began loading).
 
+#include "platform/browser/BrowserEvents.h"
 #include "platform/client/Client.h"
 #include "platform/client/Platform.h"
-#include "platform/browser/BrowserEvents.h"
 
 #include <emscripten/html5.h>
 

@@ -33,9 +33,13 @@ std::atomic<int> g_context_creations{0};
 
 Client::Client(World& world) : m_world(world), m_platform(make_platform()) {}
 
-Client::~Client() { close(); }
+Client::~Client() {
+    close();
+}
 
-int Client::context_creations() { return g_context_creations.load(); }
+int Client::context_creations() {
+    return g_context_creations.load();
+}
 
 // ---- opening and closing
 
@@ -175,7 +179,9 @@ bool Client::looks_unchanged(bool scene_shown) {
     return unchanged;
 }
 
-void Client::run_frames(std::function<bool()> frame) { m_platform->run_frames(std::move(frame)); }
+void Client::run_frames(std::function<bool()> frame) {
+    m_platform->run_frames(std::move(frame));
+}
 
 void Client::present() {
     if (!is_open()) {
@@ -188,7 +194,9 @@ void Client::present() {
     }
 }
 
-void Client::store_data() { m_platform->store_data(); }
+void Client::store_data() {
+    m_platform->store_data();
+}
 
 void Client::finish() const {
     if (is_open()) {
@@ -212,7 +220,8 @@ std::vector<uint8_t> Client::read_pixels() {
 bool Client::save_screenshot(const std::filesystem::path& file) {
     const std::vector<uint8_t> pixels = read_pixels();
     if (pixels.empty()) {
-        log_item(LogItem::CLIENT_SCREENSHOT_FAILED, "cannot write the screenshot " + file.string() + ": nothing has been drawn");
+        log_item(LogItem::CLIENT_SCREENSHOT_FAILED,
+                 "cannot write the screenshot " + file.string() + ": nothing has been drawn");
         return false;
     }
     if (!client_internal::write_png(file, pixels, m_width, m_height)) {
@@ -244,7 +253,9 @@ bool Client::wait_events(int milliseconds) {
 
 // Only the translation to the engine's events happens in the platform; Input turns them into touches,
 // the same way for the autopilot and for tests.
-void Client::on_input(const InputEvent& event) { m_world.system<Input>().push(event); }
+void Client::on_input(const InputEvent& event) {
+    m_world.system<Input>().push(event);
+}
 
 void Client::on_lifecycle(LifecycleEvent event) {
     switch (event) {

@@ -62,27 +62,27 @@ class World;
 
 /// How to open the client; not kept.
 struct ClientDesc {
-    bool offscreen = false;                  ///< the desktop's: SDL's offscreen video driver (EGL, no display)
-    int width = 540;                         ///< window size in screen points (offscreen: pixels; a browser
-                                             ///< fills its page and ignores it)
+    bool offscreen = false; ///< the desktop's: SDL's offscreen video driver (EGL, no display)
+    int width = 540;        ///< window size in screen points (offscreen: pixels; a browser
+                            ///< fills its page and ignores it)
     int height = 960;
     std::string title = "Kalabalık";
-    bool vsync = true;                       ///< wait for the display's refresh when presenting
-    int frame_rate = 60;                     ///< [0, 1000] frames a second `present` keeps to when the
-                                             ///< swap does not wait and the display's rate is unknown;
-                                             ///< 0: no pacing (as fast as possible)
+    bool vsync = true;   ///< wait for the display's refresh when presenting
+    int frame_rate = 60; ///< [0, 1000] frames a second `present` keeps to when the
+                         ///< swap does not wait and the display's rate is unknown;
+                         ///< 0: no pacing (as fast as possible)
     bool resizable = true;
-    bool draw_only_changes = false;          ///< skip drawing and showing a frame that would look exactly
-                                             ///< like the one on screen (a still menu costs next to nothing)
-    SafeInsets safe_insets;                  ///< pixels the interface keeps clear of at each edge (a simulated
-                                             ///< notch or rounded corners; a phone adds what its system reports)
-    float pixels_per_inch = 0.0f;            ///< the screen's density, for the interface's smallest text;
-                                             ///< 0: the display's own (a window), unknown (offscreen)
-    bool portrait_only = false;              ///< a phone keeps the screen upright (a window ignores it)
-    int gl_major_version = 3;                ///< the GL ES version asked for (3 everywhere we ship)
-    std::string font;                        ///< the TrueType font's bytes, as the game reads them from its
-                                             ///< assets (a phone has no system fonts); empty or not a
-                                             ///< font: a FONT failure
+    bool draw_only_changes = false; ///< skip drawing and showing a frame that would look exactly
+                                    ///< like the one on screen (a still menu costs next to nothing)
+    SafeInsets safe_insets;         ///< pixels the interface keeps clear of at each edge (a simulated
+                                    ///< notch or rounded corners; a phone adds what its system reports)
+    float pixels_per_inch = 0.0f;   ///< the screen's density, for the interface's smallest text;
+                                    ///< 0: the display's own (a window), unknown (offscreen)
+    bool portrait_only = false;     ///< a phone keeps the screen upright (a window ignores it)
+    int gl_major_version = 3;       ///< the GL ES version asked for (3 everywhere we ship)
+    std::string font;               ///< the TrueType font's bytes, as the game reads them from its
+                                    ///< assets (a phone has no system fonts); empty or not a
+                                    ///< font: a FONT failure
 };
 
 class Client : public System, private PlatformListener {
@@ -168,14 +168,14 @@ class Client : public System, private PlatformListener {
     bool m_hidden = false;
     bool m_in_background = false;
     bool m_was_suspended = false;
-    bool m_quit_asked = false;         ///< a quit came that no poll has reported yet
+    bool m_quit_asked = false; ///< a quit came that no poll has reported yet
     bool m_drawing = true;
-    bool m_store_after_frame = false;  ///< the frame's commit wrote stored settings: `present` has them stored
+    bool m_store_after_frame = false; ///< the frame's commit wrote stored settings: `present` has them stored
     SafeInsets m_safe_insets;
     bool m_draw_only_changes = false;
     bool m_drew_last_frame = false;
-    bool m_redraw_needed = true;       ///< the screen lost what it showed (exposed, resized, resumed)
-    uint64_t m_shown_look = 0;         ///< the fingerprint of the frame on screen
+    bool m_redraw_needed = true; ///< the screen lost what it showed (exposed, resized, resumed)
+    uint64_t m_shown_look = 0;   ///< the fingerprint of the frame on screen
     DrawList m_list;
     DrawStats m_stats;
     std::unique_ptr<client_internal::FrameFences> m_fences;

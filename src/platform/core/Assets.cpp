@@ -73,7 +73,9 @@ void AssetFields::check(std::string_view key, size_t found, Entries entries) con
     }
 }
 
-bool AssetFields::has(std::string_view key) const { return m_node->is_object() && m_node->contains(key); }
+bool AssetFields::has(std::string_view key) const {
+    return m_node->is_object() && m_node->contains(key);
+}
 
 const nlohmann::json& AssetFields::field(std::string_view key) const {
     if (!m_node->is_object()) {
@@ -131,11 +133,19 @@ Vec3 AssetFields::to_vec3(const nlohmann::json& value, const AssetFields& owner,
     return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
 }
 
-Vec3 AssetFields::vec3(std::string_view key) const { return to_vec3(field(key), *this, key); }
+Vec3 AssetFields::vec3(std::string_view key) const {
+    return to_vec3(field(key), *this, key);
+}
 
-int AssetFields::integer_or(std::string_view key, int fallback) const { return has(key) ? integer(key) : fallback; }
-float AssetFields::number_or(std::string_view key, float fallback) const { return has(key) ? number(key) : fallback; }
-bool AssetFields::flag_or(std::string_view key, bool fallback) const { return has(key) ? flag(key) : fallback; }
+int AssetFields::integer_or(std::string_view key, int fallback) const {
+    return has(key) ? integer(key) : fallback;
+}
+float AssetFields::number_or(std::string_view key, float fallback) const {
+    return has(key) ? number(key) : fallback;
+}
+bool AssetFields::flag_or(std::string_view key, bool fallback) const {
+    return has(key) ? flag(key) : fallback;
+}
 std::string AssetFields::text_or(std::string_view key, std::string_view fallback) const {
     return has(key) ? text(key) : std::string(fallback);
 }
@@ -155,8 +165,8 @@ std::string file_name_problem(std::string_view name) {
     if (name.find_first_of("/\\") != std::string_view::npos) {
         return "holds a '/' or '\\'";
     }
-    const bool control = std::any_of(name.begin(), name.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    const bool control =
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     return control ? "holds a control character" : "";
 }
 } // namespace
@@ -165,8 +175,8 @@ std::string AssetFields::file_name(std::string_view key) const {
     std::string name = text(key);
     const std::string problem = file_name_problem(name);
     if (!problem.empty()) {
-        fail(key, "must be a plain file name (1 to " + std::to_string(MAX_FILE_NAME_BYTES) +
-                      " bytes, no folder): it " + problem);
+        fail(key, "must be a plain file name (1 to " + std::to_string(MAX_FILE_NAME_BYTES) + " bytes, no folder): it " +
+                      problem);
     }
     return name;
 }
@@ -219,8 +229,8 @@ std::vector<float> AssetFields::numbers(std::string_view key) const {
 }
 
 std::vector<std::string> AssetFields::texts(std::string_view key) const {
-    return read_array<std::string>(*this, field(key), key, [](const nlohmann::json& v) { return v.is_string(); },
-                                   "strings");
+    return read_array<std::string>(
+        *this, field(key), key, [](const nlohmann::json& v) { return v.is_string(); }, "strings");
 }
 
 std::vector<Vec3> AssetFields::vec3s(std::string_view key) const {
@@ -270,7 +280,8 @@ std::string entry_key(std::string_view key, size_t index) {
 } // namespace
 
 template <class T>
-std::vector<T> AssetFields::checked_list(std::string_view key, std::vector<T> values, Entries entries, Range range) const {
+std::vector<T> AssetFields::checked_list(std::string_view key, std::vector<T> values, Entries entries,
+                                         Range range) const {
     check(key, values.size(), entries);
     for (size_t i = 0; i < values.size(); ++i) {
         check(entry_key(key, i), values[i], range);
@@ -412,10 +423,10 @@ nlohmann::json parse_document(const std::string& bytes, const std::string& displ
     Duplicate_Keys duplicates;
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(bytes, [&duplicates](int, nlohmann::json::parse_event_t event,
-                                                              nlohmann::json& parsed) {
-            return duplicates.on_event(event, parsed);
-        });
+        document = nlohmann::json::parse(
+            bytes, [&duplicates](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+                return duplicates.on_event(event, parsed);
+            });
     } catch (const nlohmann::json::parse_error& error) {
         throw AssetError(display, "", std::string("is not valid JSON (") + error.what() + ")");
     }

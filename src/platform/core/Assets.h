@@ -6,19 +6,18 @@
 // type or lies outside its `Range` (every authored number gets the range the game can live with; a
 // list gets its `Entries`); the launch catches it and stops with that one error (exit code 2). Only regular
 // files are read: a folder, a pipe or a device is refused without being opened. A key that an object of
-// the file repeats is refused when the file is parsed, naming its path: JSON would keep the later value. Records are made once per
-// run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
+// the file repeats is refused when the file is parsed, naming its path: JSON would keep the later value. Records are
+// made once per run by `record<T>()`, from T::ASSET_FILE through `T T::load(const AssetFields&)`, and then live, shared
 // and mutable, for the whole run: they start from their authored values at each launch.
 // `read` is the one place where asset bytes come from (JSON files, and anything else the game ships):
 // today a folder on disk; a phone's packaged archive later only needs another body for it.
 
 #include "platform/base/Math.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-World& Component::world() const { return m_object->world(); }
+World& Component::world() const {
+    return m_object->world();
+}
 
 void Component::set_enabled(bool enabled) {
     if (m_enabled == enabled) {
@@ -26,7 +28,9 @@ void Component::invoke(std::string_view operation, double delay) {
     world().scheduler().invoke(*this, operation, world().time().time + (delay > 0.0 ? delay : 0.0));
 }
 
-void Component::cancel_invoke(std::string_view operation) { world().scheduler().cancel_invoke(*this, operation); }
+void Component::cancel_invoke(std::string_view operation) {
+    world().scheduler().cancel_invoke(*this, operation);
+}
 
 bool Component::is_invoking(std::string_view operation) const {
     return world().scheduler().is_invoking(*this, operation);
@@ -36,8 +40,12 @@ RoutineId Component::start_routine(Routine routine) {
     return world().scheduler().start(*this, std::move(routine), world().time());
 }
 
-void Component::stop_routine(RoutineId id) { world().scheduler().stop(id); }
+void Component::stop_routine(RoutineId id) {
+    world().scheduler().stop(id);
+}
 
-void Component::stop_all_routines() { world().scheduler().stop_all(*this); }
+void Component::stop_all_routines() {
+    world().scheduler().stop_all(*this);
+}
 
 } // namespace engine

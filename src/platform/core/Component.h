@@ -116,7 +116,9 @@ template <class T> struct NamedRoutine {
 
 /// One address per component class: the key ComponentBase<T> gives its components.
 template <class T> inline constexpr char TYPE_KEY = 0;
-template <class T> constexpr const void* type_key_of() { return &TYPE_KEY<T>; }
+template <class T> constexpr const void* type_key_of() {
+    return &TYPE_KEY<T>;
+}
 
 template <class T> class ComponentBase : public Component {
   public:
@@ -179,27 +181,32 @@ template <class T> class ComponentBase : public Component {
 #define ENGINE_DETAIL_FE_10(M, C, x, ...) M(C, x), ENGINE_DETAIL_EXPAND(ENGINE_DETAIL_FE_9(M, C, __VA_ARGS__))
 #define ENGINE_DETAIL_FE_11(M, C, x, ...) M(C, x), ENGINE_DETAIL_EXPAND(ENGINE_DETAIL_FE_10(M, C, __VA_ARGS__))
 #define ENGINE_DETAIL_FE_12(M, C, x, ...) M(C, x), ENGINE_DETAIL_EXPAND(ENGINE_DETAIL_FE_11(M, C, __VA_ARGS__))
-#define ENGINE_DETAIL_FOR_EACH(M, C, ...)                                                                          \
-    ENGINE_DETAIL_EXPAND(ENGINE_DETAIL_GET_MACRO(__VA_ARGS__, ENGINE_DETAIL_FE_12, ENGINE_DETAIL_FE_11,              \
-                                                 ENGINE_DETAIL_FE_10, ENGINE_DETAIL_FE_9, ENGINE_DETAIL_FE_8,        \
-                                                 ENGINE_DETAIL_FE_7, ENGINE_DETAIL_FE_6, ENGINE_DETAIL_FE_5,         \
-                                                 ENGINE_DETAIL_FE_4, ENGINE_DETAIL_FE_3, ENGINE_DETAIL_FE_2,         \
-                                                 ENGINE_DETAIL_FE_1)(M, C, __VA_ARGS__))
-#define ENGINE_DETAIL_OPERATION(C, name) engine::Operation<C>{#name, &C::name}
-#define ENGINE_DETAIL_ROUTINE(C, name) engine::NamedRoutine<C>{#name, &C::name}
+#define ENGINE_DETAIL_FOR_EACH(M, C, ...)                                                                              \
+    ENGINE_DETAIL_EXPAND(ENGINE_DETAIL_GET_MACRO(                                                                      \
+        __VA_ARGS__, ENGINE_DETAIL_FE_12, ENGINE_DETAIL_FE_11, ENGINE_DETAIL_FE_10, ENGINE_DETAIL_FE_9,                \
+        ENGINE_DETAIL_FE_8, ENGINE_DETAIL_FE_7, ENGINE_DETAIL_FE_6, ENGINE_DETAIL_FE_5, ENGINE_DETAIL_FE_4,            \
+        ENGINE_DETAIL_FE_3, ENGINE_DETAIL_FE_2, ENGINE_DETAIL_FE_1)(M, C, __VA_ARGS__))
+#define ENGINE_DETAIL_OPERATION(C, name)                                                                               \
+    engine::Operation<C> {                                                                                             \
+#name, &C::name                                                                                                \
+    }
+#define ENGINE_DETAIL_ROUTINE(C, name)                                                                                 \
+    engine::NamedRoutine<C> {                                                                                          \
+#name, &C::name                                                                                                \
+    }
 
 // Lists the operations that timed calls and animation events may call by name (up to 12).
-#define ENGINE_OPERATIONS(Class, ...)                                                                              \
-    static std::span<const engine::Operation<Class>> operations() {                                                \
-        static const engine::Operation<Class> table[] = {                                                          \
-            ENGINE_DETAIL_FOR_EACH(ENGINE_DETAIL_OPERATION, Class, __VA_ARGS__)};                                   \
-        return table;                                                                                              \
+#define ENGINE_OPERATIONS(Class, ...)                                                                                  \
+    static std::span<const engine::Operation<Class>> operations() {                                                    \
+        static const engine::Operation<Class> table[] = {                                                              \
+            ENGINE_DETAIL_FOR_EACH(ENGINE_DETAIL_OPERATION, Class, __VA_ARGS__)};                                      \
+        return table;                                                                                                  \
     }
 
 // Lists the routines that may be started by name (up to 12).
-#define ENGINE_ROUTINES(Class, ...)                                                                                \
-    static std::span<const engine::NamedRoutine<Class>> routines() {                                               \
-        static const engine::NamedRoutine<Class> table[] = {                                                       \
-            ENGINE_DETAIL_FOR_EACH(ENGINE_DETAIL_ROUTINE, Class, __VA_ARGS__)};                                     \
-        return table;                                                                                              \
+#define ENGINE_ROUTINES(Class, ...)                                                                                    \
+    static std::span<const engine::NamedRoutine<Class>> routines() {                                                   \
+        static const engine::NamedRoutine<Class> table[] = {                                                           \
+            ENGINE_DETAIL_FOR_EACH(ENGINE_DETAIL_ROUTINE, Class, __VA_ARGS__)};                                        \
+        return table;                                                                                                  \
     }

@@ -66,7 +66,8 @@ void Object::set_parent(Object* parent, bool keep_world_pose) {
         return;
     }
     if (parent == this || (parent != nullptr && parent->is_child_of(*this))) {
-        log_item(LogItem::OBJECT_PARENT_LOOP, "set_parent: '" + name + "' cannot become a child of itself or of its own descendant");
+        log_item(LogItem::OBJECT_PARENT_LOOP,
+                 "set_parent: '" + name + "' cannot become a child of itself or of its own descendant");
         return;
     }
     const Pose pose = world_pose();

@@ -235,6 +235,8 @@ class Object : public Handled {
     size_t m_storage_index = 0;
 };
 
-template <class T> T* Component::get_component() const { return m_object->get_component<T>(); }
+template <class T> T* Component::get_component() const {
+    return m_object->get_component<T>();
+}
 
 } // namespace engine

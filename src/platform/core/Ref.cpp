@@ -9,7 +9,9 @@ RefRemap*& RefRemap::active() {
     return current;
 }
 
-RefRemap::RefRemap() : m_previous(active()) { active() = this; }
+RefRemap::RefRemap() : m_previous(active()) {
+    active() = this;
+}
 
 RefRemap::~RefRemap() {
     if (active() == this) {

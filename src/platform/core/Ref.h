@@ -70,8 +70,7 @@ template <class T> class Ref : public RefBase {
     Ref(T& target) : RefBase(static_cast<const Handled&>(target).handle()) {}
     /// A Ref to a derived type converts to a Ref to its base.
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The target, or null once it is gone.
     [[nodiscard]] T* get() const { return static_cast<T*>(resolve()); }

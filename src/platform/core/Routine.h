@@ -24,10 +24,10 @@ namespace engine {
 struct RoutineWait {
     enum class Kind { NONE, GAME_SECONDS, REAL_SECONDS, NEXT_FRAME, CONDITION };
     Kind kind = Kind::NONE;
-    double seconds = 0.0;             ///< duration, turned into a due time by the scheduler
-    double due = 0.0;                 ///< game or real time at which it resumes
-    bool scheduled = false;           ///< whether `due` has been computed
-    std::function<bool()> condition{};///< for CONDITION
+    double seconds = 0.0;              ///< duration, turned into a due time by the scheduler
+    double due = 0.0;                  ///< game or real time at which it resumes
+    bool scheduled = false;            ///< whether `due` has been computed
+    std::function<bool()> condition{}; ///< for CONDITION
 };
 
 class Routine {
@@ -79,7 +79,9 @@ inline RoutineAwaiter wait_real_seconds(double seconds) {
     return {RoutineWait{.kind = RoutineWait::Kind::REAL_SECONDS, .seconds = seconds}};
 }
 /// Waits until the next frame's timed phase.
-inline RoutineAwaiter next_frame() { return {RoutineWait{.kind = RoutineWait::Kind::NEXT_FRAME}}; }
+inline RoutineAwaiter next_frame() {
+    return {RoutineWait{.kind = RoutineWait::Kind::NEXT_FRAME}};
+}
 /// Waits until CONDITION returns true; checked once per frame.
 inline RoutineAwaiter wait_until(std::function<bool()> condition) {
     return {RoutineWait{.kind = RoutineWait::Kind::CONDITION, .condition = std::move(condition)}};

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::invoke(Component& target, std::string_view operation, double due_time) {
     m_calls.push_back({Ref<Component>(target), std::string(operation), due_time, m_next_sequence++, false});
@@ -34,7 +36,8 @@ RoutineId Scheduler::start(Component& host, Routine routine, const Time& time) {
         return 0;
     }
     if (!host.object().active_in_hierarchy()) {
-        log_item(LogItem::ROUTINE_HOST_INACTIVE, std::string("routine not started: '") + host.object().name + "' is inactive");
+        log_item(LogItem::ROUTINE_HOST_INACTIVE,
+                 std::string("routine not started: '") + host.object().name + "' is inactive");
         return 0;
     }
     RunningRoutine running{Ref<Component>(host), routine.release(), m_next_routine++, false};
@@ -86,7 +89,7 @@ void Scheduler::run_calls(const Time& time) {
     }
     std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
         return m_calls[a].due != m_calls[b].due ? m_calls[a].due < m_calls[b].due
-                                                 : m_calls[a].sequence < m_calls[b].sequence;
+                                                : m_calls[a].sequence < m_calls[b].sequence;
     });
     for (size_t index : due) {
         if (m_calls[index].cancelled) {
@@ -96,7 +99,8 @@ void Scheduler::run_calls(const Time& time) {
         const std::string operation = m_calls[index].operation;
         Component* target = m_calls[index].target.get();
         if (target != nullptr && !target->call(operation)) {
-            log_item(LogItem::TIMED_CALL_NO_OPERATION, "timed call: " + std::string(target->type_name()) + " has no operation '" + operation + "'");
+            log_item(LogItem::TIMED_CALL_NO_OPERATION,
+                     "timed call: " + std::string(target->type_name()) + " has no operation '" + operation + "'");
         }
     }
     std::erase_if(m_calls, [](const TimedCall& call) { return call.cancelled || !call.target.alive(); });

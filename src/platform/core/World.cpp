@@ -93,7 +93,7 @@ Object& World::copy_subtree(const Object& original, Object* parent, RefRemap& re
     auto fresh = std::make_unique<Object>(*this, original.name);
     Object& copy = *fresh;
     copy.layer = original.layer;
-    copy.m_local = original.m_local; // a fresh object's pose starts stale
+    copy.m_local = original.m_local;             // a fresh object's pose starts stale
     copy.m_active_self = original.m_active_self; // inactive until attached and refreshed
     register_object(std::move(fresh));
     copy.m_tag = original.m_tag;
@@ -384,8 +384,9 @@ void World::note_first_frame() {
     }
     const double since_load = microseconds_since(*m_scene_load_began) / 1000.0;
     m_scene_load_began.reset();
-    log_item(LogItem::SCENE_FIRST_FRAME, "first frame of " + m_scene_name + " done " + std::to_string(std::lround(since_launch)) +
-             " ms after launch, " + std::to_string(std::lround(since_load)) + " ms after its load began");
+    log_item(LogItem::SCENE_FIRST_FRAME, "first frame of " + m_scene_name + " done " +
+                                             std::to_string(std::lround(since_launch)) + " ms after launch, " +
+                                             std::to_string(std::lround(since_load)) + " ms after its load began");
 }
 
 void World::run_starts() {
@@ -550,9 +551,13 @@ void World::compact_lists() {
 
 // ---- scenes
 
-void World::register_scene(std::string name, SceneBuilder builder) { m_scenes[std::move(name)] = std::move(builder); }
+void World::register_scene(std::string name, SceneBuilder builder) {
+    m_scenes[std::move(name)] = std::move(builder);
+}
 
-bool World::has_scene(std::string_view name) const { return m_scenes.find(name) != m_scenes.end(); }
+bool World::has_scene(std::string_view name) const {
+    return m_scenes.find(name) != m_scenes.end();
+}
 
 bool World::request_scene(std::string_view name) {
     if (!has_scene(name)) {
@@ -565,8 +570,8 @@ bool World::request_scene(std::string_view name) {
 
 bool World::load_scene_now(std::string_view name) {
     if (is_locked()) {
-        log_misuse(LogItem::SCENE_LOAD_MID_FRAME,
-                   "load_scene_now('" + std::string(name) + "') inside a frame refused; request_scene loads it at its end");
+        log_misuse(LogItem::SCENE_LOAD_MID_FRAME, "load_scene_now('" + std::string(name) +
+                                                      "') inside a frame refused; request_scene loads it at its end");
         return false;
     }
     if (!has_scene(name)) {

@@ -48,9 +48,9 @@ struct FrameProfile {
 using SceneBuilder = std::function<void(World&)>;
 
 struct WorldDesc {
-    uint64_t seed = 1;                 ///< seed of the world's random source
-    Settings* settings = nullptr;      ///< the stored settings (not owned); null: an in-memory store is made
-    Assets* assets = nullptr;          ///< the data assets (not owned); may be null in small tests
+    uint64_t seed = 1;            ///< seed of the world's random source
+    Settings* settings = nullptr; ///< the stored settings (not owned); null: an in-memory store is made
+    Assets* assets = nullptr;     ///< the data assets (not owned); may be null in small tests
     /// Where slow-to-make results (the sound bank, navmeshes) are kept between launches; empty: nowhere,
     /// everything is made afresh (tests, tools).
     std::filesystem::path cache_folder;

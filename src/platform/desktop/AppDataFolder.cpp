@@ -25,7 +25,9 @@ std::optional<std::filesystem::path> phone_folder() {
     return folder;
 }
 #else
-std::optional<std::filesystem::path> phone_folder() { return std::nullopt; }
+std::optional<std::filesystem::path> phone_folder() {
+    return std::nullopt;
+}
 #endif
 
 } // namespace

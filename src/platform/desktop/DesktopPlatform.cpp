@@ -12,7 +12,9 @@
 
 namespace engine {
 
-std::unique_ptr<Platform> make_platform() { return std::make_unique<DesktopPlatform>(); }
+std::unique_ptr<Platform> make_platform() {
+    return std::make_unique<DesktopPlatform>();
+}
 
 namespace {
 
@@ -40,7 +42,9 @@ void size_software_rasteriser(int width, int height) {
 
 } // namespace
 
-DesktopPlatform::~DesktopPlatform() { close(); }
+DesktopPlatform::~DesktopPlatform() {
+    close();
+}
 
 ClientResult DesktopPlatform::open(const ClientDesc& desc, PlatformListener& listener) {
     m_listener = &listener;
@@ -93,8 +97,8 @@ ClientResult DesktopPlatform::open_window(const ClientDesc& desc) {
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
-        return {ClientFailure::CONTEXT, "cannot make an OpenGL ES " + std::to_string(desc.gl_major_version) +
-                                            ".0 context: " + SDL_GetError()};
+        return {ClientFailure::CONTEXT,
+                "cannot make an OpenGL ES " + std::to_string(desc.gl_major_version) + ".0 context: " + SDL_GetError()};
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     if (desc.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
@@ -136,7 +140,8 @@ void DesktopPlatform::update_density() {
     const float was = m_pixels_per_inch;
     m_pixels_per_inch = m_asked_pixels_per_inch > 0.0f || m_offscreen ? m_asked_pixels_per_inch : display_density();
     if (m_pixels_per_inch != was && m_pixels_per_inch > 0.0f) {
-        log_item(LogItem::CLIENT_SCREEN_DENSITY, "client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
+        log_item(LogItem::CLIENT_SCREEN_DENSITY,
+                 "client: the screen has " + std::to_string(int(std::lround(m_pixels_per_inch))) + " pixels per inch");
     }
 }
 

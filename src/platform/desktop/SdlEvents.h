@@ -13,7 +13,6 @@
 #include "platform/input/InputEvent.h"
 
 #include <SDL2/SDL.h>
-
 #include <optional>
 
 namespace engine {
@@ -22,7 +21,7 @@ namespace engine {
 struct SdlGeometry {
     int drawable_width = 0; ///< the drawing target, pixels
     int drawable_height = 0;
-    int window_width = 0;   ///< the window, screen points (as SDL gives mouse positions)
+    int window_width = 0; ///< the window, screen points (as SDL gives mouse positions)
     int window_height = 0;
 };
 

@@ -8,7 +8,8 @@
 namespace engine {
 
 Input::Input(World& world) : m_world(world) {
-    m_axes.push_back({.name = "Horizontal", .positive = {Key::D, Key::RIGHT_ARROW}, .negative = {Key::A, Key::LEFT_ARROW}});
+    m_axes.push_back(
+        {.name = "Horizontal", .positive = {Key::D, Key::RIGHT_ARROW}, .negative = {Key::A, Key::LEFT_ARROW}});
     m_axes.push_back({.name = "Vertical", .positive = {Key::W, Key::UP_ARROW}, .negative = {Key::S, Key::DOWN_ARROW}});
     m_axes.push_back({.name = "Jump", .positive = {Key::SPACE}, .negative = {}});
 }
@@ -27,9 +28,15 @@ void Input::set_pointer(Vec2 position, bool held) {
     queue({.kind = EventKind::POINTER, .down = held, .position = position});
 }
 
-void Input::touch_began(int id, Vec2 position) { queue({.kind = EventKind::TOUCH_BEGAN, .id = id, .position = position}); }
-void Input::touch_moved(int id, Vec2 position) { queue({.kind = EventKind::TOUCH_MOVED, .id = id, .position = position}); }
-void Input::touch_ended(int id, Vec2 position) { queue({.kind = EventKind::TOUCH_ENDED, .id = id, .position = position}); }
+void Input::touch_began(int id, Vec2 position) {
+    queue({.kind = EventKind::TOUCH_BEGAN, .id = id, .position = position});
+}
+void Input::touch_moved(int id, Vec2 position) {
+    queue({.kind = EventKind::TOUCH_MOVED, .id = id, .position = position});
+}
+void Input::touch_ended(int id, Vec2 position) {
+    queue({.kind = EventKind::TOUCH_ENDED, .id = id, .position = position});
+}
 
 void Input::push(const InputEvent& event) {
     switch (event.kind) {
@@ -106,9 +113,9 @@ int Input::touch_of_finger(int64_t finger, bool make) {
 
 void Input::queue_move(const Event& event) {
     const auto same_pointer = [&event](const Event& queued) {
-        return event.kind == EventKind::POINTER ? queued.kind == EventKind::POINTER
-                                                : queued.kind != EventKind::KEY && queued.kind != EventKind::POINTER &&
-                                                      queued.id == event.id;
+        return event.kind == EventKind::POINTER
+                   ? queued.kind == EventKind::POINTER
+                   : queued.kind != EventKind::KEY && queued.kind != EventKind::POINTER && queued.id == event.id;
     };
     for (auto queued = m_pending.rbegin(); queued != m_pending.rend(); ++queued) {
         if (same_pointer(*queued)) {
@@ -125,7 +132,8 @@ void Input::queue_move(const Event& event) {
 void Input::queue(const Event& event) {
     if (m_pending.size() >= MAX_PENDING) {
         if (!m_warned_overflow) {
-            log_item(LogItem::INPUT_QUEUE_FULL, "Input: more than " + std::to_string(MAX_PENDING) + " events queued; dropping new ones");
+            log_item(LogItem::INPUT_QUEUE_FULL,
+                     "Input: more than " + std::to_string(MAX_PENDING) + " events queued; dropping new ones");
             m_warned_overflow = true;
         }
         return;
@@ -213,14 +221,16 @@ bool Input::apply_touch(const Event& event) {
             return false;
         }
         if (touch != nullptr) {
-            log_item(LogItem::INPUT_TOUCH_ALREADY_DOWN, "Input.touch_began: touch " + std::to_string(event.id) + " is already down; treated as a move");
+            log_item(LogItem::INPUT_TOUCH_ALREADY_DOWN,
+                     "Input.touch_began: touch " + std::to_string(event.id) + " is already down; treated as a move");
         } else {
             m_touches.push_back({.id = event.id, .position = event.position, .delta = {}, .phase = TouchPhase::BEGAN});
             return true;
         }
     }
     if (touch == nullptr || touch->phase == TouchPhase::ENDED) {
-        log_item(LogItem::INPUT_TOUCH_NOT_DOWN, "Input: touch " + std::to_string(event.id) + " is not down; event ignored");
+        log_item(LogItem::INPUT_TOUCH_NOT_DOWN,
+                 "Input: touch " + std::to_string(event.id) + " is not down; event ignored");
         return true;
     }
     if (event.kind == EventKind::TOUCH_ENDED && touch->phase == TouchPhase::BEGAN) {
@@ -326,8 +336,14 @@ bool Input::any_key(std::string_view name, bool KeyState::*flag) {
            std::any_of(axis->negative.begin(), axis->negative.end(), test);
 }
 
-bool Input::get_button(std::string_view name) { return any_key(name, &KeyState::held); }
-bool Input::get_button_down(std::string_view name) { return any_key(name, &KeyState::down); }
-bool Input::get_button_up(std::string_view name) { return any_key(name, &KeyState::up); }
+bool Input::get_button(std::string_view name) {
+    return any_key(name, &KeyState::held);
+}
+bool Input::get_button_down(std::string_view name) {
+    return any_key(name, &KeyState::down);
+}
+bool Input::get_button_up(std::string_view name) {
+    return any_key(name, &KeyState::up);
+}
 
 } // namespace engine

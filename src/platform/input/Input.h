@@ -43,10 +43,10 @@ enum class TouchPhase { BEGAN, MOVED, STATIONARY, ENDED };
 
 /// One finger on the screen.
 struct Touch {
-    int id = 0;                             ///< the device's id for the finger, stable while it is down
-    Vec2 position;                          ///< screen pixels from the bottom-left corner
-    Vec2 delta;                             ///< movement since last frame, pixels
-    TouchPhase phase = TouchPhase::BEGAN;   ///< what happened to it this frame
+    int id = 0;                           ///< the device's id for the finger, stable while it is down
+    Vec2 position;                        ///< screen pixels from the bottom-left corner
+    Vec2 delta;                           ///< movement since last frame, pixels
+    TouchPhase phase = TouchPhase::BEGAN; ///< what happened to it this frame
 };
 
 /// A named axis or button: keys that push it towards +1 and towards -1.
@@ -59,10 +59,10 @@ struct InputAxis {
 
 class Input : public System {
   public:
-    static constexpr float SENSITIVITY = 3.0f;     ///< units a second towards a pressed direction
-    static constexpr float GRAVITY = 3.0f;         ///< units a second back to 0 when released
-    static constexpr size_t MAX_PENDING = 1024;    ///< queued events beyond this are dropped (one warning)
-    static constexpr int MOUSE_TOUCH = 0;          ///< the touch the mouse's button makes
+    static constexpr float SENSITIVITY = 3.0f;  ///< units a second towards a pressed direction
+    static constexpr float GRAVITY = 3.0f;      ///< units a second back to 0 when released
+    static constexpr size_t MAX_PENDING = 1024; ///< queued events beyond this are dropped (one warning)
+    static constexpr int MOUSE_TOUCH = 0;       ///< the touch the mouse's button makes
 
     explicit Input(World& world);
 
@@ -164,8 +164,8 @@ class Input : public System {
     PointerState m_pointer;
     std::vector<Touch> m_touches;
     std::vector<Event> m_pending;
-    bool m_mouse_down = false;                        ///< the mouse's button, as pushed
-    std::vector<std::pair<int64_t, int>> m_fingers;   ///< a device's finger id → touch id, while down
+    bool m_mouse_down = false;                      ///< the mouse's button, as pushed
+    std::vector<std::pair<int64_t, int>> m_fingers; ///< a device's finger id → touch id, while down
     int m_next_finger_touch = 1;
     std::vector<InputAxis> m_axes;
     std::set<std::string, std::less<>> m_warned_names;

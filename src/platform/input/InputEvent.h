@@ -44,10 +44,10 @@ enum class PointerSource { MOUSE, FINGER };
 /// One event from a device; fields a kind does not use are ignored.
 struct InputEvent {
     InputEventKind kind = InputEventKind::POINTER_MOVE;
-    Key key = Key::SPACE;                     ///< KEY_*: which key
+    Key key = Key::SPACE;                        ///< KEY_*: which key
     PointerSource source = PointerSource::MOUSE; ///< POINTER_*: the mouse or a finger
-    int64_t finger = 0;                       ///< FINGER: the device's id for it, stable while it is down (any value)
-    Vec2 position;                            ///< POINTER_*: screen pixels from the bottom-left corner
+    int64_t finger = 0; ///< FINGER: the device's id for it, stable while it is down (any value)
+    Vec2 position;      ///< POINTER_*: screen pixels from the bottom-left corner
 };
 
 } // namespace engine

@@ -26,7 +26,8 @@ Navigation* NavAgent::registered(bool warn) const {
     }
     if (warn && !m_warned) {
         m_warned = true;
-        log_item(LogItem::NAV_AGENT_DISABLED, "navigation: agent on '" + object().name + "' is not enabled; the call is ignored");
+        log_item(LogItem::NAV_AGENT_DISABLED,
+                 "navigation: agent on '" + object().name + "' is not enabled; the call is ignored");
     }
     return nullptr;
 }
@@ -35,7 +36,8 @@ bool NavAgent::set_destination(Vec3 destination) {
     if (!destination.is_finite()) {
         if (!m_warned) {
             m_warned = true;
-            log_item(LogItem::NAV_AGENT_BAD_DESTINATION, "navigation: agent on '" + object().name + "' was sent to a non-finite destination");
+            log_item(LogItem::NAV_AGENT_BAD_DESTINATION,
+                     "navigation: agent on '" + object().name + "' was sent to a non-finite destination");
         }
         return false;
     }

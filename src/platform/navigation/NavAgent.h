@@ -70,9 +70,9 @@ class NavAgent : public ComponentBase<NavAgent> {
     /// The system, if this agent is registered with it (warns once otherwise when WARN is set).
     Navigation* registered(bool warn) const;
 
-    int m_slot = -1;                // our slot in the Navigation system while enabled
-    Navigation* m_navigation = nullptr;  // the world's system, found at enable (a lookup by type costs a hash)
-    mutable bool m_warned = false;  // the misuse warning has been written
+    int m_slot = -1;                    // our slot in the Navigation system while enabled
+    Navigation* m_navigation = nullptr; // the world's system, found at enable (a lookup by type costs a hash)
+    mutable bool m_warned = false;      // the misuse warning has been written
 };
 
 } // namespace engine

@@ -60,15 +60,22 @@ NavBakeResult Navigation::bake(const NavBakeInput& input) {
         return {{NavBakeFailure::QUERIES, "cannot set up path queries"}, 0};
     }
     m_state->polygon_count = baked.polygon_count;
-    log_item(LogItem::NAV_MESH_BAKED, "navigation: navmesh baked, " + std::to_string(baked.polygon_count) + " polygons");
+    log_item(LogItem::NAV_MESH_BAKED,
+             "navigation: navmesh baked, " + std::to_string(baked.polygon_count) + " polygons");
     return {{}, baked.polygon_count};
 }
 
-void Navigation::clear() { m_state->drop_mesh(); }
+void Navigation::clear() {
+    m_state->drop_mesh();
+}
 
-bool Navigation::has_navmesh() const { return m_state->mesh != nullptr; }
+bool Navigation::has_navmesh() const {
+    return m_state->mesh != nullptr;
+}
 
-int Navigation::polygon_count() const { return m_state->mesh ? m_state->polygon_count : 0; }
+int Navigation::polygon_count() const {
+    return m_state->mesh ? m_state->polygon_count : 0;
+}
 
 std::optional<Vec3> Navigation::find_nearest_point(Vec3 point) const {
     detail::Projection projection;
@@ -119,7 +126,9 @@ void Navigation::on_scene_unloaded() {
 
 // ---- agents
 
-int Navigation::add_agent(NavAgent& agent) { return m_state->add_record(agent, m_desc); }
+int Navigation::add_agent(NavAgent& agent) {
+    return m_state->add_record(agent, m_desc);
+}
 
 void Navigation::remove_agent(int slot, const NavAgent& agent) {
     if (owns(slot, agent)) {
@@ -146,9 +155,13 @@ Vec3 Navigation::velocity(int slot) const {
     return crowd_agent != nullptr ? detail::to_vec3(crowd_agent->vel) : Vec3{};
 }
 
-void Navigation::set_velocity(int slot, Vec3 velocity) { m_state->set_velocity(m_state->record(slot), velocity); }
+void Navigation::set_velocity(int slot, Vec3 velocity) {
+    m_state->set_velocity(m_state->record(slot), velocity);
+}
 
-void Navigation::reset_path(int slot) { m_state->reset_path(m_state->record(slot)); }
+void Navigation::reset_path(int slot) {
+    m_state->reset_path(m_state->record(slot));
+}
 
 bool Navigation::path_pending(int slot) const {
     const AgentRecord& record = m_state->record(slot);
@@ -165,9 +178,13 @@ float Navigation::remaining_distance(int slot) const {
     return has_path(slot) ? m_state->remaining_estimate(record) : 0.0f;
 }
 
-bool Navigation::warp(int slot, Vec3 position) { return m_state->warp(m_state->record(slot), position); }
+bool Navigation::warp(int slot, Vec3 position) {
+    return m_state->warp(m_state->record(slot), position);
+}
 
-bool Navigation::on_navmesh(int slot) const { return m_state->crowd_agent(m_state->record(slot)) != nullptr; }
+bool Navigation::on_navmesh(int slot) const {
+    return m_state->crowd_agent(m_state->record(slot)) != nullptr;
+}
 
 void Navigation::turn_to_velocity(int slot) {
     const float delta = m_world.time().delta;

@@ -61,35 +61,35 @@ constexpr int MAX_CROWD_AGENTS = 16383;
 
 /// Settings of the crowd and the planner; the defaults suit up to a few thousand agents.
 struct NavigationDesc {
-    int initial_capacity = 256;               ///< [>= 1] room made at a bake (more if more agents are present)
-    int max_agents = MAX_CROWD_AGENTS;        ///< [1..MAX_CROWD_AGENTS] agents beyond this stand still (one warning)
-    float max_agent_radius = 0.5f;            ///< agent radii are clamped to this
+    int initial_capacity = 256;        ///< [>= 1] room made at a bake (more if more agents are present)
+    int max_agents = MAX_CROWD_AGENTS; ///< [1..MAX_CROWD_AGENTS] agents beyond this stand still (one warning)
+    float max_agent_radius = 0.5f;     ///< agent radii are clamped to this
     NavAvoidance avoidance = NavAvoidance::SEPARATION;
-    float separation_weight = 2.0f;           ///< how hard agents steer apart (SEPARATION)
-    float neighbour_range = 2.5f;             ///< neighbours and walls are looked for within radius times this
-    int steering_groups = 2;                  ///< agents steer in turns: each every Nth frame, coasting between
-    int held_steering_groups = 8;             ///< the same for held agents (see above); a multiple of steering_groups
-    int far_after_agents = 1500;              ///< with more agents than this in the crowd, far agents steer less often
-    float far_distance = 40.0f;               ///< from the focus, in units: farther agents count as far
-    int far_steering_groups = 8;              ///< the turns of far agents; a multiple of steering_groups
-    int far_held_steering_groups = 32;        ///< the same for held far agents; a multiple of the two above
-    int path_iterations_per_frame = 4000;     ///< A* polygon expansions spent on new paths per frame
-    float retarget_distance = 3.0f;           ///< a destination moved less than this slides the path end
-    int shared_paths = 32;                    ///< recent paths kept for reuse by other agents
+    float separation_weight = 2.0f;       ///< how hard agents steer apart (SEPARATION)
+    float neighbour_range = 2.5f;         ///< neighbours and walls are looked for within radius times this
+    int steering_groups = 2;              ///< agents steer in turns: each every Nth frame, coasting between
+    int held_steering_groups = 8;         ///< the same for held agents (see above); a multiple of steering_groups
+    int far_after_agents = 1500;          ///< with more agents than this in the crowd, far agents steer less often
+    float far_distance = 40.0f;           ///< from the focus, in units: farther agents count as far
+    int far_steering_groups = 8;          ///< the turns of far agents; a multiple of steering_groups
+    int far_held_steering_groups = 32;    ///< the same for held far agents; a multiple of the two above
+    int path_iterations_per_frame = 4000; ///< A* polygon expansions spent on new paths per frame
+    float retarget_distance = 3.0f;       ///< a destination moved less than this slides the path end
+    int shared_paths = 32;                ///< recent paths kept for reuse by other agents
 };
 
 /// Counters since the last bake, for tests and benchmarks.
 struct NavigationStats {
     int agents_in_crowd = 0;
-    int crowd_capacity = 0;        ///< room in the crowd now (it doubles when full, up to max_agents)
-    int agents_resting = 0;        ///< arrived agents left out of steering until something moves them
-    int agents_far = 0;            ///< agents steering in the far turns in the last step
-    uint64_t paths_planned = 0;    ///< A* searches run to completion
-    uint64_t paths_shared = 0;     ///< paths taken from another agent's search
-    uint64_t targets_moved = 0;    ///< destinations handled by sliding the corridor's end
-    uint64_t warps = 0;            ///< agents put back on the navmesh after game code moved them
-    uint64_t pushes = 0;           ///< pushes out of overlaps with others (one per agent and frame)
-    int queued_requests = 0;       ///< paths waiting for the planner right now
+    int crowd_capacity = 0;     ///< room in the crowd now (it doubles when full, up to max_agents)
+    int agents_resting = 0;     ///< arrived agents left out of steering until something moves them
+    int agents_far = 0;         ///< agents steering in the far turns in the last step
+    uint64_t paths_planned = 0; ///< A* searches run to completion
+    uint64_t paths_shared = 0;  ///< paths taken from another agent's search
+    uint64_t targets_moved = 0; ///< destinations handled by sliding the corridor's end
+    uint64_t warps = 0;         ///< agents put back on the navmesh after game code moved them
+    uint64_t pushes = 0;        ///< pushes out of overlaps with others (one per agent and frame)
+    int queued_requests = 0;    ///< paths waiting for the planner right now
 };
 
 class Navigation : public System {

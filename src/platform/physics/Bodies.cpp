@@ -27,7 +27,7 @@ void PhysicsWorld::move_body(Rigidbody& body, float dt) {
     }
     const Vec3 target = object.position() + body.velocity * dt;
     if (!target.is_finite() || !(dt >= 0.0f)) {
-        return;  // the colliders themselves report the bad position
+        return; // the colliders themselves report the bad position
     }
     object.set_position(target);
     m_body_slots.clear();

@@ -20,7 +20,9 @@ constexpr int MAX_SUBSTEPS = 32;
 // Above this downward slope a contact counts as a ceiling; between the two, as a side.
 constexpr float CEILING_COS = 0.5f;
 
-float horizontal_length(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float horizontal_length(Vec3 v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
 } // namespace
 
 CharacterController::CharacterController(const CharacterControllerDesc& desc)
@@ -33,7 +35,9 @@ WorldShape CharacterController::shape_at(const Pose& pose) const {
     return physics_detail::capsule_shape(pose, centre, radius, height);
 }
 
-uint8_t CharacterController::move(Vec3 motion) { return world().system<PhysicsWorld>().move_controller(*this, motion); }
+uint8_t CharacterController::move(Vec3 motion) {
+    return world().system<PhysicsWorld>().move_controller(*this, motion);
+}
 
 void PhysicsWorld::gather_blockers(const CharacterController& controller, const WorldShape& start, Vec3 motion) {
     m_blocker_slots.clear();
@@ -44,10 +48,12 @@ void PhysicsWorld::gather_blockers(const CharacterController& controller, const 
     physics_detail::Bounds swept = physics_detail::bounds_of(start);
     const physics_detail::Bounds last = physics_detail::bounds_of(end);
     const float reach = std::max(controller.step_height, 0.0f) + 0.1f;
-    swept.min = Vec3{std::min(swept.min.x, last.min.x), std::min(swept.min.y, last.min.y),
-                     std::min(swept.min.z, last.min.z)} - Vec3{reach, reach, reach};
-    swept.max = Vec3{std::max(swept.max.x, last.max.x), std::max(swept.max.y, last.max.y),
-                     std::max(swept.max.z, last.max.z)} + Vec3{reach, reach, reach};
+    swept.min =
+        Vec3{std::min(swept.min.x, last.min.x), std::min(swept.min.y, last.min.y), std::min(swept.min.z, last.min.z)} -
+        Vec3{reach, reach, reach};
+    swept.max =
+        Vec3{std::max(swept.max.x, last.max.x), std::max(swept.max.y, last.max.y), std::max(swept.max.z, last.max.z)} +
+        Vec3{reach, reach, reach};
     const Object* own_body = m_contacts->slots[controller.m_slot].body_object;
     m_contacts->visit_near(swept, m_world.watched_pose_writes(), false, [&](Slot& slot, bool checked) {
         if (slot.collider == &controller || (slot.collider->is_trigger && !slot.controller) ||
@@ -160,8 +166,9 @@ uint8_t PhysicsWorld::move_controller(CharacterController& controller, Vec3 moti
     if (controller.m_slot == UINT32_MAX || !motion.is_finite()) {
         if (!controller.m_warned_motion) {
             controller.m_warned_motion = true;
-            log_item(LogItem::PHYSICS_CONTROLLER_REFUSED, "physics: CharacterController on '" + controller.object().name +
-                        "' asked to move while inactive or by a non-finite motion; it stays");
+            log_item(LogItem::PHYSICS_CONTROLLER_REFUSED,
+                     "physics: CharacterController on '" + controller.object().name +
+                         "' asked to move while inactive or by a non-finite motion; it stays");
         }
         return controller.m_flags;
     }
@@ -169,7 +176,7 @@ uint8_t PhysicsWorld::move_controller(CharacterController& controller, Vec3 moti
     const Pose pose = object.world_pose();
     WorldShape capsule = controller.shape_at(pose);
     if (!capsule.is_valid()) {
-        return controller.m_flags;  // the contact step warns about the bad size
+        return controller.m_flags; // the contact step warns about the bad size
     }
     const Vec3 offset = capsule.centre - pose.position;
     const float step_height = std::max(0.0f, controller.step_height * std::fabs(pose.scale.y));
@@ -177,7 +184,8 @@ uint8_t PhysicsWorld::move_controller(CharacterController& controller, Vec3 moti
     gather_blockers(controller, capsule, motion);
     m_hit_slots.clear();
     const float substep_length = std::max(capsule.radius * 0.25f, 0.01f);
-    const int substeps = static_cast<int>(clamp(std::ceil(motion.length() / substep_length), 1.0f, float(MAX_SUBSTEPS)));
+    const int substeps =
+        static_cast<int>(clamp(std::ceil(motion.length() / substep_length), 1.0f, float(MAX_SUBSTEPS)));
     const Vec3 delta = motion / static_cast<float>(substeps);
     uint8_t flags = COLLISION_NONE;
     for (int i = 0; i < substeps; ++i) {

@@ -36,7 +36,7 @@ struct CharacterControllerDesc {
 class CharacterController final : public ColliderBase<CharacterController> {
   public:
     ENGINE_COMPONENT(CharacterController)
-    float height = 2.0f;               ///< full height, end caps included
+    float height = 2.0f; ///< full height, end caps included
     float radius = 0.5f;
     float step_height = 0.3f;          ///< highest ledge climbed without jumping
     float slope_limit_degrees = 45.0f; ///< steepest surface that counts as ground

@@ -25,7 +25,9 @@ float yaw_of(Quat rotation) {
     return std::atan2(-right.z, right.x) * RADIANS_TO_DEGREES;
 }
 
-float largest(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float largest(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 } // namespace
 
@@ -54,7 +56,9 @@ TriggerFlag& TriggerFlag::operator=(bool value) {
     return *this;
 }
 
-uint64_t trigger_flag_writes() { return g_trigger_flag_writes.load(std::memory_order_relaxed); }
+uint64_t trigger_flag_writes() {
+    return g_trigger_flag_writes.load(std::memory_order_relaxed);
+}
 
 Collider::Collider(ShapeKind kind) : m_kind(kind) {
     m_has_update = false;
@@ -67,9 +71,13 @@ Collider::Collider(const Collider& other)
     m_has_late_update = false;
 }
 
-WorldShape Collider::world_shape() const { return shape_at(object().world_pose()); }
+WorldShape Collider::world_shape() const {
+    return shape_at(object().world_pose());
+}
 
-Rigidbody* Collider::attached_body() const { return object().get_component_in_parent<Rigidbody>(); }
+Rigidbody* Collider::attached_body() const {
+    return object().get_component_in_parent<Rigidbody>();
+}
 
 Object& Collider::body_object() const {
     Rigidbody* body = attached_body();
@@ -81,7 +89,9 @@ uint32_t Collider::layer_bit() const {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
 
-void Collider::on_enable() { world().system<PhysicsWorld>().add(*this); }
+void Collider::on_enable() {
+    world().system<PhysicsWorld>().add(*this);
+}
 
 void Collider::on_disable() {
     if (PhysicsWorld* physics = world().find_system<PhysicsWorld>()) {

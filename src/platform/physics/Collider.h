@@ -31,11 +31,11 @@ enum class ShapeKind : uint8_t { SPHERE, CAPSULE, BOX };
 /// A collider's shape placed in the world (what contacts and queries see).
 struct WorldShape {
     ShapeKind kind = ShapeKind::SPHERE;
-    Vec3 centre;                ///< world centre of the shape
-    Vec3 half_extents;          ///< box: half sizes along its own axes, after scale
-    float yaw_degrees = 0.0f;   ///< box: turn about the vertical axis (+y), in degrees
-    float radius = 0.0f;        ///< sphere and capsule radius, after scale
-    float half_segment = 0.0f;  ///< capsule: half the distance between its two end-sphere centres (vertical)
+    Vec3 centre;               ///< world centre of the shape
+    Vec3 half_extents;         ///< box: half sizes along its own axes, after scale
+    float yaw_degrees = 0.0f;  ///< box: turn about the vertical axis (+y), in degrees
+    float radius = 0.0f;       ///< sphere and capsule radius, after scale
+    float half_segment = 0.0f; ///< capsule: half the distance between its two end-sphere centres (vertical)
     /// False for a negative or non-finite size or position.
     [[nodiscard]] bool is_valid() const;
 };
@@ -67,8 +67,8 @@ class TriggerFlag {
 /// Base of every collision volume; `other.object()` in a contact callback is the other collider's object.
 class Collider : public Component {
   public:
-    Vec3 centre;              ///< offset of the shape's centre in the object's space, units; finite
-    TriggerFlag is_trigger;   ///< triggers report enter and exit and never block movement
+    Vec3 centre;            ///< offset of the shape's centre in the object's space, units; finite
+    TriggerFlag is_trigger; ///< triggers report enter and exit and never block movement
 
     explicit Collider(ShapeKind kind);
     Collider(const Collider& other);
@@ -97,8 +97,8 @@ class Collider : public Component {
     friend class PhysicsWorld;
     friend struct physics_detail::Contacts;
     ShapeKind m_kind;
-    uint32_t m_slot = UINT32_MAX;  // index in the physics world while registered
-    bool m_warned = false;         // the bad-size warning has been written for this collider
+    uint32_t m_slot = UINT32_MAX; // index in the physics world while registered
+    bool m_warned = false;        // the bad-size warning has been written for this collider
 };
 
 /// Supplies copying and the class name for a collider class.
@@ -116,8 +116,8 @@ template <class T> class ColliderBase : public Collider {
 // (PHYSICS_BAD_COLLIDER), until its sizes are valid again.
 
 struct SphereColliderDesc {
-    Vec3 centre;          ///< offset in the object's space, units; finite
-    float radius = 0.5f;  ///< units before scale; >= 0
+    Vec3 centre;         ///< offset in the object's space, units; finite
+    float radius = 0.5f; ///< units before scale; >= 0
     bool is_trigger = false;
 };
 
@@ -134,9 +134,9 @@ class SphereCollider final : public ColliderBase<SphereCollider> {
 };
 
 struct CapsuleColliderDesc {
-    Vec3 centre;          ///< offset in the object's space, units; finite
-    float radius = 0.5f;  ///< units before scale; >= 0
-    float height = 2.0f;  ///< full height, end caps included, units; >= 0 (under twice the radius: a sphere)
+    Vec3 centre;         ///< offset in the object's space, units; finite
+    float radius = 0.5f; ///< units before scale; >= 0
+    float height = 2.0f; ///< full height, end caps included, units; >= 0 (under twice the radius: a sphere)
     bool is_trigger = false;
 };
 
@@ -154,8 +154,8 @@ class CapsuleCollider final : public ColliderBase<CapsuleCollider> {
 };
 
 struct BoxColliderDesc {
-    Vec3 centre;              ///< offset in the object's space, units; finite
-    Vec3 size = Vec3::one();  ///< full sizes along the object's axes, units before scale; each >= 0
+    Vec3 centre;             ///< offset in the object's space, units; finite
+    Vec3 size = Vec3::one(); ///< full sizes along the object's axes, units before scale; each >= 0
     bool is_trigger = false;
 };
 

@@ -21,9 +21,15 @@ void send(Component& component, EventKind kind, Collider& other) {
     call_guarded(
         [&] {
             switch (kind) {
-            case EventKind::TRIGGER_ENTER: component.on_trigger_enter(other); break;
-            case EventKind::TRIGGER_EXIT: component.on_trigger_exit(other); break;
-            case EventKind::COLLISION_ENTER: component.on_collision_enter(other); break;
+            case EventKind::TRIGGER_ENTER:
+                component.on_trigger_enter(other);
+                break;
+            case EventKind::TRIGGER_EXIT:
+                component.on_trigger_exit(other);
+                break;
+            case EventKind::COLLISION_ENTER:
+                component.on_collision_enter(other);
+                break;
             }
         },
         [&] { return "physics: the contact callback of " + std::string(component.type_name()); });
@@ -149,26 +155,30 @@ void PhysicsWorld::refresh_body_links() {
 
 void PhysicsWorld::set_cell_size(float size) {
     if (!(size > 0.0f) || !std::isfinite(size)) {
-        log_item(LogItem::PHYSICS_BAD_CELL_SIZE, "physics: cell size must be positive and finite; kept " + std::to_string(cell_size()));
+        log_item(LogItem::PHYSICS_BAD_CELL_SIZE,
+                 "physics: cell size must be positive and finite; kept " + std::to_string(cell_size()));
         return;
     }
     m_contacts->cell_size = size;
 }
 
-float PhysicsWorld::cell_size() const { return m_contacts->cell_size; }
+float PhysicsWorld::cell_size() const {
+    return m_contacts->cell_size;
+}
 
 size_t PhysicsWorld::collider_count() const {
     return static_cast<size_t>(std::count_if(m_contacts->slots.begin(), m_contacts->slots.end(),
                                              [](const Slot& slot) { return slot.collider != nullptr; }));
 }
 
-size_t PhysicsWorld::contact_count() const { return m_contacts->previous.size(); }
-
+size_t PhysicsWorld::contact_count() const {
+    return m_contacts->previous.size();
+}
 
 void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        log_item(LogItem::PHYSICS_BAD_LAYER, "physics: layers run from 0 to 31; set_layer_collision(" + std::to_string(a) + ", " +
-                    std::to_string(b) + ") ignored");
+        log_item(LogItem::PHYSICS_BAD_LAYER, "physics: layers run from 0 to 31; set_layer_collision(" +
+                                                 std::to_string(a) + ", " + std::to_string(b) + ") ignored");
         return;
     }
     auto& masks = m_contacts->layer_masks;

@@ -39,7 +39,7 @@ namespace physics_detail {
 struct Contacts;
 struct Slot;
 enum class EventKind : uint8_t;
-}
+} // namespace physics_detail
 
 /// One ray of a batch: from ORIGIN along DIRECTION, LENGTH long.
 struct Ray {
@@ -51,9 +51,9 @@ struct Ray {
 /// One ray hit.
 struct RaycastHit {
     Collider* collider = nullptr;
-    Vec3 point;           ///< where the ray enters the collider
-    Vec3 normal;          ///< the surface normal there
-    float distance = 0;   ///< from the ray's origin
+    Vec3 point;         ///< where the ray enters the collider
+    Vec3 normal;        ///< the surface normal there
+    float distance = 0; ///< from the ray's origin
 };
 
 class PhysicsWorld final : public System {
@@ -137,11 +137,11 @@ class PhysicsWorld final : public System {
     World& m_world;
     std::unique_ptr<physics_detail::Contacts> m_contacts;
     std::vector<Rigidbody*> m_bodies;
-    std::vector<uint32_t> m_body_slots;       // scratch: the colliders of the body being moved
-    std::vector<uint32_t> m_blocker_slots;    // scratch: what a controller's move may hit
+    std::vector<uint32_t> m_body_slots;    // scratch: the colliders of the body being moved
+    std::vector<uint32_t> m_blocker_slots; // scratch: what a controller's move may hit
     std::vector<WorldShape> m_blocker_shapes;
-    std::vector<uint8_t> m_blocker_moving;    // scratch: 1 where the blocker is a body or a controller
-    std::vector<uint32_t> m_hit_slots;        // scratch: what it did hit
+    std::vector<uint8_t> m_blocker_moving; // scratch: 1 where the blocker is a body or a controller
+    std::vector<uint32_t> m_hit_slots;     // scratch: what it did hit
     bool m_body_links_dirty = false;
     bool m_stepping = false;
 };

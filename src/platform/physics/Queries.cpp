@@ -55,8 +55,8 @@ std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, f
     return hits;
 }
 
-void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask,
-                               bool include_triggers, std::vector<RaycastHit>& out) const {
+void PhysicsWorld::raycast_all(Vec3 origin, Vec3 direction, float length, uint32_t layer_mask, bool include_triggers,
+                               std::vector<RaycastHit>& out) const {
     cast({origin, direction, length}, layer_mask, include_triggers, false, out);
 }
 
@@ -80,19 +80,23 @@ void PhysicsWorld::cast(const Ray& ray, uint32_t layer_mask, bool include_trigge
     }
     const float reach = std::isfinite(length) ? length : 1.0e30f;
     const Vec3 end = origin + unit * std::min(reach, 1.0e6f);
-    const physics_detail::Bounds ray_bounds{{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
-                                            {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
-    visit_candidates(*m_contacts, ray_bounds, layer_mask, include_triggers, m_world, [&](Slot& slot, bool checked) {
-        if (!passes_filter(slot, layer_mask, include_triggers) || !shape_ready(*m_contacts, slot, checked)) {
-            return;
-        }
-        float distance = 0.0f;
-        Vec3 normal;
-        if (physics_detail::bounds_overlap(ray_bounds, slot.bounds, 0.0f) &&
-            physics_detail::ray_hit(slot.shape, origin, unit, reach, distance, normal)) {
-            out.push_back({slot.collider, origin + unit * distance, normal, distance});
-        }
-    }, checked);
+    const physics_detail::Bounds ray_bounds{
+        {std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)},
+        {std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)}};
+    visit_candidates(
+        *m_contacts, ray_bounds, layer_mask, include_triggers, m_world,
+        [&](Slot& slot, bool checked) {
+            if (!passes_filter(slot, layer_mask, include_triggers) || !shape_ready(*m_contacts, slot, checked)) {
+                return;
+            }
+            float distance = 0.0f;
+            Vec3 normal;
+            if (physics_detail::bounds_overlap(ray_bounds, slot.bounds, 0.0f) &&
+                physics_detail::ray_hit(slot.shape, origin, unit, reach, distance, normal)) {
+                out.push_back({slot.collider, origin + unit * distance, normal, distance});
+            }
+        },
+        checked);
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }

@@ -16,7 +16,9 @@ void Rigidbody::freeze_rotation(bool frozen) {
     freeze_rotation_z = frozen;
 }
 
-void Rigidbody::on_enable() { world().system<PhysicsWorld>().add(*this); }
+void Rigidbody::on_enable() {
+    world().system<PhysicsWorld>().add(*this);
+}
 
 void Rigidbody::on_disable() {
     if (PhysicsWorld* physics = world().find_system<PhysicsWorld>()) {

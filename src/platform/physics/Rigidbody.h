@@ -29,9 +29,9 @@ struct RigidbodyDesc {
 class Rigidbody final : public ComponentBase<Rigidbody> {
   public:
     ENGINE_COMPONENT(Rigidbody)
-    Vec3 velocity;               ///< units per second, applied in the physics phase
-    bool is_kinematic = false;   ///< true: the game moves it; the physics phase leaves it in place
-    bool use_gravity = false;    ///< adds GRAVITY to the velocity every physics phase
+    Vec3 velocity;             ///< units per second, applied in the physics phase
+    bool is_kinematic = false; ///< true: the game moves it; the physics phase leaves it in place
+    bool use_gravity = false;  ///< adds GRAVITY to the velocity every physics phase
     bool freeze_rotation_x = false;
     bool freeze_rotation_y = false;
     bool freeze_rotation_z = false;

@@ -32,11 +32,17 @@ Camera* Camera::main(World& world) {
     return nullptr;
 }
 
-Screen Camera::screen() const { return world().system<RenderSystem>().screen; }
+Screen Camera::screen() const {
+    return world().system<RenderSystem>().screen;
+}
 
-Vec3 Camera::position() const { return object().position(); }
+Vec3 Camera::position() const {
+    return object().position();
+}
 
-Vec3 Camera::forward() const { return object().forward(); }
+Vec3 Camera::forward() const {
+    return object().forward();
+}
 
 Pose Camera::eye_pose() const {
     const Pose pose = object().world_pose();
@@ -53,7 +59,9 @@ Vec2 Camera::clip_range() const {
     return {near_value, std::max(far_plane, near_value * 1.001f)};
 }
 
-Mat4 Camera::view_matrix() const { return Mat4::from_pose(eye_pose()).inverse_rigid(); }
+Mat4 Camera::view_matrix() const {
+    return Mat4::from_pose(eye_pose()).inverse_rigid();
+}
 
 Mat4 Camera::projection_matrix() const {
     const Vec2 range = clip_range();

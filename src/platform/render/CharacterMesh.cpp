@@ -13,8 +13,8 @@ using render_internal::ProfilePoint;
 
 std::string_view character_part_name(CharacterPart part) {
     static constexpr std::array<std::string_view, CHARACTER_PART_COUNT> NAMES = {
-        "head",      "body",       "jacket",    "trousers", "hat",  "left_arm",  "right_arm",
-        "left_leg",  "right_leg",  "left_shoe", "right_shoe", "face", "left_hand", "right_hand"};
+        "head",     "body",      "jacket",    "trousers",   "hat",  "left_arm",  "right_arm",
+        "left_leg", "right_leg", "left_shoe", "right_shoe", "face", "left_hand", "right_hand"};
     const auto index = size_t(part);
     return index < NAMES.size() ? NAMES[index] : std::string_view{};
 }
@@ -30,9 +30,9 @@ constexpr Color MOUTH{0.62f, 0.26f, 0.28f, 1.0f};
 constexpr float ARM_SPREAD_DEGREES = 5.0f;
 
 CharacterProportions sanitized(CharacterProportions p) {
-    for (float* value : {&p.leg_length, &p.torso_length, &p.torso_width, &p.torso_depth, &p.head_radius,
-                         &p.arm_length, &p.arm_radius, &p.leg_radius, &p.shoe_length, &p.hat_height, &p.hat_brim,
-                         &p.jacket_thickness}) {
+    for (float* value :
+         {&p.leg_length, &p.torso_length, &p.torso_width, &p.torso_depth, &p.head_radius, &p.arm_length, &p.arm_radius,
+          &p.leg_radius, &p.shoe_length, &p.hat_height, &p.hat_brim, &p.jacket_thickness}) {
         *value = std::max(*value, MINIMUM_SIZE);
     }
     return p;
@@ -51,7 +51,7 @@ struct Frame {
     float hip_x = 0.0f;
     float arm_x = 0.0f;
     float hand_radius = 0.0f;
-    Vec3 jacket_radii;        ///< the torso's half width and half depth over the jacket (y unused: 1)
+    Vec3 jacket_radii; ///< the torso's half width and half depth over the jacket (y unused: 1)
 };
 
 Frame frame_for(const CharacterProportions& proportions, CharacterDetail detail) {

@@ -31,8 +31,8 @@ enum class CharacterPart : uint8_t {
     RIGHT_LEG,
     LEFT_SHOE,
     RIGHT_SHOE,
-    FACE,       ///< eyes and mouth, tinted in the mesh
-    LEFT_HAND,  ///< swings with its arm
+    FACE,      ///< eyes and mouth, tinted in the mesh
+    LEFT_HAND, ///< swings with its arm
     RIGHT_HAND,
 };
 constexpr size_t CHARACTER_PART_COUNT = 14;
@@ -50,17 +50,17 @@ constexpr float HEAD_SCALE = 1.3f;
 
 /// A character's build, in metres. Values below small minimums are raised to them.
 struct CharacterProportions {
-    float leg_length = 0.80f;      ///< sole to hip
-    float torso_length = 0.58f;    ///< hip to shoulder
+    float leg_length = 0.80f;   ///< sole to hip
+    float torso_length = 0.58f; ///< hip to shoulder
     float torso_width = 0.42f;
-    float torso_depth = 0.24f;     ///< back to front
-    float head_radius = 0.14f;     ///< before HEAD_SCALE
-    float arm_length = 0.60f;      ///< shoulder to hand
+    float torso_depth = 0.24f; ///< back to front
+    float head_radius = 0.14f; ///< before HEAD_SCALE
+    float arm_length = 0.60f;  ///< shoulder to hand
     float arm_radius = 0.055f;
     float leg_radius = 0.075f;
-    float shoe_length = 0.24f;     ///< heel to toe
-    float hat_height = 0.12f;      ///< crown height above the brim
-    float hat_brim = 0.05f;        ///< how far the brim reaches past the head
+    float shoe_length = 0.24f; ///< heel to toe
+    float hat_height = 0.12f;  ///< crown height above the brim
+    float hat_brim = 0.05f;    ///< how far the brim reaches past the head
     float jacket_thickness = 0.025f;
     constexpr bool operator==(const CharacterProportions&) const = default;
 };

@@ -27,8 +27,12 @@ const Material* CharacterModel::material_of(size_t part) const {
     return default_material.get();
 }
 
-void CharacterModel::on_enable() { world().system<RenderSystem>().enlist(*this, m_render_slot); }
+void CharacterModel::on_enable() {
+    world().system<RenderSystem>().enlist(*this, m_render_slot);
+}
 
-void CharacterModel::on_disable() { world().system<RenderSystem>().withdraw(*this, m_render_slot); }
+void CharacterModel::on_disable() {
+    world().system<RenderSystem>().withdraw(*this, m_render_slot);
+}
 
 } // namespace engine

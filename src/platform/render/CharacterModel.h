@@ -28,12 +28,13 @@ class CharacterModel : public ComponentBase<CharacterModel> {
   public:
     ENGINE_COMPONENT(CharacterModel)
 
-    std::shared_ptr<const Mesh> mesh_near;             ///< drawn up close (shared)
-    std::shared_ptr<const Mesh> mesh_far;              ///< drawn beyond far_distance; null: always near
-    float far_distance = 25.0f;                        ///< metres from the camera
-    std::vector<std::shared_ptr<Material>> part_materials = std::vector<std::shared_ptr<Material>>(CHARACTER_PART_COUNT);
-    std::shared_ptr<Material> default_material;        ///< for parts without their own
-    float limb_swing = 0.0f;                           ///< degrees
+    std::shared_ptr<const Mesh> mesh_near; ///< drawn up close (shared)
+    std::shared_ptr<const Mesh> mesh_far;  ///< drawn beyond far_distance; null: always near
+    float far_distance = 25.0f;            ///< metres from the camera
+    std::vector<std::shared_ptr<Material>> part_materials =
+        std::vector<std::shared_ptr<Material>>(CHARACTER_PART_COUNT);
+    std::shared_ptr<Material> default_material; ///< for parts without their own
+    float limb_swing = 0.0f;                    ///< degrees
     bool blob_shadow = true;
 
     /// Uses the near and far character meshes of this build from LIBRARY (the shared library when null).

@@ -46,6 +46,8 @@ std::optional<Color> Color::from_hex(std::string_view text) {
     return from_bytes(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-std::array<uint8_t, 4> Color::to_bytes() const { return {to_byte(r), to_byte(g), to_byte(b), to_byte(a)}; }
+std::array<uint8_t, 4> Color::to_bytes() const {
+    return {to_byte(r), to_byte(g), to_byte(b), to_byte(a)};
+}
 
 } // namespace engine

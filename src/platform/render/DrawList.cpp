@@ -19,9 +19,9 @@ struct DrawList::ViewVolume {
     Mat4 view;
     float near_plane = 0.3f;
     float far_plane = 1000.0f;
-    float tan_x = 1.0f;     ///< half-width of the view at depth 1
-    float tan_y = 1.0f;     ///< half-height of the view at depth 1
-    float scale_x = 1.0f;   ///< 1 ÷ length of the side planes' normals
+    float tan_x = 1.0f;   ///< half-width of the view at depth 1
+    float tan_y = 1.0f;   ///< half-height of the view at depth 1
+    float scale_x = 1.0f; ///< 1 ÷ length of the side planes' normals
     float scale_y = 1.0f;
 
     [[nodiscard]] bool holds_sphere(Vec3 view_centre, float radius) const {
@@ -43,7 +43,9 @@ float largest_axis_scale(const Mat4& m) {
     return std::max({x, y, z});
 }
 
-size_t part_count(const Mesh& mesh) { return std::max<size_t>(mesh.parts.size(), 1); }
+size_t part_count(const Mesh& mesh) {
+    return std::max<size_t>(mesh.parts.size(), 1);
+}
 } // namespace
 
 void DrawList::clear() {
@@ -190,8 +192,8 @@ void DrawList::emit_batches() {
                            m_batches.back().material == entry.material &&
                            m_batches.back().transparent == entry.transparent && m_batches.back().parted == entry.parted;
         if (!joins) {
-            m_batches.push_back({entry.mesh, entry.material, uint32_t(m_instances.size()), 0, entry.transparent,
-                                 entry.parted});
+            m_batches.push_back(
+                {entry.mesh, entry.material, uint32_t(m_instances.size()), 0, entry.transparent, entry.parted});
         }
         ++m_batches.back().instance_count;
         m_instances.push_back(instance);

@@ -33,16 +33,16 @@ struct DrawBatch {
     const Mesh* mesh = nullptr;         ///< what to draw
     const Material* material = nullptr; ///< null for a parted (character) batch: colours are per instance
     uint32_t first_instance = 0;
-    uint32_t instance_count = 0;        ///< at least 1
-    bool transparent = false;           ///< drawn blended, in list order after every opaque batch
-    bool parted = false;                ///< colours come from `palette`, one per mesh part
+    uint32_t instance_count = 0; ///< at least 1
+    bool transparent = false;    ///< drawn blended, in list order after every opaque batch
+    bool parted = false;         ///< colours come from `palette`, one per mesh part
 };
 
 struct DrawInstance {
-    Mat4 world;                   ///< mesh space to world space
-    float depth = 0.0f;           ///< distance in front of the camera along its forward, metres
-    float limb_swing = 0.0f;      ///< degrees, parted meshes only
-    uint32_t palette_first = 0;   ///< parted meshes only: index of part 0's colour in `palette`
+    Mat4 world;                            ///< mesh space to world space
+    float depth = 0.0f;                    ///< distance in front of the camera along its forward, metres
+    float limb_swing = 0.0f;               ///< degrees, parted meshes only
+    uint32_t palette_first = 0;            ///< parted meshes only: index of part 0's colour in `palette`
     const CharacterModel* model = nullptr; ///< the character drawn (parted meshes only), for its pose
 };
 
@@ -72,12 +72,12 @@ class DrawList {
     /// Renderers and models left out because they lie outside the view.
     [[nodiscard]] size_t culled_count() const { return m_culled; }
 
-    Mat4 view;                  ///< world to view space
-    Mat4 projection;            ///< view to clip space
+    Mat4 view;       ///< world to view space
+    Mat4 projection; ///< view to clip space
     Vec3 camera_position;
     Color clear_color = Color::black(); ///< the camera's
     Screen screen;                      ///< the world's screen at build time
-    SceneLighting lighting;     ///< the active Light's sun, or the world's default, with its ambient
+    SceneLighting lighting;             ///< the active Light's sun, or the world's default, with its ambient
 
   private:
     /// One visible renderer or model before sorting.

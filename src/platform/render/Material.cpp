@@ -14,8 +14,7 @@ uint32_t next_material_id() {
 } // namespace
 
 Material::Material(std::string name, uint32_t id, const MaterialDesc& desc)
-    : color(desc.color), transparent(desc.transparent), emission(desc.emission), m_name(std::move(name)),
-      m_id(id) {}
+    : color(desc.color), transparent(desc.transparent), emission(desc.emission), m_name(std::move(name)), m_id(id) {}
 
 void Material::set_parameter(std::string_view name, float value) {
     for (auto& [key, stored] : m_parameters) {
@@ -38,7 +37,8 @@ float Material::parameter(std::string_view name, float fallback) const {
 
 std::shared_ptr<Material> MaterialLibrary::create(std::string_view name, const MaterialDesc& desc) {
     if (auto existing = find(name)) {
-        log_item(LogItem::MATERIAL_DUPLICATE, "MaterialLibrary: a material named '" + std::string(name) + "' already exists; kept it");
+        log_item(LogItem::MATERIAL_DUPLICATE,
+                 "MaterialLibrary: a material named '" + std::string(name) + "' already exists; kept it");
         return existing;
     }
     auto made = std::make_shared<Material>(std::string(name), next_material_id(), desc);

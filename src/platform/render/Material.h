@@ -22,9 +22,9 @@ namespace engine {
 
 /// The starting look of a new material; not kept.
 struct MaterialDesc {
-    Color color;               ///< base colour; alpha is the opacity of a transparent material
-    bool transparent = false;  ///< drawn blended, after the opaque surfaces, back to front
-    float emission = 0.0f;     ///< 0: lit normally; 1: shows its colour at full brightness without light
+    Color color;              ///< base colour; alpha is the opacity of a transparent material
+    bool transparent = false; ///< drawn blended, after the opaque surfaces, back to front
+    float emission = 0.0f;    ///< 0: lit normally; 1: shows its colour at full brightness without light
 };
 
 class Material {

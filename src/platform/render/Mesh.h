@@ -33,10 +33,10 @@ struct Bounds {
 /// One named piece of a mesh: a range of its indices.
 struct MeshPart {
     std::string name;
-    uint32_t first_index = 0;  ///< into Mesh::indices
-    uint32_t index_count = 0;  ///< three per triangle
-    Vec3 pivot;                ///< the point a limb swings about (shoulder, hip), in mesh space
-    float swing = 0.0f;        ///< +1 or −1: the side of a swing about the x axis this part takes; 0 stays still
+    uint32_t first_index = 0; ///< into Mesh::indices
+    uint32_t index_count = 0; ///< three per triangle
+    Vec3 pivot;               ///< the point a limb swings about (shoulder, hip), in mesh space
+    float swing = 0.0f;       ///< +1 or −1: the side of a swing about the x axis this part takes; 0 stays still
 };
 
 struct Mesh {

@@ -5,8 +5,12 @@
 
 namespace engine {
 
-void MeshRenderer::on_enable() { world().system<RenderSystem>().enlist(*this, m_render_slot); }
+void MeshRenderer::on_enable() {
+    world().system<RenderSystem>().enlist(*this, m_render_slot);
+}
 
-void MeshRenderer::on_disable() { world().system<RenderSystem>().withdraw(*this, m_render_slot); }
+void MeshRenderer::on_disable() {
+    world().system<RenderSystem>().withdraw(*this, m_render_slot);
+}
 
 } // namespace engine

@@ -8,12 +8,24 @@ namespace engine {
 
 RenderSystem::RenderSystem(World& world) : m_world(&world) {}
 
-void RenderSystem::enlist(MeshRenderer& renderer, size_t& slot) { add(m_renderers, renderer, slot); }
-void RenderSystem::enlist(CharacterModel& model, size_t& slot) { add(m_character_models, model, slot); }
-void RenderSystem::enlist(Light& light, size_t& slot) { add(m_lights, light, slot); }
-void RenderSystem::withdraw(MeshRenderer& renderer, size_t& slot) { drop(m_renderers, renderer, slot); }
-void RenderSystem::withdraw(CharacterModel& model, size_t& slot) { drop(m_character_models, model, slot); }
-void RenderSystem::withdraw(Light& light, size_t& slot) { drop(m_lights, light, slot); }
+void RenderSystem::enlist(MeshRenderer& renderer, size_t& slot) {
+    add(m_renderers, renderer, slot);
+}
+void RenderSystem::enlist(CharacterModel& model, size_t& slot) {
+    add(m_character_models, model, slot);
+}
+void RenderSystem::enlist(Light& light, size_t& slot) {
+    add(m_lights, light, slot);
+}
+void RenderSystem::withdraw(MeshRenderer& renderer, size_t& slot) {
+    drop(m_renderers, renderer, slot);
+}
+void RenderSystem::withdraw(CharacterModel& model, size_t& slot) {
+    drop(m_character_models, model, slot);
+}
+void RenderSystem::withdraw(Light& light, size_t& slot) {
+    drop(m_lights, light, slot);
+}
 
 void RenderSystem::enlist_label(Component& label, size_t& slot) {
     if (slot < m_labels.size() && m_labels[slot] == &label) {

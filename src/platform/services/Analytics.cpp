@@ -2,13 +2,12 @@
 
 #include "platform/base/Log.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 namespace engine {
@@ -28,7 +27,8 @@ void JsonLinesAnalytics::initialize(std::function<void()> done, std::function<vo
         std::filesystem::create_directories(m_file.parent_path(), ignored);
         m_fd = ::open(m_file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (m_fd < 0) {
-            log_item(LogItem::ANALYTICS_CANNOT_OPEN, "analytics: cannot open " + m_file.string() + ": " + std::strerror(errno));
+            log_item(LogItem::ANALYTICS_CANNOT_OPEN,
+                     "analytics: cannot open " + m_file.string() + ": " + std::strerror(errno));
         } else {
             drop_cut_line();
         }
@@ -38,7 +38,9 @@ void JsonLinesAnalytics::initialize(std::function<void()> done, std::function<vo
     }
 }
 
-void JsonLinesAnalytics::activate_app() { log_event(APP_ACTIVATION_EVENT, std::nullopt, {}); }
+void JsonLinesAnalytics::activate_app() {
+    log_event(APP_ACTIVATION_EVENT, std::nullopt, {});
+}
 
 void JsonLinesAnalytics::log_event(std::string_view name, std::optional<double> value_to_sum,
                                    const AnalyticsParameters& parameters) {
@@ -46,9 +48,9 @@ void JsonLinesAnalytics::log_event(std::string_view name, std::optional<double> 
         return;
     }
     nlohmann::ordered_json line;
-    line["time_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+    line["time_ms"] =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     line["event"] = std::string(name);
     if (value_to_sum && std::isfinite(*value_to_sum)) {
         line["value_to_sum"] = *value_to_sum;
@@ -101,7 +103,8 @@ void JsonLinesAnalytics::drop_cut_line() {
     }
     if (keep != end) {
         if (::ftruncate(m_fd, keep) == 0) {
-            log_item(LogItem::ANALYTICS_CUT_LINE_DROPPED, "analytics: dropped a cut line at the end of " + m_file.string());
+            log_item(LogItem::ANALYTICS_CUT_LINE_DROPPED,
+                     "analytics: dropped a cut line at the end of " + m_file.string());
         }
     }
 }

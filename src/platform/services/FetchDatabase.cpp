@@ -4,12 +4,11 @@
 #include "platform/base/MainThreadQueue.h"
 #include "platform/services/internal/DatabaseQueryText.h"
 
-#include <emscripten/fetch.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <emscripten/fetch.h>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -122,7 +121,9 @@ std::string etag_of(emscripten_fetch_t* fetch) {
     return {};
 }
 
-void on_fetch_done(emscripten_fetch_t* fetch) { static_cast<FetchDatabase*>(fetch->userData)->finished(fetch); }
+void on_fetch_done(emscripten_fetch_t* fetch) {
+    static_cast<FetchDatabase*>(fetch->userData)->finished(fetch);
+}
 
 } // namespace
 
@@ -141,7 +142,9 @@ Outcome<> check_database_url(std::string_view url) {
         return {};
     }
     if (parts.scheme == "http") {
-        return is_loopback_host(parts.host) ? Outcome<>{} : Outcome<>::failed(Failure::FAILED, "plain HTTP is refused for a host that is not loopback");
+        return is_loopback_host(parts.host)
+                   ? Outcome<>{}
+                   : Outcome<>::failed(Failure::FAILED, "plain HTTP is refused for a host that is not loopback");
     }
     return Outcome<>::failed(Failure::FAILED, "the URL must be https (or http to a loopback host)");
 }

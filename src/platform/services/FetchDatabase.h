@@ -6,7 +6,8 @@
 // Requests go to "<url>/<path>.json" one at a time, in the order they were made: GET (and ordered
 // queries), PUT, PATCH and DELETE, each with a whole-request timeout and a cap on the answer's size.
 // Completions are posted to the main-thread queue given at construction (which must outlive this
-// object), as RestDatabase posts them, so the game sees them at the same point of a frame. The URL rules are RestDatabase's
+// object), as RestDatabase posts them, so the game sees them at the same point of a frame. The URL rules are
+// RestDatabase's
 // (`check_database_url`): plain HTTP only to loopback hosts. A page reaches a server of another origin
 // only where that server allows the page's origin (CORS, the local server does for loopback pages), and
 // reads the location's ETag only where the server exposes the header; a request the browser refuses
@@ -50,8 +51,8 @@ class FetchDatabase final : public RealtimeDatabase {
     RestDatabaseDesc m_desc;
     MainThreadQueue& m_queue;
     std::string m_refusal;
-    std::string m_root; ///< the URL without a trailing "/"
-    std::string m_query; ///< "?auth=..." (a hosted database's credential) or ""; never logged
+    std::string m_root;             ///< the URL without a trailing "/"
+    std::string m_query;            ///< "?auth=..." (a hosted database's credential) or ""; never logged
     std::deque<Request> m_requests; ///< the front one is under way while m_fetch is set
     emscripten_fetch_t* m_fetch = nullptr;
     std::string m_url; ///< the request under way's URL and headers, kept while the browser may read them

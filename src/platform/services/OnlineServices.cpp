@@ -13,7 +13,9 @@ OnlineServices::OnlineServices(World& world)
 }
 
 // Databases first: their workers finish (or abandon) what is queued before anything else goes.
-OnlineServices::~OnlineServices() { m_databases.clear(); }
+OnlineServices::~OnlineServices() {
+    m_databases.clear();
+}
 
 std::shared_ptr<RealtimeDatabase> OnlineServices::database(std::string_view url) {
     auto found = m_databases.find(url);

@@ -35,8 +35,8 @@ struct PushNotification {
 
 struct PushMessage {
     std::optional<PushNotification> notification;
-    std::string from;                          ///< the sender; may be empty
-    std::string link;                          ///< may be empty
+    std::string from; ///< the sender; may be empty
+    std::string link; ///< may be empty
     std::map<std::string, std::string> data;
 };
 

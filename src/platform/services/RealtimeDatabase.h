@@ -30,21 +30,21 @@ inline constexpr std::string_view SERVER_TIMESTAMP = R"({".sv":"timestamp"})";
 
 /// The outcome of one request.
 struct DatabaseReply {
-    bool ok = false;          ///< the server answered with a 2xx status and a whole JSON body
-    long http_status = 0;     ///< 0 when no answer came (refused, no connection, timeout, too large)
-    std::string body;         ///< the answer's JSON text ("null" for an absent path); empty when !ok
-    std::string etag;         ///< the location's ETag, when it was asked for (or a 412 sent it)
-    std::string error;        ///< why it failed, for the log; empty when ok
+    bool ok = false;      ///< the server answered with a 2xx status and a whole JSON body
+    long http_status = 0; ///< 0 when no answer came (refused, no connection, timeout, too large)
+    std::string body;     ///< the answer's JSON text ("null" for an absent path); empty when !ok
+    std::string etag;     ///< the location's ETag, when it was asked for (or a 412 sent it)
+    std::string error;    ///< why it failed, for the log; empty when ok
 };
 
 /// An ordered query's terms; unset ones are left out.
 struct DatabaseQuery {
-    std::string order_by;                  ///< "$key", "$value" or a child's path ("point")
-    std::optional<size_t> limit_to_first;  ///< at most this many from the start of the order
-    std::optional<size_t> limit_to_last;   ///< at most this many from its end
-    std::string start_at;                  ///< JSON text of the lowest value kept ("" none)
-    std::string end_at;                    ///< JSON text of the highest value kept ("" none)
-    std::string equal_to;                  ///< JSON text of the only value kept ("" none)
+    std::string order_by;                 ///< "$key", "$value" or a child's path ("point")
+    std::optional<size_t> limit_to_first; ///< at most this many from the start of the order
+    std::optional<size_t> limit_to_last;  ///< at most this many from its end
+    std::string start_at;                 ///< JSON text of the lowest value kept ("" none)
+    std::string end_at;                   ///< JSON text of the highest value kept ("" none)
+    std::string equal_to;                 ///< JSON text of the only value kept ("" none)
 };
 
 /// Runs on the main thread once the request has finished, whatever its outcome.

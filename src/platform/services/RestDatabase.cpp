@@ -4,12 +4,11 @@
 #include "platform/base/MainThreadQueue.h"
 #include "platform/services/internal/DatabaseQueryText.h"
 
-#include <curl/curl.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <pthread.h>
 #include <sched.h>
 
@@ -158,7 +157,9 @@ Outcome<> check_database_url(std::string_view url) {
         return {};
     }
     if (parts.scheme == "http") {
-        return is_loopback_host(parts.host) ? Outcome<>{} : Outcome<>::failed(Failure::FAILED, "plain HTTP is refused for a host that is not loopback");
+        return is_loopback_host(parts.host)
+                   ? Outcome<>{}
+                   : Outcome<>::failed(Failure::FAILED, "plain HTTP is refused for a host that is not loopback");
     }
     return Outcome<>::failed(Failure::FAILED, "the URL must be https (or http to a loopback host)");
 }

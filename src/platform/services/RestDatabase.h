@@ -8,12 +8,12 @@
 // to the main-thread queue given at construction, which must outlive this object.
 // Plain HTTP is accepted only for loopback hosts (localhost, 127.0.0.0/8, ::1); any other URL must be
 // HTTPS with the certificate checked. A refused URL is logged once here, and every request then fails
-// at once with that reason; so does every request when the URL is empty (no database at all). The URL carries no user, password, query or fragment.
-// A hosted database's credential (`auth_token`) goes with every request as the protocol's `auth` query
-// parameter; it is never logged: any URL this logs has it replaced by "***" (`redacted_url`).
-// The worker is a batch thread, so waking it never preempts the main thread mid-frame.
-// Destruction gives queued requests up to `shutdown_grace_ms` to finish, then aborts the rest (their
-// completions still run, reporting the failure, if the queue is drained again). Not copyable.
+// at once with that reason; so does every request when the URL is empty (no database at all). The URL carries no user,
+// password, query or fragment. A hosted database's credential (`auth_token`) goes with every request as the protocol's
+// `auth` query parameter; it is never logged: any URL this logs has it replaced by "***" (`redacted_url`). The worker
+// is a batch thread, so waking it never preempts the main thread mid-frame. Destruction gives queued requests up to
+// `shutdown_grace_ms` to finish, then aborts the rest (their completions still run, reporting the failure, if the queue
+// is drained again). Not copyable.
 
 #include "platform/base/Outcome.h"
 #include "platform/services/RealtimeDatabase.h"
@@ -30,12 +30,12 @@ namespace engine {
 class MainThreadQueue;
 
 struct RestDatabaseDesc {
-    std::string url;                       ///< the database root, "https://host[/prefix]" or loopback "http://..."
-    long timeout_ms = 10'000;              ///< whole request, connection included
+    std::string url;          ///< the database root, "https://host[/prefix]" or loopback "http://..."
+    long timeout_ms = 10'000; ///< whole request, connection included
     long connect_timeout_ms = 3'000;
-    size_t max_response_bytes = 1 << 20;   ///< a larger answer fails the request
-    long shutdown_grace_ms = 2'000;        ///< how long the destructor lets queued requests finish
-    std::string auth_token;                ///< sent as "?auth=..." with every request; empty: none
+    size_t max_response_bytes = 1 << 20; ///< a larger answer fails the request
+    long shutdown_grace_ms = 2'000;      ///< how long the destructor lets queued requests finish
+    std::string auth_token;              ///< sent as "?auth=..." with every request; empty: none
 };
 
 /// Whether URL can be used as a database root; when it cannot, the reason says why.
@@ -71,7 +71,7 @@ class RestDatabase final : public RealtimeDatabase {
         std::string path;
         std::string body;
         std::string if_match;
-        std::string query; ///< "name=value&..." with values escaped, or ""
+        std::string query;         ///< "name=value&..." with values escaped, or ""
         std::string query_problem; ///< why the query's terms cannot be sent, or ""
         bool want_etag = false;
         DatabaseCompletion done;

@@ -90,7 +90,8 @@ class DesktopAdvert final : public RewardedAdvert {
         };
         auto close = showing.close;
         if (!provider.present(std::move(showing))) {
-            log_item(LogItem::ADVERT_NO_CARD, "advert: no advert card to show " + m_shared->unit_id + " on; closed unwatched");
+            log_item(LogItem::ADVERT_NO_CARD,
+                     "advert: no advert card to show " + m_shared->unit_id + " on; closed unwatched");
             close();
         }
     }
@@ -106,15 +107,21 @@ DesktopAdverts::DesktopAdverts(DesktopAdvertsDesc desc)
     : m_desc(std::move(desc)), m_timer(std::make_unique<services_internal::TaskTimer>()) {}
 
 // The timer goes first: events not yet raised are dropped with the provider.
-DesktopAdverts::~DesktopAdverts() { m_timer.reset(); }
+DesktopAdverts::~DesktopAdverts() {
+    m_timer.reset();
+}
 
 std::shared_ptr<RewardedAdvert> DesktopAdverts::create(const std::string& unit_id, AdvertEvents events) {
     return std::make_shared<DesktopAdvert>(*this, unit_id, std::move(events));
 }
 
-void DesktopAdverts::set_test_devices(std::vector<std::string> device_ids) { m_test_devices = std::move(device_ids); }
+void DesktopAdverts::set_test_devices(std::vector<std::string> device_ids) {
+    m_test_devices = std::move(device_ids);
+}
 
-void DesktopAdverts::set_presenter(std::function<void(AdvertShowing)> presenter) { m_presenter = std::move(presenter); }
+void DesktopAdverts::set_presenter(std::function<void(AdvertShowing)> presenter) {
+    m_presenter = std::move(presenter);
+}
 
 bool DesktopAdverts::present(AdvertShowing showing) {
     if (!m_presenter) {
@@ -124,6 +131,8 @@ bool DesktopAdverts::present(AdvertShowing showing) {
     return true;
 }
 
-void DesktopAdverts::run_later(int delay_ms, std::function<void()> task) { m_timer->run_later(delay_ms, std::move(task)); }
+void DesktopAdverts::run_later(int delay_ms, std::function<void()> task) {
+    m_timer->run_later(delay_ms, std::move(task));
+}
 
 } // namespace engine

@@ -57,9 +57,9 @@ struct AdvertShowing {
 };
 
 struct DesktopAdvertsDesc {
-    int load_ms = 300;                ///< how long a load takes, on the worker
+    int load_ms = 300; ///< how long a load takes, on the worker
     double countdown_seconds = 5.0;
-    bool fail_loads = false;          ///< every load fails (an offline device)
+    bool fail_loads = false; ///< every load fails (an offline device)
     std::string reward_type = "coins";
     double reward_amount = 100.0;
 };

@@ -102,7 +102,8 @@ void Settings::set_float(std::string_view key, float value) {
     if (!std::isfinite(value)) {
         // SQLite would store a NaN as NULL, which no later launch could read back; and loading refuses an
         // infinity, so storing one would only lose it at the next launch.
-        log_item(LogItem::SETTINGS_NON_FINITE_FLOAT, "stored settings: ignored a float that is not finite written to \"" + std::string(key) + "\"");
+        log_item(LogItem::SETTINGS_NON_FINITE_FLOAT,
+                 "stored settings: ignored a float that is not finite written to \"" + std::string(key) + "\"");
         return;
     }
     set_value(key, value);
@@ -193,8 +194,8 @@ bool Settings::commit() {
     }
     if (!written) {
         if (!m_commit_failing) {
-            log_item(LogItem::SETTINGS_COMMIT_FAILED, "stored settings: could not write " + m_file.string() + " (" + reason +
-                        "); the changes stay pending");
+            log_item(LogItem::SETTINGS_COMMIT_FAILED, "stored settings: could not write " + m_file.string() + " (" +
+                                                          reason + "); the changes stay pending");
         }
         m_commit_failing = true;
         m_write_problem = reason;

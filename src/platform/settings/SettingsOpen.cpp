@@ -185,16 +185,17 @@ void Settings::open_file(const fs::path& file) {
             m_reopen_when_unlocked = result.locked;
             m_commit_failing = result.locked; // this warning is the one for the failing commits too
             m_write_problem = result.reason;
-            log_item(LogItem::SETTINGS_READ_ONLY, "stored settings: cannot write " + file.string() + " (" + result.reason +
-                        (result.locked ? "); loaded its values, and changes are kept in memory until it is free"
-                                       : "); loaded its values, and changes are kept in memory only this run"));
+            log_item(LogItem::SETTINGS_READ_ONLY,
+                     "stored settings: cannot write " + file.string() + " (" + result.reason +
+                         (result.locked ? "); loaded its values, and changes are kept in memory until it is free"
+                                        : "); loaded its values, and changes are kept in memory only this run"));
             warn_refused_rows(file);
             return;
         }
         if (read.failure == OpenOutcome::UNAVAILABLE) {
             m_write_problem = result.reason;
-            log_item(LogItem::SETTINGS_MEMORY_ONLY, "stored settings: cannot open " + file.string() + " (" + result.reason +
-                        "); settings are kept in memory only this run");
+            log_item(LogItem::SETTINGS_MEMORY_ONLY, "stored settings: cannot open " + file.string() + " (" +
+                                                        result.reason + "); settings are kept in memory only this run");
             return;
         }
         result = read;
@@ -218,12 +219,14 @@ void Settings::replace_damaged(const fs::path& file, const std::string& reason) 
     m_moved_aside = *moved;
     const OpenResult fresh = open_writable(file);
     if (fresh.failure == OpenOutcome::OPENED) {
-        log_item(LogItem::SETTINGS_DAMAGED_MOVED, damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
+        log_item(LogItem::SETTINGS_DAMAGED_MOVED,
+                 damaged + "; moved it aside to " + moved->string() + " and started with empty settings");
         return;
     }
     m_write_problem = "a fresh file cannot be made: " + fresh.reason;
-    log_item(LogItem::SETTINGS_DAMAGED_NO_FRESH, damaged + "; moved it aside to " + moved->string() + ", but a fresh file cannot be made (" +
-                fresh.reason + ")" + memory_only);
+    log_item(LogItem::SETTINGS_DAMAGED_NO_FRESH, damaged + "; moved it aside to " + moved->string() +
+                                                     ", but a fresh file cannot be made (" + fresh.reason + ")" +
+                                                     memory_only);
 }
 
 Settings::OpenResult Settings::open_writable(const fs::path& file) {
@@ -367,15 +370,16 @@ bool Settings::reopen_writable() {
     if (result.failure == OpenOutcome::OPENED) {
         m_mode = SettingsMode::WRITABLE;
         m_reopen_when_unlocked = false;
-        log_item(LogItem::SETTINGS_WRITABLE_AGAIN, "stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
+        log_item(LogItem::SETTINGS_WRITABLE_AGAIN,
+                 "stored settings: " + m_file.string() + " is free again; the changes kept in memory are written");
         return true;
     }
     close_database();
     if (!result.locked) {
         m_reopen_when_unlocked = false;
         m_write_problem = result.reason;
-        log_item(LogItem::SETTINGS_REOPEN_FAILED, "stored settings: cannot write " + m_file.string() + " (" + result.reason +
-                    "); changes are kept in memory only this run");
+        log_item(LogItem::SETTINGS_REOPEN_FAILED, "stored settings: cannot write " + m_file.string() + " (" +
+                                                      result.reason + "); changes are kept in memory only this run");
     }
     return false;
 }
@@ -458,8 +462,9 @@ void Settings::warn_refused_rows(const fs::path& file) const {
     for (const auto& [key, problem] : m_refused) {
         rows += (rows.empty() ? "\"" : ", \"") + key + "\" (" + problem + ")";
     }
-    log_item(LogItem::SETTINGS_UNREADABLE_ROWS, "stored settings: " + file.string() +
-                " holds values this game cannot read, which read as absent: " + rows);
+    log_item(LogItem::SETTINGS_UNREADABLE_ROWS,
+             "stored settings: " + file.string() +
+                 " holds values this game cannot read, which read as absent: " + rows);
 }
 
 Settings::OpenResult Settings::failure(int code, std::string_view what, const fs::path& file) const {

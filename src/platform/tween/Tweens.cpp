@@ -66,7 +66,8 @@ bool Tweens::request(const Ref<Object>& node, const Request& request, TweenDesc&
         return false;
     }
     if (desc.loops == 0 || desc.loops < -1 || (desc.loops == -1 && request.seconds <= 0.0f)) {
-        log_item(LogItem::TWEEN_BAD_LOOPS, "tween on '" + node->name + "' with loops " + std::to_string(desc.loops) + " plays once instead");
+        log_item(LogItem::TWEEN_BAD_LOOPS,
+                 "tween on '" + node->name + "' with loops " + std::to_string(desc.loops) + " plays once instead");
         desc.loops = 1;
     }
     const auto kind = static_cast<size_t>(kind_of(request.operation));

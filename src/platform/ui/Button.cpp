@@ -6,8 +6,12 @@
 
 namespace engine {
 
-void Button::click() { notify_listeners(on_click_listeners, "the button '" + object().name + "'"); }
+void Button::click() {
+    notify_listeners(on_click_listeners, "the button '" + object().name + "'");
+}
 
-void Button::on_click(const PointerEvent& /*event*/) { click(); }
+void Button::on_click(const PointerEvent& /*event*/) {
+    click();
+}
 
 } // namespace engine

@@ -48,16 +48,20 @@ Rect Canvas::safe_rect() const {
     const Rect whole{{0.0f, 0.0f}, screen_size};
     const SafeInsets& cut = safe_insets;
     const Rect safe{{cut.left, cut.bottom}, {screen_size.x - cut.right, screen_size.y - cut.top}};
-    const bool finite = std::isfinite(cut.left) && std::isfinite(cut.top) && std::isfinite(cut.right) &&
-                        std::isfinite(cut.bottom);
+    const bool finite =
+        std::isfinite(cut.left) && std::isfinite(cut.top) && std::isfinite(cut.right) && std::isfinite(cut.bottom);
     return finite && safe.width() >= 1.0f && safe.height() >= 1.0f ? safe : whole;
 }
 
-float Canvas::scale_factor() const { return sizing().scale_factor; }
+float Canvas::scale_factor() const {
+    return sizing().scale_factor;
+}
 
 const Canvas::Sizing& Canvas::sizing() const {
-    const SizingInputs now{reference_size.x, reference_size.y, screen_size.x,     screen_size.y,
-                           safe_insets.left, safe_insets.top,  safe_insets.right, safe_insets.bottom,
+    const SizingInputs now{reference_size.x,      reference_size.y,
+                           screen_size.x,         screen_size.y,
+                           safe_insets.left,      safe_insets.top,
+                           safe_insets.right,     safe_insets.bottom,
                            match_width_or_height, object().parent() == nullptr ? 1.0f : 0.0f};
     if (!m_sizing || std::memcmp(&now, &m_sizing->inputs, sizeof(now)) != 0) {
         const float factor = compute_scale_factor();
@@ -87,7 +91,9 @@ float Canvas::min_line_units() const {
     return min_line_mm * pixels_per_inch / MM_PER_INCH / scale_factor();
 }
 
-Vec2 Canvas::size() const { return sizing().size; }
+Vec2 Canvas::size() const {
+    return sizing().size;
+}
 
 void Canvas::update_layout() {
     Object& node = object();
@@ -107,9 +113,13 @@ std::vector<Object*> Canvas::draw_order() const {
     return order;
 }
 
-void Canvas::on_enable() { world().system<EventSystem>().add_canvas(*this); }
+void Canvas::on_enable() {
+    world().system<EventSystem>().add_canvas(*this);
+}
 
-void Canvas::on_disable() { world().system<EventSystem>().remove_canvas(*this); }
+void Canvas::on_disable() {
+    world().system<EventSystem>().remove_canvas(*this);
+}
 
 std::vector<Canvas*> canvases_in_order(World& world) {
     EventSystem* events = world.find_system<EventSystem>();

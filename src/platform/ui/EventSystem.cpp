@@ -37,7 +37,9 @@ bool catches_pointers(const Object& node) {
            handler_on(node) != nullptr;
 }
 
-PointerHandler* as_handler(Component* component) { return dynamic_cast<PointerHandler*>(component); }
+PointerHandler* as_handler(Component* component) {
+    return dynamic_cast<PointerHandler*>(component);
+}
 
 } // namespace
 
@@ -142,7 +144,8 @@ void EventSystem::handle_pointers() {
 }
 
 EventSystem::Held* EventSystem::held_by(int pointer) {
-    auto found = std::find_if(m_held.begin(), m_held.end(), [pointer](const Held& held) { return held.pointer == pointer; });
+    auto found =
+        std::find_if(m_held.begin(), m_held.end(), [pointer](const Held& held) { return held.pointer == pointer; });
     return found != m_held.end() ? &*found : nullptr;
 }
 
@@ -172,7 +175,8 @@ void EventSystem::drag(int pointer, Vec2 position) {
     }
     held->last_position = position;
     if (Component* handler = held->handler.get(); usable(handler)) {
-        as_handler(handler)->on_drag({.pointer = pointer, .position = position, .press_position = held->press_position});
+        as_handler(handler)->on_drag(
+            {.pointer = pointer, .position = position, .press_position = held->press_position});
     }
 }
 

@@ -20,11 +20,11 @@ class Image : public ComponentBase<Image> {
   public:
     ENGINE_COMPONENT(Image)
 
-    Color color = Color::white();        ///< tint, alpha included
-    std::string picture;                 ///< name of the picture to show; empty: a plain rectangle
-    std::shared_ptr<Material> material;  ///< a shared look that replaces the default; may be null
-    bool raycast_target = true;          ///< catches pointers
-    bool preserve_aspect = false;        ///< the client keeps the picture's proportions inside the rect
+    Color color = Color::white();       ///< tint, alpha included
+    std::string picture;                ///< name of the picture to show; empty: a plain rectangle
+    std::shared_ptr<Material> material; ///< a shared look that replaces the default; may be null
+    bool raycast_target = true;         ///< catches pointers
+    bool preserve_aspect = false;       ///< the client keeps the picture's proportions inside the rect
 };
 
 } // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-constexpr Vec2 blend(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+constexpr Vec2 blend(Vec2 a, Vec2 b, Vec2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 
 ParentSpace parent_space(const Object& object) {
     return object.parent() != nullptr ? space_of(*object.parent()) : ParentSpace{.size = {}, .pivot = {0.5f, 0.5f}};
@@ -28,7 +30,9 @@ ParentSpace space_of(const Object& object) {
     return {.size = {}, .pivot = {0.5f, 0.5f}};
 }
 
-Vec2 RectTransform::rect_size() const { return rect_size_in(parent_space(object())); }
+Vec2 RectTransform::rect_size() const {
+    return rect_size_in(parent_space(object()));
+}
 
 Vec2 RectTransform::rect_size_in(const ParentSpace& space) const {
     return scale(space.size, anchor_max - anchor_min) + size_delta;
@@ -49,7 +53,9 @@ void RectTransform::apply_layout() {
 
 namespace {
 
-bool same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+bool same(Vec2 a, Vec2 b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 } // namespace
 

@@ -54,9 +54,9 @@ class RectTransform : public ComponentBase<RectTransform> {
 
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
-    Vec2 anchored_position;      ///< the pivot relative to the anchor reference point, canvas units
-    Vec2 size_delta{100, 100};   ///< the size (anchors together) or what is added to the stretched span
-    Vec2 pivot{0.5f, 0.5f};      ///< the point of the rectangle the position refers to, 0..1
+    Vec2 anchored_position;    ///< the pivot relative to the anchor reference point, canvas units
+    Vec2 size_delta{100, 100}; ///< the size (anchors together) or what is added to the stretched span
+    Vec2 pivot{0.5f, 0.5f};    ///< the point of the rectangle the position refers to, 0..1
 
     /// The rectangle's size in its own (unscaled) units, through the parents' sizes.
     [[nodiscard]] Vec2 rect_size() const;
@@ -85,7 +85,7 @@ class RectTransform : public ComponentBase<RectTransform> {
         Vec2 pivot;
         Vec2 anchored_position;
     };
-    Vec2 m_written;        ///< the local x, y the last pass wrote
+    Vec2 m_written; ///< the local x, y the last pass wrote
     bool m_laid_out = false;
     LaidOutFrom m_from;
 };
@@ -98,6 +98,8 @@ class RectTransform : public ComponentBase<RectTransform> {
 void screen_rects(std::span<RectTransform* const> rects, std::vector<Rect>& out);
 
 /// Component-wise product.
-constexpr Vec2 scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+constexpr Vec2 scale(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 } // namespace engine

@@ -46,10 +46,10 @@ class PointerHandler {
 
 class Selectable : public PointerHandler {
   public:
-    bool interactable = true;                            ///< false: presses are ignored, drawn disabled
-    Color normal_color = Color::white();                 ///< tint of the target image at rest
-    Color pressed_color{0.78f, 0.78f, 0.78f, 1.0f};      ///< tint while a pointer holds it
-    Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f};     ///< tint while not interactable
+    bool interactable = true;                        ///< false: presses are ignored, drawn disabled
+    Color normal_color = Color::white();             ///< tint of the target image at rest
+    Color pressed_color{0.78f, 0.78f, 0.78f, 1.0f};  ///< tint while a pointer holds it
+    Color disabled_color{0.78f, 0.78f, 0.78f, 0.5f}; ///< tint while not interactable
 
     /// True while a pointer that went down on it is held.
     [[nodiscard]] bool is_pressed() const { return m_pressed; }
@@ -73,12 +73,10 @@ class Selectable : public PointerHandler {
 /// Calls every listener in LISTENERS with ARGS, on a copy of the list (listeners may add or clear
 /// listeners), catching and logging what they throw so nothing crosses the frame. WHAT names the list.
 template <class... Args>
-void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners, std::string_view what,
-                      Args... args);
+void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners, std::string_view what, Args... args);
 
 template <class... Args>
-void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners, std::string_view what,
-                      Args... args) {
+void notify_listeners(const std::vector<std::function<void(Args...)>>& listeners, std::string_view what, Args... args) {
     const std::vector<std::function<void(Args...)>> copy = listeners;
     for (const auto& listener : copy) {
         if (!listener) {

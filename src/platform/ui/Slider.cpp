@@ -26,7 +26,9 @@ void Slider::set_value(float value) {
     notify_listeners<float>(on_value_changed_listeners, "the slider '" + object().name + "'", m_value);
 }
 
-void Slider::set_value_without_notify(float value) { m_value = clamped(value); }
+void Slider::set_value_without_notify(float value) {
+    m_value = clamped(value);
+}
 
 float Slider::normalized_value() const {
     return max_value == min_value ? 0.0f : (m_value - min_value) / (max_value - min_value);
@@ -37,7 +39,9 @@ void Slider::on_pointer_down(const PointerEvent& event) {
     follow_pointer(event.position);
 }
 
-void Slider::on_drag(const PointerEvent& event) { follow_pointer(event.position); }
+void Slider::on_drag(const PointerEvent& event) {
+    follow_pointer(event.position);
+}
 
 void Slider::follow_pointer(Vec2 position) {
     auto* rect = object().get_component<RectTransform>();

@@ -30,7 +30,9 @@ class Slider : public ComponentBase<Slider>, public Selectable {
     void set_value_without_notify(float value);
     /// The value as 0 (minimum) to 1 (maximum).
     [[nodiscard]] float normalized_value() const;
-    void add_listener(std::function<void(float)> listener) { on_value_changed_listeners.push_back(std::move(listener)); }
+    void add_listener(std::function<void(float)> listener) {
+        on_value_changed_listeners.push_back(std::move(listener));
+    }
 
     void on_pointer_down(const PointerEvent& event) override;
     void on_drag(const PointerEvent& event) override;

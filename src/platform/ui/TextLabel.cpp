@@ -48,10 +48,16 @@ std::vector<std::string> TextLabel::split_text_lines(std::string_view text) {
     return lines;
 }
 
-void TextLabel::on_enable() { world().system<RenderSystem>().enlist_label(*this, m_render_slot); }
+void TextLabel::on_enable() {
+    world().system<RenderSystem>().enlist_label(*this, m_render_slot);
+}
 
-void TextLabel::on_disable() { world().system<RenderSystem>().withdraw_label(*this, m_render_slot); }
+void TextLabel::on_disable() {
+    world().system<RenderSystem>().withdraw_label(*this, m_render_slot);
+}
 
-bool TextLabel::in_interface() const { return object().get_component_in_parent<Canvas>() != nullptr; }
+bool TextLabel::in_interface() const {
+    return object().get_component_in_parent<Canvas>() != nullptr;
+}
 
 } // namespace engine

@@ -29,17 +29,17 @@ class TextLabel : public ComponentBase<TextLabel> {
   public:
     ENGINE_COMPONENT(TextLabel)
 
-    std::string text;                                               ///< UTF-8; "<br>" breaks the line
+    std::string text; ///< UTF-8; "<br>" breaks the line
     Color color = Color::white();
-    float font_size = 36.0f;                                        ///< line height, canvas or world units
+    float font_size = 36.0f; ///< line height, canvas or world units
     HorizontalAlignment horizontal_alignment = HorizontalAlignment::CENTRE;
     VerticalAlignment vertical_alignment = VerticalAlignment::MIDDLE;
-    bool outline = false;                                           ///< draw an outline around the glyphs
+    bool outline = false; ///< draw an outline around the glyphs
     Color outline_color = Color::black();
-    float outline_width = 0.2f;                                     ///< fraction of the font size
-    bool raycast_target = false;                                    ///< catches pointers
-    Rect drawn_rect;  ///< interface labels: the text's extent in screen pixels when the client last drew it
-                      ///< (lines' widths by the line height); empty until drawn, never read by the client
+    float outline_width = 0.2f;  ///< fraction of the font size
+    bool raycast_target = false; ///< catches pointers
+    Rect drawn_rect;             ///< interface labels: the text's extent in screen pixels when the client last drew it
+                                 ///< (lines' widths by the line height); empty until drawn, never read by the client
 
     /// The lines of `text`, split at every "<br>" (any case) and '\n'; at least one (maybe empty) line.
     [[nodiscard]] std::vector<std::string> split_lines() const { return split_text_lines(text); }

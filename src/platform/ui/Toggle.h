@@ -20,7 +20,7 @@ class Toggle : public ComponentBase<Toggle>, public Selectable {
   public:
     ENGINE_COMPONENT(Toggle)
 
-    Ref<Object> checkmark;                                           ///< shown while on (may be empty)
+    Ref<Object> checkmark;                                             ///< shown while on (may be empty)
     std::vector<std::function<void(bool)>> on_value_changed_listeners; ///< called with the new state
 
     [[nodiscard]] bool is_on() const { return m_is_on; }

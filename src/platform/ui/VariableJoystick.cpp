@@ -12,13 +12,19 @@ namespace {
 
 constexpr float SNAP_HALF_SECTOR_DEGREES = 22.5f; // eight directions of 45°
 
-float sign_of(float value) { return value > 0.0f ? 1.0f : -1.0f; }
+float sign_of(float value) {
+    return value > 0.0f ? 1.0f : -1.0f;
+}
 
 } // namespace
 
-float VariableJoystick::horizontal() const { return snap_x ? snapped(m_input.x, AxisOptions::HORIZONTAL) : m_input.x; }
+float VariableJoystick::horizontal() const {
+    return snap_x ? snapped(m_input.x, AxisOptions::HORIZONTAL) : m_input.x;
+}
 
-float VariableJoystick::vertical() const { return snap_y ? snapped(m_input.y, AxisOptions::VERTICAL) : m_input.y; }
+float VariableJoystick::vertical() const {
+    return snap_y ? snapped(m_input.y, AxisOptions::VERTICAL) : m_input.y;
+}
 
 float VariableJoystick::snapped(float value, AxisOptions axis) const {
     if (value == 0.0f) {
@@ -40,7 +46,8 @@ float VariableJoystick::snapped(float value, AxisOptions axis) const {
 
 void VariableJoystick::start() {
     if (!background) {
-        log_item(LogItem::JOYSTICK_NO_BACKGROUND, "VariableJoystick on '" + object().name + "' has no background; it reads 0");
+        log_item(LogItem::JOYSTICK_NO_BACKGROUND,
+                 "VariableJoystick on '" + object().name + "' has no background; it reads 0");
     }
     reset();
 }

@@ -33,13 +33,13 @@ class VariableJoystick : public ComponentBase<VariableJoystick>, public PointerH
 
     JoystickType joystick_type = JoystickType::FLOATING;
     AxisOptions axis_options = AxisOptions::BOTH;
-    float handle_range = 1.0f;      ///< how far the handle travels, in background radii
-    float dead_zone = 0.0f;         ///< input lengths up to this read 0 (0 to 1)
-    float move_threshold = 1.0f;    ///< DYNAMIC: beyond this length (radii) the background follows
-    bool snap_x = false;            ///< horizontal reads -1, 0 or 1
-    bool snap_y = false;            ///< vertical reads -1, 0 or 1
-    Ref<RectTransform> background;  ///< the ring; hidden while untouched unless FIXED
-    Ref<RectTransform> handle;      ///< the knob, a child of the background
+    float handle_range = 1.0f;     ///< how far the handle travels, in background radii
+    float dead_zone = 0.0f;        ///< input lengths up to this read 0 (0 to 1)
+    float move_threshold = 1.0f;   ///< DYNAMIC: beyond this length (radii) the background follows
+    bool snap_x = false;           ///< horizontal reads -1, 0 or 1
+    bool snap_y = false;           ///< vertical reads -1, 0 or 1
+    Ref<RectTransform> background; ///< the ring; hidden while untouched unless FIXED
+    Ref<RectTransform> handle;     ///< the knob, a child of the background
 
     /// -1 (left) to 1 (right), after snapping.
     [[nodiscard]] float horizontal() const;

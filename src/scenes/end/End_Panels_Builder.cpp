@@ -7,6 +7,7 @@
 #include "menus/My_Scriptable_Objects_Class.h"
 #include "menus/Scene_Manager.h"
 #include "menus/Tutorial.h"
+#include "online/GMA_Rew.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 #include "round/Coin_Claim.h"
-#include "online/GMA_Rew.h"
 #include "round/Final_Panel.h"
 #include "round/In_Game_Data.h"
 #include "round/Panel_Manager.h"
@@ -109,11 +109,14 @@ bool overlap(const engine::Rect& a, const engine::Rect& b) {
 void require_apart(engine::Object& screen, const std::string& file, std::initializer_list<std::string_view> names) {
     for (auto first = names.begin(); first != names.end(); ++first) {
         for (auto second = first + 1; second != names.end(); ++second) {
-            const engine::Rect a = Panel_Part(screen, *first, file).get_component<engine::RectTransform>()->screen_rect();
-            const engine::Rect b = Panel_Part(screen, *second, file).get_component<engine::RectTransform>()->screen_rect();
+            const engine::Rect a =
+                Panel_Part(screen, *first, file).get_component<engine::RectTransform>()->screen_rect();
+            const engine::Rect b =
+                Panel_Part(screen, *second, file).get_component<engine::RectTransform>()->screen_rect();
             if (overlap(a, b)) {
                 throw engine::AssetError(file, "end_screen." + std::string(*first),
-                                         "overlaps " + std::string(*second) + "; the end screen's buttons must lie apart");
+                                         "overlaps " + std::string(*second) +
+                                             "; the end screen's buttons must lie apart");
             }
         }
     }
@@ -149,14 +152,15 @@ engine::Object& build_end_screen(engine::World& world, engine::Object& canvas, e
     Build_Panel_Elements(world, screen, data.end_screen, style);
     auto& panel = screen.add_component<Final_Panel>();
     panel.in_Game_Data_Class = &round;
-    panel.Completed_Titles = {Panel_Part(screen, "Won_Ribbon", data.file), Panel_Part(screen, "Point_Award", data.file)};
+    panel.Completed_Titles = {Panel_Part(screen, "Won_Ribbon", data.file),
+                              Panel_Part(screen, "Point_Award", data.file)};
     panel.Failed_Title = {Panel_Part(screen, "Lost_Ribbon", data.file)};
     panel.Continue_Button = button(screen, Element_Name(END_CONTINUE_BUTTON), data.file);
     panel.Button_Claim = button(screen, Element_Name(END_CLAIM_BUTTON), data.file);
     panel.Button_x2 = button(screen, "Button_x2", data.file);
-    require_apart(screen, data.file,
-                  {Element_Name(END_CLAIM_BUTTON), Element_Name(END_DOUBLED_CLAIM_BUTTON),
-                   Element_Name(END_CONTINUE_BUTTON)});
+    require_apart(
+        screen, data.file,
+        {Element_Name(END_CLAIM_BUTTON), Element_Name(END_DOUBLED_CLAIM_BUTTON), Element_Name(END_CONTINUE_BUTTON)});
     panel.rank_System = &assets.record<My_Scriptable_Objects_Class>();
     panel.sound_Manager = required_component<SoundManager>(world, "SoundManager").object();
     engine::Object& clock = required(canvas.find_child("Timer"), "Timer"); // held back until the release

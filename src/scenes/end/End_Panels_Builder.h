@@ -13,8 +13,8 @@ struct In_Game_Data_Class;
 
 /// What the end panels need from the rest of the scene.
 struct End_Panels_Scene {
-    Panel_Manager& panel_manager;       ///< built inactive; woken here once every reference is set
-    engine::Object& countdown;          ///< authored inactive: the referee or the tutorial shows it
+    Panel_Manager& panel_manager;            ///< built inactive; woken here once every reference is set
+    engine::Object& countdown;               ///< authored inactive: the referee or the tutorial shows it
     std::vector<engine::Object*> characters; ///< hidden at the end
     std::vector<engine::Object*> in_round;   ///< hidden at the end
 };

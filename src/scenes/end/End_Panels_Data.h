@@ -4,8 +4,8 @@
 
 #include "platform/core/AssetsFwd.h"
 #include "platform/render/Color.h"
-#include "scenes/shared/Panel_Elements.h"
 #include "scenes/round/Round_Interface_Data.h"
+#include "scenes/shared/Panel_Elements.h"
 
 #include <vector>
 

@@ -128,7 +128,8 @@ void build_waiting(Menu_Build& build) {
 }
 
 void build_announcement(Menu_Build& build) {
-    engine::Object& popup = *authored_popup(build, "announcement_popup", Element_Name(MENU_ANNOUNCEMENT_POPUP)).parent();
+    engine::Object& popup =
+        *authored_popup(build, "announcement_popup", Element_Name(MENU_ANNOUNCEMENT_POPUP)).parent();
     build.world.create_object("Announcement", build.canvas).add_component<Announcement>().announcementPanel = popup;
 }
 
@@ -194,8 +195,9 @@ void Build_Bottom_Bar(Menu_Build& build) {
         // take the bar's children after its first, its background, for the buttons.
         if (button.get_component<engine::Button>() == nullptr || button.child(0) != button.find_child("Highlight") ||
             button.find_child("Text") == nullptr || bar.child(0) == &button) {
-            throw engine::AssetError(data.file, "elements.bottom_bar." + std::string(entry.name),
-                                     "a bar button needs a Button, a Highlight first, a Text, and the background before it");
+            throw engine::AssetError(
+                data.file, "elements.bottom_bar." + std::string(entry.name),
+                "a bar button needs a Button, a Highlight first, a Text, and the background before it");
         }
         buttons.push_back(&button);
     }
@@ -222,11 +224,13 @@ void Build_Menu_Popups(Menu_Build& build) {
     build_wheel(build);
     build_leaderboard(build);
     engine::Object& page = *build.main_page;
-    open_on_click(*page.find_child(Element_Name(MENU_PLAY_BUTTON))->parent()->find_child(Element_Name(MENU_WAITING_BUTTON)), build.waiting_popup);
+    open_on_click(
+        *page.find_child(Element_Name(MENU_PLAY_BUTTON))->parent()->find_child(Element_Name(MENU_WAITING_BUTTON)),
+        build.waiting_popup);
     open_on_click(*page.find_child(Element_Name(MENU_WHEEL_BUTTON)), build.wheel_popup);
     open_on_click(*build.canvas->find_child("Top_Bar/Settings_Button"), build.settings_popup);
-    build.popups = {build.canvas->find_child(Element_Name(MENU_ANNOUNCEMENT_POPUP)), build.settings_popup, build.wheel_popup,
-                    build.leaderboard_popup};
+    build.popups = {build.canvas->find_child(Element_Name(MENU_ANNOUNCEMENT_POPUP)), build.settings_popup,
+                    build.wheel_popup, build.leaderboard_popup};
 }
 
 void Build_Menu_Notice(Menu_Build& build) {

@@ -32,7 +32,8 @@ void build_card_badges(Menu_Build& build, engine::Object& card) {
                                {.size = 28, .colour = data.colour("locked"), .outlined = false});
     engine::Object& price =
         Add_Shape(world, "Price_Badge", card, At({0.5f, 1}, {0, -12}, {200, 64}), data.colour("pill")).object();
-    Add_Coin_Icon(world, "Coin_Icon", price, At({0, 0.5f}, {8, 0}, {50, 50}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", price, At({0, 0.5f}, {8, 0}, {50, 50}), data.colour("gold"),
+                  data.colour("gold_rim"));
     look.Price_Badge = price;
     look.Price_Text = Add_Text(world, "Price", price,
                                {.position = {26, 0}, .size = {-60, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}}, "",
@@ -103,15 +104,15 @@ engine::Object& add_state_child(Menu_Build& build, engine::Object& button, const
 void build_state_button(Menu_Build& build, engine::Object& panel, engine::Object& shop) {
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
-    engine::Object& button =
-        Add_Rect(world, Element_Name(MENU_CHARACTER_STATE), panel,
-                 At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
+    engine::Object& button = Add_Rect(world, Element_Name(MENU_CHARACTER_STATE), panel,
+                                      At({0.5f, 0.5f}, {0, data.size("state_button_y")}, {440, 150}));
     add_state_child(build, button, SELECT_BUTTON, "select", data.text("select"));
     engine::Object& buy = add_state_child(build, button, BUY_BUTTON, "buy", "");
     Add_Text(world, "Price", buy,
              {.position = {34, 0}, .size = {-100, 0}, .anchor_min = {0, 0.09f}, .anchor_max = {1, 1}}, "",
              Menu_Text(build, "state_button"));
-    Add_Coin_Icon(world, "Coin_Icon", buy, At({0, 0.5f}, {50, 6}, {74, 74}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", buy, At({0, 0.5f}, {50, 6}, {74, 74}), data.colour("gold"),
+                  data.colour("gold_rim"));
     engine::Object& locked = Add_Rect(world, "Locked_Button", button, Fill_Parent());
     Add_Text(world, "Level", locked, Fill_Parent(), "", Menu_Text(build, "locked_text"));
     engine::Object& padlock = Add_Rect(world, "Padlock", locked, At({0, 0.5f}, {44, 0}, {70, 84}));

@@ -18,8 +18,7 @@ template <class Map>
 const auto& find_named(const Map& map, const std::string& file, std::string_view group, std::string_view name) {
     const auto found = map.find(name);
     if (found == map.end()) {
-        throw engine::AssetError(file, std::string(group) + "." + std::string(name),
-                                 "the menu needs this entry");
+        throw engine::AssetError(file, std::string(group) + "." + std::string(name), "the menu needs this entry");
     }
     return found->second;
 }
@@ -115,7 +114,8 @@ Main_Menu_Data Main_Menu_Data::load(const engine::AssetFields& fields) {
     data.Gem_Val = components.integer("Gem_Val", {0, 1000000});
     data.Delay_State = components.flag("Delay_State");
     // From a minute (a spin every frame would be no limit) to a week (longer and nobody comes back).
-    data.wheel_spin_interval_seconds = fields.child("wheel").number("spin_interval_hours", {1.0 / 60.0, 168.0}) * 3600.0;
+    data.wheel_spin_interval_seconds =
+        fields.child("wheel").number("spin_interval_hours", {1.0 / 60.0, 168.0}) * 3600.0;
     const engine::AssetFields splash = fields.child("splash");
     data.splash_next_scene = splash.text("Scene_Name");
     data.splash = Read_Panel_Elements(splash, "elements", &data.palette);

@@ -5,18 +5,18 @@
 #include "menus/Menu_Controller.h"
 #include "menus/Menu_Sound.h"
 #include "menus/Rank_System.h"
-#include "scenes/Element_Paths.h"
-#include "shop/Level_Unlocks.h"
-#include "online/GOManager.h"
 #include "menus/Scene_Manager.h"
+#include "online/GOManager.h"
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "scenes/Element_Paths.h"
 #include "scenes/menu/Main_Menu_Carousel.h"
 #include "scenes/shared/Panel_Elements.h"
 #include "scenes/shared/Scene_Data.h"
+#include "shop/Level_Unlocks.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ void check_pictures(const Menu_Build& build, const engine::Assets& assets) {
     }
     for (size_t i = 0; i < build.data.cards.size(); ++i) {
         if (build.pictures->find(build.data.cards[i].picture) == nullptr) {
-            throw engine::AssetError(build.data.file,
-                                     "carousel.cards[" + std::to_string(i) + "].picture",
+            throw engine::AssetError(build.data.file, "carousel.cards[" + std::to_string(i) + "].picture",
                                      "no picture '" + build.data.cards[i].picture + "' in pictures");
         }
     }

@@ -1,6 +1,4 @@
 #include "scenes/menu/Main_Menu_Scene.h"
-#include "scenes/shared/Online_Builder.h"
-#include "scenes/shared/Online_Data.h"
 
 #include "audio/Sound_Manager_Builder.h"
 #include "menus/Announcement.h"
@@ -23,11 +21,13 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
-#include "scenes/shared/Look_Builder.h"
 #include "scenes/menu/Main_Menu_Parts.h"
 #include "scenes/menu/Menu_Records.h"
-#include "scenes/shared/Scene_Data.h"
 #include "scenes/menu/Wardrobe_Records.h"
+#include "scenes/shared/Look_Builder.h"
+#include "scenes/shared/Online_Builder.h"
+#include "scenes/shared/Online_Data.h"
+#include "scenes/shared/Scene_Data.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ void build_character_models(Menu_Build& build) {
     engine::World& world = build.world;
     const Character_Looks& looks = world.assets().record<Character_Looks>();
     if (looks.looks.size() != CHARACTER_COUNT) {
-        throw engine::AssetError((world.assets().folder() / Character_Looks::ASSET_FILE).string(), "looks", "the menu shows one model per character (10)");
+        throw engine::AssetError((world.assets().folder() / Character_Looks::ASSET_FILE).string(), "looks",
+                                 "the menu shows one model per character (10)");
     }
     engine::Object& group = world.create_object("Characters_Group");
     group.set_position(build.data.model_position);

@@ -10,12 +10,12 @@
 #include "platform/ui/TextLabel.h"
 #include "scenes/Element_Paths.h"
 #include "scenes/menu/Main_Menu_Parts.h"
+#include "scenes/shared/Scene_Data.h"
 #include "shop/Accesories_System.h"
 #include "shop/Clothes_Manager.h"
 #include "shop/Garment_Icon.h"
 #include "shop/Shop_Manager.h"
 #include "shop/Wardrobe_Preview.h"
-#include "scenes/shared/Scene_Data.h"
 
 #include <algorithm>
 
@@ -69,8 +69,8 @@ void build_tile(Wardrobe_Build& wardrobe, engine::Object& row, Clothes_Type type
     engine::World& world = build.world;
     const Main_Menu_Data& data = build.data;
     const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * (TILE_WIDTH + 14);
-    engine::Object& tile =
-        Add_Rect(world, Wardrobe_Part_Name(WARDROBE_TILE_PREFIX, std::to_string(i)), row, At({0.5f, 0.5f}, {x, 0}, {TILE_WIDTH, TILE_HEIGHT}));
+    engine::Object& tile = Add_Rect(world, Wardrobe_Part_Name(WARDROBE_TILE_PREFIX, std::to_string(i)), row,
+                                    At({0.5f, 0.5f}, {x, 0}, {TILE_WIDTH, TILE_HEIGHT}));
     Add_Shape(world, "Background", tile, Fill_Parent(), data.colour("tile"));
     const Rect_Layout button_at = At({0.5f, 0}, {0, 14}, {TILE_WIDTH - 24, 96});
     add_labelled_button(build, SELECT_BUTTON, tile, button_at, data.colour("select"), data.text("wear"));
@@ -157,8 +157,8 @@ void build_accessories(Wardrobe_Build& wardrobe, engine::Object& panel, Accesori
                  Menu_Text(build, "caption"))
             .horizontal_alignment = engine::HorizontalAlignment::LEFT;
         const Rect_Layout at = At({1, 0.5f}, {-10, 0}, {160, 86});
-        for (const auto& [name, colour] : {std::pair{SELECT_BUTTON, "select"}, std::pair{BUY_BUTTON, "buy"},
-                                           std::pair{"Locked_Button", "locked"}}) {
+        for (const auto& [name, colour] :
+             {std::pair{SELECT_BUTTON, "select"}, std::pair{BUY_BUTTON, "buy"}, std::pair{"Locked_Button", "locked"}}) {
             engine::Object& button = add_labelled_button(build, name, entry, at, data.colour(colour), "");
             button.get_component<engine::Button>()->add_listener(act);
         }
@@ -213,8 +213,9 @@ void build_swatches(Wardrobe_Build& wardrobe, engine::Object& box, Shop_Manager&
     }
     for (size_t i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i) - (static_cast<float>(count) - 1) / 2) * 190.0f;
-        engine::Object& swatch = add_round_control(build, Wardrobe_Part_Name(WARDROBE_SWATCH_PREFIX, std::to_string(i)), swatches,
-                                                   At({0.5f, 0.5f}, {x, 0}, {SWATCH, SWATCH}), engine::Color::white());
+        engine::Object& swatch =
+            add_round_control(build, Wardrobe_Part_Name(WARDROBE_SWATCH_PREFIX, std::to_string(i)), swatches,
+                              At({0.5f, 0.5f}, {x, 0}, {SWATCH, SWATCH}), engine::Color::white());
         swatch.set_local_scale(engine::Vec3::one() * (i == 0 ? 1.0f : 0.64f));
         On_Click(swatch, [self] {
             if (Shop_Manager* shop = self.get()) {
@@ -235,7 +236,8 @@ void build_buy_button(Menu_Build& build, engine::Object& box, Shop_Manager& mana
     face.picture = "rounded";
     face.color = data.colour("buy");
     buy.add_component<engine::Button>();
-    Add_Coin_Icon(world, "Coin_Icon", buy, At({0, 0.5f}, {40, 0}, {70, 70}), data.colour("gold"), data.colour("gold_rim"));
+    Add_Coin_Icon(world, "Coin_Icon", buy, At({0, 0.5f}, {40, 0}, {70, 70}), data.colour("gold"),
+                  data.colour("gold_rim"));
     Add_Text(world, "Price", buy, At({0, 0.5f}, {130, 0}, {230, 90}), "", Menu_Text(build, "small_button"));
     On_Click(buy, [self] {
         if (Shop_Manager* shop = self.get()) {

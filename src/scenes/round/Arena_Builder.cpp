@@ -11,8 +11,8 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -20,11 +20,11 @@ namespace {
 
 constexpr float ROAD_HEIGHT = 7.4f; // where the tile map lays straight roads and crossroads
 constexpr float CORNER_HEIGHT = 7.209999f;
-constexpr float ROAD_PIECE_LENGTH = 6.0f; // road pass A steps its rows 6 units apart
+constexpr float ROAD_PIECE_LENGTH = 6.0f;     // road pass A steps its rows 6 units apart
 constexpr float GAP_BETWEEN_BUILDINGS = 0.8f; // narrower than an agent (radius 0.5 in the bake)
-constexpr float MAX_ARENA_WIDTH = 400.0f; // measured: a 950-unit arena bakes in 3.5 s, a 1,250-unit one not at all
+constexpr float MAX_ARENA_WIDTH = 400.0f;     // measured: a 950-unit arena bakes in 3.5 s, a 1,250-unit one not at all
 constexpr std::array<Storey_Kind, 4> KINDS{Storey_Kind::GROUND, Storey_Kind::MIDDLE_1, Storey_Kind::MIDDLE_2,
-                                          Storey_Kind::ROOF};
+                                           Storey_Kind::ROOF};
 
 std::string file_of(engine::World& world) {
     return (world.assets().folder() / Game_Scene_Data::ASSET_FILE).string();
@@ -119,10 +119,11 @@ engine::Object& building_template(engine::World& world, engine::Object& holder, 
     building.set_tag("Building");
     auto& assembly = building.add_component<Random_Building_Test>();
     std::array<std::vector<engine::Ref<engine::Object>>*, 4> arrays{&assembly.Buildings_0, &assembly.Buildings_1,
-                                                                     &assembly.Buildings_2, &assembly.Buildings_3};
+                                                                    &assembly.Buildings_2, &assembly.Buildings_3};
     for (size_t kind = 0; kind < KINDS.size(); ++kind) {
         for (size_t index = 0; index < arena.styles.size(); ++index) {
-            const Storey_Style style = KINDS[kind] == Storey_Kind::ROOF ? roof_style(arena, index) : arena.styles[index];
+            const Storey_Style style =
+                KINDS[kind] == Storey_Kind::ROOF ? roof_style(arena, index) : arena.styles[index];
             arrays[kind]->emplace_back(storey_template(world, holder, KINDS[kind], index, style, frame, material));
         }
     }
@@ -159,8 +160,8 @@ struct Street_Templates {
 
 Street_Templates street_templates(engine::World& world, engine::Object& holder, const Arena_Data& arena) {
     const Street_Look& look = arena.street;
-    const std::string values = describe(look.asphalt) + describe(look.marking) + describe(look.pavement) +
-                               std::to_string(look.width);
+    const std::string values =
+        describe(look.asphalt) + describe(look.marking) + describe(look.pavement) + std::to_string(look.width);
     // Road pass B and the crossroads turn their pieces to (-90, 0, 180); pass A keeps the template's turn,
     // which is a quarter turn more, so its pieces run along z where pass B's run along x.
     const engine::Quat on_side = engine::Quat::euler({-90.0f, 0.0f, 180.0f});
@@ -171,10 +172,9 @@ Street_Templates street_templates(engine::World& world, engine::Object& holder, 
                                      return Make_Road_Mesh(std::move(key), ROAD_PIECE_LENGTH, look);
                                  }));
     made.road->set_local_rotation(along_z);
-    made.cross_road = &street_template(world, holder, "Cross_Road", "Cross_Road", on_side, ROAD_HEIGHT,
-                                       shared_mesh("Cross_Road", values, [&](std::string key) {
-                                           return Make_Cross_Road_Mesh(std::move(key), look);
-                                       }));
+    made.cross_road = &street_template(
+        world, holder, "Cross_Road", "Cross_Road", on_side, ROAD_HEIGHT,
+        shared_mesh("Cross_Road", values, [&](std::string key) { return Make_Cross_Road_Mesh(std::move(key), look); }));
     // The corner pass turns its pieces about the vertical only; the template's own turn is the one the
     // pass leaves on the top-left corner.
     made.corner_road = &street_template(world, holder, "Corner_Road", "Corner_Road", engine::Quat::identity(),
@@ -262,8 +262,10 @@ void add_ground_and_walls(engine::World& world, engine::Object& root, const Aren
         .set_tag("Road");
     const auto border = flat(world, "Border", arena.border_colour);
     const float b = arena.border;
-    add_box(world, root, "Border", {centre.x, -0.02f, e.min_z - 1 - b * 0.5f}, {width + 2 + 2 * b, 0.1f, b}, border, false);
-    add_box(world, root, "Border", {centre.x, -0.02f, e.max_z + 1 + b * 0.5f}, {width + 2 + 2 * b, 0.1f, b}, border, false);
+    add_box(world, root, "Border", {centre.x, -0.02f, e.min_z - 1 - b * 0.5f}, {width + 2 + 2 * b, 0.1f, b}, border,
+            false);
+    add_box(world, root, "Border", {centre.x, -0.02f, e.max_z + 1 + b * 0.5f}, {width + 2 + 2 * b, 0.1f, b}, border,
+            false);
     add_box(world, root, "Border", {e.min_x - 1 - b * 0.5f, -0.02f, centre.z}, {b, 0.1f, depth + 2}, border, false);
     add_box(world, root, "Border", {e.max_x + 1 + b * 0.5f, -0.02f, centre.z}, {b, 0.1f, depth + 2}, border, false);
     const float h = arena.wall_height;
@@ -276,7 +278,8 @@ void add_ground_and_walls(engine::World& world, engine::Object& root, const Aren
 
 /// Rows of trees on the green outside the walls, two deep; drawn, not solid (nothing walks there).
 void add_trees(engine::World& world, engine::Object& root, const Arena_Data& arena, const Extent& e) {
-    const std::string values = describe(arena.tree_trunk) + describe(arena.tree_leaves) + std::to_string(arena.tree_height);
+    const std::string values =
+        describe(arena.tree_trunk) + describe(arena.tree_leaves) + std::to_string(arena.tree_height);
     auto mesh = shared_mesh("Tree", values, [&](std::string key) {
         return Make_Tree_Mesh(std::move(key), arena.tree_height, arena.tree_trunk, arena.tree_leaves);
     });

@@ -1,5 +1,6 @@
 #include "scenes/round/Boost_Builder.h"
 
+#include "crowd/Leader_Parts.h"
 #include "platform/core/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/Collider.h"
@@ -11,7 +12,6 @@
 #include "rivals/Boost_Distance.h"
 #include "rivals/Boost_Float.h"
 #include "rivals/Boost_Spawner.h"
-#include "crowd/Leader_Parts.h"
 #include "scenes/shared/Scene_Parts.h"
 
 namespace {
@@ -147,8 +147,14 @@ engine::Object& Make_Trail(engine::World& world, engine::Object& leader, const B
     };
     const Streak streaks[] = {
         {{0, 0.9f, -length * 0.5f - 0.3f}, {width, width * 0.7f, length}, boosts.trail_colour, "Trail"},
-        {{-width * 0.5f, 0.2f, -length * 0.4f - 0.3f}, {width * 0.3f, width * 0.3f, length * 0.8f}, faint, "Trail/Faint"},
-        {{width * 0.5f, 0.2f, -length * 0.4f - 0.3f}, {width * 0.3f, width * 0.3f, length * 0.8f}, faint, "Trail/Faint"},
+        {{-width * 0.5f, 0.2f, -length * 0.4f - 0.3f},
+         {width * 0.3f, width * 0.3f, length * 0.8f},
+         faint,
+         "Trail/Faint"},
+        {{width * 0.5f, 0.2f, -length * 0.4f - 0.3f},
+         {width * 0.3f, width * 0.3f, length * 0.8f},
+         faint,
+         "Trail/Faint"},
     };
     for (const Streak& streak : streaks) {
         add_mesh(add_part(world, "Streak", trail, streak.at, streak.scale), engine::MeshKind::SPHERE, streak.material,

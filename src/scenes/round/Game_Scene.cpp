@@ -4,10 +4,10 @@
 #include "arena/Follow_the_Target.h"
 #include "arena/HideObjects.h"
 #include "audio/Sound_Manager_Builder.h"
+#include "crowd/Crowd_Limit.h"
 #include "crowd/Kill.h"
 #include "crowd/Leader_Parts.h"
 #include "crowd/NPC_Follow.h"
-#include "crowd/Crowd_Limit.h"
 #include "crowd/Npc_Spawner.h"
 #include "crowd/Pit.h"
 #include "crowd/Player.h"
@@ -52,17 +52,17 @@
 #include "round/Panel_Manager.h"
 #include "round/Round_Music.h"
 #include "round/Timer.h"
-#include "scenes/round/Arena_Builder.h"
-#include "scenes/round/Boost_Builder.h"
 #include "scenes/end/End_Panels_Builder.h"
 #include "scenes/menu/Menu_Records.h"
-#include "scenes/shared/Look_Builder.h"
 #include "scenes/menu/Wardrobe_Records.h"
+#include "scenes/round/Arena_Builder.h"
+#include "scenes/round/Boost_Builder.h"
 #include "scenes/round/Round_Interface.h"
 #include "scenes/round/Standings_Builder.h"
-#include "state/Stored_Keys.h"
+#include "scenes/shared/Look_Builder.h"
 #include "scenes/shared/Scene_Data.h"
 #include "scenes/shared/Scene_Parts.h"
+#include "state/Stored_Keys.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ struct Build {
     const Game_Scene_Data& data;
     const Character_Looks& looks;
     std::shared_ptr<const engine::AnimatorController> character_controller;
-    engine::Object* templates = nullptr;      // dormant holder of the popups, labels and effects
+    engine::Object* templates = nullptr; // dormant holder of the popups, labels and effects
     engine::Object* strays_group = nullptr;
     engine::Object* managements = nullptr;
     engine::Object* size_label = nullptr;
@@ -95,7 +95,9 @@ struct Build {
     std::vector<engine::Object*> rivals;
 };
 
-engine::Vec3 scale_of(const Character_Looks& looks) { return engine::Vec3::one() * looks.scale; }
+engine::Vec3 scale_of(const Character_Looks& looks) {
+    return engine::Vec3::one() * looks.scale;
+}
 
 void add_animator(Build& build, engine::Object& object, bool root_motion) {
     auto& animator = object.add_component<engine::Animator>(build.character_controller);
@@ -138,18 +140,23 @@ void build_interface(Build& build) {
     canvas.add_component<Canvas_Fit>(); // a landscape or tablet screen keeps the portrait HUD's height
     const Game_Scene_Data& data = build.data;
     engine::Object& area = Add_Rect(world, "Variable_Joystick", canvas,
-                                    {.position = {0, 0}, .size = {0, data.joystick_area_height},
-                                     .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}});
+                                    {.position = {0, 0},
+                                     .size = {0, data.joystick_area_height},
+                                     .anchor_min = {0, 0},
+                                     .anchor_max = {1, 0},
+                                     .pivot = {0.5f, 0}});
     area.add_component<engine::Image>().color = engine::Color::clear();
     engine::Object& ring = Add_Rect(world, "Background", area,
                                     {.position = data.look.joystick_background_position,
                                      .size = {data.joystick_background_size, data.joystick_background_size},
-                                     .anchor_min = {0.5f, 0}, .anchor_max = {0.5f, 0}});
+                                     .anchor_min = {0.5f, 0},
+                                     .anchor_max = {0.5f, 0}});
     auto& ring_image = ring.add_component<engine::Image>();
     ring_image.color = data.look.joystick_background_colour;
     ring_image.picture = "circle";
     ring_image.raycast_target = false;
-    engine::Object& knob = Add_Rect(world, "Handle", ring, {.size = {data.joystick_handle_size, data.joystick_handle_size}});
+    engine::Object& knob =
+        Add_Rect(world, "Handle", ring, {.size = {data.joystick_handle_size, data.joystick_handle_size}});
     auto& knob_image = knob.add_component<engine::Image>();
     knob_image.color = data.look.joystick_handle_colour;
     knob_image.picture = "circle";
@@ -286,7 +293,8 @@ void build_crowd_containers(Build& build) {
     engine::PhysicsWorld& physics = world.system<engine::PhysicsWorld>();
     physics.set_cell_size(CONTACT_CELL_SIZE);
     for (int i = 0; i < CROWD_COUNT; ++i) {
-        engine::Object& container = world.create_object(i == 0 ? std::string("Player_Crowd") : "Enemy_Crowd_" + std::to_string(i), &group);
+        engine::Object& container =
+            world.create_object(i == 0 ? std::string("Player_Crowd") : "Enemy_Crowd_" + std::to_string(i), &group);
         container.layer = FIRST_CROWD_LAYER + i;
         container.add_component<Crowd_Limit>().Most_Followers = build.data.most_followers_per_crowd;
         physics.set_layer_collision(container.layer, container.layer, false);
@@ -421,8 +429,8 @@ void build_strays(Build& build) {
         stray.set_local_scale(scale_of(build.looks));
         Dress_Character(stray, look);
         add_animator(build, stray, true);
-        stray.add_component<engine::SphereCollider>(
-            engine::SphereColliderDesc{.centre = {0, 1, 0}, .radius = data.lure_radius / build.looks.scale, .is_trigger = true});
+        stray.add_component<engine::SphereCollider>(engine::SphereColliderDesc{
+            .centre = {0, 1, 0}, .radius = data.lure_radius / build.looks.scale, .is_trigger = true});
         engine::Object& detector = world.create_object("Detector", &stray);
         detector.set_local_position({0, 0.9f, 0});
         detector.set_local_scale(engine::Vec3::one() * (data.detector_scale / build.looks.scale));

@@ -11,8 +11,8 @@
 #include "round/In_Game_Data.h"
 #include "round/Text_Destroyer.h"
 #include "round/Timer.h"
-#include "scenes/shared/Panel_Elements.h"
 #include "scenes/round/Round_Interface_Data.h"
+#include "scenes/shared/Panel_Elements.h"
 #include "scenes/shared/Scene_Data.h"
 #include "scenes/shared/Scene_Parts.h"
 
@@ -75,8 +75,9 @@ void bind_popups(Interface_Build& build, engine::Object& container, In_Game_Data
     feedback._Game_Data_Class = &round;
     feedback.Panel_Popup = container;
     for (size_t tier = 0; tier < data.crowd_popups.size(); ++tier) {
-        feedback.Crowd_Popups.emplace_back(popup_template(
-            build, "Crowd_Popup_" + std::to_string(CROWD_POPUP_TIERS[tier]), data.crowd_popups[tier], data.crowd_popup_seconds));
+        feedback.Crowd_Popups.emplace_back(popup_template(build,
+                                                          "Crowd_Popup_" + std::to_string(CROWD_POPUP_TIERS[tier]),
+                                                          data.crowd_popups[tier], data.crowd_popup_seconds));
     }
     feedback.Crowd_Popup_Bg = background_template(build, "Crowd_Popup_Bg", data.crowd_popup_seconds);
     feedback.Win_Popup = popup_template(build, "Win_Popup", data.win_popup, data.crowd_popup_seconds);
@@ -123,7 +124,8 @@ void Build_Round_Interface(engine::World& world, In_Game_Data_Class& round) {
     engine::Assets& assets = world.assets();
     engine::Object* canvas = world.find("Canvas");
     if (canvas == nullptr) {
-        throw engine::AssetError("scene Game_Scene", "Canvas", "the round's clock and popups need the interface canvas");
+        throw engine::AssetError("scene Game_Scene", "Canvas",
+                                 "the round's clock and popups need the interface canvas");
     }
     const Round_Interface_Data& data = assets.record<Round_Interface_Data>();
     engine::Object& templates = world.create_template("Round_Popups");

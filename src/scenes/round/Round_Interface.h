@@ -3,7 +3,6 @@
 // The clock is held back with the countdown's other objects, so it starts when the round is released.
 
 #include "platform/core/World.h"
-
 #include "platform/render/Color.h"
 
 #include <string>

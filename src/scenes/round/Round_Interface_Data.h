@@ -19,7 +19,7 @@ struct Popup_Look {
 
 struct Round_Interface_Data {
     static constexpr const char* ASSET_FILE = "round_interface.json";
-    std::string file; ///< the real path it was read from: errors found while building from it name it
+    std::string file;           ///< the real path it was read from: errors found while building from it name it
     float round_seconds = 0.0f; ///< the round's length on the clock (the file must give it)
     /// The canvas's round parts; "Panel_Popup" holds one popup at a time, "Timer" and "Time_2" hold the
     /// clock's two displays, "Coin_Bar" the coins and the points.
@@ -28,7 +28,7 @@ struct Round_Interface_Data {
     engine::Vec2 popup_background_size;
     float popup_font_size = 0.0f;
     engine::Color popup_background_colour;
-    float crowd_popup_seconds = 0.0f; ///< the crowd and win popups, and their background
+    float crowd_popup_seconds = 0.0f;     ///< the crowd and win popups, and their background
     std::vector<Popup_Look> crowd_popups; ///< one per crowd tier, five
     Popup_Look win_popup, time_out_popup;
     float time_out_seconds = 0.0f;

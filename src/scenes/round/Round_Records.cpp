@@ -8,8 +8,8 @@
 #include "rivals/Player_Names_Class.h"
 #include "round/In_Game_Data_Class.h"
 #include "scenes/end/End_Panels_Data.h"
-#include "scenes/shared/Online_Data.h"
 #include "scenes/round/Round_Interface_Data.h"
+#include "scenes/shared/Online_Data.h"
 #include "scenes/shared/Scene_Data.h"
 
 #include <algorithm>
@@ -35,8 +35,8 @@ constexpr Needed_Event NEEDED_EVENTS[] = {
 void check_needed_event(const engine::AnimationLibrary& library, const std::string& file, const Needed_Event& need) {
     const auto found = library.controllers.find(need.controller);
     if (found == library.controllers.end()) {
-        throw engine::AssetError(file, "controllers", "the round needs a controller named \"" +
-                                                          std::string(need.controller) + "\"");
+        throw engine::AssetError(file, "controllers",
+                                 "the round needs a controller named \"" + std::string(need.controller) + "\"");
     }
     const engine::AnimatorController& controller = *found->second;
     const std::string layer_field = "controllers[" + controller.name + "].layers[0]";
@@ -48,8 +48,9 @@ void check_needed_event(const engine::AnimationLibrary& library, const std::stri
     }
     const engine::State& played = layer.states[static_cast<size_t>(state)];
     const std::string state_field = layer_field + ".states[" + played.name + "]";
-    const bool has_event = std::any_of(played.clip.events.begin(), played.clip.events.end(),
-                                       [&](const engine::AnimationEvent& event) { return event.operation == need.operation; });
+    const bool has_event =
+        std::any_of(played.clip.events.begin(), played.clip.events.end(),
+                    [&](const engine::AnimationEvent& event) { return event.operation == need.operation; });
     if (!has_event) {
         throw engine::AssetError(file, state_field + ".clip.events", need.problem);
     }

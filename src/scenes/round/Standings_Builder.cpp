@@ -13,9 +13,9 @@
 #include "platform/ui/TextLabel.h"
 #include "round/Count_Down.h"
 #include "round/In_Game_Data_Class.h"
+#include "scenes/round/Standings_Data.h"
 #include "scenes/shared/Scene_Data.h"
 #include "scenes/shared/Scene_Parts.h"
-#include "scenes/round/Standings_Data.h"
 
 #include <string>
 #include <utility>
@@ -24,10 +24,12 @@ namespace {
 
 constexpr engine::Vec2 TOP_LEFT{0.0f, 1.0f};
 
-engine::TextLabel& add_row_text(engine::World& world, const std::string& name, engine::Object& row, engine::Vec2 position,
-                                engine::Vec2 size, engine::Color colour, const Standings_Data& data, const Scene_Look& style) {
-    engine::Object& node = Add_Rect(world, name, row, {.position = position, .size = size, .anchor_min = TOP_LEFT,
-                                                       .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
+engine::TextLabel& add_row_text(engine::World& world, const std::string& name, engine::Object& row,
+                                engine::Vec2 position, engine::Vec2 size, engine::Color colour,
+                                const Standings_Data& data, const Scene_Look& style) {
+    engine::Object& node = Add_Rect(
+        world, name, row,
+        {.position = position, .size = size, .anchor_min = TOP_LEFT, .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
     return Style_Label(node.add_component<engine::TextLabel>(), "", data.font_size, colour, style);
 }
 
@@ -36,9 +38,13 @@ engine::Object& build_row(engine::World& world, engine::Object& board, size_t sl
     const engine::Vec2 size = data.row_size;
     const float top = data.position.y - static_cast<float>(slot) * (size.y + data.row_gap);
     engine::Object& row = Add_Rect(world, "Player_" + std::to_string(slot + 1), board,
-                                   {.position = {data.position.x, top}, .size = size, .anchor_min = TOP_LEFT,
-                                    .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
-    engine::Object& backdrop = Add_Rect(world, "Backdrop", row, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+                                   {.position = {data.position.x, top},
+                                    .size = size,
+                                    .anchor_min = TOP_LEFT,
+                                    .anchor_max = TOP_LEFT,
+                                    .pivot = TOP_LEFT});
+    engine::Object& backdrop =
+        Add_Rect(world, "Backdrop", row, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     auto& image = backdrop.add_component<engine::Image>();
     image.color = slot == 0 ? data.player_background_colour : data.background_colour;
     image.raycast_target = false;
@@ -79,8 +85,9 @@ void Build_Standings(engine::World& world, In_Game_Data_Class& round, const std:
     const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
     // A point at the canvas's top-left corner: the leaderboard records its slots as local places, which
     // then hold on any screen height (a board stretched over the canvas would move its rows' places).
-    engine::Object& board = Add_Rect(world, "Standings", *canvas,
-                                     {.size = {0, 0}, .anchor_min = TOP_LEFT, .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
+    engine::Object& board =
+        Add_Rect(world, "Standings", *canvas,
+                 {.size = {0, 0}, .anchor_min = TOP_LEFT, .anchor_max = TOP_LEFT, .pivot = TOP_LEFT});
     board.set_active(false); // the board wakes whole, once its rows and references are in place
     std::vector<engine::Ref<engine::Object>> rows;
     for (size_t slot = 0; slot < static_cast<size_t>(CROWD_COUNT); ++slot) {
@@ -117,7 +124,8 @@ void Build_Rival_Markers(engine::World& world, const std::vector<engine::Object*
     }
     const Standings_Data& data = world.assets().record<Standings_Data>();
     const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
-    engine::Object& holder = Add_Rect(world, "Distance_Cursor", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& holder =
+        Add_Rect(world, "Distance_Cursor", *canvas, {.size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     holder.set_active(false);
     auto& cursors = holder.add_component<Distance_Cursor>();
     for (engine::Object* rival : rivals) {
@@ -154,9 +162,9 @@ void Build_Distance_Readout(engine::World& world) {
     const Standings_Data& data = world.assets().record<Standings_Data>();
     const Scene_Look& style = world.assets().record<Game_Scene_Data>().look;
     constexpr engine::Vec2 TOP_CENTRE{0.5f, 1.0f};
-    engine::Object& holder = Add_Rect(world, "Distance_Calculator", *canvas,
-                                      {.position = data.distance_position, .size = {0, 0}, .anchor_min = TOP_CENTRE,
-                                       .anchor_max = TOP_CENTRE});
+    engine::Object& holder = Add_Rect(
+        world, "Distance_Calculator", *canvas,
+        {.position = data.distance_position, .size = {0, 0}, .anchor_min = TOP_CENTRE, .anchor_max = TOP_CENTRE});
     holder.set_active(false); // the countdown releases it with the rivals
     engine::Object& group = Add_Rect(world, "Distance_Group", holder, {.size = {0, 0}});
     // The arrow (first child) is the backdrop plate: the interface draws no turned shapes, so the plate's
@@ -168,7 +176,8 @@ void Build_Distance_Readout(engine::World& world) {
     const engine::Vec2 half{data.distance_size.x, data.distance_size.y * 0.5f};
     auto add_line = [&](const std::string& name, float y) -> engine::TextLabel& {
         engine::Object& node = Add_Rect(world, name, group, {.position = {0, y}, .size = half});
-        return Style_Label(node.add_component<engine::TextLabel>(), "", data.distance_font_size, data.name_colour, style);
+        return Style_Label(node.add_component<engine::TextLabel>(), "", data.distance_font_size, data.name_colour,
+                           style);
     };
     auto& calculator = holder.add_component<Distance_Calculator>();
     calculator.Name_Label = add_line("Name_Text", half.y * 0.5f);

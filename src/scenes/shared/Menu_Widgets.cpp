@@ -157,8 +157,8 @@ engine::Object& Add_Person_Icon(engine::World& world, const std::string& name, e
     return node;
 }
 
-engine::Object& Add_Menu_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout,
-                              engine::Color colour) {
+engine::Object& Add_Menu_Icon(engine::World& world, const std::string& name, engine::Object& parent,
+                              const Rect_Layout& layout, engine::Color colour) {
     engine::Object& node = Add_Rect(world, name, parent, layout);
     for (int i = 0; i < 3; ++i) {
         const float y = 0.12f + 0.32f * static_cast<float>(i);

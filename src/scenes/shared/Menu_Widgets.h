@@ -55,18 +55,18 @@ engine::Object& Add_Round_Button(engine::World& world, const std::string& name, 
                                  const Rect_Layout& layout, engine::Color face, engine::Color edge);
 
 /// A gold coin filling LAYOUT, on a new node NAME.
-engine::Object& Add_Coin_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout,
-                              engine::Color gold, engine::Color rim);
+engine::Object& Add_Coin_Icon(engine::World& world, const std::string& name, engine::Object& parent,
+                              const Rect_Layout& layout, engine::Color gold, engine::Color rim);
 /// A gem: a tilted-looking stone of rounded faces, on a new node NAME.
-engine::Object& Add_Gem_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout, engine::Color gem,
-                             engine::Color light);
+engine::Object& Add_Gem_Icon(engine::World& world, const std::string& name, engine::Object& parent,
+                             const Rect_Layout& layout, engine::Color gem, engine::Color light);
 /// A person's head and shoulders: SKIN head, HAT on it, JACKET body over a SHIRT stripe.
 engine::Object& Add_Person_Icon(engine::World& world, const std::string& name, engine::Object& parent,
                                 const Rect_Layout& layout, engine::Color skin, engine::Color hat, engine::Color jacket,
                                 engine::Color shirt);
 /// Three bars, the menu symbol, on a new node NAME.
-engine::Object& Add_Menu_Icon(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout,
-                              engine::Color colour);
+engine::Object& Add_Menu_Icon(engine::World& world, const std::string& name, engine::Object& parent,
+                              const Rect_Layout& layout, engine::Color colour);
 
 /// A popup: a hidden full-screen node NAME dimming what is below it and catching every press, holding a
 /// centred dialog of SIZE with a header band showing TITLE. Returns the dialog; its parent is the popup.

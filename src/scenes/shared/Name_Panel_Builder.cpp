@@ -46,7 +46,8 @@ void build_keys(engine::World& world, engine::Object& keys, engine::TextLabel& f
         const std::string& character = data.keys[static_cast<size_t>(i)];
         const engine::Vec2 position{left + step_x * static_cast<float>(i % data.key_columns),
                                     top - step_y * static_cast<float>(i / data.key_columns)};
-        engine::Object& key = Add_Rect(world, NAME_PANEL_KEY_PREFIX + character, keys, {.position = position, .size = data.key_size});
+        engine::Object& key =
+            Add_Rect(world, NAME_PANEL_KEY_PREFIX + character, keys, {.position = position, .size = data.key_size});
         auto& image = key.add_component<engine::Image>();
         image.color = data.key_colour;
         image.picture = "rounded";
@@ -88,7 +89,8 @@ Name_Panel Build_Name_Panel(engine::World& world, engine::Object& canvas, const 
     engine::Object& panel = Panel_Part(canvas, NAME_PANEL, data.file);
     engine::TextLabel& field = label_of(Panel_Part(panel, "Username_Text", data.file), "Username_Text", data.file);
     field.text.clear();
-    engine::Button& confirm = button_of(Panel_Part(panel, NAME_PANEL_CONFIRM, data.file), NAME_PANEL_CONFIRM, data.file);
+    engine::Button& confirm =
+        button_of(Panel_Part(panel, NAME_PANEL_CONFIRM, data.file), NAME_PANEL_CONFIRM, data.file);
     engine::Button& close = button_of(Panel_Part(panel, NAME_PANEL_CLOSE, data.file), NAME_PANEL_CLOSE, data.file);
     engine::Button& erase = button_of(Panel_Part(panel, "Username_Delete", data.file), "Username_Delete", data.file);
     build_keys(world, Panel_Part(panel, NAME_PANEL_KEYS, data.file), field, data, style);

@@ -19,8 +19,8 @@ struct Online_Data;
 struct Scene_Look;
 
 struct Name_Panel {
-    engine::Object& panel;        ///< "Username_Panel"
-    engine::TextLabel& text;      ///< the typed name
+    engine::Object& panel;   ///< "Username_Panel"
+    engine::TextLabel& text; ///< the typed name
     engine::Button& confirm;
 };
 

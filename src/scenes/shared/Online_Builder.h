@@ -24,7 +24,7 @@ struct Online_Menu_Parts {
 };
 
 struct Online_Round_Parts {
-    GMA_Rew& ads;       ///< the end screen's `Ads`
+    GMA_Rew& ads; ///< the end screen's `Ads`
     Advert_Card& card;
 };
 

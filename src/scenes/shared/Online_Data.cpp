@@ -11,7 +11,11 @@ bool one_character(const std::string& text) {
         return false;
     }
     const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     if (length != text.size()) {
         return false;
     }
@@ -37,7 +41,7 @@ Online_Data Online_Data::load(const engine::AssetFields& fields) {
     const engine::AssetFields keyboard = panel.child("keyboard");
     data.keys = keyboard.texts("keys", {1, 80});
     for (const std::string& key : data.keys) {
-        if (!one_character(key) || key == "/" || key == "." ) {
+        if (!one_character(key) || key == "/" || key == ".") {
             keyboard.fail("keys", "each key must be one character, \"" + key + "\" is not");
         }
     }

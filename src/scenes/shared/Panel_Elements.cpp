@@ -16,7 +16,7 @@
 namespace {
 
 constexpr engine::Range PANEL_CANVAS{-3000.0, 3000.0};
-constexpr engine::Range PANEL_BOX{0.0, 6000.0}; // no size: a point its children sit about
+constexpr engine::Range PANEL_BOX{0.0, 6000.0};      // no size: a point its children sit about
 constexpr engine::Range PANEL_SPAN{-6000.0, 6000.0}; // a stretched side: its size is what it adds to its span
 constexpr engine::Range PANEL_UNIT{-1.0, 2.0}; // anchors and pivots: shares of the parent, beyond it for an overhang
 constexpr engine::Range PANEL_LETTERS{8.0, 600.0};
@@ -278,7 +278,9 @@ void build_element(engine::World& world, engine::Object& parent, const Panel_Ele
         engine::Object& label_node = Add_Rect(world, "Label", node, {});
         label_node.get_component<engine::RectTransform>()->stretch_to_parent();
         style_label(label_node.add_component<engine::TextLabel>(),
-                    {.text = element.text, .font_size = element.font_size, .colour = element.text_colour,
+                    {.text = element.text,
+                     .font_size = element.font_size,
+                     .colour = element.text_colour,
                      .outline = Panel_Outline::ROUND},
                     style, element.name);
     }

@@ -52,9 +52,9 @@ struct Panel_Widget {
     /// Gradient: top, bottom. Panel: body. Game and round button: face, lip. Coin: gold, rim. Gem: stone,
     /// light. Person: skin, hat, jacket, shirt. Menu icon: its bars. Popup: dim, body, header.
     std::vector<engine::Color> colours;
-    int bands = 24;        ///< a gradient's bands
-    float radius = 40.0f;  ///< a panel's corners
-    std::string title;     ///< a popup's header; a game button's label (none: no label)
+    int bands = 24;          ///< a gradient's bands
+    float radius = 40.0f;    ///< a panel's corners
+    std::string title;       ///< a popup's header; a game button's label (none: no label)
     Panel_Label title_style; ///< the popup title's or the game button's label style
 };
 

@@ -16,16 +16,16 @@ constexpr engine::Range ACCELERATION{0.1, 1000.0}; // units per second squared
 constexpr engine::Range TURNING{1.0, 3600.0};      // degrees per second
 constexpr engine::Range STOPPING{0.0, 10.0};       // units
 constexpr engine::Range SECONDS{0.0, 60.0};
-constexpr engine::Range BODY_PART{0.01, 1.0};      // units, before the character scale
+constexpr engine::Range BODY_PART{0.01, 1.0}; // units, before the character scale
 // The interface is laid out on the 1080 x 1920 reference canvas: places may lie either side of an anchor,
 // sizes must be there to draw.
 constexpr engine::Range CANVAS_PLACE{-2000.0, 2000.0};
 constexpr engine::Range CANVAS_SIZE{1.0, 4000.0};
-constexpr engine::Range SCENE_LETTERS{8.0, 600.0};    // canvas units
-constexpr engine::Range WORLD_TEXT{0.1, 10.0};  // a label's letters in world units
-constexpr engine::Range EFFECT_SIZE{0.05, 20.0}; // world units
+constexpr engine::Range SCENE_LETTERS{8.0, 600.0}; // canvas units
+constexpr engine::Range WORLD_TEXT{0.1, 10.0};     // a label's letters in world units
+constexpr engine::Range EFFECT_SIZE{0.05, 20.0};   // world units
 constexpr engine::Range SHOWN_SECONDS{0.05, 10.0};
-constexpr engine::Range SHARE{0.0, 1.0};        // an opacity or an emission
+constexpr engine::Range SHARE{0.0, 1.0}; // an opacity or an emission
 constexpr engine::Range DEGREES{-360.0, 360.0};
 constexpr engine::Entries SPAWN_POINTS{1, 64};
 constexpr engine::Entries POINTS_PER_LOOP{1, 64};
@@ -204,7 +204,8 @@ Rival_Data read_rivals(const engine::AssetFields& fields) {
     rivals.hunt_margin = fields.number_or("hunt_margin", 1.5, {1.0, 10.0});
     rivals.showdown_seconds = fields.number_or("showdown_seconds", 0.0, {0.0, 600.0});
     constexpr auto RIVALS = static_cast<size_t>(RIVAL_COUNT);
-    if (rivals.type_indexes.size() != RIVALS || rivals.starts.size() != RIVALS || rivals.patrol_loops.size() != RIVALS) {
+    if (rivals.type_indexes.size() != RIVALS || rivals.starts.size() != RIVALS ||
+        rivals.patrol_loops.size() != RIVALS) {
         fields.fail("type_indexes", "a round has four rivals: four type indexes, starts and patrol loops");
     }
     return rivals;
@@ -221,7 +222,8 @@ Stray_Data read_strays(const engine::AssetFields& fields) {
     const std::vector<float> waves = fields.numbers("wave_seconds", WAVES, {0.0, 600.0});
     for (size_t k = 1; k < waves.size(); ++k) {
         if (waves[k] < waves[k - 1]) {
-            fields.fail("wave_seconds[" + std::to_string(k) + "]", "waves come in order: no earlier than the one before");
+            fields.fail("wave_seconds[" + std::to_string(k) + "]",
+                        "waves come in order: no earlier than the one before");
         }
     }
     strays.wave_seconds.assign(waves.begin(), waves.end());
@@ -384,12 +386,9 @@ Game_Scene_Data Game_Scene_Data::load(const engine::AssetFields& fields) {
     data.size_label_size = player.number("size_label_size", {0.1, 10.0});
     data.cursor_colour = Read_Colour(player, "cursor_colour");
     const engine::AssetFields followers = fields.child("followers");
-    data.followers = {followers.number("speed", SPEED),
-                      followers.number("acceleration", ACCELERATION),
-                      followers.number("angular_speed", TURNING),
-                      followers.number("stopping_distance", STOPPING),
-                      followers.number("radius", {0.05, 2.0}),
-                      followers.number("trigger_radius", {0.05, 5.0})};
+    data.followers = {followers.number("speed", SPEED),           followers.number("acceleration", ACCELERATION),
+                      followers.number("angular_speed", TURNING), followers.number("stopping_distance", STOPPING),
+                      followers.number("radius", {0.05, 2.0}),    followers.number("trigger_radius", {0.05, 5.0})};
     // The engine is measured with 2,000 followers in all: five full crowds stay within that.
     data.most_followers_per_crowd = followers.integer("most_per_crowd", {1.0, 400.0});
     data.rivals = read_rivals(fields.child("rivals"));

@@ -20,8 +20,8 @@ struct Character_Look {
 struct Character_Looks {
     static constexpr const char* ASSET_FILE = "characters.json";
     float scale = 1.0f;
-    std::vector<Character_Look> looks;   ///< one per character index
-    std::vector<Character_Look> strays;  ///< the stray templates' looks
+    std::vector<Character_Look> looks;  ///< one per character index
+    std::vector<Character_Look> strays; ///< the stray templates' looks
     static Character_Looks load(const engine::AssetFields& fields);
 };
 
@@ -40,9 +40,9 @@ struct Tile_Map_Data {
 /// the six roofs), the street pieces' look and the ground and walls around the streets.
 struct Arena_Data {
     Tile_Map_Data tile_map;
-    std::vector<engine::Vec3> points;  ///< stacking points from the ground up, in the building's own space
-    std::vector<Storey_Style> styles;  ///< 0 to 2 varied, 3 wood, 4 brick, 5 thin
-    std::vector<Storey_Style> roofs;   ///< colours of roofs 0 to 5 (wall: the roof, accent: what stands on it)
+    std::vector<engine::Vec3> points; ///< stacking points from the ground up, in the building's own space
+    std::vector<Storey_Style> styles; ///< 0 to 2 varied, 3 wood, 4 brick, 5 thin
+    std::vector<Storey_Style> roofs;  ///< colours of roofs 0 to 5 (wall: the roof, accent: what stands on it)
     Street_Look street;
     engine::Color ground_colour, wall_colour, border_colour;
     float wall_height = 1.2f;
@@ -167,7 +167,7 @@ struct Game_Scene_Data {
     static constexpr const char* ASSET_FILE = "game_scene.json";
     Arena_Data arena;
     engine::Vec3 player_start;
-    int player_start_followers = 0; ///< the player's crowd when the round starts
+    int player_start_followers = 0;   ///< the player's crowd when the round starts
     int most_followers_per_crowd = 0; ///< a full crowd takes no more members
     engine::Color size_label_colour, cursor_colour;
     float size_label_size = 1.4f;

@@ -9,7 +9,8 @@
 #include "round/Effect_Pop.h"
 #include "round/Text_Destroyer.h"
 
-engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout) {
+engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent,
+                         const Rect_Layout& layout) {
     engine::Object& node = world.create_object(name, &parent);
     node.layer = engine::LAYER_UI;
     auto& rect = node.add_component<engine::RectTransform>();

@@ -22,7 +22,8 @@ struct Rect_Layout {
 };
 
 /// An interface node with its rect under PARENT.
-engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent, const Rect_Layout& layout);
+engine::Object& Add_Rect(engine::World& world, const std::string& name, engine::Object& parent,
+                         const Rect_Layout& layout);
 
 /// Gives LABEL its text, size and colour, outlined (in STYLE's outline colour) for readability on the street.
 engine::TextLabel& Style_Label(engine::TextLabel& label, const std::string& text, float size, engine::Color colour,

@@ -36,7 +36,8 @@ void scatter_crowd(engine::World& world, engine::Object& crowd, const Main_Menu_
 // The bar fills from its left end over the splash's seconds.
 void fill_loading_bar(engine::World& world, engine::Object& fill, double seconds) {
     fill.set_local_scale({0.02f, 1, 1});
-    world.system<engine::Tweens>().scale(fill, {1, 1, 1}, static_cast<float>(seconds), {.ease = engine::Ease::OUT_QUAD});
+    world.system<engine::Tweens>().scale(fill, {1, 1, 1}, static_cast<float>(seconds),
+                                         {.ease = engine::Ease::OUT_QUAD});
 }
 
 } // namespace

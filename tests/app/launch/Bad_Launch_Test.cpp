@@ -6,15 +6,14 @@
 #include "platform/base/ChildProcess.h"
 #include "platform/base/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sched.h>
 #include <sstream>
@@ -140,7 +139,8 @@ TEST_F(BadLaunch, AnAssetThatIsNotARegularFileIsRefusedWithoutOpeningIt) {
             const Launch launch = run(ONE_SECOND);
             EXPECT_EQ(launch.code, 2) << c.what << " as " << name << "\n" << launch.err;
             EXPECT_NE(launch.err.find(file.string() + ": " + c.problem), std::string::npos)
-                << c.what << " as " << name << ": the real path and the problem\n" << launch.err;
+                << c.what << " as " << name << ": the real path and the problem\n"
+                << launch.err;
             fs::remove_all(file);
             fs::copy_file(fs::path(KALABALIK_ASSET_DIR) / name, file);
         }
@@ -152,7 +152,7 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
         const char* file;
         const char* pointer;
         nlohmann::json value;
-        const char* message; ///< after "<file>: "
+        const char* message;                              ///< after "<file>: "
         std::pair<const char*, nlohmann::json> also = {}; ///< for a limit that two fields share
     };
     nlohmann::json many_points = nlohmann::json::array();
@@ -162,10 +162,15 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
     const Case cases[] = {
         {"game_scene.json", "/arena/tile_map/_tile_offset_x", 1e9,
          "field 'arena.tile_map._tile_offset_x': must be between 0.5 and 50"},
-        {"game_scene.json", "/arena/tile_map/_road_offset_x", 0, "field 'arena.tile_map._road_offset_x': must be between"},
-        {"game_scene.json", "/arena/tile_map/_road_offset_x_3", 50,
-         "field 'arena.tile_map': the streets may span at most 400 units across", {"/arena/tile_map/_map_width_4", 10}},
-        {"game_scene.json", "/arena/tile_map/_map_width", 1000, "field 'arena.tile_map._map_width': must be between -1 and 25"},
+        {"game_scene.json", "/arena/tile_map/_road_offset_x", 0,
+         "field 'arena.tile_map._road_offset_x': must be between"},
+        {"game_scene.json",
+         "/arena/tile_map/_road_offset_x_3",
+         50,
+         "field 'arena.tile_map': the streets may span at most 400 units across",
+         {"/arena/tile_map/_map_width_4", 10}},
+        {"game_scene.json", "/arena/tile_map/_map_width", 1000,
+         "field 'arena.tile_map._map_width': must be between -1 and 25"},
         {"game_scene.json", "/arena/building/points/2/1", 1e9,
          "field 'arena.building.points[2]': must be between -100 and 100"},
         {"game_scene.json", "/followers/speed", 0, "field 'followers.speed': must be between 0.1 and 100"},
@@ -175,26 +180,33 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
          "field 'strays.spawn_points': needs 1 to 64 entries, found 100000"},
         {"game_scene.json", "/camera/field_of_view", 180, "field 'camera.field_of_view': must be between 10 and 120"},
         // The round's scale: crowds the frame carries, and waves of strays in order.
-        {"game_scene.json", "/followers/most_per_crowd", 401, "field 'followers.most_per_crowd': must be between 1 and 400"},
+        {"game_scene.json", "/followers/most_per_crowd", 401,
+         "field 'followers.most_per_crowd': must be between 1 and 400"},
         {"game_scene.json", "/player/start_followers", -1, "field 'player.start_followers': must be between 0 and 100"},
-        {"game_scene.json", "/rivals/start_followers", 1000, "field 'rivals.start_followers': must be between 0 and 100"},
+        {"game_scene.json", "/rivals/start_followers", 1000,
+         "field 'rivals.start_followers': must be between 0 and 100"},
         {"game_scene.json", "/strays/wave_seconds/1", -5, "field 'strays.wave_seconds[1]': must be between 0 and 600"},
         {"game_scene.json", "/strays/wave_seconds/0", 500,
          "field 'strays.wave_seconds[1]': waves come in order: no earlier than the one before"},
         // Sizes, scales and shares: none below zero, and none at zero where nothing would show or act.
-        {"game_scene.json", "/look/countdown/size/0", -900, "field 'look.countdown.size[0]': must be between 1 and 4000"},
+        {"game_scene.json", "/look/countdown/size/0", -900,
+         "field 'look.countdown.size[0]': must be between 1 and 4000"},
         {"game_scene.json", "/look/countdown/font_size", -220,
          "field 'look.countdown.font_size': must be between 8 and 600"},
         {"game_scene.json", "/look/rival_size_label/size", -1.3,
          "field 'look.rival_size_label.size': must be between 0.1 and 10"},
-        {"game_scene.json", "/look/join_particle/size", -1.2, "field 'look.join_particle.size': must be between 0.05 and 20"},
-        {"game_scene.json", "/fights/hit_effect/size", 0, "field 'fights.hit_effect.size': must be between 0.05 and 20"},
+        {"game_scene.json", "/look/join_particle/size", -1.2,
+         "field 'look.join_particle.size': must be between 0.05 and 20"},
+        {"game_scene.json", "/fights/hit_effect/size", 0,
+         "field 'fights.hit_effect.size': must be between 0.05 and 20"},
         {"game_scene.json", "/look/point_cursor/scale/1", -0.18,
          "field 'look.point_cursor.scale': must be between 0.01 and 10"},
-        {"game_scene.json", "/look/join_effect/grow", -2.5, "field 'look.join_effect.grow': must be between 0.1 and 10"},
+        {"game_scene.json", "/look/join_effect/grow", -2.5,
+         "field 'look.join_effect.grow': must be between 0.1 and 10"},
         {"game_scene.json", "/look/join_effect/flatness", 0,
          "field 'look.join_effect.flatness': must be between 0.01 and 10"},
-        {"game_scene.json", "/look/join_effect/opacity", 2, "field 'look.join_effect.opacity': must be between 0 and 1"},
+        {"game_scene.json", "/look/join_effect/opacity", 2,
+         "field 'look.join_effect.opacity': must be between 0 and 1"},
         {"game_scene.json", "/look/plus_10_popup/seconds", 0,
          "field 'look.plus_10_popup.seconds': must be between 0.05 and 10"},
         {"game_scene.json", "/look/sun/intensity", -1, "field 'look.sun.intensity': must be between 0 and 10"},
@@ -204,7 +216,8 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
          "field 'fights.kill_label.position[1]': must be between -2000 and 2000"},
         {"main_menu.json", "/sizes/title", -84, "field 'sizes.title': must be between 1 and 4000"},
         {"main_menu.json", "/sizes/rank_card_width", 0, "field 'sizes.rank_card_width': must be between 1 and 4000"},
-        {"main_menu.json", "/sizes/state_button_y", -5000, "field 'sizes.state_button_y': must be between -4000 and 4000"},
+        {"main_menu.json", "/sizes/state_button_y", -5000,
+         "field 'sizes.state_button_y': must be between -4000 and 4000"},
         {"characters.json", "/scale", 1e9, "field 'scale': must be between 0.25 and 4"},
         {"characters.json", "/looks/3/proportions/leg_length", 50,
          "field 'looks[3].proportions.leg_length': must be between 0.01 and 1"},
@@ -258,7 +271,8 @@ TEST_F(BadLaunch, AuthoredNumbersOutOfRangeNameTheFileAndTheField) {
 }
 
 /// Applies CHANGE to the element named NAME anywhere in DOCUMENT's element trees.
-void change_element(nlohmann::json& document, const std::string& name, const std::function<void(nlohmann::json&)>& change) {
+void change_element(nlohmann::json& document, const std::string& name,
+                    const std::function<void(nlohmann::json&)>& change) {
     if (document.is_object() && document.value("name", "") == name) {
         change(document);
         return;
@@ -308,7 +322,8 @@ TEST_F(BadLaunch, ElementsTheBuildersNeedAreNamedByTheRealPathOfTheirFile) {
         const Launch launch = run(c.launch);
         EXPECT_EQ(launch.code, 2) << c.file << ": " << c.message << "\n" << launch.err;
         EXPECT_NE(launch.err.find(file.string() + ": " + c.message), std::string::npos)
-            << c.file << ": " << c.message << "\n" << launch.err;
+            << c.file << ": " << c.message << "\n"
+            << launch.err;
         std::ofstream(file) << original;
     }
 }
@@ -365,7 +380,8 @@ TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
          "18446744073709551615)"},
         {{"--headless", "--autoplay", "--rounds", "0"},
          "--rounds: '0' is not a count of rounds: out of range (it takes a whole number of rounds from 1 to 1000)"},
-        {{"--headless", "--autoplay", "--rounds", "2.5"}, "--rounds: '2.5' is not a count of rounds: not a whole number"},
+        {{"--headless", "--autoplay", "--rounds", "2.5"},
+         "--rounds: '2.5' is not a count of rounds: not a whole number"},
         {{"--offscreen", "--density", "245.5"},
          "--density: '245.5' is not a screen density: not a whole number (it takes a whole number of pixels per inch "
          "from 50 to 1000)"},
@@ -377,14 +393,16 @@ TEST_F(BadLaunch, CommandLineValuesItCannotUseAreRefusedReadably) {
         {{"--offscreen", "--window-size", "10x960"},
          "--window-size: '10x960' is not a window size: '10': out of range (it takes WIDTHxHEIGHT in pixels, each a "
          "whole number from 64 to 8192)"},
-        {{"--offscreen", "--window-size", "540x99999"}, "--window-size: '540x99999' is not a window size: '99999': out"},
+        {{"--offscreen", "--window-size", "540x99999"},
+         "--window-size: '540x99999' is not a window size: '99999': out"},
         {{"--offscreen", "--window-size", "-540x960"},
          "--window-size: '-540x960' is not a window size: '-540': digits only, no sign"},
         {{"--offscreen", "--window-size", "540x960x2"}, "--window-size: '540x960x2' is not a window size: 3 numbers"},
         {{"--offscreen", "--window-size", "540.5x960"},
          "--window-size: '540.5x960' is not a window size: '540.5': not a whole number"},
         {{"--offscreen", "--safe-area", "0,80,0"}, "--safe-area: '0,80,0' is not a safe area: 3 numbers, not 4"},
-        {{"--offscreen", "--safe-area", "0,-80,0,0"}, "--safe-area: '0,-80,0,0' is not a safe area: '-80': digits only"},
+        {{"--offscreen", "--safe-area", "0,-80,0,0"},
+         "--safe-area: '0,-80,0,0' is not a safe area: '-80': digits only"},
         {{"--headless", "--screenshot", "shot.png", "--at", "1"}, "--headless draws nothing"},
         {{"--offscreen", "--seconds", "2", "--screenshot", "shot.png", "--at", "3"}, "would never be taken"},
         {{"--offscreen", "--screenshot", "no-such-folder/shot.png", "--at", "1"}, "no folder no-such-folder"},
@@ -496,8 +514,7 @@ TEST_F(BadLaunch, ProgressThatCouldNotBeStoredIsAFailureAndSaysSo) {
         EXPECT_EQ(exit.code, 1) << err;
         EXPECT_EQ(read_all(m_folder / "stored.txt"), "100\n") << "the full disk kept the coins out";
         EXPECT_NE(err.find("stored change"), std::string::npos) << err;
-        EXPECT_NE(err.find("could not be written to " + (data() / "settings.db").string()), std::string::npos)
-            << err;
+        EXPECT_NE(err.find("could not be written to " + (data() / "settings.db").string()), std::string::npos) << err;
         EXPECT_NE(err.find("progress is not saved"), std::string::npos) << err;
         if (std::string(report) == "json") {
             std::istringstream lines(out);
@@ -526,11 +543,11 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
         const char* mode;
         bool output_closed = false; ///< standard output is a pipe whose reader has gone
     };
-    const Case cases[] = {{SIGINT, "SIGINT", "--headless"},           {SIGTERM, "SIGTERM", "--headless"},
-                          {SIGHUP, "SIGHUP", "--headless"},           {SIGQUIT, "SIGQUIT", "--headless"},
-                          {SIGPIPE, "SIGPIPE", "--headless"},         {SIGPIPE, "SIGPIPE", "--headless", true},
-                          {SIGINT, "SIGINT", "--offscreen"},          {SIGTERM, "SIGTERM", "--offscreen"},
-                          {SIGHUP, "SIGHUP", "--offscreen"},          {SIGQUIT, "SIGQUIT", "--offscreen"},
+    const Case cases[] = {{SIGINT, "SIGINT", "--headless"},         {SIGTERM, "SIGTERM", "--headless"},
+                          {SIGHUP, "SIGHUP", "--headless"},         {SIGQUIT, "SIGQUIT", "--headless"},
+                          {SIGPIPE, "SIGPIPE", "--headless"},       {SIGPIPE, "SIGPIPE", "--headless", true},
+                          {SIGINT, "SIGINT", "--offscreen"},        {SIGTERM, "SIGTERM", "--offscreen"},
+                          {SIGHUP, "SIGHUP", "--offscreen"},        {SIGQUIT, "SIGQUIT", "--offscreen"},
                           {SIGPIPE, "SIGPIPE", "--offscreen", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.mode + (c.output_closed ? " into a closed pipe" : ""));
@@ -546,7 +563,8 @@ TEST_F(BadLaunch, AStoppedRunIsReportedAsInterruptedWithTheSignalsExitCode) {
         EXPECT_TRUE(launch.exited) << "the game ends itself, not the signal\n" << launch.err;
         EXPECT_EQ(launch.code, 128 + c.signal) << launch.err;
         EXPECT_NE(read_all(log_file()).find(std::string("interrupted by ") + c.name), std::string::npos)
-            << "the session ran to its end, after the settings' commit\n" << read_all(log_file());
+            << "the session ran to its end, after the settings' commit\n"
+            << read_all(log_file());
         if (!c.output_closed) {
             ASSERT_NE(launch.out.find('{'), std::string::npos) << "a report\n" << launch.err;
             const nlohmann::json report = nlohmann::json::parse(launch.out);
@@ -592,8 +610,8 @@ TEST_F(BadLaunch, TheTerminalShowsOnlyWarningsAndErrorsUnlessVerboseAndTheLogKee
         const std::string log = read_all(log_file());
         for (const char* line : {"[info] randomval:", "[info] session ended after 60 frames\n"}) {
             EXPECT_NE(log.find(line), std::string::npos) << line << " in the log file\n" << log;
-            EXPECT_EQ(launch.err.find(line) != std::string::npos, verbose)
-                << line << " on the terminal\n" << launch.err;
+            EXPECT_EQ(launch.err.find(line) != std::string::npos, verbose) << line << " on the terminal\n"
+                                                                           << launch.err;
         }
         EXPECT_EQ(launch.err.find("[info]") != std::string::npos, verbose) << launch.err;
     }

@@ -13,10 +13,9 @@
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,9 @@ const char* const SOUNDS = R"({"sample_rate": 22050, "sounds": {
              "notes": ["C4+E4:1", "_:1", "G4:1"]}]}}})";
 const char* const NAMES[] = {"Beep", "Hiss", "Tune"};
 
-engine::AssetFields sounds_file(const nlohmann::json& sounds) { return {sounds, "sounds.json", ""}; }
+engine::AssetFields sounds_file(const nlohmann::json& sounds) {
+    return {sounds, "sounds.json", ""};
+}
 
 /// What the synthesiser makes of SOUNDS, clip by clip in name order.
 std::vector<std::vector<int16_t>> rendered(const nlohmann::json& sounds) {

@@ -5,7 +5,6 @@
 #include "platform/browser/BrowserEvents.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {
@@ -19,11 +18,21 @@ TEST(BrowserEvents, KeysAreReadByTheirPlaceOnTheKeyboard) {
         std::optional<Key> key;
     };
     const Case cases[] = {
-        {"ArrowLeft", Key::LEFT_ARROW}, {"ArrowRight", Key::RIGHT_ARROW}, {"ArrowUp", Key::UP_ARROW},
-        {"ArrowDown", Key::DOWN_ARROW}, {"KeyA", Key::A},                 {"KeyD", Key::D},
-        {"KeyW", Key::W},               {"KeyS", Key::S},                 {"Space", Key::SPACE},
-        {"Enter", Key::ENTER},          {"NumpadEnter", Key::ENTER},      {"Escape", Key::ESCAPE},
-        {"KeyZ", std::nullopt},         {"F5", std::nullopt},             {"", std::nullopt},
+        {"ArrowLeft", Key::LEFT_ARROW},
+        {"ArrowRight", Key::RIGHT_ARROW},
+        {"ArrowUp", Key::UP_ARROW},
+        {"ArrowDown", Key::DOWN_ARROW},
+        {"KeyA", Key::A},
+        {"KeyD", Key::D},
+        {"KeyW", Key::W},
+        {"KeyS", Key::S},
+        {"Space", Key::SPACE},
+        {"Enter", Key::ENTER},
+        {"NumpadEnter", Key::ENTER},
+        {"Escape", Key::ESCAPE},
+        {"KeyZ", std::nullopt},
+        {"F5", std::nullopt},
+        {"", std::nullopt},
         {"keyw", std::nullopt}, // codes are exact: what a browser sends, not a letter typed
     };
     for (const Case& c : cases) {
@@ -68,7 +77,7 @@ TEST(BrowserEvents, EachTouchIsItsOwnFingerAndOnlyThePrimaryButtonPresses) {
         bool pushed;
     };
     const Case cases[] = {
-        {InputEventKind::POINTER_DOWN, 0, true}, {InputEventKind::POINTER_UP, 0, true},
+        {InputEventKind::POINTER_DOWN, 0, true},  {InputEventKind::POINTER_UP, 0, true},
         {InputEventKind::POINTER_DOWN, 2, false}, {InputEventKind::POINTER_UP, 1, false},
         {InputEventKind::POINTER_MOVE, 2, true}, // a move is the pointer's, whichever button is held
     };

@@ -2,7 +2,6 @@
 // side, the face shows only from the front, and a crowd of any size is one instanced draw.
 
 #include "Client_Fixture.h"
-
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/render/CharacterModel.h"
@@ -83,9 +82,15 @@ class CharacterDrawingTest : public ClientTest {
     int m_paints = 0;
 };
 
-bool reddish(Rgb c) { return c[0] > 80 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }
-bool greenish(Rgb c) { return c[1] > 80 && c[1] > 2 * c[0] && c[1] > 2 * c[2]; }
-bool bluish(Rgb c) { return c[2] > 80 && c[2] > 2 * c[0] && c[2] > 2 * c[1]; }
+bool reddish(Rgb c) {
+    return c[0] > 80 && c[0] > 2 * c[1] && c[0] > 2 * c[2];
+}
+bool greenish(Rgb c) {
+    return c[1] > 80 && c[1] > 2 * c[0] && c[1] > 2 * c[2];
+}
+bool bluish(Rgb c) {
+    return c[2] > 80 && c[2] > 2 * c[0] && c[2] > 2 * c[1];
+}
 
 TEST_F(CharacterDrawingTest, TheWalkSwingsEachArmAndHandAgainstTheLegOnItsSideAndTheIdleStandsStill) {
     auto controller = std::make_shared<engine::AnimatorController>();

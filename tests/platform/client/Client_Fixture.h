@@ -13,9 +13,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -32,15 +31,15 @@ class ClientTest : public ::testing::Test {
     void SetUp() override {
         camera_node.set_tag("MainCamera");
         camera.clear_color = CLEAR;
-        const engine::ClientResult opened = client.open(
-            {.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
+        const engine::ClientResult opened =
+            client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
 
     engine::MaterialLibrary& materials() { return world.system<engine::RenderSystem>().materials(); }
 
-    engine::MeshRenderer& place(engine::MeshKind kind, std::shared_ptr<engine::Material> material, engine::Vec3 position,
-                                engine::Vec3 scale = engine::Vec3::one()) {
+    engine::MeshRenderer& place(engine::MeshKind kind, std::shared_ptr<engine::Material> material,
+                                engine::Vec3 position, engine::Vec3 scale = engine::Vec3::one()) {
         engine::Object& object = world.create_object("Shape");
         object.set_local_position(position);
         object.set_local_scale(scale);

@@ -11,13 +11,12 @@ class DensityTest : public ClientTest {
   protected:
     void reopen(float pixels_per_inch) {
         client.close();
-        const engine::ClientResult opened = client.open(
-            {.offscreen = true,
-             .width = WIDTH,
-             .height = HEIGHT,
-             .vsync = false,
-             .pixels_per_inch = pixels_per_inch,
-             .font = project_font()});
+        const engine::ClientResult opened = client.open({.offscreen = true,
+                                                         .width = WIDTH,
+                                                         .height = HEIGHT,
+                                                         .vsync = false,
+                                                         .pixels_per_inch = pixels_per_inch,
+                                                         .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
 };

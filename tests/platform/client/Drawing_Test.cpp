@@ -1,7 +1,6 @@
 // Offscreen pixel checks of known scenes: shapes, transparency, characters' part colours, labels.
 
 #include "Client_Fixture.h"
-
 #include "platform/base/Log.h"
 #include "platform/base/TemporaryFolder.h"
 #include "platform/render/CharacterModel.h"
@@ -31,8 +30,8 @@ TEST_F(ClientTest, RedBoxInFrontOfTheCameraIsRedAtTheCentreAndTheClearColourElse
 
 TEST_F(ClientTest, TransparentMaterialBlendsWithWhatIsBehindIt) {
     place(MeshKind::BOX, materials().create("Blue", {.color = Color::blue(), .emission = 1.0f}), {0, 0, 8}, {6, 6, 1});
-    place(MeshKind::BOX, materials().create("Glass", {.color = Color::red().with_alpha(0.5f), .transparent = true,
-                                                      .emission = 1.0f}),
+    place(MeshKind::BOX,
+          materials().create("Glass", {.color = Color::red().with_alpha(0.5f), .transparent = true, .emission = 1.0f}),
           {0, 0, 4});
     draw();
     const Rgb middle = centre();
@@ -126,9 +125,9 @@ TEST_F(ClientTest, LineBreakPutsTheSecondLineBelowTheFirst) {
 
 // Frame data streams through a ring of buffers: each frame must draw its own, never an older one's.
 TEST_F(ClientTest, EveryFrameOfAMovingShapeAndPanelShowsWhereTheyAreInThatFrame) {
-    engine::MeshRenderer& box = place(MeshKind::BOX, materials().create("Red", {.color = Color::red(),
-                                                                                 .emission = 1.0f}),
-                                      {0, 0, 10}, {0.8f, 0.8f, 0.8f});
+    engine::MeshRenderer& box =
+        place(MeshKind::BOX, materials().create("Red", {.color = Color::red(), .emission = 1.0f}), {0, 0, 10},
+              {0.8f, 0.8f, 0.8f});
     engine::Object& panel = world.create_object("Panel", &canvas());
     auto& rect = panel.add_component<engine::RectTransform>();
     rect.size_delta = {120, 120};

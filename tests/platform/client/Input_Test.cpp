@@ -1,7 +1,6 @@
 // Window events reach the game: the mouse as touch 0 (one click per click), keys as axes and "Jump".
 
 #include "Client_Fixture.h"
-
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -72,8 +71,10 @@ TEST_F(ClientInputTest, KeysDriveTheAxesAndJump) {
         const char* input;
         float raw;
     };
-    const KeyCase cases[] = {{SDLK_d, "Horizontal", 1.0f}, {SDLK_LEFT, "Horizontal", -1.0f},
-                             {SDLK_w, "Vertical", 1.0f},   {SDLK_DOWN, "Vertical", -1.0f},
+    const KeyCase cases[] = {{SDLK_d, "Horizontal", 1.0f},
+                             {SDLK_LEFT, "Horizontal", -1.0f},
+                             {SDLK_w, "Vertical", 1.0f},
+                             {SDLK_DOWN, "Vertical", -1.0f},
                              {SDLK_SPACE, "Jump", 1.0f}};
     for (const KeyCase& c : cases) {
         push_key(c.key, true);

@@ -11,13 +11,12 @@
 #include "platform/settings/Settings.h"
 
 #include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
-#include <string>
 #include <random>
+#include <string>
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -78,8 +77,7 @@ TEST_F(LifecycleTest, EveryWayOfGoingAwayCommitsSilencesAndReleasesThenComingBac
          [] { push_app_event(SDL_APP_DIDENTERFOREGROUND); }},
         {"minimised", [] { push_window_event(SDL_WINDOWEVENT_MINIMIZED); },
          [] { push_window_event(SDL_WINDOWEVENT_RESTORED); }},
-        {"hidden", [] { push_window_event(SDL_WINDOWEVENT_HIDDEN); },
-         [] { push_window_event(SDL_WINDOWEVENT_SHOWN); }},
+        {"hidden", [] { push_window_event(SDL_WINDOWEVENT_HIDDEN); }, [] { push_window_event(SDL_WINDOWEVENT_SHOWN); }},
     };
     engine::Input& input = world->system<engine::Input>();
     int32_t coins = 100;

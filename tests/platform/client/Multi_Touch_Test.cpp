@@ -2,7 +2,6 @@
 // started it, a second finger presses buttons, and a pointer lifted outside the window still lets go.
 
 #include "Client_Fixture.h"
-
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

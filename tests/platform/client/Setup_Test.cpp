@@ -1,15 +1,13 @@
 // Opening the client: failures that name what failed, and a headless world that never touches GL.
 
-#include "Street_Scene.h"
-
 #include "Project_Font.h"
+#include "Street_Scene.h"
 #include "platform/base/Environment.h"
 #include "platform/client/Client.h"
 #include "platform/client/internal/Gl.h"
 #include "platform/core/World.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 

@@ -2,7 +2,6 @@
 // change a player could see (a colour, a move, a pose, a text, the interface) draws again.
 
 #include "Client_Fixture.h"
-
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/render/CharacterModel.h"
@@ -21,9 +20,12 @@ class StillFramesTest : public ClientTest {
     void SetUp() override {
         camera_node.set_tag("MainCamera");
         camera.clear_color = CLEAR;
-        const engine::ClientResult opened =
-            client.open({.offscreen = true, .width = WIDTH, .height = HEIGHT, .vsync = false, .draw_only_changes = true,
-                         .font = project_font()});
+        const engine::ClientResult opened = client.open({.offscreen = true,
+                                                         .width = WIDTH,
+                                                         .height = HEIGHT,
+                                                         .vsync = false,
+                                                         .draw_only_changes = true,
+                                                         .font = project_font()});
         ASSERT_TRUE(opened.ok()) << opened.reason;
     }
     bool step_draws() {
@@ -70,12 +72,19 @@ TEST_F(StillFramesTest, AStillFrameIsSkippedAndEveryVisibleChangeDrawsAgain) {
         std::function<void()> make;
     } changes[] = {
         {"a material's colour", [&] { material->color = Color::green(); }},
-        {"a moved renderer", [&] { box.object().set_local_position({0.5f, 0, 5}); }},
+        {"a moved renderer",
+         [&] {
+             box.object().set_local_position({0.5f, 0, 5});
+         }},
         {"a character's pose", [&] { model.limb_swing = 20.0f; }},
         {"an interface text", [&] { label.text = "İKİ"; }},
         {"an interface colour", [&] { label.color = Color::red(); }},
-        {"the camera", [&] { camera_node.set_local_position({0, 0.2f, 0}); }},
-        {"a new interface image", [&] {
+        {"the camera",
+         [&] {
+             camera_node.set_local_position({0, 0.2f, 0});
+         }},
+        {"a new interface image",
+         [&] {
              engine::Object& node = world.create_object("Image", &canvas());
              node.add_component<engine::RectTransform>().size_delta = {50, 50};
              node.add_component<engine::Image>();
@@ -106,7 +115,7 @@ TEST_F(StillFramesTest, AnOpaqueCoverOfTheWholeScreenHidesTheSceneSoItsMovesAreN
     const engine::Color opaque{0.3f, 0.2f, 0.6f, 1.0f};
     const struct Cover {
         const char* name;
-        engine::Vec2 grow;   ///< both bands, canvas units on each side
+        engine::Vec2 grow; ///< both bands, canvas units on each side
         float alpha;
         const char* picture;
         bool hides;
@@ -142,7 +151,8 @@ TEST_F(StillFramesTest, AnOpaqueCoverOfTheWholeScreenHidesTheSceneSoItsMovesAreN
 
 TEST_F(StillFramesTest, ABreathDrawsByTheHalfPixelsItLiftsTheChestOnScreen) {
     auto controller = std::make_shared<engine::AnimatorController>();
-    controller->layers.push_back({.name = "Base", .states = {{.name = "Idle", .clip = {.name = "Idle", .length = 2.0f}}}});
+    controller->layers.push_back(
+        {.name = "Base", .states = {{.name = "Idle", .clip = {.name = "Idle", .length = 2.0f}}}});
     const struct Distance {
         const char* name;
         float depth;

@@ -22,10 +22,9 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/VariableJoystick.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 struct StreetSceneDesc {
@@ -53,8 +52,8 @@ class StreetScene {
     engine::MaterialLibrary& materials() { return m_world.system<engine::RenderSystem>().materials(); }
     engine::MeshLibrary& meshes() { return engine::MeshLibrary::shared(); }
 
-    engine::MeshRenderer& place(const std::string& name, engine::MeshKind kind, std::shared_ptr<engine::Material> material,
-                                engine::Vec3 position, engine::Vec3 scale) {
+    engine::MeshRenderer& place(const std::string& name, engine::MeshKind kind,
+                                std::shared_ptr<engine::Material> material, engine::Vec3 position, engine::Vec3 scale) {
         engine::Object& object = m_world.create_object(name);
         object.set_local_position(position);
         object.set_local_scale(scale);
@@ -116,7 +115,7 @@ class StreetScene {
     void make_crowd(int count, int labels) {
         static constexpr std::array<uint32_t, 10> SHIRTS = {0xFF3B3BFF, 0x2F80FFFF, 0xFFC21AFF, 0x22C55EFF, 0xA855F7FF,
                                                             0xFF7A1AFF, 0x14B8A6FF, 0xEC4899FF, 0x84CC16FF, 0x0EA5E9FF};
-        static constexpr std::array<const char*, 10> NAMES = {"Şükrü", "Ayşe", "İpek", "Çağla", "Öykü",
+        static constexpr std::array<const char*, 10> NAMES = {"Şükrü", "Ayşe",   "İpek", "Çağla", "Öykü",
                                                               "Ilgın", "Görkem", "Ümit", "Deniz", "Barış"};
         auto skin = materials().create("Skin", {.color = {1.0f, 0.80f, 0.64f, 1.0f}});
         auto trousers = materials().create("Trousers", {.color = {0.20f, 0.24f, 0.40f, 1.0f}});
@@ -127,16 +126,18 @@ class StreetScene {
             const int kind = i % 10;
             auto shirt = materials().find_or_create("Shirt_" + std::to_string(kind),
                                                     {.color = engine::Color::from_rgba32(SHIRTS[size_t(kind)])});
-            auto jacket = materials().find_or_create(
-                "Jacket_" + std::to_string(kind), {.color = engine::Color::from_rgba32(SHIRTS[size_t((kind + 3) % 10)])});
+            auto jacket =
+                materials().find_or_create("Jacket_" + std::to_string(kind),
+                                           {.color = engine::Color::from_rgba32(SHIRTS[size_t((kind + 3) % 10)])});
             engine::Object& node = m_world.create_object("Character_" + std::to_string(i));
             // A big crowd packs tighter, so that most of it stands in view.
             const int columns = count > 100 ? 22 : 12;
             const float spacing = count > 100 ? 0.5f : 1.0f;
             const int column = i % columns;
             const int row = i / columns;
-            node.set_local_position({(float(column) - float(columns - 1) * 0.5f) * spacing + float(row % 2) * spacing * 0.5f,
-                                     0.0f, float(row) * spacing * 1.3f});
+            node.set_local_position(
+                {(float(column) - float(columns - 1) * 0.5f) * spacing + float(row % 2) * spacing * 0.5f, 0.0f,
+                 float(row) * spacing * 1.3f});
             node.set_local_rotation(engine::Quat::euler({0.0f, float((i * 37) % 360), 0.0f}));
             auto& model = node.add_component<engine::CharacterModel>();
             engine::CharacterProportions build;

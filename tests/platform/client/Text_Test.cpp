@@ -5,7 +5,6 @@
 #include "platform/client/internal/TextAtlas.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -46,12 +45,12 @@ TEST(TextAtlas, DecodesUtf8AndReplacesMalformedBytes) {
     const Case cases[] = {
         {"Ağ", U"Ağ"},
         {"İş", U"İş"},
-        {"\xE2\x82\xBA", U"\u20BA"},            // the lira sign, three bytes
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},   // four bytes
-        {"a\xC4", U"a\uFFFD"},                 // cut short
-        {"\xC0\x80", U"\uFFFD"},               // overlong
-        {"\xED\xA0\x80", U"\uFFFD"},           // a surrogate
-        {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},     // a broken sequence: only the lead byte goes
+        {"\xE2\x82\xBA", U"\u20BA"},         // the lira sign, three bytes
+        {"\xF0\x9F\x98\x80", U"\U0001F600"}, // four bytes
+        {"a\xC4", U"a\uFFFD"},               // cut short
+        {"\xC0\x80", U"\uFFFD"},             // overlong
+        {"\xED\xA0\x80", U"\uFFFD"},         // a surrogate
+        {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},  // a broken sequence: only the lead byte goes
         {"\x80z", U"\uFFFDz"},
     };
     for (const Case& c : cases) {

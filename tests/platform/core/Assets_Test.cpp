@@ -1,10 +1,9 @@
 #include "platform/base/TemporaryFolder.h"
 #include "platform/core/Assets.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -105,22 +104,41 @@ TEST(AssetFieldsRanges, ValuesOutsideTheirRangeOrTooWideForTheirTypeAreNamed) {
         const char* expected; ///< after "assets/x.json: "
     };
     const Case cases[] = {
-        {R"({"n": 101})", [](const auto& f) { (void)f.number("n", {0.5, 100.0}); },
+        {R"({"n": 101})",
+         [](const auto& f) {
+             (void)f.number("n", {0.5, 100.0});
+         },
          "field 'n': must be between 0.5 and 100"},
         {R"({"n": 1e300})", [](const auto& f) { (void)f.number("n"); }, "field 'n': expected a finite number"},
         {R"({"i": 18446744073709551615})", [](const auto& f) { (void)f.integer("i"); },
          "field 'i': integer out of range"},
-        {R"({"i": 3})", [](const auto& f) { (void)f.integer_or("i", 1, {-2, 2}); },
+        {R"({"i": 3})",
+         [](const auto& f) {
+             (void)f.integer_or("i", 1, {-2, 2});
+         },
          "field 'i': must be between -2 and 2"},
-        {R"({"l": [1, 2, 3]})", [](const auto& f) { (void)f.integers("l", {1, 2}, {0, 9}); },
+        {R"({"l": [1, 2, 3]})",
+         [](const auto& f) {
+             (void)f.integers("l", {1, 2}, {0, 9});
+         },
          "field 'l': needs 1 to 2 entries, found 3"},
-        {R"({"l": [1, 12]})", [](const auto& f) { (void)f.integers("l", {1, 2}, {0, 9}); },
+        {R"({"l": [1, 12]})",
+         [](const auto& f) {
+             (void)f.integers("l", {1, 2}, {0, 9});
+         },
          "field 'l[1]': must be between 0 and 9"},
         {R"({"l": [2147483648]})", [](const auto& f) { (void)f.integers("l"); }, "field 'l[0]': expected integers"},
-        {R"({"p": [[0, 0, 0], [0, 2000, 0]]})", [](const auto& f) { (void)f.vec3s("p", {1, 4}, {-1000, 1000}); },
+        {R"({"p": [[0, 0, 0], [0, 2000, 0]]})",
+         [](const auto& f) {
+             (void)f.vec3s("p", {1, 4}, {-1000, 1000});
+         },
          "field 'p[1]': must be between -1000 and 1000"},
         {R"({"p": [0, 1e39, 0]})", [](const auto& f) { (void)f.vec3("p"); }, "field 'p': expected [x, y, z]"},
-        {R"({"o": [{}, {}]})", [](const auto& f) { (void)f.list("o", {4, 4}); }, "field 'o': needs 4 entries, found 2"},
+        {R"({"o": [{}, {}]})",
+         [](const auto& f) {
+             (void)f.list("o", {4, 4});
+         },
+         "field 'o': needs 4 entries, found 2"},
         {R"({"f": "a/b"})", [](const auto& f) { (void)f.file_name("f"); },
          "field 'f': must be a plain file name (1 to 255 bytes, no folder): it holds a '/' or '\\'"},
         {R"({"f": ".."})", [](const auto& f) { (void)f.file_name("f"); },

@@ -7,12 +7,11 @@
 #include "platform/base/Random.h"
 #include "platform/base/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -59,9 +58,10 @@ TEST(RandomSource, PickIsUniformOverTheList) {
 // Grid cells are found with floor_to_int: it must agree with std::floor over the range it takes, on
 // both sides of zero, at whole numbers, just beside them, and where floats are all whole.
 TEST(FloorToInt, AgreesWithFloorAcrossItsRange) {
-    const float values[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.999999f, -0.999999f, 1.000001f, -1.000001f,
-                            2.5f, -2.5f, 1e-30f, -1e-30f, 8388607.5f, -8388607.5f, 8388609.0f, -8388609.0f,
-                            123456789.0f, -123456789.0f, 1.0e9f, -1.0e9f, 3.0f * 0.1f, -3.0f * 0.1f};
+    const float values[] = {0.0f,         -0.0f,         0.5f,       -0.5f,       1.0f,        -1.0f,
+                            0.999999f,    -0.999999f,    1.000001f,  -1.000001f,  2.5f,        -2.5f,
+                            1e-30f,       -1e-30f,       8388607.5f, -8388607.5f, 8388609.0f,  -8388609.0f,
+                            123456789.0f, -123456789.0f, 1.0e9f,     -1.0e9f,     3.0f * 0.1f, -3.0f * 0.1f};
     for (const float value : values) {
         EXPECT_EQ(engine::floor_to_int(value), static_cast<int32_t>(std::floor(value))) << value;
         EXPECT_EQ(engine::floor_to_int(std::nextafter(value, 2e9f)),
@@ -135,11 +135,12 @@ TEST(LogItems, AnEngineLineCarriesItsNumberAndNameAtItsOwnLevelAndTheGameLineSta
     }
     const int full = static_cast<int>(engine::LogItem::NAV_CROWD_FULL);
     const int baked = static_cast<int>(engine::LogItem::NAV_MESH_BAKED);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "[warning] [#" + std::to_string(full) + " NAV_CROWD_FULL] navigation: the crowd is full (4 agents)",
-                         "[info] [#" + std::to_string(baked) + " NAV_MESH_BAKED] navigation: navmesh baked, 12 polygons",
-                         "[warning] Yeterli miktarda paranız bulunmamaktadır!",
-                     }));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "[warning] [#" + std::to_string(full) + " NAV_CROWD_FULL] navigation: the crowd is full (4 agents)",
+                  "[info] [#" + std::to_string(baked) + " NAV_MESH_BAKED] navigation: navmesh baked, 12 polygons",
+                  "[warning] Yeterli miktarda paranız bulunmamaktadır!",
+              }));
     EXPECT_EQ(capture.count(engine::LogItem::NAV_CROWD_FULL, "4 agents"), 1);
     EXPECT_EQ(capture.count(engine::LogItem::NAV_CROWD_FULL, "5 agents"), 0);
     EXPECT_EQ(capture.count(engine::LogLevel::WARNING, "crowd is full"), 1) << "the text is kept without the tag";

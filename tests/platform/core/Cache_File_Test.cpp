@@ -4,11 +4,10 @@
 #include "platform/base/CacheFile.h"
 #include "platform/base/TemporaryFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -66,7 +65,11 @@ TEST(CacheFile, AReadTellsAWholeFileFromAStaleMissingOrDamagedOne) {
         {"the last byte changed", [&] { flip(whole.size() - 1); }, KEY, CacheStatus::DAMAGED},
         {"not a cache file", [&] { flip(0); }, KEY, CacheStatus::DAMAGED},
         {"another header layout", [&] { flip(8); }, KEY, CacheStatus::STALE},
-        {"a folder in its place", [&] { std::filesystem::remove(file); std::filesystem::create_directory(file); },
+        {"a folder in its place",
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
          KEY, CacheStatus::MISSING},
     };
     for (const Case& c : cases) {

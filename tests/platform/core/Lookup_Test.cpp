@@ -4,7 +4,6 @@
 #include "Probe.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -88,7 +87,8 @@ TEST(TypeLookups, GetComponentAnswersByClassBaseAndDerivedClassOnOriginalsAndCop
         Component* expected_on_copy;
     };
     const Case cases[] = {
-        {"own class", prefab.get_component<Square>(), &square, copy.get_component<Square>(), copy.components()[0].get()},
+        {"own class", prefab.get_component<Square>(), &square, copy.get_component<Square>(),
+         copy.components()[0].get()},
         {"base class", prefab.get_component<Shape>(), &square, copy.get_component<Shape>(), copy.components()[0].get()},
         {"first of a class and its derived", prefab.get_component<Probe>(), &probe, copy.get_component<Probe>(),
          copy.components()[1].get()},

@@ -3,10 +3,9 @@
 
 #include "platform/core/World.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,8 @@ using engine::World;
 namespace {
 
 Pose composed_afresh(const Object& object) {
-    return object.parent() == nullptr ? object.local_pose() : composed_afresh(*object.parent()).compose(object.local_pose());
+    return object.parent() == nullptr ? object.local_pose()
+                                      : composed_afresh(*object.parent()).compose(object.local_pose());
 }
 
 bool same_pose(const Pose& a, const Pose& b) {
@@ -45,7 +45,7 @@ struct Chain {
 
 struct PoseCase {
     std::string name;
-    std::function<void(Chain&)> warm;    // which poses are read (cached) before the change
+    std::function<void(Chain&)> warm; // which poses are read (cached) before the change
     std::function<void(Chain&)> change;
     std::function<std::vector<Object*>(Chain&)> moved; // must read a different pose afterwards
 };
@@ -60,34 +60,65 @@ void read_all(Chain& chain) {
 
 TEST(PoseCache, NeverStaleAfterAnyChange) {
     const std::vector<PoseCase> cases = {
-        {"root moved, leaf read before", read_all, [](Chain& c) { c.root.set_local_position({5, 5, 5}); },
+        {"root moved, leaf read before", read_all,
+         [](Chain& c) {
+             c.root.set_local_position({5, 5, 5});
+         },
          [](Chain& c) { return c.all(); }},
         {"root turned, only the leaf read before", [](Chain& c) { (void)c.leaf.position(); },
          [](Chain& c) { c.root.set_local_rotation(Quat::angle_axis(90.0f, Vec3::up())); },
-         [](Chain& c) { return std::vector<Object*>{&c.root, &c.mid, &c.leaf, &c.side}; }},
+         [](Chain& c) {
+             return std::vector<Object*>{&c.root, &c.mid, &c.leaf, &c.side};
+         }},
         {"root moved, only its second child read before", [](Chain& c) { (void)c.side.position(); },
-         [](Chain& c) { c.root.set_local_position({-5, 0, 0}); }, [](Chain& c) { return c.all(); }},
-        {"root scaled", read_all, [](Chain& c) { c.root.set_local_scale({1, 3, 1}); },
+         [](Chain& c) {
+             c.root.set_local_position({-5, 0, 0});
+         },
+         [](Chain& c) { return c.all(); }},
+        {"root scaled", read_all,
+         [](Chain& c) {
+             c.root.set_local_scale({1, 3, 1});
+         },
          [](Chain& c) { return c.all(); }},
         {"mid written while its sibling was never read", [](Chain& c) { (void)c.leaf.position(); },
          [](Chain& c) {
              c.mid.set_local_position({0, 0, 0});
              (void)c.side.position();
          },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
-        {"mid placed in world space", read_all, [](Chain& c) { c.mid.set_position({9, 9, 9}); },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
-        {"mid turned in world space", read_all, [](Chain& c) { c.mid.set_rotation(Quat::angle_axis(10.0f, Vec3::up())); },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
-        {"mid looks at a point", read_all, [](Chain& c) { c.mid.look_at({-20, 0, 7}); },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
+        {"mid placed in world space", read_all,
+         [](Chain& c) {
+             c.mid.set_position({9, 9, 9});
+         },
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
+        {"mid turned in world space", read_all,
+         [](Chain& c) { c.mid.set_rotation(Quat::angle_axis(10.0f, Vec3::up())); },
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
+        {"mid looks at a point", read_all,
+         [](Chain& c) {
+             c.mid.look_at({-20, 0, 7});
+         },
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
         {"leaf given a world pose", read_all,
-         [](Chain& c) { c.leaf.set_world_pose({{3, 4, 5}, Quat::angle_axis(70.0f, Vec3::up()), {1, 1, 1}}); },
+         [](Chain& c) {
+             c.leaf.set_world_pose({{3, 4, 5}, Quat::angle_axis(70.0f, Vec3::up()), {1, 1, 1}});
+         },
          [](Chain& c) { return std::vector<Object*>{&c.leaf}; }},
-        {"mid moved under the side, keeping its world pose", read_all, [](Chain& c) { c.mid.set_parent(&c.side, true); },
-         [](Chain&) { return std::vector<Object*>{}; }},
-        {"mid moved under the side, keeping its local pose", read_all, [](Chain& c) { c.mid.set_parent(&c.side, false); },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+        {"mid moved under the side, keeping its world pose", read_all,
+         [](Chain& c) { c.mid.set_parent(&c.side, true); }, [](Chain&) { return std::vector<Object*>{}; }},
+        {"mid moved under the side, keeping its local pose", read_all,
+         [](Chain& c) { c.mid.set_parent(&c.side, false); },
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
         {"leaf made a root, keeping its local pose", read_all, [](Chain& c) { c.leaf.set_parent(nullptr, false); },
          [](Chain& c) { return std::vector<Object*>{&c.leaf}; }},
         {"side moved after the leaf was reparented under it", read_all,
@@ -96,7 +127,9 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
              (void)c.leaf.position();
              c.side.set_local_position({0, -6, 0});
          },
-         [](Chain& c) { return std::vector<Object*>{&c.leaf, &c.side}; }},
+         [](Chain& c) {
+             return std::vector<Object*>{&c.leaf, &c.side};
+         }},
         // A write leaves the other part of the object's own pose cached: each part must still follow.
         {"leaf moved, its rotation read, then turned", read_all,
          [](Chain& c) {
@@ -124,7 +157,9 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
              c.mid.set_local_rotation(Quat::angle_axis(80.0f, Vec3::up()));
              (void)c.leaf.position();
          },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
         {"mid placed and turned in world space, read between, as an agent is", read_all,
          [](Chain& c) {
              c.mid.set_position({4, 1, -2});
@@ -133,7 +168,9 @@ TEST(PoseCache, NeverStaleAfterAnyChange) {
              (void)c.mid.position();
              c.mid.look_at({0, 0, 0});
          },
-         [](Chain& c) { return std::vector<Object*>{&c.mid, &c.leaf}; }},
+         [](Chain& c) {
+             return std::vector<Object*>{&c.mid, &c.leaf};
+         }},
         {"only the leaf's rotation read, then the root moved and the mid scaled",
          [](Chain& c) { (void)c.leaf.rotation(); },
          [](Chain& c) {

@@ -13,7 +13,8 @@ using Journal = std::vector<std::string>;
 struct Probe : engine::ComponentBase<Probe> {
     ENGINE_COMPONENT(Probe)
     Probe() = default;
-    Probe(std::shared_ptr<Journal> journal_, std::string label_) : journal(std::move(journal_)), label(std::move(label_)) {}
+    Probe(std::shared_ptr<Journal> journal_, std::string label_)
+        : journal(std::move(journal_)), label(std::move(label_)) {}
     std::shared_ptr<Journal> journal;
     std::string label;
 

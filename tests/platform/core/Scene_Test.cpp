@@ -1,9 +1,8 @@
 #include "Probe.h"
 #include "platform/base/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using engine::Object;
 using engine::Ref;

@@ -8,10 +8,10 @@ using engine::World;
 
 namespace {
 struct Linker : engine::ComponentBase<Linker> {
-    Ref<Object> inner;              // points inside the template
-    Ref<Object> outer;              // points outside it
-    Ref<Probe> inner_probe;         // a component inside
-    std::vector<Ref<Object>> list;  // refs in containers are remapped too
+    Ref<Object> inner;             // points inside the template
+    Ref<Object> outer;             // points outside it
+    Ref<Probe> inner_probe;        // a component inside
+    std::vector<Ref<Object>> list; // refs in containers are remapped too
     int value = 0;
 };
 } // namespace

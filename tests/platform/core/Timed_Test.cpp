@@ -38,7 +38,9 @@ struct Clocked : engine::ComponentBase<Clocked> {
     ENGINE_ROUTINES(Clocked, Sequence, Real_Only)
 };
 
-Clocked& make_clocked(World& world) { return world.create_object("clock").add_component<Clocked>(); }
+Clocked& make_clocked(World& world) {
+    return world.create_object("clock").add_component<Clocked>();
+}
 
 void step_frames(World& world, int frames, float delta = 0.1f) {
     for (int i = 0; i < frames; ++i) {

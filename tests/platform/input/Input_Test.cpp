@@ -1,7 +1,6 @@
-#include "platform/input/Input.h"
-
 #include "platform/base/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +191,9 @@ using engine::InputEvent;
 using engine::InputEventKind;
 using engine::PointerSource;
 
-InputEvent mouse(InputEventKind kind, Vec2 at) { return {.kind = kind, .source = PointerSource::MOUSE, .position = at}; }
+InputEvent mouse(InputEventKind kind, Vec2 at) {
+    return {.kind = kind, .source = PointerSource::MOUSE, .position = at};
+}
 InputEvent finger(InputEventKind kind, int64_t id, Vec2 at) {
     return {.kind = kind, .source = PointerSource::FINGER, .finger = id, .position = at};
 }
@@ -310,7 +311,7 @@ TEST_F(InputTest, KeyEventsAndALostFocusAndTheFreshPressAfterIt) {
     EXPECT_TRUE(input.get_key_up(Key::D));
     EXPECT_EQ(input.find_touch(0)->phase, TouchPhase::ENDED);
     EXPECT_EQ(input.find_touch(1)->phase, TouchPhase::ENDED);
-    input.push(mouse(UP, {1, 1}));      // the release that the lost focus swallowed
+    input.push(mouse(UP, {1, 1}));        // the release that the lost focus swallowed
     input.push(finger(MOVE, 42, {3, 3})); // a finger from before the loss
     input.push(mouse(DOWN, {5, 5}));
     step();

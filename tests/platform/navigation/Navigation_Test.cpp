@@ -31,7 +31,9 @@ NavBakeInput ground_with_building() {
     return input;
 }
 
-float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flat_distance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class NavigationTest : public ::testing::Test {
   protected:
@@ -77,7 +79,7 @@ TEST_F(NavigationTest, BuildingIsCarvedOutWithAgentClearance) {
 
 TEST_F(NavigationTest, TurnedObstacleIsCarvedAlongItsYaw) {
     NavBakeInput input = open_ground();
-    input.obstacles.push_back({{0, 5, 0}, {4, 5, 4}, 45.0f});  // its corner now reaches x = 5.66
+    input.obstacles.push_back({{0, 5, 0}, {4, 5, 4}, 45.0f}); // its corner now reaches x = 5.66
     ASSERT_TRUE(navigation.bake(input).ok());
     const std::optional<Vec3> nearest = navigation.find_nearest_point({4.5f, 0, 0});
     ASSERT_TRUE(nearest.has_value());
@@ -87,7 +89,7 @@ TEST_F(NavigationTest, TurnedObstacleIsCarvedAlongItsYaw) {
 struct StopCase {
     float stopping_distance;
     bool auto_braking;
-    float tolerance;  // how far past the stopping distance it may come to rest
+    float tolerance; // how far past the stopping distance it may come to rest
 };
 
 class StoppingTest : public NavigationTest, public ::testing::WithParamInterface<StopCase> {};
@@ -121,7 +123,7 @@ TEST_F(NavigationTest, AutoBrakingSlowsTheApproachAndItsAbsenceDoesNot) {
     NavAgent& braking = make_agent({-10, 0, -5}, "braking");
     NavAgent& rushing = make_agent({-10, 0, 5}, "rushing");
     rushing.auto_braking = false;
-    braking.acceleration = rushing.acceleration = 4.0f;  // braking from 5 takes about 3 units
+    braking.acceleration = rushing.acceleration = 4.0f; // braking from 5 takes about 3 units
     braking.set_destination({10, 0, -5});
     rushing.set_destination({10, 0, 5});
     // Speeds 1.5 units before the destination (beyond the crowd's own slow-down of two radii).
@@ -176,7 +178,7 @@ TEST_F(NavigationTest, ResetPathForgetsTheDestinationAndTheAgentComesToRest) {
 struct OffMeshCase {
     const char* what;
     Vec3 asked;
-    Vec3 expected;  // the nearest navmesh point (within 0.3)
+    Vec3 expected; // the nearest navmesh point (within 0.3)
 };
 
 class OffMeshTest : public NavigationTest, public ::testing::WithParamInterface<OffMeshCase> {};
@@ -223,7 +225,8 @@ TEST_F(NavigationTest, AgentWalksAroundTheBuilding) {
         const Vec3 now = agent.object().position();
         walked += flat_distance(now, last);
         last = now;
-        const float outside = std::hypot(std::max(std::abs(now.x) - 4.0f, 0.0f), std::max(std::abs(now.z) - 4.0f, 0.0f));
+        const float outside =
+            std::hypot(std::max(std::abs(now.x) - 4.0f, 0.0f), std::max(std::abs(now.z) - 4.0f, 0.0f));
         EXPECT_GE(outside, 0.35f) << "within its radius of the building at frame " << frame;
     }
     EXPECT_LT(flat_distance(last, {10, 0, 0.5f}), 0.1f);
@@ -235,7 +238,7 @@ TEST_F(NavigationTest, TeleportedAgentIsWarpedToTheNavmeshAndWalksOn) {
     NavAgent& agent = make_agent({-10, 0, -10});
     agent.set_destination({10, 0, -10});
     run(0.5f);
-    agent.object().set_position({1, 0, 1});  // inside the building: game code put it there
+    agent.object().set_position({1, 0, 1}); // inside the building: game code put it there
     world.step(STEP);
     const Vec3 placed = agent.object().position();
     EXPECT_GE(std::max(std::abs(placed.x), std::abs(placed.z)), 4.4f);
@@ -317,7 +320,7 @@ TEST_F(NavigationTest, DestinationMovingEveryFrameSlidesThePathInsteadOfReplanni
     // The leader walks around the building; the followers are told its position every frame.
     for (int frame = 0; frame < 10 * 60; ++frame) {
         const float angle = static_cast<float>(frame) * STEP * 0.3f;
-        leader.set_position({-12.0f * std::cos(angle) , 0, -12.0f * std::sin(angle) });
+        leader.set_position({-12.0f * std::cos(angle), 0, -12.0f * std::sin(angle)});
         for (NavAgent* follower : followers) {
             follower->set_destination(leader.position());
         }
@@ -356,8 +359,8 @@ TEST_F(NavigationTest, AgentTurnsTowardsItsVelocityAtItsAngularSpeed) {
     ASSERT_TRUE(navigation.bake(open_ground()).ok());
     NavAgent& agent = make_agent({0, 0, -5});
     agent.angular_speed = 90.0f;
-    agent.object().set_rotation(Quat::angle_axis(180.0f, Vec3::up()));  // facing -z
-    agent.set_destination({0, 0, 10});                                  // walking +z
+    agent.object().set_rotation(Quat::angle_axis(180.0f, Vec3::up())); // facing -z
+    agent.set_destination({0, 0, 10});                                 // walking +z
     run(0.5f);
     const float turned = angle_between(agent.object().rotation(), Quat::angle_axis(180.0f, Vec3::up()));
     EXPECT_NEAR(turned, 45.0f, 3.0f);
@@ -401,8 +404,8 @@ enum class Errand { NONE, ARRIVED_THERE, STOPPED_SHORT, TOLD_TO_STOP };
 struct PileCase {
     const char* name;
     Errand errand;
-    float closest;       // the least gap between two, as a share of their radii summed
-    bool comes_to_rest;  // false: each keeps walking back to the shared spot, and the others hold it off
+    float closest;      // the least gap between two, as a share of their radii summed
+    bool comes_to_rest; // false: each keeps walking back to the shared spot, and the others hold it off
 };
 
 /// Stops its agent every frame, as a follower within its stopping distance does.
@@ -486,7 +489,7 @@ TEST_F(NavigationTest, AHeldAgentCreepsAsFarAsInTheUsualTurnsAndWalksOnWhenLetGo
         }
         const Vec3 held_at = object.position();
         stop.set_enabled(false);
-        for (int frame = 0; frame < desc.steering_groups + 2; ++frame) {  // the last stop holds one more frame
+        for (int frame = 0; frame < desc.steering_groups + 2; ++frame) { // the last stop holds one more frame
             world.step(STEP);
         }
         return Creep{flat_distance(held_at, {-10, 0, 0}), flat_distance(object.position(), held_at)};
@@ -521,7 +524,7 @@ TEST_F(NavigationTest, MoreAgentsThanTheRoomMadeAtTheBakeAllWalk) {
         for (int i = 0; i < count; ++i) {
             const float z = -15.0f + static_cast<float>(agents.size());
             NavAgent& agent = make_agent({-15, 0, z});
-            agent.radius = 0.3f;  // a metre apart, so neighbours do not jostle
+            agent.radius = 0.3f; // a metre apart, so neighbours do not jostle
             agent.set_destination({15, 0, z});
             agents.push_back(&agent);
         }
@@ -530,7 +533,7 @@ TEST_F(NavigationTest, MoreAgentsThanTheRoomMadeAtTheBakeAllWalk) {
     run(1.0f);
     const float early_progress = agents.front()->object().position().x + 15.0f;
     ASSERT_GT(early_progress, 1.0f);
-    add_walkers(27);  // the crowd grows from 4 to 32 while the first three walk
+    add_walkers(27); // the crowd grows from 4 to 32 while the first three walk
     run(0.1f);
     EXPECT_GT(agents.front()->object().position().x + 15.0f, early_progress) << "walkers carried over walk on";
     EXPECT_EQ(navigation.stats().warps, 0u);

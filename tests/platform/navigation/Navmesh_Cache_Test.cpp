@@ -9,11 +9,10 @@
 #include "platform/navigation/internal/NavMeshCache.h"
 #include "platform/navigation/internal/RecastBake.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -124,7 +123,10 @@ TEST(NavMeshCache, AChangedArenaOrBakeBakesAnew) {
     const Case cases[] = {
         {"a building moved", [](NavBakeInput& i) { i.obstacles[0].centre.x += 0.5f; }},
         {"a building turned", [](NavBakeInput& i) { i.obstacles[3].yaw_degrees = 10.0f; }},
-        {"a building more", [](NavBakeInput& i) { i.obstacles.push_back({{0, 1, -15}, {2, 1, 2}, 0}); }},
+        {"a building more",
+         [](NavBakeInput& i) {
+             i.obstacles.push_back({{0, 1, -15}, {2, 1, 2}, 0});
+         }},
         {"the ground grown", [](NavBakeInput& i) { i.ground[0].half_extents.x = 32.0f; }},
         {"a wider agent", [](NavBakeInput& i) { i.settings.agent_radius = 0.7f; }},
         {"finer cells", [](NavBakeInput& i) { i.settings.cell_size = 0.2f; }},

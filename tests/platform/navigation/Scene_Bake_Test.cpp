@@ -7,10 +7,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -42,29 +41,49 @@ TEST_P(SceneBakeInputTest, CollidersAreSortedIntoGroundAndObstacles) {
     EXPECT_EQ(input.obstacles.size(), GetParam().obstacles) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneBakeInputTest,
-    ::testing::Values(
-        ColliderCase{"wide flat box at ground level", [](World& w) { add_box(w, {0, -0.5f, 0}, {40, 1, 40}); }, 1, 0},
-        ColliderCase{"building", [](World& w) { add_box(w, {0, 5, 0}, {8, 10, 8}); }, 0, 1},
-        ColliderCase{"small flat box (a step, not ground)", [](World& w) { add_box(w, {0, 0, 0}, {1, 0.2f, 1}); }, 0,
-                     1},
-        ColliderCase{"wide box raised above ground level (a roof)", [](World& w) { add_box(w, {0, 9, 0}, {20, 1, 20}); },
-                     0, 1},
-        ColliderCase{"sphere",
-                     [](World& w) {
-                         w.create_object("ball").add_component<SphereCollider>(SphereColliderDesc{.radius = 1});
-                     },
-                     0, 1},
-        ColliderCase{"trigger volume",
-                     [](World& w) {
-                         w.create_object("zone").add_component<BoxCollider>(
-                             BoxColliderDesc{.size = {4, 4, 4}, .is_trigger = true});
-                     },
-                     0, 0},
-        ColliderCase{"inactive building", [](World& w) { add_box(w, {0, 5, 0}, {8, 10, 8}).set_active(false); }, 0, 0},
-        ColliderCase{"box on a body (moves, so not baked)",
-                     [](World& w) { add_box(w, {0, 1, 0}, {1, 1, 1}).add_component<Rigidbody>(); }, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, SceneBakeInputTest,
+                         ::testing::Values(ColliderCase{"wide flat box at ground level",
+                                                        [](World& w) {
+                                                            add_box(w, {0, -0.5f, 0}, {40, 1, 40});
+                                                        },
+                                                        1, 0},
+                                           ColliderCase{"building",
+                                                        [](World& w) {
+                                                            add_box(w, {0, 5, 0}, {8, 10, 8});
+                                                        },
+                                                        0, 1},
+                                           ColliderCase{"small flat box (a step, not ground)",
+                                                        [](World& w) {
+                                                            add_box(w, {0, 0, 0}, {1, 0.2f, 1});
+                                                        },
+                                                        0, 1},
+                                           ColliderCase{"wide box raised above ground level (a roof)",
+                                                        [](World& w) {
+                                                            add_box(w, {0, 9, 0}, {20, 1, 20});
+                                                        },
+                                                        0, 1},
+                                           ColliderCase{"sphere",
+                                                        [](World& w) {
+                                                            w.create_object("ball").add_component<SphereCollider>(
+                                                                SphereColliderDesc{.radius = 1});
+                                                        },
+                                                        0, 1},
+                                           ColliderCase{"trigger volume",
+                                                        [](World& w) {
+                                                            w.create_object("zone").add_component<BoxCollider>(
+                                                                BoxColliderDesc{.size = {4, 4, 4}, .is_trigger = true});
+                                                        },
+                                                        0, 0},
+                                           ColliderCase{"inactive building",
+                                                        [](World& w) {
+                                                            add_box(w, {0, 5, 0}, {8, 10, 8}).set_active(false);
+                                                        },
+                                                        0, 0},
+                                           ColliderCase{"box on a body (moves, so not baked)",
+                                                        [](World& w) {
+                                                            add_box(w, {0, 1, 0}, {1, 1, 1}).add_component<Rigidbody>();
+                                                        },
+                                                        0, 0}));
 
 TEST(SceneBakeTest, AgentWalksAroundABuildingBakedFromColliders) {
     World world;
@@ -82,8 +101,9 @@ TEST(SceneBakeTest, AgentWalksAroundABuildingBakedFromColliders) {
     const Quat unturn = Quat::angle_axis(-30.0f, Vec3::up());
     for (int frame = 0; frame < 8 * 60; ++frame) {
         world.step(1.0f / 60);
-        const Vec3 local = unturn.rotate(walker.position());  // in the building's own axes
-        const float outside = std::hypot(std::max(std::abs(local.x) - 4.0f, 0.0f), std::max(std::abs(local.z) - 4.0f, 0.0f));
+        const Vec3 local = unturn.rotate(walker.position()); // in the building's own axes
+        const float outside =
+            std::hypot(std::max(std::abs(local.x) - 4.0f, 0.0f), std::max(std::abs(local.z) - 4.0f, 0.0f));
         ASSERT_GE(outside, 0.35f) << "within its radius of the building at frame " << frame;
     }
     EXPECT_LT(std::hypot(walker.position().x - 10.0f, walker.position().z), 0.1f);

@@ -1,7 +1,6 @@
 // Contact events: trigger enter and exit, body collisions, and what removal and deactivation do to them.
 
 #include "Physics_Scene.h"
-
 #include "platform/base/Log.h"
 
 #include <algorithm>
@@ -40,7 +39,7 @@ TEST_F(Contacts, EnterOnceWhileInsideExitOnLeavingAndEnterAgainOnReturn) {
 struct MoverCase {
     const char* name;
     bool other_is_trigger;
-    bool trigger_moves;  // false: the other collider moves onto a still trigger
+    bool trigger_moves; // false: the other collider moves onto a still trigger
 };
 
 class WhicheverMoves : public PhysicsScene, public ::testing::WithParamInterface<MoverCase> {};
@@ -112,7 +111,7 @@ TEST_F(Contacts, CallbacksThatRemoveOrDeactivateStopLaterEventsOfThoseObjects) {
     auto& remover = taker.add_component<RemoveOnEnter>();
     Strings journal;
     sphere("First", {0.5f, 0, 0}).get_component<physics_test::Recorder>()->journal = &journal;
-    sphere("Second", {0.4f, 0, 0}).get_component<physics_test::Recorder>()->journal = &journal;  // touches First
+    sphere("Second", {0.4f, 0, 0}).get_component<physics_test::Recorder>()->journal = &journal; // touches First
     engine::Object& shy = sphere("Shy", {-0.7f, 0, 0}, 0.3f);
     shy.add_component<HideOnEnter>();
     step();
@@ -258,9 +257,9 @@ TEST_F(Contacts, LayersSetApartMakeNoContactsButStillMeetOthers) {
 
 struct PileCase {
     const char* name;
-    int apart;    // on layer 9, which makes no contacts with itself nor with layer 11
-    int social;   // on layer 10, which touches everyone
-    int aloof;    // on layer 11, which makes no contacts with itself nor with layer 9
+    int apart;  // on layer 9, which makes no contacts with itself nor with layer 11
+    int social; // on layer 10, which touches everyone
+    int aloof;  // on layer 11, which makes no contacts with itself nor with layer 9
 };
 
 class BunchedLayers : public PhysicsScene, public ::testing::WithParamInterface<PileCase> {};
@@ -293,7 +292,7 @@ TEST_P(BunchedLayers, PiledCollidersTouchExactlyTheLayersThatMeet) {
     Strings first_apart = events(*piled.front());
     std::sort(first_apart.begin(), first_apart.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(first_apart, expected);  // entered once, over two steps
+    EXPECT_EQ(first_apart, expected); // entered once, over two steps
 }
 
 INSTANTIATE_TEST_SUITE_P(Piles, BunchedLayers,
@@ -306,9 +305,9 @@ namespace {
 // Colliders too large for the grid are tested against every other collider: each touching pair once, the
 // pair of two large ones too, and nothing that lies outside them.
 TEST_F(Contacts, CollidersTooLargeForTheGridTouchWhatTheyOverlapOnce) {
-    const float wide = 100.0f * physics.cell_size();  // far more cells than the grid takes
+    const float wide = 100.0f * physics.cell_size(); // far more cells than the grid takes
     engine::Object& plaza = box("Plaza", {0, 0, 0}, {wide, 1, wide}, true);
-    engine::Object& hall = box("Hall", {0.75f * wide, 0, 0}, {wide, 1, wide}, true);  // overlaps its east half
+    engine::Object& hall = box("Hall", {0.75f * wide, 0, 0}, {wide, 1, wide}, true); // overlaps its east half
     sphere("Inside", {0, 0, 0}, 0.5f, false);
     sphere("Between", {0.4f * wide, 0, 0}, 0.5f, false);
     sphere("Outside", {0, 0, 3 * wide}, 0.5f, false);

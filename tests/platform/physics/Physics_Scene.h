@@ -5,7 +5,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@ class Recorder : public engine::ComponentBase<Recorder> {
   public:
     ENGINE_COMPONENT(Recorder)
     std::vector<std::string> events;
-    std::vector<std::string>* journal = nullptr;  ///< also gets "Own: event", outliving the object
+    std::vector<std::string>* journal = nullptr; ///< also gets "Own: event", outliving the object
     void on_trigger_enter(engine::Collider& other) override { note("enter " + other.object().name); }
     void on_trigger_exit(engine::Collider& other) override { note("exit " + other.object().name); }
     void on_collision_enter(engine::Collider& other) override { note("hit " + other.object().name); }
@@ -54,9 +53,7 @@ class PhysicsScene : public ::testing::Test {
         object.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.size = size, .is_trigger = trigger});
         return object;
     }
-    static std::vector<std::string>& events(engine::Object& object) {
-        return object.get_component<Recorder>()->events;
-    }
+    static std::vector<std::string>& events(engine::Object& object) { return object.get_component<Recorder>()->events; }
     void step() { world.step(1.0f / 60.0f); }
 };
 

@@ -1,7 +1,6 @@
 // Ray casts, sphere overlaps, the character controller and body movement.
 
 #include "Physics_Scene.h"
-
 #include "platform/base/Log.h"
 
 #include <algorithm>
@@ -105,10 +104,14 @@ TEST_F(Queries, QueriesOnSomeLayersAnswerAsAWalkOverAllWouldAfterEachChange) {
         [] {},
         [&] { near.layer = 3; },
         [&] { world.find("Turned")->layer = 4; },
-        [&] { sphere("Late", {7, 0, 0}, 0.5f, false).layer = 3; },
+        [&] {
+            sphere("Late", {7, 0, 0}, 0.5f, false).layer = 3;
+        },
         [&] { world.remove(*world.find("Far")); },
         [&] { near_collider.set_enabled(false); },
-        [&] { sphere("Reused", {9, 0, 0}, 0.5f, true); }, // may take the disabled collider's slot
+        [&] {
+            sphere("Reused", {9, 0, 0}, 0.5f, true);
+        }, // may take the disabled collider's slot
         [&] { near_collider.set_enabled(true); },
         [&] { step(); },
         [&] { near.layer = 40; }, // outside 0..31: never found
@@ -165,7 +168,7 @@ TEST_F(Movement, ControllerSlidesAlongAWall) {
     for (int i = 0; i < 20; ++i) {
         flags = controller.move({0.2f, -0.01f, 0.2f});
     }
-    EXPECT_NEAR(hero.position().x, 1.0f, 1e-3f);  // wall face at 1.5, radius 0.5
+    EXPECT_NEAR(hero.position().x, 1.0f, 1e-3f); // wall face at 1.5, radius 0.5
     EXPECT_NEAR(hero.position().z, 4.0f, 1e-3f);
     EXPECT_NE(flags & engine::COLLISION_SIDES, 0);
     EXPECT_TRUE(controller.is_grounded());
@@ -202,9 +205,9 @@ TEST_F(Movement, ControllerSqueezedByBodiesAgainstAThinWallStaysOnItsSide) {
     struct Case {
         const char* name;
         Vec3 hero;
-        Vec3 step;  // the controller's own motion per frame
+        Vec3 step; // the controller's own motion per frame
         std::vector<Rival> rivals;
-        bool corner;  // a second wall across x = 0..1 as well
+        bool corner; // a second wall across x = 0..1 as well
     };
     const std::vector<Case> cases = {
         {"one rival head on", {0, 0, -1}, {0, -0.02f, 0}, {{{0, 1, -3}, {0, 1, -0.55f}}}, false},
@@ -228,7 +231,7 @@ TEST_F(Movement, ControllerSqueezedByBodiesAgainstAThinWallStaysOnItsSide) {
             object.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.size = size});
         };
         solid_box({0, -0.5f, 0}, {50, 1, 50});
-        solid_box({0, 1.5f, 0.5f}, {20, 3, 1});  // faces at z = 0 and z = 1
+        solid_box({0, 1.5f, 0.5f}, {20, 3, 1}); // faces at z = 0 and z = 1
         if (c.corner) {
             solid_box({0.5f, 1.5f, 0}, {1, 3, 20});
         }
@@ -253,7 +256,7 @@ TEST_F(Movement, ControllerSqueezedByBodiesAgainstAThinWallStaysOnItsSide) {
             }
             scene.step(1.0f / 60.0f);
             controller.move(c.step);
-            ASSERT_LE(hero.position().z, -0.5f + 1e-3f) << "frame " << frame;  // radius 0.5 off the face
+            ASSERT_LE(hero.position().z, -0.5f + 1e-3f) << "frame " << frame; // radius 0.5 off the face
             if (c.corner) {
                 ASSERT_LE(hero.position().x, -0.5f + 1e-3f) << "frame " << frame;
             }

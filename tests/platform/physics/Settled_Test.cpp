@@ -2,7 +2,6 @@
 // would, whatever changed since the storeys settled.
 
 #include "Physics_Scene.h"
-
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/Narrow.h"
@@ -40,11 +39,11 @@ std::string describe(const std::vector<Hit>& hits) {
 class Settled : public PhysicsScene {
   protected:
     std::vector<engine::Collider*> colliders;
-    engine::Object* block = nullptr;   // a parent of storeys
-    engine::Object* storey = nullptr;  // one of them
-    engine::Object* tower = nullptr;   // a root storey
-    engine::Object* walker = nullptr;  // a body moved by the test
-    engine::Object* runner = nullptr;  // a crowd's trigger moved by the test
+    engine::Object* block = nullptr;  // a parent of storeys
+    engine::Object* storey = nullptr; // one of them
+    engine::Object* tower = nullptr;  // a root storey
+    engine::Object* walker = nullptr; // a body moved by the test
+    engine::Object* runner = nullptr; // a crowd's trigger moved by the test
 
     void SetUp() override {
         // A small city: rows of stacked storeys, some turned, a few under a shared parent, a ground wider
@@ -78,7 +77,7 @@ class Settled : public PhysicsScene {
         runner = &sphere("Runner", {-5, 1, 1}, 0.4f, true);
         keep(*runner);
         for (int i = 0; i < 40; ++i) {
-            step();  // long enough for the storeys to settle
+            step(); // long enough for the storeys to settle
         }
     }
 
@@ -170,8 +169,8 @@ class Settled : public PhysicsScene {
     void expect_as_walk(const std::string& when) {
         const Vec3 eyes[] = {{-12, 1, 6}, {-15, 4, -14}, {3, 1, 3}, {1, 1, -1}, {-4, 5.5f, 1}, {25, 1, 25}};
         // The first query after a change is on one layer, so that path is the one to notice the change.
-        const uint32_t masks[] = {1u << engine::LAYER_DEFAULT, 1u << 3, (1u << 3) | (1u << engine::LAYER_IGNORE_RAYCAST),
-                                  engine::ALL_LAYERS};
+        const uint32_t masks[] = {1u << engine::LAYER_DEFAULT, 1u << 3,
+                                  (1u << 3) | (1u << engine::LAYER_IGNORE_RAYCAST), engine::ALL_LAYERS};
         for (const Vec3 eye : eyes) {
             for (int i = 0; i < 16; ++i) {
                 const float angle = static_cast<float>(i) * engine::PI / 8.0f;
@@ -229,13 +228,34 @@ TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
     // Each change is seen by the next query, with no step in between, then by a step's contacts.
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"nothing", [] {}},
-        {"a storey moved", [&] { tower->set_position({-4, 4.5f, 1}); }},
-        {"a parent of storeys moved", [&] { block->set_position({-11, 0, 7}); }},
-        {"a storey turned", [&] { storey->set_local_rotation(engine::Quat::euler({0, 25, 0})); }},
-        {"a storey scaled", [&] { storey->set_local_scale({1, 2, 1.5f}); }},
-        {"a moved storey's size written", [&] { tower_box.size = {6, 3, 6}; }},
-        {"a settled storey's size written", [&] { world.find("S021")->get_component<engine::BoxCollider>()->size = {9, 3, 2}; }},
-        {"a settled storey's centre written", [&] { world.find("S031")->get_component<engine::BoxCollider>()->centre = {0, 1, 2}; }},
+        {"a storey moved",
+         [&] {
+             tower->set_position({-4, 4.5f, 1});
+         }},
+        {"a parent of storeys moved",
+         [&] {
+             block->set_position({-11, 0, 7});
+         }},
+        {"a storey turned",
+         [&] {
+             storey->set_local_rotation(engine::Quat::euler({0, 25, 0}));
+         }},
+        {"a storey scaled",
+         [&] {
+             storey->set_local_scale({1, 2, 1.5f});
+         }},
+        {"a moved storey's size written",
+         [&] {
+             tower_box.size = {6, 3, 6};
+         }},
+        {"a settled storey's size written",
+         [&] {
+             world.find("S021")->get_component<engine::BoxCollider>()->size = {9, 3, 2};
+         }},
+        {"a settled storey's centre written",
+         [&] {
+             world.find("S031")->get_component<engine::BoxCollider>()->centre = {0, 1, 2};
+         }},
         {"a settled storey became a trigger", [&] { settled_box.is_trigger = true; }},
         {"and solid again", [&] { settled_box.is_trigger = false; }},
         {"a moved storey became a trigger", [&] { storey_box.is_trigger = true; }},
@@ -243,31 +263,52 @@ TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
         {"and a trigger again", [&] { runner->get_component<engine::Collider>()->is_trigger = true; }},
         {"a storey on another layer", [&] { world.find("S000")->layer = 3; }},
         {"a storey reparented", [&] { world.find("S110")->set_parent(&other_parent, false); }},
-        {"a storey's local pose written", [&] { world.find("S120")->set_local_pose({{-5, 2, -6}, {}, {1, 1, 1}}); }},
-        {"a storey added", [&] { keep(box("Late", {-4, 1, -4}, {2, 2, 2})); }},
+        {"a storey's local pose written",
+         [&] {
+             world.find("S120")->set_local_pose({{-5, 2, -6}, {}, {1, 1, 1}});
+         }},
+        {"a storey added",
+         [&] {
+             keep(box("Late", {-4, 1, -4}, {2, 2, 2}));
+         }},
         {"a storey disabled", [&] { world.find("S200")->get_component<engine::Collider>()->set_enabled(false); }},
         {"a storey deactivated", [&] { world.find("S300")->set_active(false); }},
         {"a storey removed", [&] { world.remove(*world.find("S010")); }},
-        {"the movers moved", [&] {
+        {"the movers moved",
+         [&] {
              walker->set_position({-10.5f, 1, 6.5f});
              runner->set_position({-15, 1.5f, -14});
          }},
         // A still trigger's contacts with settled storeys are kept from step to step: each of these must end
         // or start them as a fresh walk would.
-        {"the crowd's trigger against a storey", [&] { runner->set_position({-16.3f, 1.5f, 0}); }},
+        {"the crowd's trigger against a storey",
+         [&] {
+             runner->set_position({-16.3f, 1.5f, 0});
+         }},
         {"and kept there", [] {}},
         {"its storey on another layer", [&] { world.find("S020")->layer = 4; }},
         {"the two layers set apart", [&] { physics.set_layer_collision(engine::LAYER_DEFAULT, 4, false); }},
         {"and together again", [&] { physics.set_layer_collision(engine::LAYER_DEFAULT, 4, true); }},
-        {"the trigger on a layer set apart from it", [&] {
+        {"the trigger on a layer set apart from it",
+         [&] {
              physics.set_layer_collision(5, 4, false);
              runner->layer = 5;
          }},
         {"and back", [&] { runner->layer = engine::LAYER_DEFAULT; }},
-        {"the trigger moved off it a hair", [&] { runner->set_position({-15.89f, 1.5f, 0}); }},
-        {"and on again", [&] { runner->set_position({-16.3f, 1.5f, 0}); }},
-        {"its storey's size written", [&] { world.find("S020")->get_component<engine::BoxCollider>()->size = {2, 3, 4.5f}; }},
-        {"its storey settled again", [&] {
+        {"the trigger moved off it a hair",
+         [&] {
+             runner->set_position({-15.89f, 1.5f, 0});
+         }},
+        {"and on again",
+         [&] {
+             runner->set_position({-16.3f, 1.5f, 0});
+         }},
+        {"its storey's size written",
+         [&] {
+             world.find("S020")->get_component<engine::BoxCollider>()->size = {2, 3, 4.5f};
+         }},
+        {"its storey settled again",
+         [&] {
              for (int i = 0; i < 40; ++i) {
                  step();
              }
@@ -275,7 +316,8 @@ TEST_F(Settled, QueriesAndContactsAnswerAsAFreshWalkAfterEachChange) {
         {"the trigger grown", [&] { runner->get_component<engine::SphereCollider>()->radius = 1.0f; }},
         {"the trigger solid", [&] { runner->get_component<engine::Collider>()->is_trigger = false; }},
         {"and a trigger again", [&] { runner->get_component<engine::Collider>()->is_trigger = true; }},
-        {"another storey settled beside it", [&] {
+        {"another storey settled beside it",
+         [&] {
              keep(box("Late_Beside", {-15, 1.5f, 1.2f}, {1, 3, 1}));
              for (int i = 0; i < 40; ++i) {
                  step();

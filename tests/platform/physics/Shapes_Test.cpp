@@ -14,7 +14,7 @@ enum class Kind { SPHERE, CAPSULE, BOX };
 struct ShapePlacement {
     Kind kind;
     Vec3 position;
-    Vec3 size{1, 1, 1};  // sphere: radius in x; capsule: radius x, height y; box: full sizes
+    Vec3 size{1, 1, 1}; // sphere: radius in x; capsule: radius x, height y; box: full sizes
     float yaw = 0.0f;
     Vec3 scale{1, 1, 1};
 };
@@ -38,11 +38,12 @@ class ShapePairs : public PhysicsScene, public ::testing::WithParamInterface<Pai
                 engine::SphereColliderDesc{.radius = placement.size.x, .is_trigger = true});
             break;
         case Kind::CAPSULE:
-            object.add_component<engine::CapsuleCollider>(
-                engine::CapsuleColliderDesc{.radius = placement.size.x, .height = placement.size.y, .is_trigger = true});
+            object.add_component<engine::CapsuleCollider>(engine::CapsuleColliderDesc{
+                .radius = placement.size.x, .height = placement.size.y, .is_trigger = true});
             break;
         case Kind::BOX:
-            object.add_component<engine::BoxCollider>(engine::BoxColliderDesc{.size = placement.size, .is_trigger = true});
+            object.add_component<engine::BoxCollider>(
+                engine::BoxColliderDesc{.size = placement.size, .is_trigger = true});
             break;
         }
         return object;
@@ -67,29 +68,69 @@ const float DIAGONAL = std::sqrt(2.0f);
 INSTANTIATE_TEST_SUITE_P(
     Pairings, ShapePairs,
     ::testing::Values(
-        PairCase{"SphereSphereTouching", {Kind::SPHERE, {0, 0, 0}, {0.5f}}, {Kind::SPHERE, {0.99f, 0, 0}, {0.5f}}, true},
-        PairCase{"SphereSphereApart", {Kind::SPHERE, {0, 0, 0}, {0.5f}}, {Kind::SPHERE, {0.7f, 0.75f, 0}, {0.5f}}, false},
-        PairCase{"SphereSphereScaled", {Kind::SPHERE, {0, 0, 0}, {0.5f}, 0, {2, 1, 1}}, {Kind::SPHERE, {1.45f, 0, 0}, {0.5f}}, true},
-        PairCase{"SphereCapsuleAboveEnd", {Kind::SPHERE, {0, 1.45f, 0}, {0.5f}}, {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, true},
-        PairCase{"SphereCapsuleBeyondEnd", {Kind::SPHERE, {0.6f, 1.8f, 0}, {0.5f}}, {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, false},
-        PairCase{"SphereCapsuleSide", {Kind::SPHERE, {0.95f, 0.4f, 0}, {0.5f}}, {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, true},
+        PairCase{
+            "SphereSphereTouching", {Kind::SPHERE, {0, 0, 0}, {0.5f}}, {Kind::SPHERE, {0.99f, 0, 0}, {0.5f}}, true},
+        PairCase{
+            "SphereSphereApart", {Kind::SPHERE, {0, 0, 0}, {0.5f}}, {Kind::SPHERE, {0.7f, 0.75f, 0}, {0.5f}}, false},
+        PairCase{"SphereSphereScaled",
+                 {Kind::SPHERE, {0, 0, 0}, {0.5f}, 0, {2, 1, 1}},
+                 {Kind::SPHERE, {1.45f, 0, 0}, {0.5f}},
+                 true},
+        PairCase{
+            "SphereCapsuleAboveEnd", {Kind::SPHERE, {0, 1.45f, 0}, {0.5f}}, {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, true},
+        PairCase{"SphereCapsuleBeyondEnd",
+                 {Kind::SPHERE, {0.6f, 1.8f, 0}, {0.5f}},
+                 {Kind::CAPSULE, {0, 0, 0}, CAPSULE},
+                 false},
+        PairCase{
+            "SphereCapsuleSide", {Kind::SPHERE, {0.95f, 0.4f, 0}, {0.5f}}, {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, true},
         PairCase{"SphereBoxFace", {Kind::SPHERE, {0, 0, 0.95f}, {0.5f}}, {Kind::BOX, {0, 0, 0}}, true},
         PairCase{"SphereBoxCorner", {Kind::SPHERE, {0.87f, 0, 0.87f}, {0.5f}}, {Kind::BOX, {0, 0, 0}}, false},
-        PairCase{"SphereTurnedBoxCorner", {Kind::SPHERE, {DIAGONAL / 2 + 0.45f, 0, 0}, {0.5f}}, {Kind::BOX, {0, 0, 0}, {1, 1, 1}, 45}, true},
-        PairCase{"SphereTurnedBoxEdge", {Kind::SPHERE, {0.85f, 0, 0.85f}, {0.5f}}, {Kind::BOX, {0, 0, 0}, {1, 1, 1}, 45}, false},
-        PairCase{"CapsuleCapsuleSide", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::CAPSULE, {0.6f, 0.5f, 0.7f}, CAPSULE}, true},
-        PairCase{"CapsuleCapsuleStacked", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::CAPSULE, {0, 2.05f, 0}, CAPSULE}, false},
-        PairCase{"CapsuleCapsuleEnds", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::CAPSULE, {0.3f, 1.9f, 0}, CAPSULE}, true},
+        PairCase{"SphereTurnedBoxCorner",
+                 {Kind::SPHERE, {DIAGONAL / 2 + 0.45f, 0, 0}, {0.5f}},
+                 {Kind::BOX, {0, 0, 0}, {1, 1, 1}, 45},
+                 true},
+        PairCase{"SphereTurnedBoxEdge",
+                 {Kind::SPHERE, {0.85f, 0, 0.85f}, {0.5f}},
+                 {Kind::BOX, {0, 0, 0}, {1, 1, 1}, 45},
+                 false},
+        PairCase{"CapsuleCapsuleSide",
+                 {Kind::CAPSULE, {0, 0, 0}, CAPSULE},
+                 {Kind::CAPSULE, {0.6f, 0.5f, 0.7f}, CAPSULE},
+                 true},
+        PairCase{"CapsuleCapsuleStacked",
+                 {Kind::CAPSULE, {0, 0, 0}, CAPSULE},
+                 {Kind::CAPSULE, {0, 2.05f, 0}, CAPSULE},
+                 false},
+        PairCase{
+            "CapsuleCapsuleEnds", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::CAPSULE, {0.3f, 1.9f, 0}, CAPSULE}, true},
         PairCase{"CapsuleBoxBelow", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::BOX, {0, -1.45f, 0}, {4, 1, 4}}, true},
-        PairCase{"CapsuleBoxBelowApart", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::BOX, {0, -1.55f, 0}, {4, 1, 4}}, false},
-        PairCase{"CapsuleTurnedBoxSide", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::BOX, {1.2f, 0, 0}, {1, 1, 1}, 45}, true},
-        PairCase{"CapsuleTurnedBoxApart", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::BOX, {1.3f, 0, 0}, {1, 1, 1}, 45}, false},
+        PairCase{
+            "CapsuleBoxBelowApart", {Kind::CAPSULE, {0, 0, 0}, CAPSULE}, {Kind::BOX, {0, -1.55f, 0}, {4, 1, 4}}, false},
+        PairCase{"CapsuleTurnedBoxSide",
+                 {Kind::CAPSULE, {0, 0, 0}, CAPSULE},
+                 {Kind::BOX, {1.2f, 0, 0}, {1, 1, 1}, 45},
+                 true},
+        PairCase{"CapsuleTurnedBoxApart",
+                 {Kind::CAPSULE, {0, 0, 0}, CAPSULE},
+                 {Kind::BOX, {1.3f, 0, 0}, {1, 1, 1}, 45},
+                 false},
         PairCase{"BoxBoxFaces", {Kind::BOX, {0, 0, 0}}, {Kind::BOX, {0.99f, 0.5f, 0}}, true},
         PairCase{"BoxBoxAbove", {Kind::BOX, {0, 0, 0}}, {Kind::BOX, {0.5f, 1.01f, 0}}, false},
-        PairCase{"BoxTurnedBoxCorner", {Kind::BOX, {0, 0, 0}}, {Kind::BOX, {0.5f + DIAGONAL / 2 - 0.02f, 0, 0}, {1, 1, 1}, 45}, true},
-        PairCase{"BoxTurnedBoxBoundsOnly", {Kind::BOX, {0, 0, 0}}, {Kind::BOX, {1.05f, 0, 0.75f}, {1, 1, 1}, 45}, false},
-        PairCase{"LongBoxesAcrossCells", {Kind::BOX, {0, 0, 0}, {20, 1, 1}}, {Kind::BOX, {3, 0, 0.5f}, {1, 1, 30}, 90}, true},
-        PairCase{"HugeGroundAndSphere", {Kind::BOX, {0, -0.5f, 0}, {500, 1, 500}}, {Kind::SPHERE, {7, 0.4f, -9}, {0.5f}}, true}),
+        PairCase{"BoxTurnedBoxCorner",
+                 {Kind::BOX, {0, 0, 0}},
+                 {Kind::BOX, {0.5f + DIAGONAL / 2 - 0.02f, 0, 0}, {1, 1, 1}, 45},
+                 true},
+        PairCase{
+            "BoxTurnedBoxBoundsOnly", {Kind::BOX, {0, 0, 0}}, {Kind::BOX, {1.05f, 0, 0.75f}, {1, 1, 1}, 45}, false},
+        PairCase{"LongBoxesAcrossCells",
+                 {Kind::BOX, {0, 0, 0}, {20, 1, 1}},
+                 {Kind::BOX, {3, 0, 0.5f}, {1, 1, 30}, 90},
+                 true},
+        PairCase{"HugeGroundAndSphere",
+                 {Kind::BOX, {0, -0.5f, 0}, {500, 1, 500}},
+                 {Kind::SPHERE, {7, 0.4f, -9}, {0.5f}},
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsScene, StaticSolidCollidersListOnlyStillSolidsWithTheirWorldShape) {

@@ -2,9 +2,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using engine::Camera;
 using engine::Object;

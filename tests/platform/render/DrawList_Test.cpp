@@ -1,9 +1,8 @@
 #include "Render_Scene.h"
 #include "platform/render/Light.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 

@@ -100,10 +100,14 @@ TEST(Colors, ConvertToAndFromEightBitsAndHex) {
         std::array<uint8_t, 4> bytes;
     };
     const HexCase hex_cases[] = {
-        {"#FF8000", true, {255, 128, 0, 255}}, {"ff800080", true, {255, 128, 0, 128}},
-        {"#00000000", true, {0, 0, 0, 0}},     {"#abcdef", true, {0xab, 0xcd, 0xef, 255}},
-        {"#FF80", false, {}},                  {"#GG0000", false, {}},
-        {"", false, {}},                       {"#FF8000FF00", false, {}},
+        {"#FF8000", true, {255, 128, 0, 255}},
+        {"ff800080", true, {255, 128, 0, 128}},
+        {"#00000000", true, {0, 0, 0, 0}},
+        {"#abcdef", true, {0xab, 0xcd, 0xef, 255}},
+        {"#FF80", false, {}},
+        {"#GG0000", false, {}},
+        {"", false, {}},
+        {"#FF8000FF00", false, {}},
     };
     for (const HexCase& c : hex_cases) {
         const auto parsed = Color::from_hex(c.text);

@@ -3,11 +3,10 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshShapes.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <numeric>
 #include <string>
@@ -22,7 +21,9 @@ using engine::Vec3;
 namespace {
 // Vertices are welded by position (to 10 µm) to see the surface the flat-shaded copies describe.
 using Point = std::tuple<long, long, long>;
-Point weld(Vec3 p) { return {std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)}; }
+Point weld(Vec3 p) {
+    return {std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)};
+}
 
 struct Welded {
     std::vector<int> corner_ids; // per index
@@ -71,7 +72,8 @@ std::vector<double> piece_volumes(const Mesh& mesh, const Welded& welded) {
     std::iota(parent.begin(), parent.end(), 0);
     for (size_t t = 0; t + 2 < welded.corner_ids.size(); t += 3) {
         for (int k = 1; k < 3; ++k) {
-            parent[size_t(find_root(parent, welded.corner_ids[t + size_t(k)]))] = find_root(parent, welded.corner_ids[t]);
+            parent[size_t(find_root(parent, welded.corner_ids[t + size_t(k)]))] =
+                find_root(parent, welded.corner_ids[t]);
         }
     }
     std::map<int, double> volume;
@@ -135,7 +137,9 @@ std::pair<Vec3, Vec3> centre_and_facing(const std::vector<Facet>& facets, Vec3 b
     return {centre, facing.normalized()};
 }
 
-bool is_dark(engine::Color c) { return c.r + c.g + c.b < 0.6f; }
+bool is_dark(engine::Color c) {
+    return c.r + c.g + c.b < 0.6f;
+}
 
 struct ShapeCase {
     const char* name;
@@ -146,7 +150,11 @@ struct ShapeCase {
 
 const ShapeCase SHAPES[] = {
     {"box", [] { return engine::make_box(); }, 12, true},
-    {"stretched box", [] { return engine::make_box({3, 0.5f, 2}); }, 12, true},
+    {"stretched box",
+     [] {
+         return engine::make_box({3, 0.5f, 2});
+     },
+     12, true},
     {"sphere", [] { return engine::make_sphere(); }, 300, true},
     {"coarse sphere", [] { return engine::make_sphere(2.0f, 0); }, 20, true},
     {"finest sphere allowed", [] { return engine::make_sphere(0.5f, 9); }, 1280, true},
@@ -158,12 +166,17 @@ const ShapeCase SHAPES[] = {
      engine::CHARACTER_NEAR_TRIANGLE_BUDGET, true},
     {"character far", [] { return engine::make_character({}, CharacterDetail::FAR); },
      engine::CHARACTER_FAR_TRIANGLE_BUDGET, true},
-    {"stocky character", [] { return engine::make_character({.leg_length = 0.5f, .torso_width = 0.6f, .head_radius = 0.2f}); },
+    {"stocky character",
+     [] { return engine::make_character({.leg_length = 0.5f, .torso_width = 0.6f, .head_radius = 0.2f}); },
      engine::CHARACTER_NEAR_TRIANGLE_BUDGET, true},
-    {"degenerate character", [] { return engine::make_character({.leg_length = -1, .arm_length = 0, .hat_height = 0}); },
+    {"degenerate character",
+     [] { return engine::make_character({.leg_length = -1, .arm_length = 0, .hat_height = 0}); },
      engine::CHARACTER_NEAR_TRIANGLE_BUDGET, true},
     {"stocky character far",
-     [] { return engine::make_character({.leg_length = 0.5f, .torso_width = 0.6f, .head_radius = 0.2f}, CharacterDetail::FAR); },
+     [] {
+         return engine::make_character({.leg_length = 0.5f, .torso_width = 0.6f, .head_radius = 0.2f},
+                                       CharacterDetail::FAR);
+     },
      engine::CHARACTER_FAR_TRIANGLE_BUDGET, true},
 };
 } // namespace

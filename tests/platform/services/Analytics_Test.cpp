@@ -5,12 +5,11 @@
 #include "platform/base/Log.h"
 #include "platform/services/Analytics.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace {
@@ -74,7 +73,9 @@ TEST(JsonLinesAnalytics, AnUnfinishedLastLineIsCutOffBeforeTheNextEvent) {
     const auto file = folder.path() / "analytics.jsonl";
     {
         std::ofstream out(file, std::ios::binary);
-        out << R"({"event":"a"})" << "\n" << R"({"event":"b","parameters":{"i":)";
+        out << R"({"event":"a"})"
+            << "\n"
+            << R"({"event":"b","parameters":{"i":)";
     }
     engine::LogCapture log;
     engine::JsonLinesAnalytics analytics(file);

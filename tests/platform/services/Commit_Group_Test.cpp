@@ -5,12 +5,11 @@
 #include "Sqlite_Leaf_Store.h"
 #include "Tree_Store.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <condition_variable>
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
 
@@ -77,14 +76,16 @@ class CommitGroups : public ::testing::Test {
     }
     // Writes VALUES[i] to Users/<name>i, each from a thread of its own, while the committer is held
     // behind a first write; returns each write's outcome once the gate has opened.
-    std::vector<db_server::Store_Status> write_together(const std::string& name, const std::vector<std::string>& values) {
+    std::vector<db_server::Store_Status> write_together(const std::string& name,
+                                                        const std::vector<std::string>& values) {
         gate->set_gate(false);
         std::vector<db_server::Store_Status> outcomes(values.size() + 1);
         std::vector<std::thread> writers;
         writers.emplace_back([&] { outcomes[0] = tree.write("Users/" + name + "_first", "0").status; });
         wait_for([this] { return gate->held(); });
         for (size_t i = 0; i < values.size(); ++i) {
-            writers.emplace_back([&, i] { outcomes[i + 1] = tree.write("Users/" + name + std::to_string(i), values[i]).status; });
+            writers.emplace_back(
+                [&, i] { outcomes[i + 1] = tree.write("Users/" + name + std::to_string(i), values[i]).status; });
         }
         wait_for([&] { return tree.queued() == values.size(); });
         gate->set_gate(true);

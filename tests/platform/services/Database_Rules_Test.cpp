@@ -4,7 +4,6 @@
 #include "platform/services/RestDatabase.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace {
@@ -14,7 +13,8 @@ TEST(PushKeys, AreTwentyCharactersSortedByTimeAndUnique) {
     std::set<std::string> seen;
     std::string last;
     // Many keys in one millisecond, then later milliseconds, then a clock that steps back.
-    const int64_t times[] = {1'700'000'000'000, 1'700'000'000'000, 1'700'000'000'001, 1'700'000'360'000, 1'699'000'000'000};
+    const int64_t times[] = {1'700'000'000'000, 1'700'000'000'000, 1'700'000'000'001, 1'700'000'360'000,
+                             1'699'000'000'000};
     for (const int64_t time : times) {
         for (int i = 0; i < 2000; ++i) {
             const std::string key = keys.next(time);

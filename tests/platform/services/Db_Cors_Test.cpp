@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <string>
 
 namespace {
@@ -40,8 +39,7 @@ TEST(DatabaseCors, OnlyLoopbackPagesAreAnsweredAndAskedHeadersAllowed) {
         const httplib::Result preflight = client.Options("/scores/a.json", asked);
         ASSERT_TRUE(preflight);
         EXPECT_EQ(preflight->status, c.allowed ? 204 : 405) << "only a loopback page's preflight is answered";
-        const httplib::Result read =
-            client.Get("/scores/a.json", {{"Origin", c.origin}, {"X-Firebase-ETag", "true"}});
+        const httplib::Result read = client.Get("/scores/a.json", {{"Origin", c.origin}, {"X-Firebase-ETag", "true"}});
         ASSERT_TRUE(read);
         EXPECT_EQ(read->status, 200);
         EXPECT_EQ(read->body, R"({"points":3})") << "the answer itself is the same for everyone";

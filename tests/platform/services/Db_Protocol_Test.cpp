@@ -5,11 +5,10 @@
 #include "platform/services/PushKey.h"
 #include "platform/services/RealtimeDatabase.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace {
@@ -143,8 +142,12 @@ TEST_P(DbProtocol, ServerValuesResolveAsTheWriteApplies) {
         {"onto a string", "PUT", "/Users/a/name.json", increment, "/Users/a/name.json", 3},
         {"a fraction", "PUT", "/Users/a/point.json", {{".sv", {{"increment", 0.5}}}}, "/Users/a/point.json", 8.5},
         {"in a PATCH", "PATCH", "/Users/a.json", {{"wins", increment}, {"seen", true}}, "/Users/a/wins.json", 6},
-        {"inside a PUT of an object", "PUT", "/Users/b.json", {{"point", increment}, {"name", "y"}},
-         "/Users/b.json", {{"point", 3}, {"name", "y"}}},
+        {"inside a PUT of an object",
+         "PUT",
+         "/Users/b.json",
+         {{"point", increment}, {"name", "y"}},
+         "/Users/b.json",
+         {{"point", 3}, {"name", "y"}}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);

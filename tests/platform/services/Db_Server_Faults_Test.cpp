@@ -2,12 +2,11 @@
 // while the server stays up and keeps serving everyone else.
 #include "Db_Store_Fixture.h"
 
+#include <atomic>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
-
-#include <atomic>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -16,9 +15,9 @@ namespace {
 
 using nlohmann::json;
 using services_test::Db_Process;
-using services_test::raw_request;
 using services_test::Raw_Connection;
 using services_test::Raw_Reply;
+using services_test::raw_request;
 using services_test::Temp_Folder;
 
 std::string file_bytes(const std::filesystem::path& file) {
@@ -67,8 +66,7 @@ TEST_P(DbServerFaults, PathsAndKeysDeeperThanTheTreeMayGrowAreRefused) {
         {"a PATCH key that goes past the limit under its path", "PATCH", "/" + repeated_path("b", 20) + ".json",
          json{{repeated_path("c", 20), 1}}.dump()},
         {"a URL of 40 segments", "PUT", "/" + repeated_path("d", 40) + ".json", "1"},
-        {"a shallow path with a deep value", "PUT", "/" + repeated_path("e", 30) + ".json",
-         R"({"x":{"y":{"z":1}}})"},
+        {"a shallow path with a deep value", "PUT", "/" + repeated_path("e", 30) + ".json", R"({"x":{"y":{"z":1}}})"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
@@ -233,8 +231,8 @@ TEST_P(DbServerFaults, EveryConditionalWriteChecksItsTag) {
         EXPECT_EQ(refused.status, 412);
         EXPECT_EQ(json::parse(refused.body), json({{"point", 2}}));
         EXPECT_EQ(json::parse(send("GET", "/c.json").body), json({{"point", 2}}));
-        const Raw_Reply written = send(entry.method, entry.target, entry.body,
-                                       "if-match: " + etag_of("/c.json") + "\r\n");
+        const Raw_Reply written =
+            send(entry.method, entry.target, entry.body, "if-match: " + etag_of("/c.json") + "\r\n");
         EXPECT_EQ(written.status, 200);
         EXPECT_EQ(json::parse(send("GET", "/c.json").body), entry.after);
     }

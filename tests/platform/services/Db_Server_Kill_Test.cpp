@@ -3,10 +3,9 @@
 #include "Db_Store_Fixture.h"
 #include "platform/services/RestDatabase.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <atomic>
 #include <set>
 #include <thread>
 #include <vector>
@@ -24,9 +23,8 @@ TEST_P(DbServerKill, AKilledServerLosesNoAcknowledgedWrite) {
     std::set<int> acknowledged;
     {
         engine::MainThreadQueue queue;
-        engine::RestDatabase db({.url = server.url(), .timeout_ms = 2000, .connect_timeout_ms = 500,
-                                 .shutdown_grace_ms = 0},
-                                queue);
+        engine::RestDatabase db(
+            {.url = server.url(), .timeout_ms = 2000, .connect_timeout_ms = 500, .shutdown_grace_ms = 0}, queue);
         constexpr int WRITES = 400;
         int answered = 0;
         for (int i = 0; i < WRITES; ++i) {

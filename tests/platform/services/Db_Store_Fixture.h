@@ -8,7 +8,6 @@
 #include "Raw_Http.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

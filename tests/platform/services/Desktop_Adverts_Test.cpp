@@ -2,10 +2,9 @@
 // the presenter, which earns and closes it once each.
 #include "platform/services/RewardedAdverts.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {

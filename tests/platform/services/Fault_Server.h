@@ -3,10 +3,9 @@
 // fault its mode names. It counts the requests it sees by method, so a test can tell whether anything
 // was written.
 
-#include <httplib.h>
-
 #include <atomic>
 #include <condition_variable>
+#include <httplib.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,11 +13,11 @@
 namespace services_test {
 
 enum class Fault {
-    STALL,        ///< answers nothing for 5 s
-    ERROR_500,    ///< HTTP 500
-    MALFORMED,    ///< 200 with a body that is not JSON
-    HUGE_BODY,    ///< 200 with 50 MB of JSON
-    TRICKLE,      ///< 200, one byte every 100 ms
+    STALL,     ///< answers nothing for 5 s
+    ERROR_500, ///< HTTP 500
+    MALFORMED, ///< 200 with a body that is not JSON
+    HUGE_BODY, ///< 200 with 50 MB of JSON
+    TRICKLE,   ///< 200, one byte every 100 ms
 };
 
 class Fault_Server {

@@ -12,16 +12,15 @@
 
 #include "platform/base/ChildProcess.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace services_test {
@@ -177,9 +176,11 @@ class Local_Postgres {
         std::filesystem::create_directories(data);
         if (::geteuid() == 0) {
             // The server's own user must reach and own its folder.
-            std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+            std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all |
+                                                       std::filesystem::perms::group_exec |
                                                        std::filesystem::perms::others_exec);
-            engine::ChildProcess::run_program({.program = "/bin/chown", .arguments = {"-R", "postgres:postgres", data.string()}})
+            engine::ChildProcess::run_program(
+                {.program = "/bin/chown", .arguments = {"-R", "postgres:postgres", data.string()}})
                 .wait();
         }
         if (!run_tool("initdb", {"-D", data.string(), "-U", "postgres", "-A", "trust", "-E", "UTF8", "--locale=C",
@@ -192,8 +193,8 @@ class Local_Postgres {
             m_port = free_port();
             const std::string options = "-p " + std::to_string(m_port) + " -k " + data.string() +
                                         " -c listen_addresses=127.0.0.1 -c max_connections=200";
-            m_running = run_tool("pg_ctl", {"-D", data.string(), "-l", (data / "server.log").string(), "-w", "-o",
-                                            options, "start"});
+            m_running = run_tool(
+                "pg_ctl", {"-D", data.string(), "-l", (data / "server.log").string(), "-w", "-o", options, "start"});
         }
         if (!m_running) {
             m_why_not = "the PostgreSQL server did not start (see " + (data / "server.log").string() + ")";

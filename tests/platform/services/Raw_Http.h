@@ -4,16 +4,15 @@
 // Every read has a hang guard, so a server that never answers fails the test instead of stopping it.
 
 #include <arpa/inet.h>
+#include <cstdlib>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace services_test {
 

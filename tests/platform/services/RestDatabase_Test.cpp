@@ -5,14 +5,13 @@
 #include "platform/base/Log.h"
 #include "platform/services/RestDatabase.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -36,7 +35,8 @@ struct Await {
         return [this](const DatabaseReply& answer) { reply = answer; };
     }
     DatabaseReply wait(engine::MainThreadQueue& queue, double seconds = 5.0) {
-        EXPECT_TRUE(drain_until(queue, [this] { return reply.has_value(); }, seconds));
+        EXPECT_TRUE(drain_until(
+            queue, [this] { return reply.has_value(); }, seconds));
         return reply.value_or(DatabaseReply{.error = "no completion"});
     }
 };
@@ -213,7 +213,9 @@ TEST_F(RestDatabaseTest, OrderedQueriesReachTheServerAndBadTermsNever) {
     db.query("Users", {.order_by = "$key", .start_at = "\"u2\"", .end_at = "\"u3\""}, named.done());
     EXPECT_EQ(json::parse(named.wait(queue).body), json({{"u2", {{"point", 20}}}, {"u3", {{"point", 30}}}}));
     const engine::DatabaseQuery bad[] = {
-        {.order_by = ""}, {.order_by = "a.b"}, {.order_by = "point", .start_at = "{\"a\":1}"},
+        {.order_by = ""},
+        {.order_by = "a.b"},
+        {.order_by = "point", .start_at = "{\"a\":1}"},
         {.order_by = "point", .equal_to = "not json"},
     };
     for (const engine::DatabaseQuery& terms : bad) {

@@ -46,11 +46,11 @@ bool same_changes(const Changes& first, const Changes& second) {
         if (first_key != second_key || first_value.has_value() != second_value.has_value()) {
             return false;
         }
-        if (first_value && (first_value->index() != second_value->index() ||
-                            (std::holds_alternative<float>(*first_value)
-                                 ? std::bit_cast<uint32_t>(std::get<float>(*first_value)) !=
-                                       std::bit_cast<uint32_t>(std::get<float>(*second_value))
-                                 : *first_value != *second_value))) {
+        if (first_value &&
+            (first_value->index() != second_value->index() ||
+             (std::holds_alternative<float>(*first_value) ? std::bit_cast<uint32_t>(std::get<float>(*first_value)) !=
+                                                                std::bit_cast<uint32_t>(std::get<float>(*second_value))
+                                                          : *first_value != *second_value))) {
             return false;
         }
     }
@@ -116,8 +116,8 @@ TEST(SettingsFrameLog, OpenWritesWhatAKilledProcessLeftInEitherFileInTheirOrder)
         ASSERT_TRUE(first.append({{"Coin", SettingValue(int32_t{5})}}, 10));
         ASSERT_TRUE(first.append({{"Coin", SettingValue(int32_t{7})}, {"Level", std::nullopt}}, 12));
         SettingsFrameLog second(SettingsFrameLog::beside(database, 1), false);
-        ASSERT_TRUE(second.append({{"Coin", SettingValue(int32_t{6})}, {"Name", SettingValue(std::string("yeni"))}},
-                                  11));
+        ASSERT_TRUE(
+            second.append({{"Coin", SettingValue(int32_t{6})}, {"Name", SettingValue(std::string("yeni"))}}, 11));
         ASSERT_TRUE(second.append({{"Speed", SettingValue(1.5f)}}, 13));
     }
     for (int launch = 0; launch < 2; ++launch) {

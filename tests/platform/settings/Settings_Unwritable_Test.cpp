@@ -95,7 +95,9 @@ Unavailable become_a_plain_user(const fs::path& folder) {
     return g_plain_user->ok() ? Unavailable() : "cannot become another user";
 }
 
-void become_yourself_again() { g_plain_user.reset(); }
+void become_yourself_again() {
+    g_plain_user.reset();
+}
 
 Unavailable make_file_read_only(const fs::path& folder) {
     fs::permissions(folder / "settings.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

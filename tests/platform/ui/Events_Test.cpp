@@ -1,5 +1,4 @@
 #include "Ui_Fixture.h"
-
 #include "platform/base/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -77,7 +76,10 @@ TEST_F(EventsTest, InactiveDisabledAndNonInteractableButtonsIgnorePresses) {
         {"not interactable: swallowed", [](Button& front) { front.interactable = false; }, {}, nullptr},
         {"inactive: the one behind gets it", [](Button& front) { front.object().set_active(false); }, {"Back"}, "Back"},
         {"button disabled, image still covers", [](Button& front) { front.set_enabled(false); }, {}, nullptr},
-        {"image not a target: the control still is", [](Button& front) { front.object().get_component<Image>()->raycast_target = false; }, {"Front"}, "Front"},
+        {"image not a target: the control still is",
+         [](Button& front) { front.object().get_component<Image>()->raycast_target = false; },
+         {"Front"},
+         "Front"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,8 +102,8 @@ TEST_F(EventsTest, TopmostElementWins) {
     button("Back_Child", back.object());
     button("Front", canvas_object, {.position = {150, 0}, .size = {200, 100}});
 
-    tap(CENTRE + Vec2{80, 0}); // Front and Back_Child overlap here; Front is drawn later
-    tap(CENTRE + Vec2{-60, 0}); // only Back_Child
+    tap(CENTRE + Vec2{80, 0});     // Front and Back_Child overlap here; Front is drawn later
+    tap(CENTRE + Vec2{-60, 0});    // only Back_Child
     tap(CENTRE + Vec2{-250, 250}); // only Back
     EXPECT_EQ(clicks, (std::vector<std::string>{"Front", "Back_Child", "Back"}));
 
@@ -124,14 +126,17 @@ TEST_F(EventsTest, ACoveredStripOfAButtonTakesNoTapsAndItsUncoveredPartDoes) {
         std::vector<std::string> covered_strip_clicks;
     };
     const Case cases[] = {
-        {"another button", [this](Object& cover) {
+        {"another button",
+         [this](Object& cover) {
              cover.add_component<Image>();
              cover.add_component<Button>().add_listener([this] { clicks.push_back("Cover"); });
-         }, {"Cover"}},
+         },
+         {"Cover"}},
         {"an opaque panel", [](Object& cover) { cover.add_component<Image>().color = engine::Color::black(); }, {}},
         {"a transparent panel that catches", [](Object& cover) { cover.add_component<Image>().color.a = 0.0f; }, {}},
         {"a panel marked to let taps through",
-         [](Object& cover) { cover.add_component<Image>().raycast_target = false; }, {"Lower"}},
+         [](Object& cover) { cover.add_component<Image>().raycast_target = false; },
+         {"Lower"}},
         {"a label", [](Object& cover) { cover.add_component<engine::TextLabel>().text = "DEVAM"; }, {"Lower"}},
     };
     for (const Case& c : cases) {
@@ -256,13 +261,27 @@ class Phase_Journal : public engine::System {
     explicit Phase_Journal(engine::World& /*world*/) {}
     void run_phase(engine::Phase phase) override {
         switch (phase) {
-        case engine::Phase::INPUT: journal.emplace_back("input"); break;
-        case engine::Phase::PHYSICS: journal.emplace_back("physics"); break;
-        case engine::Phase::POINTERS: journal.emplace_back("pointers"); break;
-        case engine::Phase::NAVIGATION: journal.emplace_back("navigation"); break;
-        case engine::Phase::ANIMATION: journal.emplace_back("animation"); break;
-        case engine::Phase::TWEENS: journal.emplace_back("tweens"); break;
-        case engine::Phase::DRAW: journal.emplace_back("draw"); break;
+        case engine::Phase::INPUT:
+            journal.emplace_back("input");
+            break;
+        case engine::Phase::PHYSICS:
+            journal.emplace_back("physics");
+            break;
+        case engine::Phase::POINTERS:
+            journal.emplace_back("pointers");
+            break;
+        case engine::Phase::NAVIGATION:
+            journal.emplace_back("navigation");
+            break;
+        case engine::Phase::ANIMATION:
+            journal.emplace_back("animation");
+            break;
+        case engine::Phase::TWEENS:
+            journal.emplace_back("tweens");
+            break;
+        case engine::Phase::DRAW:
+            journal.emplace_back("draw");
+            break;
         }
     }
     Journal journal;

@@ -1,5 +1,4 @@
 #include "Ui_Fixture.h"
-
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/VariableJoystick.h"
@@ -7,8 +6,8 @@
 using engine::AxisOptions;
 using engine::JoystickType;
 using engine::Object;
-using engine::Vec2;
 using engine::VariableJoystick;
+using engine::Vec2;
 
 namespace {
 
@@ -19,7 +18,9 @@ class JoystickTest : public UiFixture {
         Object& area = element("Variable_Joystick", canvas_object,
                                {.position = {}, .size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 0.5f}});
         area.add_component<engine::Image>().color = engine::Color::clear();
-        Object& ring = element("Background", area, {.position = {0, 300}, .size = {200, 200}, .anchor_min = {0.5f, 0}, .anchor_max = {0.5f, 0}});
+        Object& ring =
+            element("Background", area,
+                    {.position = {0, 300}, .size = {200, 200}, .anchor_min = {0.5f, 0}, .anchor_max = {0.5f, 0}});
         Object& knob = element("Handle", ring, {.size = {60, 60}});
         auto& joystick = area.add_component<VariableJoystick>();
         joystick.background = &rect_of(ring);
@@ -56,7 +57,11 @@ TEST_F(JoystickTest, ValuesWithDeadZoneSnappingAndAxisOptions) {
         {.offset = {0.3f, 0.4f}, .axes = AxisOptions::HORIZONTAL, .expected = {0.3f, 0}},
         {.offset = {0.3f, 0.4f}, .axes = AxisOptions::VERTICAL, .expected = {0, 0.4f}},
         {.offset = {0.3f, 0.4f}, .axes = AxisOptions::HORIZONTAL, .snap_x = true, .expected = {1, 0}},
-        {.offset = {0.1f, 0.0f}, .dead_zone = 0.2f, .axes = AxisOptions::HORIZONTAL, .snap_x = true, .expected = {0, 0}},
+        {.offset = {0.1f, 0.0f},
+         .dead_zone = 0.2f,
+         .axes = AxisOptions::HORIZONTAL,
+         .snap_x = true,
+         .expected = {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset.x << "," << c.offset.y << " dead zone " << c.dead_zone

@@ -1,5 +1,4 @@
 #include "Ui_Fixture.h"
-
 #include "platform/ui/TextLabel.h"
 
 using engine::Rect;
@@ -31,25 +30,43 @@ TEST_F(LayoutTest, ScreenRectsFromAnchorsAndCanvasScaling) {
         {"reference screen, centred", {1080, 1920}, 0, {}, {{490, 910}, {590, 1010}}},
         {"half-size screen halves everything", {540, 960}, 0, {}, {{245, 455}, {295, 505}}},
         {"taller phone, match width: top anchor follows the top",
-         {1080, 2340}, 0,
-         {.position = {0, -50}, .size = {200, 100}, .anchor_min = {0.5f, 1}, .anchor_max = {0.5f, 1}, .pivot = {0.5f, 1}},
+         {1080, 2340},
+         0,
+         {.position = {0, -50},
+          .size = {200, 100},
+          .anchor_min = {0.5f, 1},
+          .anchor_max = {0.5f, 1},
+          .pivot = {0.5f, 1}},
          {{440, 2190}, {640, 2290}}},
         {"taller phone, match height: scaled by the height ratio",
-         {1080, 2340}, 1,
-         {.position = {0, -50}, .size = {200, 100}, .anchor_min = {0.5f, 1}, .anchor_max = {0.5f, 1}, .pivot = {0.5f, 1}},
+         {1080, 2340},
+         1,
+         {.position = {0, -50},
+          .size = {200, 100},
+          .anchor_min = {0.5f, 1},
+          .anchor_max = {0.5f, 1},
+          .pivot = {0.5f, 1}},
          {{540 - 100 * tall_height_scale, 2340 - 150 * tall_height_scale},
           {540 + 100 * tall_height_scale, 2340 - 50 * tall_height_scale}}},
         {"blend of width and height ratios",
-         {2160, 1920}, 0.5f, {},
+         {2160, 1920},
+         0.5f,
+         {},
          {{1080 - 50 * 1.41421356f, 960 - 50 * 1.41421356f}, {1080 + 50 * 1.41421356f, 960 + 50 * 1.41421356f}}},
         {"stretched with a margin",
-         {1080, 1920}, 0, {.position = {}, .size = {-100, -100}, .anchor_min = {0, 0}, .anchor_max = {1, 1}},
+         {1080, 1920},
+         0,
+         {.position = {}, .size = {-100, -100}, .anchor_min = {0, 0}, .anchor_max = {1, 1}},
          {{50, 50}, {1030, 1870}}},
         {"bottom-left corner, pivot bottom-left",
-         {1080, 1920}, 0, {.position = {20, 30}, .size = {100, 50}, .anchor_min = {0, 0}, .anchor_max = {0, 0}, .pivot = {0, 0}},
+         {1080, 1920},
+         0,
+         {.position = {20, 30}, .size = {100, 50}, .anchor_min = {0, 0}, .anchor_max = {0, 0}, .pivot = {0, 0}},
          {{20, 30}, {120, 80}}},
         {"horizontal stretch at the bottom",
-         {1080, 1920}, 0, {.position = {0, 100}, .size = {0, 200}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
+         {1080, 1920},
+         0,
+         {.position = {0, 100}, .size = {0, 200}, .anchor_min = {0, 0}, .anchor_max = {1, 0}, .pivot = {0.5f, 0}},
          {{0, 100}, {1080, 300}}},
     };
     for (const Case& c : cases) {
@@ -63,11 +80,14 @@ TEST_F(LayoutTest, ScreenRectsFromAnchorsAndCanvasScaling) {
 }
 
 TEST_F(LayoutTest, NestedRectsAndScaleGoThroughTheHierarchy) {
-    engine::Object& panel = element("Panel", canvas_object,
-                                    {.position = {100, 200}, .size = {400, 300}, .anchor_min = {0, 0}, .anchor_max = {0, 0}, .pivot = {0, 0}});
-    engine::Object& corner = element("Corner", panel,
-                                     {.position = {-10, -10}, .size = {50, 50}, .anchor_min = {1, 1}, .anchor_max = {1, 1}, .pivot = {1, 1}});
-    engine::Object& fill = element("Fill", panel, {.position = {}, .size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
+    engine::Object& panel = element(
+        "Panel", canvas_object,
+        {.position = {100, 200}, .size = {400, 300}, .anchor_min = {0, 0}, .anchor_max = {0, 0}, .pivot = {0, 0}});
+    engine::Object& corner = element(
+        "Corner", panel,
+        {.position = {-10, -10}, .size = {50, 50}, .anchor_min = {1, 1}, .anchor_max = {1, 1}, .pivot = {1, 1}});
+    engine::Object& fill =
+        element("Fill", panel, {.position = {}, .size = {0, 0}, .anchor_min = {0, 0}, .anchor_max = {1, 1}});
     expect_rect(rect_of(corner).screen_rect(), {{440, 440}, {490, 490}});
     expect_rect(rect_of(fill).screen_rect(), {{100, 200}, {500, 500}});
 
@@ -76,8 +96,9 @@ TEST_F(LayoutTest, NestedRectsAndScaleGoThroughTheHierarchy) {
 }
 
 TEST_F(LayoutTest, ScreenChangesKeepAnchoredPlacesAndMovesBecomeAnchoredPositions) {
-    engine::Object& badge = element("Badge", canvas_object,
-                                    {.position = {-20, -20}, .size = {100, 100}, .anchor_min = {1, 1}, .anchor_max = {1, 1}, .pivot = {1, 1}});
+    engine::Object& badge = element(
+        "Badge", canvas_object,
+        {.position = {-20, -20}, .size = {100, 100}, .anchor_min = {1, 1}, .anchor_max = {1, 1}, .pivot = {1, 1}});
     step();
     expect_rect(rect_of(badge).screen_rect(), {{960, 1800}, {1060, 1900}});
     canvas.screen_size = {1080, 2340};

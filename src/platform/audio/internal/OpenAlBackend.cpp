@@ -4,12 +4,11 @@
 
 #include "platform/audio/internal/AudioBackend.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <vector>
 
 namespace engine::audio_internal {

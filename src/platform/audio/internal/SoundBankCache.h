@@ -10,10 +10,9 @@
 #include "platform/audio/SoundRecipe.h"
 #include "platform/base/CacheFile.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
 

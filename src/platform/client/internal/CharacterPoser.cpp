@@ -14,7 +14,8 @@ constexpr float TWO_PI = 2.0f * PI;
 
 const Animator* animator_of(const Object& object) {
     for (const Object* node = &object; node != nullptr; node = node->parent()) {
-        if (const auto* animator = node->get_component<Animator>(); animator != nullptr && animator->is_active_and_enabled()) {
+        if (const auto* animator = node->get_component<Animator>();
+            animator != nullptr && animator->is_active_and_enabled()) {
             return animator;
         }
     }

@@ -19,7 +19,8 @@ void FrameFences::end_frame() {
         const GLenum waited = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, WAIT_LIMIT_NS);
         const bool late = waited == GL_TIMEOUT_EXPIRED && !IS_WEBGL; // a poll that finds it unfinished is no fault
         if ((late || waited == GL_WAIT_FAILED) && !m_warned) {
-            log_item(LogItem::CLIENT_GL_FRAME_LATE, "the GL did not finish a frame in time; drawing goes on without waiting for it");
+            log_item(LogItem::CLIENT_GL_FRAME_LATE,
+                     "the GL did not finish a frame in time; drawing goes on without waiting for it");
             m_warned = true;
         }
         glDeleteSync(oldest);

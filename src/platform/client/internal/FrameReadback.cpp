@@ -2,9 +2,8 @@
 
 #include "platform/client/internal/Gl.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
+#include <stb/stb_image_write.h>
 
 namespace engine::client_internal {
 

@@ -90,9 +90,13 @@ void StreamBuffer::create(GLenum target, const FrameFences& fences) {
     }
 }
 
-size_t StreamBuffer::slot() const { return m_fences != nullptr ? size_t(m_fences->frame() % RING_SIZE) : 0; }
+size_t StreamBuffer::slot() const {
+    return m_fences != nullptr ? size_t(m_fences->frame() % RING_SIZE) : 0;
+}
 
-GLuint StreamBuffer::id() const { return m_buffers[slot()]; }
+GLuint StreamBuffer::id() const {
+    return m_buffers[slot()];
+}
 
 void StreamBuffer::upload(const void* data, size_t bytes) {
     const size_t at = slot();

@@ -9,7 +9,6 @@
 #include "platform/client/ClientResult.h"
 
 #include <GLES3/gl3.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>

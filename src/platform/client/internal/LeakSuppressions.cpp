@@ -12,7 +12,6 @@
 #if defined(KALABALIK_ADDRESS_SANITIZER)
 
 #include <dlfcn.h>
-
 #include <initializer_list>
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -40,11 +39,12 @@ namespace engine::client_internal {
 
 void keep_gl_libraries_loaded() {
     // The software driver is not on the loader's path: the build finds it (KALABALIK_MESA_SOFTWARE_DRIVER).
-    for (const char* library : {"libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
+    for (const char* library : {
+             "libEGL.so.1", "libEGL_mesa.so.0", "libglapi.so.0",
 #if defined(KALABALIK_MESA_SOFTWARE_DRIVER)
-                                KALABALIK_MESA_SOFTWARE_DRIVER,
+                 KALABALIK_MESA_SOFTWARE_DRIVER,
 #endif
-                               }) {
+         }) {
         dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
 }

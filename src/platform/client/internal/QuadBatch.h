@@ -20,11 +20,11 @@ namespace engine::client_internal {
 
 /// One quad as the quad shader reads it (five vec4 attributes).
 struct QuadInstance {
-    float rect[4] = {0, 0, 0, 0};          ///< x0, y0, x1, y1 in pixels
-    float uv[4] = {0, 0, 0, 0};            ///< atlas rect for glyphs
+    float rect[4] = {0, 0, 0, 0}; ///< x0, y0, x1, y1 in pixels
+    float uv[4] = {0, 0, 0, 0};   ///< atlas rect for glyphs
     float color[4] = {1, 1, 1, 1};
-    float outline[4] = {0, 0, 0, 0};       ///< glyph outline colour (alpha 0: none)
-    float params[4] = {0, 0, 0.5f, 0};     ///< kind, size (radius or thickness), outline edge, depth
+    float outline[4] = {0, 0, 0, 0};   ///< glyph outline colour (alpha 0: none)
+    float params[4] = {0, 0, 0.5f, 0}; ///< kind, size (radius or thickness), outline edge, depth
 };
 
 class QuadBatch {

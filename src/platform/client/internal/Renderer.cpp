@@ -42,7 +42,9 @@ bool is_upper_body(std::string_view part) {
 }
 
 /// The punch throws the right arm and the fist at its end.
-bool punches(std::string_view part) { return part == "right_arm" || part == "right_hand"; }
+bool punches(std::string_view part) {
+    return part == "right_arm" || part == "right_hand";
+}
 
 Vertex vertex_of(const Mesh& mesh, size_t i) {
     Vertex v{};
@@ -97,9 +99,9 @@ ClientResult Renderer::create(const FrameFences& fences) {
         return made;
     }
     const auto uniform = [this](const char* name) { return glGetUniformLocation(m_scene_program, name); };
-    m_uniforms = {uniform("u_view_projection"), uniform("u_parted"),  uniform("u_color"),
+    m_uniforms = {uniform("u_view_projection"), uniform("u_parted"),    uniform("u_color"),
                   uniform("u_sun_direction"),   uniform("u_sun_color"), uniform("u_ambient"),
-                  uniform("u_emission"),        uniform("u_camera"),  uniform("u_fog_color"),
+                  uniform("u_emission"),        uniform("u_camera"),    uniform("u_fog_color"),
                   uniform("u_fog_range")};
     glUseProgram(m_scene_program);
     glUniform1i(uniform("u_palette"), 0);

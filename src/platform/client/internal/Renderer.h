@@ -7,7 +7,8 @@
 // `draw` uploads the instances (model matrix and character pose), the part colours of parted batches
 // (a small float texture read by instance), draws the opaque batches, the shadows, the transparent
 // batches blended back to front, and then the world labels the RenderSystem lists (depth-tested, not
-// written), each with an outline. Interface drawing is UiPainter's. Needs the GL context current from create to destruction.
+// written), each with an outline. Interface drawing is UiPainter's. Needs the GL context current from create to
+// destruction.
 
 #include "platform/base/Math.h"
 #include "platform/client/ClientResult.h"

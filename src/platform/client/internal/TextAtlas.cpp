@@ -3,12 +3,11 @@
 #include "platform/base/Log.h"
 #include "platform/base/StdCompat.h" // std::jthread
 
-#include <stb/stb_truetype.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
+#include <stb/stb_truetype.h>
 #include <string>
 #include <vector>
 
@@ -85,9 +84,9 @@ ClientResult TextAtlas::create(std::string_view font) {
     const int offset = font.size() < TABLE_DIRECTORY_BYTES ? -1 : stbtt_GetFontOffsetForIndex(m_font->data.data(), 0);
     if (offset < 0 || stbtt_InitFont(&m_font->info, m_font->data.data(), offset) == 0) {
         m_font->data.clear();
-        return {ClientFailure::FONT, font.empty() ? std::string("no font was given")
-                                                  : "the font's " + std::to_string(font.size()) +
-                                                        " bytes are not a TrueType font"};
+        return {ClientFailure::FONT,
+                font.empty() ? std::string("no font was given")
+                             : "the font's " + std::to_string(font.size()) + " bytes are not a TrueType font"};
     }
     m_scale = stbtt_ScaleForPixelHeight(&m_font->info, float(BAKE_PIXEL_HEIGHT));
     int ascent = 0;
@@ -125,7 +124,9 @@ bool TextAtlas::place(int width, int height, int& x, int& y) {
     return true;
 }
 
-bool TextAtlas::bake(char32_t code_point) { return store(code_point, render(code_point)); }
+bool TextAtlas::bake(char32_t code_point) {
+    return store(code_point, render(code_point));
+}
 
 // The distance fields are the slow part of a launch's first drawn frame: a few threads render them side by
 // side, and they are placed one after the other in the same order, so the atlas is the same as baked alone.

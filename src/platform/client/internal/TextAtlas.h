@@ -15,7 +15,6 @@
 #include "platform/client/ClientResult.h"
 
 #include <GLES3/gl3.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>

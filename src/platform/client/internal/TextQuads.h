@@ -5,8 +5,8 @@
 // Used for interface labels (the box is the label's rectangle) and world labels (a zero-size box at
 // the projected point, centred). Glyphs come from the atlas; nothing here calls GL.
 
-#include "platform/client/internal/TextAtlas.h"
 #include "platform/client/internal/QuadBatch.h"
+#include "platform/client/internal/TextAtlas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
@@ -18,10 +18,10 @@ namespace engine::client_internal {
 /// How a block of text looks and where it sits in its box.
 struct TextStyle {
     Color color = Color::white();
-    float line_height = 36.0f;               ///< pixels
-    Color outline_color = Color::clear();    ///< alpha 0: no outline
-    float outline_width = 0.0f;              ///< fraction of the line height
-    float depth = 0.0f;                      ///< normalized device z of every glyph
+    float line_height = 36.0f;            ///< pixels
+    Color outline_color = Color::clear(); ///< alpha 0: no outline
+    float outline_width = 0.0f;           ///< fraction of the line height
+    float depth = 0.0f;                   ///< normalized device z of every glyph
     HorizontalAlignment horizontal = HorizontalAlignment::CENTRE;
     VerticalAlignment vertical = VerticalAlignment::MIDDLE;
 };

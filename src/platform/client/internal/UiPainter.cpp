@@ -30,7 +30,9 @@ constexpr Color JOYSTICK_KNOB{1.0f, 1.0f, 1.0f, 0.85f};
 /// Corner radius of a "rounded" picture, as a fraction of its shorter side.
 constexpr float ROUNDED_FRACTION = 0.22f;
 
-Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 const Selectable* selectable_on(const Object& node) {
     for (const auto& component : node.components()) {
@@ -70,7 +72,9 @@ Rect laid_out_rect(const Object& node, const RectTransform& rect) {
     return {.min = origin + scale(local.min, world_scale), .max = origin + scale(local.max, world_scale)};
 }
 
-ClientResult UiPainter::create(const FrameFences& fences) { return m_quads.create(fences); }
+ClientResult UiPainter::create(const FrameFences& fences) {
+    return m_quads.create(fences);
+}
 
 void UiPainter::paint(World& world, TextAtlas& atlas, int screen_width, int screen_height, DrawStats& stats) {
     collect(world, atlas, screen_width, screen_height);
@@ -161,7 +165,8 @@ void UiPainter::collect_joystick_parts(const std::vector<Object*>& nodes) {
 }
 
 UiPainter::JoystickPart UiPainter::joystick_part(const Object& node) const {
-    if (std::find(m_joystick_backgrounds.begin(), m_joystick_backgrounds.end(), &node) != m_joystick_backgrounds.end()) {
+    if (std::find(m_joystick_backgrounds.begin(), m_joystick_backgrounds.end(), &node) !=
+        m_joystick_backgrounds.end()) {
         return JoystickPart::BACKGROUND;
     }
     if (std::find(m_joystick_handles.begin(), m_joystick_handles.end(), &node) != m_joystick_handles.end()) {
@@ -189,8 +194,8 @@ void UiPainter::paint_node(Object& node, const CanvasMeasures& canvas, TextAtlas
     if (const auto* toggle = enabled<Toggle>(node); toggle != nullptr && image == nullptr && !toggle->checkmark) {
         paint_toggle(*toggle, rect);
     }
-    if (auto* label = node.get_component<TextLabel>(); label != nullptr && enabled<TextLabel>(node) != nullptr &&
-                                                       !label->text.empty()) {
+    if (auto* label = node.get_component<TextLabel>();
+        label != nullptr && enabled<TextLabel>(node) != nullptr && !label->text.empty()) {
         const float line_height = std::max(label->font_size, canvas.min_line) * node.world_pose().scale.y;
         label->drawn_rect = append_text(m_quads, atlas, label->split_lines(), rect, style_of(*label, line_height));
     }
@@ -213,7 +218,8 @@ void UiPainter::paint_image(const Image& image, const Rect& rect, const Selectab
         m_quads.add_rect(rect.min.x, rect.min.y, rect.max.x, rect.max.y, color, shorter * ROUNDED_FRACTION);
     } else {
         if (!image.picture.empty() && m_warned_pictures.insert(image.picture).second) {
-            log_item(LogItem::CLIENT_PICTURE_UNKNOWN, "no picture named '" + image.picture + "'; drawn as a plain rectangle");
+            log_item(LogItem::CLIENT_PICTURE_UNKNOWN,
+                     "no picture named '" + image.picture + "'; drawn as a plain rectangle");
         }
         m_quads.add_rect(rect.min.x, rect.min.y, rect.max.x, rect.max.y, color);
     }

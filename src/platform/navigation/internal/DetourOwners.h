@@ -7,7 +7,6 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-
 #include <memory>
 
 namespace engine::detail {

@@ -1,7 +1,6 @@
 #include "platform/navigation/internal/NavMeshCache.h"
 
 #include <DetourNavMesh.h>
-
 #include <vector>
 
 namespace engine::detail {
@@ -11,7 +10,9 @@ namespace {
 /// The payload's layout: the polygon count, then the tile's size and bytes.
 constexpr uint32_t PAYLOAD_FORMAT = 1;
 
-void add_vec3(ContentHash& hash, Vec3 v) { hash.add(v.x).add(v.y).add(v.z); }
+void add_vec3(ContentHash& hash, Vec3 v) {
+    hash.add(v.x).add(v.y).add(v.z);
+}
 
 void add_boxes(ContentHash& hash, const std::vector<NavBox>& boxes) {
     hash.add(static_cast<uint64_t>(boxes.size()));

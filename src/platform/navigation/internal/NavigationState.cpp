@@ -5,7 +5,6 @@
 #include "platform/navigation/NavAgent.h"
 
 #include <DetourCommon.h>
-
 #include <algorithm>
 #include <bit>
 #include <string>
@@ -32,7 +31,9 @@ void configure_avoidance(dtCrowd& crowd) {
 }
 
 /// Room for COUNT agents: the next power of two, within [1, LIMIT].
-int room_for(int count, int limit) { return std::clamp(static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(count, 1)))), 1, limit); }
+int room_for(int count, int limit) {
+    return std::clamp(static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(count, 1)))), 1, limit);
+}
 
 /// Copies what a crowd agent is doing into a fresh agent of another crowd (placed at its position).
 void carry_over(const dtCrowdAgent& from, dtCrowdAgent& to) {
@@ -41,8 +42,8 @@ void carry_over(const dtCrowdAgent& from, dtCrowdAgent& to) {
     to.topologyOptTime = from.topologyOptTime;
     to.desiredSpeed = from.desiredSpeed;
     dtVcopy(to.npos, from.npos);
-    for (const auto& [source, target] : {std::pair{from.disp, to.disp}, {from.dvel, to.dvel}, {from.nvel, to.nvel},
-                                         {from.vel, to.vel}}) {
+    for (const auto& [source, target] :
+         {std::pair{from.disp, to.disp}, {from.dvel, to.dvel}, {from.nvel, to.nvel}, {from.vel, to.vel}}) {
         dtVcopy(target, source);
     }
     to.corridor.reset(from.corridor.getFirstPoly(), from.npos);
@@ -61,7 +62,7 @@ void carry_over(const dtCrowdAgent& from, dtCrowdAgent& to) {
     to.targetPathqRef = DT_PATHQ_INVALID;
     if (from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
         from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
-        to.targetState = DT_CROWDAGENT_TARGET_REQUESTING;  // the old crowd's own queue is gone: ask the new one
+        to.targetState = DT_CROWDAGENT_TARGET_REQUESTING; // the old crowd's own queue is gone: ask the new one
     }
 }
 
@@ -72,7 +73,7 @@ bool Navigation::State::adopt_mesh(detail::NavMeshPtr new_mesh, const Navigation
     if (!new_query || dtStatusFailed(new_query->init(new_mesh.get(), QUERY_NODES))) {
         return false;
     }
-    crowd.reset();  // the crowd points into the old mesh: go first
+    crowd.reset(); // the crowd points into the old mesh: go first
     query = std::move(new_query);
     mesh = std::move(new_mesh);
     stats = {};
@@ -124,15 +125,16 @@ bool Navigation::State::grow_crowd(const NavigationDesc& desc) {
         if (!warned_full) {
             warned_full = true;
             log_item(LogItem::NAV_CROWD_FULL, "navigation: the crowd is full (" + std::to_string(crowd_limit) +
-                        " agents); further agents stand still");
+                                                  " agents); further agents stand still");
         }
         return false;
     }
     const int capacity = std::min(crowd_limit, crowd_capacity * 2);
     detail::CrowdPtr bigger(dtAllocCrowd());
     if (!bigger || !bigger->init(capacity, desc.max_agent_radius, mesh.get())) {
-        crowd_limit = crowd_capacity;  // no more room to be had: the next attempt warns that the crowd is full
-        log_item(LogItem::NAV_CROWD_NO_ROOM, "navigation: cannot make room for " + std::to_string(capacity) + " agents");
+        crowd_limit = crowd_capacity; // no more room to be had: the next attempt warns that the crowd is full
+        log_item(LogItem::NAV_CROWD_NO_ROOM,
+                 "navigation: cannot make room for " + std::to_string(capacity) + " agents");
         return grow_crowd(desc);
     }
     configure_avoidance(*bigger);
@@ -143,7 +145,7 @@ bool Navigation::State::grow_crowd(const NavigationDesc& desc) {
             continue;
         }
         const dtCrowdAgent& old = *crowd->getAgent(r.crowd_index);
-        const int index = bigger->addAgent(old.npos, &old.params);  // cannot fail: there is room for all
+        const int index = bigger->addAgent(old.npos, &old.params); // cannot fail: there is room for all
         carry_over(old, *bigger->getEditableAgent(index));
         slots[static_cast<size_t>(index)] = static_cast<int>(slot);
         r.crowd_index = index;
@@ -225,7 +227,9 @@ void Navigation::State::remove_record(int slot) {
     free_slots.push_back(slot);
 }
 
-int Navigation::State::agents_in_crowd() const { return crowd_count; }
+int Navigation::State::agents_in_crowd() const {
+    return crowd_count;
+}
 
 dtCrowdAgent* Navigation::State::crowd_agent(const AgentRecord& r) const {
     return crowd && r.crowd_index >= 0 ? crowd->getEditableAgent(r.crowd_index) : nullptr;
@@ -286,7 +290,7 @@ bool Navigation::State::set_destination(AgentRecord& r, Vec3 destination, const 
     dtCrowdAgent* crowd_agent = this->crowd_agent(r);
     Projection target;
     if (crowd_agent == nullptr || !project_cached(destination, target)) {
-        r.destination = destination;  // planned once the agent is on a navmesh
+        r.destination = destination; // planned once the agent is on a navmesh
         return true;
     }
     r.destination = target.point;
@@ -308,12 +312,12 @@ bool Navigation::State::slide_target(AgentRecord& r, dtCrowdAgent& ag, const Pro
     }
     if (!ag.corridor.moveTargetPosition(wanted, query.get(), &filter) ||
         dtVdist2DSqr(ag.corridor.getTarget(), wanted) > 1e-6f) {
-        return false;  // a wall lies between the old and the new destination: plan afresh
+        return false; // a wall lies between the old and the new destination: plan afresh
     }
     dtVcopy(ag.targetPos, wanted);
     ag.targetRef = ag.corridor.getLastPoly();
     ++stats.targets_moved;
-    r.remaining_known = false;  // the corners are stale until the next crowd update
+    r.remaining_known = false; // the corners are stale until the next crowd update
     return true;
 }
 
@@ -327,7 +331,7 @@ void Navigation::State::request_path(AgentRecord& r) {
 
 void Navigation::State::reset_path(AgentRecord& r) {
     r.has_destination = false;
-    r.queued = false;  // a queued request for it is dropped when served
+    r.queued = false; // a queued request for it is dropped when served
     r.remaining = 0.0f;
     r.remaining_known = false;
     if (crowd && r.crowd_index >= 0) {

@@ -18,7 +18,9 @@
 namespace engine {
 namespace detail {
 
-inline Vec3 to_vec3(const float* v) { return {v[0], v[1], v[2]}; }
+inline Vec3 to_vec3(const float* v) {
+    return {v[0], v[1], v[2]};
+}
 inline void copy_to(float* out, Vec3 v) {
     out[0] = v.x;
     out[1] = v.y;
@@ -33,21 +35,21 @@ struct Projection {
 
 /// One registered agent.
 struct AgentRecord {
-    NavAgent* agent = nullptr;   ///< null: a free slot
-    uint32_t generation = 0;     ///< bumped whenever the slot is reused
-    int crowd_index = -1;        ///< index in the dtCrowd, -1 while not in it
-    Vec3 written_position;       ///< where the agent last put its object (teleports differ from it)
+    NavAgent* agent = nullptr; ///< null: a free slot
+    uint32_t generation = 0;   ///< bumped whenever the slot is reused
+    int crowd_index = -1;      ///< index in the dtCrowd, -1 while not in it
+    Vec3 written_position;     ///< where the agent last put its object (teleports differ from it)
     bool has_destination = false;
-    bool queued = false;         ///< waiting for the planner
-    Vec3 destination;            ///< on the navmesh once projected
+    bool queued = false; ///< waiting for the planner
+    Vec3 destination;    ///< on the navmesh once projected
     dtPolyRef destination_ref = 0;
-    float remaining = 0.0f;      ///< along the corners found by the last crowd update
+    float remaining = 0.0f; ///< along the corners found by the last crowd update
     bool remaining_known = false;
-    bool resting = false;        ///< arrived and still: left out of the crowd's steering until woken
-    int still_frames = 0;        ///< frames it has stood arrived and unmoved
-    float last_motion = 0.0f;    ///< how far the last crowd update moved it
-    bool held = false;           ///< game code set its velocity to zero since the last step
-    bool far = false;            ///< far from the focus in a big crowd: steers in the far turns (set each step)
+    bool resting = false;     ///< arrived and still: left out of the crowd's steering until woken
+    int still_frames = 0;     ///< frames it has stood arrived and unmoved
+    float last_motion = 0.0f; ///< how far the last crowd update moved it
+    bool held = false;        ///< game code set its velocity to zero since the last step
+    bool far = false;         ///< far from the focus in a big crowd: steers in the far turns (set each step)
 };
 
 /// Destinations projected lately: a crowd's followers all ask for their leader's position in a frame.
@@ -72,14 +74,14 @@ struct Navigation::State {
     int polygon_count = 0;
     std::vector<detail::AgentRecord> records;
     std::vector<int> free_slots;
-    std::vector<int> slot_of_crowd_index;  ///< which record each crowd agent belongs to
+    std::vector<int> slot_of_crowd_index; ///< which record each crowd agent belongs to
     detail::PathPlanner planner;
     detail::ProjectionCache projections;
     NavigationStats stats;
-    int crowd_count = 0;         ///< agents in the crowd
-    int crowd_capacity = 0;      ///< room in the crowd (it doubles when full)
-    int crowd_limit = 0;         ///< the most room it may take (desc.max_agents, or less if memory ran out)
-    uint64_t steps = 0;          ///< navigation steps taken (whose turn it is to steer)
+    int crowd_count = 0;    ///< agents in the crowd
+    int crowd_capacity = 0; ///< room in the crowd (it doubles when full)
+    int crowd_limit = 0;    ///< the most room it may take (desc.max_agents, or less if memory ran out)
+    uint64_t steps = 0;     ///< navigation steps taken (whose turn it is to steer)
     /// The steering interval of each kind of agent (usual, held, far, far and held: held adds 1 to the
     /// index, far 2), and whose turn it is in this step: the remainder of the step count by it. Set at the
     /// start of each step.
@@ -122,7 +124,8 @@ struct Navigation::State {
 
     // Requests.
     bool set_destination(detail::AgentRecord& record, Vec3 destination, const NavigationDesc& desc);
-    bool slide_target(detail::AgentRecord& record, dtCrowdAgent& crowd_agent, const detail::Projection& target, const NavigationDesc& desc);
+    bool slide_target(detail::AgentRecord& record, dtCrowdAgent& crowd_agent, const detail::Projection& target,
+                      const NavigationDesc& desc);
     void request_path(detail::AgentRecord& record);
     void reset_path(detail::AgentRecord& record);
     bool warp(detail::AgentRecord& record, Vec3 position);

@@ -85,7 +85,7 @@ void Navigation::State::step(float delta, const NavigationDesc& desc) {
     write_back(delta);
     wake_touched(desc);
     for (AgentRecord& r : records) {
-        r.held = false;  // until game code stops it again
+        r.held = false; // until game code stops it again
     }
     ++steps;
 }
@@ -141,7 +141,7 @@ void Navigation::State::coast(float delta, const NavigationDesc& desc) {
         dtCrowdAgent& ag = *crowd->getEditableAgent(r.crowd_index);
         ag.state = DT_CROWDAGENT_STATE_WALKING;
         if (ag.vel[0] == 0.0f && ag.vel[1] == 0.0f && ag.vel[2] == 0.0f) {
-            continue;  // held: it stays where it is
+            continue; // held: it stays where it is
         }
         float next[3];
         dtVmad(next, ag.npos, ag.vel, delta);
@@ -177,7 +177,7 @@ void Navigation::State::prepare_agents(const NavigationDesc& desc) {
             continue;
         }
         if (!steers_now(r, desc)) {
-            ag.state = DT_CROWDAGENT_STATE_INVALID;  // coasts this frame (see coast)
+            ag.state = DT_CROWDAGENT_STATE_INVALID; // coasts this frame (see coast)
             continue;
         }
         const dtCrowdAgentParams params = crowd_params(*r.agent, top_speed, steering_interval(r, desc), desc);
@@ -217,9 +217,8 @@ void Navigation::State::plan_paths(const NavigationDesc& desc) {
         return true;
     };
     const detail::PathSink sink = [this](const detail::PathRequest& request, const detail::PathEnds& ends,
-                                         const dtPolyRef* polys, int count) {
-        apply_path(request, ends, polys, count);
-    };
+                                         const dtPolyRef* polys,
+                                         int count) { apply_path(request, ends, polys, count); };
     planner.run(desc.path_iterations_per_frame, ends_of, sink);
 }
 
@@ -243,7 +242,7 @@ void Navigation::State::apply_path(const detail::PathRequest& request, const det
     float target[3];
     dtVcopy(target, ends.end);
     if (last != ends.end_ref) {
-        query->closestPointOnPoly(last, ends.end, target, nullptr);  // unreachable: go as near as we can
+        query->closestPointOnPoly(last, ends.end, target, nullptr); // unreachable: go as near as we can
     }
     ag.corridor.setCorridor(target, start, length);
     ag.boundary.reset();
@@ -280,7 +279,7 @@ void Navigation::State::push_apart(const NavigationDesc& desc) {
     }
     for (const uint32_t woken : separation_result.woken) {
         AgentRecord& r = record(disc_slots[woken]);
-        wake(r, *crowd->getEditableAgent(r.crowd_index));  // pushes itself away from the next frame on
+        wake(r, *crowd->getEditableAgent(r.crowd_index)); // pushes itself away from the next frame on
     }
 }
 
@@ -303,7 +302,7 @@ void Navigation::State::write_back(float delta) {
         Object& object = r.agent->object();
         const Vec3 position = detail::to_vec3(ag.npos);
         if (object.position() != position) {
-            object.set_position(position);  // one standing still keeps its pose cached
+            object.set_position(position); // one standing still keeps its pose cached
         }
         r.last_motion = (position - r.written_position).length();
         r.written_position = position;

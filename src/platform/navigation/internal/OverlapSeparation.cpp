@@ -45,8 +45,8 @@ void OverlapSeparation::fill_grid(const std::vector<Disc>& discs) {
     m_bucket_of.resize(discs.size());
     m_largest_radius = 0.0f;
     for (size_t i = 0; i < discs.size(); ++i) {
-        const uint32_t bucket = hash_cell(cell_of(discs[i].x, m_inverse_cell), cell_of(discs[i].z, m_inverse_cell),
-                                          m_bucket_mask);
+        const uint32_t bucket =
+            hash_cell(cell_of(discs[i].x, m_inverse_cell), cell_of(discs[i].z, m_inverse_cell), m_bucket_mask);
         m_bucket_of[i] = bucket;
         ++m_bucket_start[bucket + 1];
         m_largest_radius = std::max(m_largest_radius, discs[i].radius);
@@ -58,8 +58,8 @@ void OverlapSeparation::fill_grid(const std::vector<Disc>& discs) {
     m_cursor.assign(m_bucket_start.begin(), m_bucket_start.end() - 1);
     for (uint32_t i = 0; i < discs.size(); ++i) {
         const Disc& disc = discs[i];
-        m_entries[m_cursor[m_bucket_of[i]]++] = {disc.x, disc.z, disc.radius, i, cell_of(disc.x, m_inverse_cell),
-                                                 cell_of(disc.z, m_inverse_cell)};
+        m_entries[m_cursor[m_bucket_of[i]]++] = {
+            disc.x, disc.z, disc.radius, i, cell_of(disc.x, m_inverse_cell), cell_of(disc.z, m_inverse_cell)};
     }
 }
 
@@ -67,8 +67,10 @@ Vec2 OverlapSeparation::push_of(const std::vector<Disc>& discs, uint32_t index, 
     const Disc& self = discs[index];
     // Only the cells a disc it overlaps can stand in.
     const float reach_out = self.radius + m_largest_radius;
-    const int32_t min_x = cell_of(self.x - reach_out, m_inverse_cell), max_x = cell_of(self.x + reach_out, m_inverse_cell);
-    const int32_t min_z = cell_of(self.z - reach_out, m_inverse_cell), max_z = cell_of(self.z + reach_out, m_inverse_cell);
+    const int32_t min_x = cell_of(self.x - reach_out, m_inverse_cell),
+                  max_x = cell_of(self.x + reach_out, m_inverse_cell);
+    const int32_t min_z = cell_of(self.z - reach_out, m_inverse_cell),
+                  max_z = cell_of(self.z + reach_out, m_inverse_cell);
     Vec2 push;
     for (int32_t cell_x = min_x; cell_x <= max_x; ++cell_x) {
         for (int32_t cell_z = min_z; cell_z <= max_z; ++cell_z) {
@@ -84,7 +86,7 @@ Vec2 OverlapSeparation::push_of(const std::vector<Disc>& discs, uint32_t index, 
                 }
                 const Entry& other = m_entries[at];
                 if (other.index == index || other.cell_x != cell_x || other.cell_z != cell_z) {
-                    continue;  // itself, or another cell sharing the bucket
+                    continue; // itself, or another cell sharing the bucket
                 }
                 const float away_x = self.x - other.x;
                 const float away_z = self.z - other.z;

@@ -29,14 +29,14 @@ struct Disc {
     float x = 0.0f;
     float z = 0.0f;
     float radius = 0.0f;
-    uint32_t id = 0;       ///< steady from frame to frame: picks the parting direction on a shared spot
-    bool movable = false;  ///< gets a push; others only push (resting agents)
+    uint32_t id = 0;      ///< steady from frame to frame: picks the parting direction on a shared spot
+    bool movable = false; ///< gets a push; others only push (resting agents)
 };
 
 /// What one call found.
 struct SeparationResult {
-    std::vector<Vec2> pushes;          ///< per disc (x, z); zero for discs that are not movable or free
-    std::vector<uint32_t> woken;       ///< discs not movable that a movable one overlaps, each once
+    std::vector<Vec2> pushes;    ///< per disc (x, z); zero for discs that are not movable or free
+    std::vector<uint32_t> woken; ///< discs not movable that a movable one overlaps, each once
 };
 
 class OverlapSeparation {
@@ -57,11 +57,11 @@ class OverlapSeparation {
 
     float m_inverse_cell = 1.0f;
     float m_largest_radius = 0.0f;
-    std::vector<uint32_t> m_bucket_start;  // per bucket, where its entries begin (one extra at the end)
+    std::vector<uint32_t> m_bucket_start; // per bucket, where its entries begin (one extra at the end)
     std::vector<uint32_t> m_cursor;
-    std::vector<Entry> m_entries;          // grouped by bucket
-    std::vector<uint32_t> m_bucket_of;     // per disc
-    std::vector<uint8_t> m_woken;          // per disc, already listed in woken
+    std::vector<Entry> m_entries;      // grouped by bucket
+    std::vector<uint32_t> m_bucket_of; // per disc
+    std::vector<uint8_t> m_woken;      // per disc, already listed in woken
     uint32_t m_bucket_mask = 0;
 };
 

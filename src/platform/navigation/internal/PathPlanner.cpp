@@ -24,7 +24,7 @@ void PathPlanner::run(int iterations, const PathEndsSource& ends_of, const PathS
             continue;
         }
         if (m_searching && ends.end_ref != m_search_ends.end_ref) {
-            m_searching = false;  // the destination moved to another polygon meanwhile: start over
+            m_searching = false; // the destination moved to another polygon meanwhile: start over
         }
         if (!m_searching && serve_from_store(request, ends, sink)) {
             m_queue.pop_front();
@@ -80,13 +80,13 @@ bool PathPlanner::search(int& iterations, const PathEnds& ends) {
 
 void PathPlanner::remember(dtPolyRef end_ref, const dtPolyRef* polys, int count) {
     if (m_store_capacity == 0 || polys[count - 1] != end_ref) {
-        return;  // a partial path is no use to others: it does not reach the end
+        return; // a partial path is no use to others: it does not reach the end
     }
     if (static_cast<int>(m_store.size()) < m_store_capacity) {
         m_store.push_back(SharedPath{end_ref, std::vector<dtPolyRef>(polys, polys + count)});
         return;
     }
-    SharedPath& reused = m_store[m_store_next];  // oldest first; keeps its buffer
+    SharedPath& reused = m_store[m_store_next]; // oldest first; keeps its buffer
     reused.end_ref = end_ref;
     reused.polys.assign(polys, polys + count);
     m_store_next = (m_store_next + 1) % m_store.size();

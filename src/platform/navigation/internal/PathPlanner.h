@@ -7,7 +7,6 @@
 // A search that runs out of budget carries on next frame with the same endpoints.
 
 #include <DetourNavMeshQuery.h>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,7 +41,7 @@ struct PlannerCounters {
 
 class PathPlanner {
   public:
-    static constexpr int MAX_PATH = 256;  ///< DetourCrowd's corridors hold this many polygons
+    static constexpr int MAX_PATH = 256; ///< DetourCrowd's corridors hold this many polygons
 
     /// Forgets everything and plans on QUERY from now on (null: plans nothing).
     void reset(dtNavMeshQuery* query, const dtQueryFilter* filter, int shared_capacity);
@@ -65,7 +64,7 @@ class PathPlanner {
     dtNavMeshQuery* m_query = nullptr;
     const dtQueryFilter* m_filter = nullptr;
     std::deque<PathRequest> m_queue;
-    bool m_searching = false;          // the front request's search is under way
+    bool m_searching = false; // the front request's search is under way
     PathEnds m_search_ends;
     std::vector<SharedPath> m_store;
     size_t m_store_next = 0;

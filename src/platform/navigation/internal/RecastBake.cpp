@@ -3,7 +3,6 @@
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -113,8 +112,8 @@ std::unique_ptr<rcHeightfield, HeightfieldFree> rasterize(rcContext& context, co
     for (size_t i = 0; i < indices.size(); ++i) {
         indices[i] = static_cast<int>(i);
     }
-    rcClearUnwalkableTriangles(&context, config.walkableSlopeAngle, triangles.data(), count * 3, indices.data(),
-                               count, areas.data());
+    rcClearUnwalkableTriangles(&context, config.walkableSlopeAngle, triangles.data(), count * 3, indices.data(), count,
+                               areas.data());
     if (!rcRasterizeTriangles(&context, triangles.data(), areas.data(), count, *field, config.walkableClimb)) {
         return nullptr;
     }
@@ -136,8 +135,7 @@ void carve_obstacles(rcContext& context, const NavBakeInput& input, rcCompactHei
             vertices[i * 3 + 1] = corners[i].y;
             vertices[i * 3 + 2] = corners[i].z;
         }
-        rcMarkConvexPolyArea(&context, vertices, 4, bottom - input.settings.agent_height, top, RC_NULL_AREA,
-                             compact);
+        rcMarkConvexPolyArea(&context, vertices, 4, bottom - input.settings.agent_height, top, RC_NULL_AREA, compact);
     }
 }
 
@@ -149,8 +147,7 @@ std::unique_ptr<rcCompactHeightfield, CompactFree> build_regions(rcContext& cont
         return nullptr;
     }
     carve_obstacles(context, input, *compact);
-    if (!rcErodeWalkableArea(&context, config.walkableRadius, *compact) ||
-        !rcBuildDistanceField(&context, *compact) ||
+    if (!rcErodeWalkableArea(&context, config.walkableRadius, *compact) || !rcBuildDistanceField(&context, *compact) ||
         !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea)) {
         return nullptr;
     }
@@ -169,8 +166,8 @@ PolygonMeshes build_polygons(rcContext& context, const rcConfig& config, rcCompa
     if (!contours || !result.mesh || !result.detail ||
         !rcBuildContours(&context, compact, config.maxSimplificationError, config.maxEdgeLen, *contours) ||
         !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *result.mesh) ||
-        !rcBuildPolyMeshDetail(&context, *result.mesh, compact, config.detailSampleDist,
-                               config.detailSampleMaxError, *result.detail)) {
+        !rcBuildPolyMeshDetail(&context, *result.mesh, compact, config.detailSampleDist, config.detailSampleMaxError,
+                               *result.detail)) {
         return {};
     }
     for (int i = 0; i < result.mesh->npolys; ++i) {

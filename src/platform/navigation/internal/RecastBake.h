@@ -16,8 +16,8 @@
 namespace engine::detail {
 
 struct BakedNavMesh {
-    NavMeshPtr mesh;        ///< null on failure
-    std::string reason;     ///< why it failed
+    NavMeshPtr mesh;    ///< null on failure
+    std::string reason; ///< why it failed
     int polygon_count = 0;
     std::vector<unsigned char> data; ///< the tile as Detour made it, before the mesh took it (for the cache)
 };

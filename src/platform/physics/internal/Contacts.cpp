@@ -39,8 +39,9 @@ Vec3 sizes_of(const ShapeSource& source) {
 }
 
 void warn_bad_shape(const Collider& collider) {
-    log_item(LogItem::PHYSICS_BAD_COLLIDER, "physics: " + std::string(collider.type_name()) + " on '" + collider.object().name +
-                "' has a negative or non-finite size or position; it is left out of contacts and queries");
+    log_item(LogItem::PHYSICS_BAD_COLLIDER,
+             "physics: " + std::string(collider.type_name()) + " on '" + collider.object().name +
+                 "' has a negative or non-finite size or position; it is left out of contacts and queries");
 }
 
 } // namespace
@@ -299,7 +300,7 @@ void Contacts::fill_grid() {
     for (uint32_t index = 0; index < slots.size(); ++index) {
         const Slot& slot = slots[index];
         if (!slot.valid || slot.settled) {
-            continue;  // settled slots meet the others in probe_settled
+            continue; // settled slots meet the others in probe_settled
         }
         const int64_t cells = cell_count(slot);
         if (cells > MAX_CELLS_PER_COLLIDER) {
@@ -324,8 +325,14 @@ void Contacts::fill_grid() {
                     if (pass == 0) {
                         ++bucket_start[bucket + 1];
                     } else {
-                        entries[bucket_cursor[bucket]++] = {slot.bounds, index, x, z, slot.cell_min_x,
-                                                            slot.cell_min_z, 1u << slot.layer, layer_masks[slot.layer]};
+                        entries[bucket_cursor[bucket]++] = {slot.bounds,
+                                                            index,
+                                                            x,
+                                                            z,
+                                                            slot.cell_min_x,
+                                                            slot.cell_min_z,
+                                                            1u << slot.layer,
+                                                            layer_masks[slot.layer]};
                     }
                 }
             }
@@ -348,7 +355,7 @@ void Contacts::test_bucket(uint32_t begin, uint32_t end) {
         const CellEntry& a = entries[i];
         for (uint32_t j = i + 1; j < end; ++j) {
             const CellEntry& b = entries[j];
-            if ((a.layer_mask & b.layer_bit) != 0) {  // layers set apart: the cheapest reject first
+            if ((a.layer_mask & b.layer_bit) != 0) { // layers set apart: the cheapest reject first
                 test_entries(a, b);
             }
         }
@@ -500,7 +507,8 @@ void Contacts::sort_current() {
         sort_keys.resize(current.size());
         sort_scratch.resize(current.size());
         for (size_t i = 0; i < current.size(); ++i) {
-            sort_keys[i] = (static_cast<uint32_t>(current[i] >> 32) << 16) | static_cast<uint32_t>(current[i] & 0xffffu);
+            sort_keys[i] =
+                (static_cast<uint32_t>(current[i] >> 32) << 16) | static_cast<uint32_t>(current[i] & 0xffffu);
         }
         for (int shift = 0; shift < 32; shift += 8) {
             uint32_t counts[257] = {};
@@ -538,8 +546,8 @@ void Contacts::diff() {
         const auto b = static_cast<uint32_t>(key & 0xffffffffu);
         const bool trigger = slots[a].trigger || slots[b].trigger;
         if (take_current) {
-            events.push_back({trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b,
-                              slots[a].collider, slots[b].collider});
+            events.push_back({trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_ENTER, a, b, slots[a].collider,
+                              slots[b].collider});
             ++i;
         } else if (take_previous) {
             // An object waiting for removal still exists this frame: the touches it leaves end with an exit.

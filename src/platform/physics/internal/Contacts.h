@@ -13,10 +13,11 @@
 // one settles, that contacts probe from the colliders that can touch it (two static solids never make a
 // contact) and queries look up instead of walking it. A settled slot is checked before it is trusted: by
 // every step; by a query, its sizes always and its pose when World::watched_pose_writes moved (a settled
-// collider's object is watched); one that changed, became a trigger or got a body leaves the grid at once. Of the others, a query without triggers walks
-// only the solid ones (a crowd's triggers are most of them), listed again once any trigger flag was written.
-// A collider that stood still since the last step, with the settled set unchanged (an epoch counts every
-// settle, unsettle, rebuild and layer change among them), takes its last probe's pairs instead of probing.
+// collider's object is watched); one that changed, became a trigger or got a body leaves the grid at once. Of the
+// others, a query without triggers walks only the solid ones (a crowd's triggers are most of them), listed again once
+// any trigger flag was written. A collider that stood still since the last step, with the settled set unchanged (an
+// epoch counts every settle, unsettle, rebuild and layer change among them), takes its last probe's pairs instead of
+// probing.
 
 #include "platform/physics/internal/Narrow.h"
 #include "platform/physics/internal/SettledGrid.h"
@@ -43,15 +44,15 @@ constexpr uint32_t SMALL_BUCKET = 16;
 constexpr uint16_t SETTLE_STEPS = 30;
 
 struct Slot {
-    Collider* collider = nullptr;   ///< null while free
-    Object* object = nullptr;       ///< the collider's own object (fixed for its life): queries filter on it
-    Object* body_object = nullptr;  ///< the body's object (or the collider's): pairs within it are skipped
+    Collider* collider = nullptr;  ///< null while free
+    Object* object = nullptr;      ///< the collider's own object (fixed for its life): queries filter on it
+    Object* body_object = nullptr; ///< the body's object (or the collider's): pairs within it are skipped
     WorldShape shape;
     Bounds bounds;
     int32_t cell_min_x = 0, cell_min_z = 0, cell_max_x = 0, cell_max_z = 0;
-    bool valid = false;       ///< takes part in this step
+    bool valid = false; ///< takes part in this step
     bool trigger = false;
-    bool moving = false;      ///< on a body or a controller
+    bool moving = false; ///< on a body or a controller
     bool controller = false;
     uint8_t layer = 0;        ///< the object's layer (0..31) at the last refresh
     bool shape_ok = false;    ///< the shape is valid (`bounds` is set)
@@ -66,21 +67,21 @@ struct ShapeSource {
     Pose pose;
     Vec3 centre;
     Vec3 sizes;
-    ShapeSizeFields fields;  ///< where the collider's sizes live (read at registration)
-    bool made = false;       ///< the shape has been made at least once
-    uint32_t version = 0;    ///< counts the times it was made (by a step or by a query)
+    ShapeSizeFields fields; ///< where the collider's sizes live (read at registration)
+    bool made = false;      ///< the shape has been made at least once
+    uint32_t version = 0;   ///< counts the times it was made (by a step or by a query)
 };
 
 /// What a slot's last probe of the settled grid was made from, and where its pairs were kept: while all
 /// of it holds, the same probe would find the same pairs (see Contacts::probe_settled).
 struct ProbeMemo {
-    uint64_t round = 0;        ///< the probe round it was made in (0: never)
+    uint64_t round = 0; ///< the probe round it was made in (0: never)
     uint64_t settled_epoch = 0;
     uint32_t shape_version = 0; ///< ShapeSource::version then
-    uint32_t layer_mask = 0;   ///< the slot's layer's contact mask then
+    uint32_t layer_mask = 0;    ///< the slot's layer's contact mask then
     uint8_t layer = 0;
     bool trigger = false;
-    uint32_t begin = 0;        ///< its pairs in that round's list
+    uint32_t begin = 0; ///< its pairs in that round's list
     uint32_t count = 0;
 };
 
@@ -100,25 +101,25 @@ struct CellEntry {
     uint32_t slot;
     int32_t cell_x;
     int32_t cell_z;
-    int32_t first_cell_x;  ///< the collider's lowest cell
+    int32_t first_cell_x; ///< the collider's lowest cell
     int32_t first_cell_z;
-    uint32_t layer_bit;    ///< 1 << the collider's layer
-    uint32_t layer_mask;   ///< the layers it makes contacts with
+    uint32_t layer_bit;  ///< 1 << the collider's layer
+    uint32_t layer_mask; ///< the layers it makes contacts with
 };
 
 struct Contacts {
     std::vector<Slot> slots;
-    std::vector<ShapeSource> sources;  ///< one per slot
+    std::vector<ShapeSource> sources; ///< one per slot
     std::vector<uint32_t> free_slots;
     std::vector<uint32_t> released_slots;
-    std::vector<ProbeMemo> probe_memos;  ///< one per slot
+    std::vector<ProbeMemo> probe_memos; ///< one per slot
     // A still collider meets the same settled ones step after step: its probe's pairs are kept and taken
     // again while neither it nor the settled set changed (any settle, unsettle, rebuild or layer change of
     // a settled slot starts a new epoch).
     uint64_t settled_epoch = 1;
     uint64_t probe_round = 0;
-    std::vector<uint64_t> probe_pairs;       ///< this round's probe pairs, by slot
-    std::vector<uint64_t> last_probe_pairs;  ///< the last round's
+    std::vector<uint64_t> probe_pairs;      ///< this round's probe pairs, by slot
+    std::vector<uint64_t> last_probe_pairs; ///< the last round's
     // A crowd's followers share a layer that makes no contacts with itself, so a cell may hold many of
     // them at little cost: larger cells put each collider in fewer of them (round frame, 2,000 followers:
     // the contact step about a sixth cheaper than at 2; where every pair may touch it costs more).
@@ -145,15 +146,15 @@ struct Contacts {
     std::vector<uint32_t> oversized;
     std::vector<uint32_t> sort_keys;
     std::vector<uint32_t> sort_scratch;
-    std::vector<CellEntry> layer_scratch;  ///< a large bucket's entries, grouped by layer
+    std::vector<CellEntry> layer_scratch; ///< a large bucket's entries, grouped by layer
 
     // The queries' index: the registered slots of each layer, in slot order, so a query on a few layers
     // skips the colliders of the others without touching them. It is rebuilt before a query once a
     // collider came (a freed slot may hold another layer now) or any object's layer was written since.
     std::array<std::vector<uint32_t>, 32> layer_slots;
-    std::vector<uint32_t> query_slots;     ///< scratch: the slots of a query on several layers
+    std::vector<uint32_t> query_slots; ///< scratch: the slots of a query on several layers
     bool index_stale = true;
-    uint64_t indexed_layer_writes = 0;     ///< World::layer_writes when the index was built
+    uint64_t indexed_layer_writes = 0; ///< World::layer_writes when the index was built
     /// The slots (in slot order) a query on LAYER_MASK must look at, or null for all of them (the mask
     /// takes in most of them). LAYER_WRITES: World::layer_writes now.
     const std::vector<uint32_t>* query_candidates(uint32_t layer_mask, uint64_t layer_writes);
@@ -162,9 +163,9 @@ struct Contacts {
     SettledGrid settled_grid;
     std::vector<uint32_t> settled_slots;
     std::vector<uint32_t> loose_slots;
-    std::vector<uint32_t> loose_solids;    ///< of those, the ones a query without triggers looks at
-    uint64_t loose_trigger_writes = 0;     ///< trigger_flag_writes when the lists were made
-    std::vector<uint32_t> found;           ///< scratch: a lookup's settled slots
+    std::vector<uint32_t> loose_solids; ///< of those, the ones a query without triggers looks at
+    uint64_t loose_trigger_writes = 0;  ///< trigger_flag_writes when the lists were made
+    std::vector<uint32_t> found;        ///< scratch: a lookup's settled slots
     bool grid_stale = false;
     bool loose_stale = true;
     /// World::watched_pose_writes when the settled poses were last checked
@@ -186,8 +187,8 @@ struct Contacts {
     /// up near AREA in the settled grid with their shapes kept (CHECKED true), so a query on the buildings'
     /// layer costs the buildings near it rather than remaking every building's shape; the others as above.
     template <class Visit>
-    void visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed,
-                           Visit&& visit, bool checked = false);
+    void visit_listed_near(const Bounds& area, uint64_t pose_writes, const std::vector<uint32_t>& listed, Visit&& visit,
+                           bool checked = false);
     /// The settled slots whose cells meet AREA into `found`, in slot order (their poses checked first
     /// unless CHECKED).
     void find_settled_near(const Bounds& area, uint64_t pose_writes, bool checked);

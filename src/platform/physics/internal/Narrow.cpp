@@ -7,7 +7,9 @@
 namespace engine::physics_detail {
 namespace {
 
-bool is_round(const WorldShape& shape) { return shape.kind != ShapeKind::BOX; }
+bool is_round(const WorldShape& shape) {
+    return shape.kind != ShapeKind::BOX;
+}
 
 /// A box's horizontal axes in the world: its own x and z.
 struct BoxFrame {
@@ -15,8 +17,12 @@ struct BoxFrame {
     float sin_yaw;
     [[nodiscard]] Vec3 axis_x() const { return {cos_yaw, 0.0f, -sin_yaw}; }
     [[nodiscard]] Vec3 axis_z() const { return {sin_yaw, 0.0f, cos_yaw}; }
-    [[nodiscard]] Vec3 to_local(Vec3 v) const { return {v.x * cos_yaw - v.z * sin_yaw, v.y, v.x * sin_yaw + v.z * cos_yaw}; }
-    [[nodiscard]] Vec3 to_world(Vec3 v) const { return {v.x * cos_yaw + v.z * sin_yaw, v.y, -v.x * sin_yaw + v.z * cos_yaw}; }
+    [[nodiscard]] Vec3 to_local(Vec3 v) const {
+        return {v.x * cos_yaw - v.z * sin_yaw, v.y, v.x * sin_yaw + v.z * cos_yaw};
+    }
+    [[nodiscard]] Vec3 to_world(Vec3 v) const {
+        return {v.x * cos_yaw + v.z * sin_yaw, v.y, -v.x * sin_yaw + v.z * cos_yaw};
+    }
 };
 
 BoxFrame frame_of(const WorldShape& box) {
@@ -80,8 +86,8 @@ bool box_box_overlap(const WorldShape& a, const WorldShape& b, float margin, Vec
     const Vec3 axes[4] = {fa.axis_x(), fa.axis_z(), fb.axis_x(), fb.axis_z()};
     for (const Vec3& candidate : axes) {
         const float distance = d.dot(candidate);
-        const float along = projected_half(a, fa, candidate) + projected_half(b, fb, candidate) + margin -
-                            std::fabs(distance);
+        const float along =
+            projected_half(a, fa, candidate) + projected_half(b, fb, candidate) + margin - std::fabs(distance);
         if (along < 0.0f) {
             return false;
         }
@@ -199,8 +205,8 @@ bool penetration(const WorldShape& mover, const WorldShape& other, Vec3& push) {
 namespace engine {
 
 bool WorldShape::is_valid() const {
-    const bool sizes_finite = half_extents.is_finite() && std::isfinite(radius) && std::isfinite(half_segment) &&
-                              std::isfinite(yaw_degrees);
+    const bool sizes_finite =
+        half_extents.is_finite() && std::isfinite(radius) && std::isfinite(half_segment) && std::isfinite(yaw_degrees);
     return centre.is_finite() && sizes_finite && half_extents.x >= 0.0f && half_extents.y >= 0.0f &&
            half_extents.z >= 0.0f && radius >= 0.0f && half_segment >= 0.0f;
 }

@@ -26,7 +26,7 @@ bool ray_round(const WorldShape& shape, Vec3 origin, Vec3 direction, float& dist
     const float r = shape.radius;
     const float axis_y = clamp(o.y, -hs, hs);
     if ((o - Vec3{0.0f, axis_y, 0.0f}).length_squared() <= r * r) {
-        return false;  // starts inside
+        return false; // starts inside
     }
     float best = NO_HIT;
     const float a = direction.x * direction.x + direction.z * direction.z;
@@ -93,7 +93,7 @@ bool ray_box(const WorldShape& box, Vec3 origin, Vec3 direction, float& distance
     float sign = 0.0f;
     if (!slab(o.x, d.x, h.x, 0, enter, leave, axis, sign) || !slab(o.y, d.y, h.y, 1, enter, leave, axis, sign) ||
         !slab(o.z, d.z, h.z, 2, enter, leave, axis, sign) || enter < 0.0f || axis < 0) {
-        return false;  // missed, or starts inside
+        return false; // missed, or starts inside
     }
     const Vec3 local_normal{axis == 0 ? sign : 0.0f, axis == 1 ? sign : 0.0f, axis == 2 ? sign : 0.0f};
     normal = {local_normal.x * c + local_normal.z * s, local_normal.y, -local_normal.x * s + local_normal.z * c};
@@ -103,8 +103,7 @@ bool ray_box(const WorldShape& box, Vec3 origin, Vec3 direction, float& distance
 
 } // namespace
 
-bool ray_hit(const WorldShape& shape, Vec3 origin, Vec3 direction, float max_distance, float& distance,
-             Vec3& normal) {
+bool ray_hit(const WorldShape& shape, Vec3 origin, Vec3 direction, float max_distance, float& distance, Vec3& normal) {
     const bool hit = shape.kind == ShapeKind::BOX ? ray_box(shape, origin, direction, distance, normal)
                                                   : ray_round(shape, origin, direction, distance, normal);
     return hit && distance <= max_distance;

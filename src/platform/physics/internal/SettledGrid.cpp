@@ -43,9 +43,13 @@ int32_t SettledGrid::cell_of(float offset) const {
     return static_cast<int32_t>(cells + 1.0f) - 1;
 }
 
-int32_t SettledGrid::cell_x(float x) const { return cell_of(x - m_origin_x); }
+int32_t SettledGrid::cell_x(float x) const {
+    return cell_of(x - m_origin_x);
+}
 
-int32_t SettledGrid::cell_z(float z) const { return cell_of(z - m_origin_z); }
+int32_t SettledGrid::cell_z(float z) const {
+    return cell_of(z - m_origin_z);
+}
 
 void SettledGrid::finish() {
     if (m_pending.empty()) {
@@ -73,7 +77,8 @@ void SettledGrid::finish() {
             const CellRange range = cells_of(entry.bounds);
             for (int32_t x = range.min_x; x <= range.max_x; ++x) {
                 for (int32_t z = range.min_z; z <= range.max_z; ++z) {
-                    const size_t cell = static_cast<size_t>(x) * static_cast<size_t>(m_cells_z) + static_cast<size_t>(z);
+                    const size_t cell =
+                        static_cast<size_t>(x) * static_cast<size_t>(m_cells_z) + static_cast<size_t>(z);
                     if (fill) {
                         m_cell_items[m_cell_start[cell]++] = entry;
                     } else {

@@ -47,8 +47,8 @@ class SettledGrid {
 
     std::vector<Item> m_pending;
     std::vector<Item> m_large;
-    std::vector<Item> m_all;             ///< every entry, for an area wider than the grid is worth
-    std::vector<uint32_t> m_cell_start;  ///< per cell (x major), where its entries begin in m_cell_items
+    std::vector<Item> m_all;            ///< every entry, for an area wider than the grid is worth
+    std::vector<uint32_t> m_cell_start; ///< per cell (x major), where its entries begin in m_cell_items
     std::vector<Item> m_cell_items;
     float m_origin_x = 0.0f;
     float m_origin_z = 0.0f;
@@ -67,7 +67,7 @@ template <class Visit> void SettledGrid::visit(const Bounds& area, Visit&& visit
         offer(item);
     }
     if (m_cells_x == 0) {
-        return;  // only large ones, or none
+        return; // only large ones, or none
     }
     const CellRange range = cells_of(area);
     if (range.min_x > range.max_x || range.min_z > range.max_z) {
@@ -75,7 +75,7 @@ template <class Visit> void SettledGrid::visit(const Bounds& area, Visit&& visit
     }
     const int64_t cells = (int64_t{range.max_x} - range.min_x + 1) * (int64_t{range.max_z} - range.min_z + 1);
     if (cells > static_cast<int64_t>(m_all.size())) {
-        for (const Item& item : m_all) {  // a long ray: every entry once costs less than every cell
+        for (const Item& item : m_all) { // a long ray: every entry once costs less than every cell
             offer(item);
         }
         return;

@@ -12,7 +12,9 @@ uint32_t next_mesh_id() {
     return ++counter;
 }
 
-MeshBuilder::MeshBuilder(std::string name) { m_mesh.name = std::move(name); }
+MeshBuilder::MeshBuilder(std::string name) {
+    m_mesh.name = std::move(name);
+}
 
 void MeshBuilder::add_triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
     Vec3 normal = (b - a).cross(c - a);
@@ -104,11 +106,11 @@ struct Face {
 
 std::vector<Face> icosahedron() {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    const std::array<Vec3, 12> v = {Vec3{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+    const std::array<Vec3, 12> v = {Vec3{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                                     {0, -1, -t},    {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
-    constexpr int F[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    constexpr int F[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     std::vector<Face> faces;
     for (const auto& f : F) {
         faces.push_back({v[size_t(f[0])].normalized(), v[size_t(f[1])].normalized(), v[size_t(f[2])].normalized()});

@@ -1,9 +1,8 @@
 #include "platform/services/internal/TaskTimer.h"
 
-#include <emscripten/eventloop.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <emscripten/eventloop.h>
 #include <map>
 
 namespace engine::services_internal {
@@ -42,7 +41,8 @@ TaskTimer::~TaskTimer() {
 void TaskTimer::run_later(int delay_ms, std::function<void()> task) {
     State& state = *m_state;
     const uint64_t key = state.next_key++;
-    auto waiting = std::make_unique<State::Waiting>(State::Waiting{.state = &state, .key = key, .work = std::move(task)});
+    auto waiting =
+        std::make_unique<State::Waiting>(State::Waiting{.state = &state, .key = key, .work = std::move(task)});
     const auto on_timer = [](void* user) {
         const auto* fired = static_cast<const State::Waiting*>(user);
         fired->state->fire(fired->key);

@@ -1,8 +1,7 @@
 #include "platform/services/internal/DatabaseQueryText.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 namespace engine::services_internal {
 

@@ -108,9 +108,10 @@ bool write_handed_off(sqlite3* connection, const std::vector<SettingsFrameLog::C
 } // namespace
 
 SettingsCheckpointer::SettingsCheckpointer(std::filesystem::path file, bool stale_frame_log, uint64_t first_sequence)
-    : m_file(std::move(file)), m_frame_log_stale(stale_frame_log), m_next_sequence(first_sequence),
-      m_frame_logs{SettingsFrameLog(SettingsFrameLog::beside(m_file, 0), stale_frame_log),
-                   SettingsFrameLog(SettingsFrameLog::beside(m_file, 1), stale_frame_log)} {}
+    : m_file(std::move(file)), m_frame_log_stale(stale_frame_log),
+      m_next_sequence(first_sequence), m_frame_logs{
+                                           SettingsFrameLog(SettingsFrameLog::beside(m_file, 0), stale_frame_log),
+                                           SettingsFrameLog(SettingsFrameLog::beside(m_file, 1), stale_frame_log)} {}
 
 SettingsCheckpointer::~SettingsCheckpointer() {
     if (m_watched != nullptr) {

@@ -25,8 +25,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -106,11 +106,11 @@ class SettingsCheckpointer {
     std::atomic<bool> m_has_returned = false;
     std::atomic<uint64_t> m_game_commits = 0; ///< for telling a quiet spell
     std::atomic<bool> m_uncopied = false;     ///< the log may hold commits the file does not
-    uint64_t m_next_sequence = 1; ///< guarded by m_mutex
+    uint64_t m_next_sequence = 1;             ///< guarded by m_mutex
     /// The game appends to m_frame_logs[m_current] (guarded by m_mutex); the worker empties the other.
     std::array<SettingsFrameLog, 2> m_frame_logs;
     int m_current = 0;
-    bool m_no_worker = false;     ///< the system refused a thread: the game's connection checkpoints itself
+    bool m_no_worker = false; ///< the system refused a thread: the game's connection checkpoints itself
     std::thread m_worker;
 };
 

@@ -2,14 +2,13 @@
 
 #include "platform/base/StdCompat.h" // std::bit_cast
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
 namespace engine {
 namespace {
