@@ -24,10 +24,10 @@ namespace {
 using engine::AudioSystem;
 using engine::BankSynthesis;
 
-constexpr float STEP = 1.0f / 60.0f;
+constexpr float FRAME_STEP = 1.0f / 60.0f;
 
 // Each clip is longer than half a frame's slice, so the bank takes a frame a clip.
-const char* const SOUNDS = R"({"sample_rate": 22050, "sounds": {
+const char* const SPREAD_SOUNDS = R"({"sample_rate": 22050, "sounds": {
     "Beep": {"length": 1.0, "layers": [{"type": "tone", "frequency": "A4", "duration": 1.0}]},
     "Hiss": {"length": 0.9, "seed": 7, "layers": [{"type": "noise", "duration": 0.9, "lowpass": 3000}]},
     "Tune": {"length": 1.2, "loop": true, "layers": [{"type": "melody", "tempo": 240,
@@ -38,8 +38,8 @@ engine::AssetFields sounds_file(const nlohmann::json& sounds) {
     return {sounds, "sounds.json", ""};
 }
 
-/// What the synthesiser makes of SOUNDS, clip by clip in name order.
-std::vector<std::vector<int16_t>> rendered(const nlohmann::json& sounds) {
+/// What the synthesiser makes of SPREAD_SOUNDS, clip by clip in name order.
+std::vector<std::vector<int16_t>> synthesised(const nlohmann::json& sounds) {
     const engine::SoundBook book = engine::load_sound_book(sounds_file(sounds));
     std::vector<std::vector<int16_t>> clips;
     for (const engine::SoundRecipe& recipe : book.recipes) {
@@ -61,15 +61,15 @@ std::vector<std::vector<int16_t>> samples_of(const AudioSystem& audio) {
 class SpreadBank : public testing::Test {
   protected:
     engine::TemporaryFolder folder{"kalabalik-spread-bank"};
-    nlohmann::json sounds = nlohmann::json::parse(SOUNDS);
-    std::vector<std::vector<int16_t>> fresh = rendered(sounds);
+    nlohmann::json sounds = nlohmann::json::parse(SPREAD_SOUNDS);
+    std::vector<std::vector<int16_t>> fresh = synthesised(sounds);
     std::filesystem::path cache_file = folder / engine::audio_internal::SOUND_BANK_CACHE_FILE;
 
     /// Steps WORLD until its bank is whole; the frames it took (at most LIMIT).
     static int frames_until_whole(engine::World& world, int limit = 100) {
         int frames = 0;
         while (world.system<AudioSystem>().clips_to_make() > 0 && frames < limit) {
-            world.step(STEP);
+            world.step(FRAME_STEP);
             ++frames;
         }
         return frames;
@@ -90,7 +90,7 @@ TEST_F(SpreadBank, EndsWithTheClipsOfAnAtOnceLoadAndKeepsThem) {
             << NAMES[i] << ": its length is known before its samples";
         EXPECT_TRUE(clip->samples.empty()) << NAMES[i];
     }
-    world.step(STEP);
+    world.step(FRAME_STEP);
     EXPECT_EQ(audio.clips_to_make(), 3u) << "the first frame waits for no sound";
     EXPECT_FALSE(std::filesystem::exists(cache_file)) << "nor for the cache";
 
@@ -143,7 +143,7 @@ TEST_F(SpreadBank, AClipIsMadeWhenItFirstPlays) {
         audio.load_sound_bank(sounds_file(sounds), BankSynthesis::SPREAD);
         auto& source = world.create_object("Emitter").add_component<engine::AudioSource>();
         for (int i = 0; i < c.frames_before; ++i) {
-            world.step(STEP);
+            world.step(FRAME_STEP);
         }
         ASSERT_GT(audio.clips_to_make(), 1u) << "the case needs the last clip still to make";
         source.clip = audio.find_clip("Tune");
