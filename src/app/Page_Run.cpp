@@ -24,7 +24,10 @@ constexpr double AUTOPLAY_FRAME_BUDGET_MS = 12.0;
 /// Where the page's packed assets are (web: --preload-file assets@/assets).
 constexpr const char* PAGE_ASSET_FOLDER = "/assets";
 
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_note_exit, (int code), { Module.kalabalikExit = code; });
+// clang-format on
 
 /// The page's one run, once it has begun.
 Game_Session* g_session = nullptr;

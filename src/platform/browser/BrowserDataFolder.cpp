@@ -19,27 +19,33 @@ std::function<void(bool)>& pending_ready() {
 
 // The storage may be missing (no IndexedDB), refuse to open (a private window) or fail to read: each of
 // those ends in memory only. Errors are caught here, because a throw from IDBFS would stop the page.
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, data_folder_mount, (const char* path), {
     const folder = UTF8ToString(path);
-    const store = Module.kalabalikStore = {lasting : false, copying : false, again : false, copied : 0, failed : 0};
+    const store = Module.kalabalikStore = {lasting: false, copying: false, again: false, copied: 0, failed: 0};
     const done = function(lasting) {
         store.lasting = lasting;
         Module['_kalabalik_data_folder_ready'](lasting ? 1 : 0);
     };
     try {
         FS.mkdirTree(folder);
-        if (typeof indexedDB == = 'undefined' || indexedDB == = null) {
+        if (typeof indexedDB === 'undefined' || indexedDB === null) {
             done(false);
             return;
         }
         FS.mount(IDBFS, {}, folder);
-        FS.syncfs(
-            true, function(error) { done(!error); });
+        FS.syncfs(true, function(error) {
+            done(!error);
+        });
     } catch (error) {
         done(false);
     }
 });
+// clang-format on
 
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, data_folder_copy_out, (), {
     const store = Module.kalabalikStore;
     if (!store || !store.lasting) {
@@ -52,21 +58,21 @@ EM_JS(void, data_folder_copy_out, (), {
     const copy = function() {
         store.copying = true;
         store.again = false;
-        FS.syncfs(
-            false, function(error) {
-                store.copying = false;
-                if (error) {
-                    store.failed += 1;
-                } else {
-                    store.copied += 1;
-                }
-                if (store.again) {
-                    copy();
-                }
-            });
+        FS.syncfs(false, function(error) {
+            store.copying = false;
+            if (error) {
+                store.failed += 1;
+            } else {
+                store.copied += 1;
+            }
+            if (store.again) {
+                copy();
+            }
+        });
     };
     copy();
 });
+// clang-format on
 
 } // namespace
 

@@ -9,6 +9,8 @@ namespace engine {
 namespace {
 
 // textContent, never innerHTML: the words are the game's, but the page treats them as text whatever they hold.
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_show_message, (const char* text), {
     const message = document.getElementById('message');
     const canvas = document.getElementById('canvas');
@@ -20,7 +22,10 @@ EM_JS(void, page_show_message, (const char* text), {
         canvas.hidden = true;
     }
 });
+// clang-format on
 
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_show_notice, (const char* text), {
     const notice = document.getElementById('notice');
     if (!notice) {
@@ -28,12 +33,11 @@ EM_JS(void, page_show_notice, (const char* text), {
     }
     notice.textContent = UTF8ToString(text);
     notice.hidden = false;
-    const hide = function() {
-        notice.hidden = true;
-    };
-    notice.addEventListener('pointerdown', hide, {once : true});
+    const hide = function() { notice.hidden = true; };
+    notice.addEventListener('pointerdown', hide, {once: true});
     setTimeout(hide, 6000);
 });
+// clang-format on
 
 } // namespace
 

@@ -23,43 +23,55 @@ constexpr float DESKTOP_PIXELS_PER_INCH = 96.0f; ///< and where it is a mouse
 
 // env(safe-area-inset-*) exists only in CSS: the probe element's padding is set from it (web/index.html),
 // and its computed style gives the insets in CSS pixels. OUT gets left, top, right, bottom.
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_safe_insets, (float* out), {
     const probe = document.getElementById('safe-area');
-    const sides = [ 'Left', 'Top', 'Right', 'Bottom' ];
+    const sides = ['Left', 'Top', 'Right', 'Bottom'];
     const style = probe ? getComputedStyle(probe) : null;
     for (let i = 0; i < 4; ++i) {
         const value = style ? parseFloat(style['padding' + sides[i]]) : 0;
         HEAPF32[(out >> 2) + i] = isFinite(value) ? value : 0;
     }
 });
+// clang-format on
 
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, page_pointer_is_finger, (), { return matchMedia('(pointer: coarse)').matches ? 1 : 0; });
+// clang-format on
 
 // Browsers hold a page's audio until a gesture, and may suspend it again later (a call on the phone):
 // every touch, click or key resumes what is suspended. emscripten's OpenAL keeps its contexts in AL.
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_resume_audio_on_gestures, (), {
     const resume = function() {
-        if (typeof AL == = 'undefined') {
+        if (typeof AL === 'undefined') {
             return;
         }
         for (const id in AL.contexts) {
             const audio = AL.contexts[id].audioCtx;
-            if (audio&& audio.state == = 'suspended') {
+            if (audio && audio.state === 'suspended') {
                 audio.resume();
             }
         }
     };
-    for (const kind of['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown']) {
+    for (const kind of ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown']) {
         document.addEventListener(kind, resume, true);
     }
 });
+// clang-format on
 
 // When the page first showed a frame, in milliseconds since it began loading (for the start-up figure).
+// The block is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, page_note_frame_shown, (), {
-    if (Module.kalabalikFirstFrameMs == = undefined) {
+    if (Module.kalabalikFirstFrameMs === undefined) {
         Module.kalabalikFirstFrameMs = performance.now();
     }
 });
+// clang-format on
 
 BrowserPlatform& platform_of(void* user) {
     return *static_cast<BrowserPlatform*>(user);
