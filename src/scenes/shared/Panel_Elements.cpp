@@ -23,14 +23,14 @@ constexpr engine::Range PANEL_LETTERS{8.0, 600.0};
 
 using Widget_Kind = Panel_Widget::Kind;
 
-struct Widget_Spec {
+struct Widget_Kind_Entry {
     const char* name;
     Widget_Kind kind;
     std::vector<const char*> colours; ///< the fields of its colours, in Panel_Widget::colours order
 };
 
-const std::array<Widget_Spec, 9>& widget_specs() {
-    static const std::array<Widget_Spec, 9> specs{{
+const std::array<Widget_Kind_Entry, 9>& widget_kinds() {
+    static const std::array<Widget_Kind_Entry, 9> kinds{{
         {"gradient", Widget_Kind::GRADIENT, {"top", "bottom"}},
         {"panel", Widget_Kind::PANEL, {"colour"}},
         {"game_button", Widget_Kind::GAME_BUTTON, {"face", "lip"}},
@@ -41,7 +41,7 @@ const std::array<Widget_Spec, 9>& widget_specs() {
         {"menu_icon", Widget_Kind::MENU_ICON, {"colour"}},
         {"popup", Widget_Kind::POPUP, {"dim", "body", "header"}},
     }};
-    return specs;
+    return kinds;
 }
 
 struct Element_Reader {
@@ -116,12 +116,12 @@ struct Element_Reader {
 
     Panel_Widget widget(const engine::AssetFields& fields) const {
         const std::string kind = fields.text("kind");
-        for (const Widget_Spec& spec : widget_specs()) {
-            if (kind != spec.name) {
+        for (const Widget_Kind_Entry& entry : widget_kinds()) {
+            if (kind != entry.name) {
                 continue;
             }
-            Panel_Widget widget{.kind = spec.kind};
-            for (const char* key : spec.colours) {
+            Panel_Widget widget{.kind = entry.kind};
+            for (const char* key : entry.colours) {
                 widget.colours.push_back(colour(fields, key));
             }
             widget.bands = fields.integer_or("bands", widget.bands, {1, 256});
@@ -129,7 +129,7 @@ struct Element_Reader {
             widget.title = fields.text_or("title", "");
             if (fields.has("title_style")) {
                 widget.title_style = label(fields.child("title_style"));
-            } else if (spec.kind == Widget_Kind::POPUP || !widget.title.empty()) {
+            } else if (entry.kind == Widget_Kind::POPUP || !widget.title.empty()) {
                 fields.fail("title_style", "a widget with a title needs its style");
             }
             return widget;
